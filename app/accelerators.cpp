@@ -1,0 +1,31 @@
+#include "app/accelerators.h"
+
+#include "fw/keys.h"
+
+namespace app {
+
+std::vector<fw::Accelerator> KivoAccelerators() {
+    using namespace fw;
+    constexpr int kPrint = 57607, kUndo = 57643, kCut = 57635, kCopy = 57634, kPaste = 57637;
+    constexpr int kNextPane = 57680, kPrevPane = 57681;
+    return {
+        {'N', kModControl, ID_FILE_NEW},
+        {'O', kModControl, ID_FILE_OPEN},
+        {'S', kModControl, ID_FILE_SAVE},
+        {'P', kModControl, kPrint},
+        {'Z', kModControl, kUndo},
+        {VK_BACK, kModAlt, kUndo},
+        {'X', kModControl, kCut},
+        {VK_DELETE, kModShift, kCut},
+        {'C', kModControl, kCopy},
+        {VK_INSERT, kModControl, kCopy},
+        {'V', kModControl, kPaste},
+        {VK_INSERT, kModShift, kPaste},
+        {VK_F6, 0, kNextPane},
+        {VK_F6, kModShift, kPrevPane},
+        {VK_F1, 0, ID_HELP},
+        {VK_F1, kModShift, ID_CONTEXT_HELP},
+    };
+}
+
+}  // namespace app

@@ -1,0 +1,75 @@
+#include "app/catalogue.h"
+
+#include "demos/testing/alpha.h"
+#include "demos/testing/power.h"
+
+namespace app {
+
+namespace {
+
+template <typename Doc>
+std::function<std::unique_ptr<fw::Document>()> Make() {
+    return [] { return std::make_unique<Doc>(); };
+}
+
+template <typename View>
+std::function<std::unique_ptr<fw::View>()> MakeV() {
+    return [] { return std::make_unique<View>(); };
+}
+
+std::string TemplateString(const std::string& docName, const std::string& stem, const std::string& ext) {
+    // "\nCentral Limit\nCentral Limit Demonstration\nCent Files (*.cnt)\n.cnt\nCent.Document\nCent Document"
+    std::string newName = docName == "Variance" ? "Sample Variance Demonstration" : docName + " Demonstration";
+    return "\n" + docName + "\n" + newName + "\n" + stem + " Files (*." + ext + ")\n." + ext + "\n" + stem +
+           ".Document\n" + stem + " Document";
+}
+
+std::vector<CatalogueEntry> BuildCatalogue() {
+    return {
+        {111, TemplateString("Binomial", "Qui", "qui"), "binomial", true, {}, {}},
+        {116, TemplateString("Binomial Spinner", "Ski", "ski"), "binomial-spinner", true, {}, {}},
+        {110, TemplateString("Complete Means", "All", "all"), "complete-means", true, {}, {}},
+        {4, TemplateString("Central Limit", "Cent", "cnt"), "central-limit", true, {}, {}},
+        {121, TemplateString("Zentral Limit", "Zent", "znt"), "zentral-limit", true, {}, {}},
+        {105, TemplateString("Student's t", "Stut", "stu"), "students-t", true, {}, {}},
+        {106, TemplateString("Variance", "Vari", "var"), "variance", true, {}, {}},
+        {124, TemplateString("Alpha", "Alp", "alp"), "alpha", true, Make<demos::CAlphDoc>(),
+         MakeV<demos::CAlphView>()},
+        {126, TemplateString("Power", "Bet", "bet"), "power", true, Make<demos::CBetaDoc>(),
+         MakeV<demos::CBetaView>()},
+        {3, TemplateString("Correlation", "Kivo", "kvo"), "correlation", false, {}, {}},
+        {128, TemplateString("Regression", "Regr", "reg"), "regression", false, {}, {}},
+        {112, TemplateString("Anova", "Sco", "sco"), "anova", false, {}, {}},
+        {120, TemplateString("Anova2", "Sc2", "sc2"), "anova2", false, {}, {}},
+        {114, TemplateString("Central Spinner", "Sli", "sli"), "central-spinner", true, {}, {}},
+    };
+}
+
+}  // namespace
+
+const std::vector<CatalogueEntry>& Catalogue() {
+    static const std::vector<CatalogueEntry> catalogue = BuildCatalogue();
+    return catalogue;
+}
+
+std::vector<const CatalogueEntry*> AvailableEntries() {
+    std::vector<const CatalogueEntry*> out;
+    for (const auto& e : Catalogue()) {
+        if (e.makeDocument && e.makeView) out.push_back(&e);
+    }
+    return out;
+}
+
+const CatalogueEntry* FindByRenderName(const std::string& name) {
+    for (const auto& e : Catalogue()) {
+        if (e.renderName == name) return &e;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<fw::DocTemplate> MakeTemplate(const CatalogueEntry& entry) {
+    return std::make_unique<fw::DocTemplate>(entry.resourceId, entry.templateString, entry.makeDocument,
+                                             entry.makeView);
+}
+
+}  // namespace app

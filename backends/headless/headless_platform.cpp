@@ -1,0 +1,143 @@
+#include "backends/headless/headless_platform.h"
+
+#include <algorithm>
+
+#include "fw/app.h"
+#include "fw/dialog.h"
+#include "fw/keys.h"
+
+namespace headless {
+
+HeadlessPlatform::HeadlessPlatform(int64_t calendarSeconds, gfx::Size clientSize)
+    : calendar0_(calendarSeconds), clientSize_(clientSize) {}
+
+void HeadlessPlatform::AddEvent(uint32_t atMs, const fw::Msg& msg) {
+    // Keep the script in time order; events at the same time keep their order.
+    auto it = std::upper_bound(events_.begin(), events_.end(), atMs,
+                               [](uint32_t t, const Scripted& s) { return t < s.at; });
+    events_.insert(it, Scripted{atMs, msg});
+    lastEventAt_ = std::max(lastEventAt_, atMs);
+}
+
+void HeadlessPlatform::AddKey(uint32_t atMs, int vk, int scan) {
+    fw::Msg down;
+    down.type = fw::MsgType::KeyDown;
+    down.window = kActiveWindow;
+    down.wParam = vk;
+    down.flags = fw::KeyFlags(scan);
+    AddEvent(atMs, down);
+    fw::Msg up = down;
+    up.type = fw::MsgType::KeyUp;
+    AddEvent(atMs, up);
+}
+
+void HeadlessPlatform::Deliver(const Scripted& ev) {
+    fw::App& app = fw::App::Get();
+    fw::Msg m = ev.msg;
+    m.time = ev.at;
+    if (m.window == kActiveWindow) {
+        fw::Frame* f = app.ActiveFrame();
+        m.window = f ? f->Id() : fw::kMainWindow;
+    }
+    bool mouse = m.type == fw::MsgType::LButtonDown || m.type == fw::MsgType::LButtonUp ||
+                 m.type == fw::MsgType::RButtonDown || m.type == fw::MsgType::RButtonUp ||
+                 m.type == fw::MsgType::MouseMove;
+    if (mouse) {
+        if (fw::View* v = app.FindView(m.window)) {
+            // The centre of the logical pixel's device block, so it maps back exactly.
+            gfx::Size page = v->PageSize(), dev = v->ClientSize();
+            auto centre = [](int l, int logical, int device) {
+                return int((int64_t(2 * l + 1) * device) / (2 * int64_t(logical)));
+            };
+            m.pt = gfx::Point{centre(m.pt.x, page.cx, dev.cx), centre(m.pt.y, page.cy, dev.cy)};
+        }
+    }
+    app.Post(m);
+}
+
+void HeadlessPlatform::Poll() {
+    while (!events_.empty() && int32_t(now_ - events_.front().at) >= 0) {
+        Scripted ev = events_.front();
+        events_.pop_front();
+        Deliver(ev);
+    }
+}
+
+void HeadlessPlatform::Stuck(bool waiting) {
+    if (stuck_) return;
+    stuck_ = true;
+    waiting_ = waiting;
+    if (onStuck) onStuck(waiting);
+}
+
+bool HeadlessPlatform::WaitForInput(std::optional<uint32_t> deadline) {
+    if (stuck_) return false;
+    std::optional<uint32_t> next = deadline;
+    if (!events_.empty()) {
+        uint32_t at = events_.front().at;
+        if (!next || int32_t(at - *next) < 0) next = at;
+    } else if (deadline && int32_t(*deadline - lastEventAt_) > int32_t(idleLimitMs_)) {
+        next.reset();   // only timers are left, and they would run for ever
+    }
+    if (!next) {
+        fw::App& app = fw::App::Get();
+        bool busy = !app.DialogStack().empty();
+        for (const auto& f : app.Frames()) busy = busy || f->GetView().PaintDepth() > 0;
+        Stuck(busy || deadline.has_value());
+        return false;
+    }
+    if (int32_t(*next - now_) > 0) now_ = *next;
+    Poll();
+    return true;
+}
+
+int HeadlessPlatform::RunDialog(fw::Dialog& dialog) {
+    ++dialogsShown;
+    dialog.OnInitDialog();
+    if (stuck_ || dialogAnswers_.empty()) {
+        Stuck(true);
+        fw::App::Get().PostQuitMessage(0);
+        return fw::IDCANCEL;
+    }
+    DialogAnswer answer = dialogAnswers_.front();
+    dialogAnswers_.pop_front();
+    if (!answer.ok) {
+        dialog.Click(fw::IDCANCEL);
+        return dialog.IsEnded() ? dialog.Result() : fw::IDCANCEL;
+    }
+    for (const auto& [member, value] : answer.members) {
+        if (!dialog.SetMember(member, value)) {
+            std::string known;
+            for (const auto& n : dialog.MemberNames()) known += (known.empty() ? "" : ", ") + n;
+            problems.push_back("the dialog has no field " + member + " (its fields: " + known + ")");
+        }
+    }
+    dialog.Click(fw::IDOK);
+    if (!dialog.IsEnded()) {
+        // The dialog refused the entry and stays open, waiting for a correction.
+        problems.push_back("the dialog refused the entry: " + dialog.LastError());
+        Stuck(true);
+        fw::App::Get().PostQuitMessage(0);
+        return fw::IDCANCEL;
+    }
+    return dialog.Result();
+}
+
+int HeadlessPlatform::MessageBox(const std::string& text, const std::string&, unsigned type) {
+    messageBoxLog.push_back(text);
+    if ((type & 0xF) != fw::MB_YESNO) return fw::IDOK;
+    if (boxAnswers_.empty()) {
+        Stuck(true);
+        fw::App::Get().PostQuitMessage(0);
+        return fw::IDNO;
+    }
+    int a = boxAnswers_.front();
+    boxAnswers_.pop_front();
+    return a;
+}
+
+void HeadlessPlatform::FrameCreated(fw::Frame& frame) {
+    frame.GetView().SetClientSize(clientSize_);
+}
+
+}  // namespace headless

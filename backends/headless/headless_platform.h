@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fw/message.h"
+#include "fw/platform.h"
+#include "gfx/geometry.h"
+
+namespace headless {
+
+// Scripted input on a virtual clock. When a wait has nothing to deliver, time jumps to
+// the next timer or scripted event; when nothing can come any more, the platform says so.
+class HeadlessPlatform : public fw::Platform {
+public:
+    // Target of a scripted event: the active window at the time it is delivered.
+    static constexpr fw::WindowId kActiveWindow = -1;
+
+    struct DialogAnswer {
+        bool ok = true;
+        std::vector<std::pair<std::string, std::string>> members;   // member, entry
+    };
+
+    HeadlessPlatform(int64_t calendarSeconds, gfx::Size clientSize);
+
+    // Input, in the order it is to arrive. `msg.pt` of mouse events is in logical page
+    // coordinates; it is turned into device pixels of the target view on delivery.
+    void AddEvent(uint32_t atMs, const fw::Msg& msg);
+    void AddKey(uint32_t atMs, int vk, int scan);          // press and release
+    void AddDialogAnswer(DialogAnswer answer) { dialogAnswers_.push_back(std::move(answer)); }
+    void AddMessageBoxAnswer(int answer) { boxAnswers_.push_back(answer); }
+    void SetClientSize(gfx::Size size) { clientSize_ = size; }
+    // How long the clock may run on past the last scripted event with only timers left.
+    void SetIdleLimit(uint32_t ms) { idleLimitMs_ = ms; }
+
+    // Called once, at the moment nothing more can happen: `waiting` is true when
+    // something (a run, a dialog, a message box) still waited for input.
+    std::function<void(bool waiting)> onStuck;
+    // Called just before a window goes away.
+    std::function<void(fw::Frame&)> onFrameDestroyed;
+
+    // What happened, for tests and the render tool.
+    std::vector<fw::HelpRequest> helpLog;
+    std::vector<std::string> messageBoxLog;
+    std::vector<std::string> problems;   // entries a dialog refused, unknown members
+    int dialogsShown = 0;
+    bool stuck() const { return stuck_; }
+    bool waiting() const { return waiting_; }
+
+    uint32_t TickCount() override { return now_; }
+    int64_t CalendarSeconds() override { return calendar0_ + int64_t(now_ / 1000); }
+    void Poll() override;
+    bool WaitForInput(std::optional<uint32_t> deadline) override;
+    void Refresh() override {}
+    void Delay(uint32_t ms) override { now_ += ms; }
+    int RunDialog(fw::Dialog& dialog) override;
+    int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
+    void ShowHelp(const fw::HelpRequest& request) override { helpLog.push_back(request); }
+    void FrameCreated(fw::Frame& frame) override;
+    void FrameDestroyed(fw::Frame& frame) override {
+        if (onFrameDestroyed) onFrameDestroyed(frame);
+    }
+
+private:
+    struct Scripted {
+        uint32_t at;
+        fw::Msg msg;
+    };
+    void Deliver(const Scripted& ev);
+    // Nothing can arrive any more while `waiting` says whether someone waits.
+    void Stuck(bool waiting);
+
+    int64_t calendar0_;
+    gfx::Size clientSize_;
+    uint32_t now_ = 0;
+    uint32_t idleLimitMs_ = 600000;
+    std::deque<Scripted> events_;
+    std::deque<DialogAnswer> dialogAnswers_;
+    std::deque<int> boxAnswers_;
+    uint32_t lastEventAt_ = 0;
+    bool stuck_ = false;
+    bool waiting_ = false;
+};
+
+}  // namespace headless

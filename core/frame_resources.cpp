@@ -1,0 +1,63 @@
+#include "core/frame_resources.h"
+
+#include <algorithm>
+#include <cassert>
+#include <optional>
+
+namespace core {
+
+namespace {
+std::optional<FrameResources> g_mainFrame;
+}
+
+int FontHeightForPoints(int points, int pixelsPerInchY) {
+    // Rounded to the nearest integer, halves away from zero.
+    return -((points * pixelsPerInchY * 2 + 72) / 144);
+}
+
+FrameResources FrameResources::Create(int r, gfx::Size clientSize) {
+    FrameResources res;
+    gfx::LogFont lf;
+    lf.weight = 700;
+    lf.faceName = "Arial";
+    lf.pitchAndFamily = gfx::kVariablePitch | gfx::kFamilySwiss;
+    gfx::Font* fonts[] = {&res.m_font12, &res.m_font14, &res.m_font16, &res.m_font20,
+                          &res.m_font24, &res.m_font28, &res.m_font36, &res.m_font48};
+    const int points[] = {12, 14, 16, 20, 24, 28, 36, 48};
+    for (int i = 0; i < 8; ++i) {
+        lf.height = FontHeightForPoints(points[i], r);
+        *fonts[i] = gfx::Font::Create(lf);
+    }
+    res.m_penRed = gfx::Pen::Solid(gfx::RGB(192, 0, 0));
+    res.m_penGreen = gfx::Pen::Solid(gfx::RGB(0, 168, 0));
+    res.m_penBlue = gfx::Pen::Solid(gfx::RGB(0, 0, 180));
+    res.m_penBlack = gfx::Pen::Solid(gfx::RGB(0, 0, 0));
+    res.m_penGrey = gfx::Pen::Solid(gfx::RGB(192, 192, 192));
+    res.m_penLight = gfx::Pen::Solid(gfx::RGB(228, 228, 228));
+    res.m_nRefWidth = int16_t(std::clamp(clientSize.cx, 1, 32767));
+    res.m_nRefHeight = int16_t(std::clamp(clientSize.cy, 1, 32767));
+    return res;
+}
+
+const gfx::Font& FrameResources::ScaledFont(gfx::Size viewport) const {
+    int k = std::min(8 * viewport.cx / m_nRefWidth, 8 * viewport.cy / m_nRefHeight);
+    switch (k) {
+        case 0: return m_font48;
+        case 1: return m_font36;
+        case 2: return m_font28;
+        case 3: return m_font24;
+        case 4: return m_font20;
+        case 5: return m_font16;
+        case 6: return m_font14;
+        default: return m_font12;
+    }
+}
+
+const FrameResources& MainFrame() {
+    assert(g_mainFrame.has_value());
+    return *g_mainFrame;
+}
+
+void InstallMainFrame(const FrameResources& resources) { g_mainFrame = resources; }
+
+}  // namespace core

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+
+#include "gfx/font.h"
+#include "gfx/geometry.h"
+#include "gfx/pen.h"
+
+namespace core {
+
+// What every demonstration view borrows from the main frame: eight bold Arial fonts,
+// six one-pixel pens and the reference size W x H, the logical page of every view.
+struct FrameResources {
+    gfx::Font m_font12, m_font14, m_font16, m_font20, m_font24, m_font28, m_font36, m_font48;
+    int16_t m_nRefWidth = 0;
+    int16_t m_nRefHeight = 0;
+    gfx::Pen m_penRed, m_penGreen, m_penBlue, m_penBlack, m_penGrey, m_penLight;
+
+    // Fonts at r pixels per logical inch (height -(p * r / 72) rounded), pens, and
+    // W x H = the frame's client size.
+    static FrameResources Create(int pixelsPerInchY, gfx::Size clientSize);
+
+    gfx::Size Page() const { return gfx::Size{m_nRefWidth, m_nRefHeight}; }
+    // The font for a view whose client area is `viewport` device pixels: smaller
+    // windows get larger logical fonts, which the scaling shrinks back.
+    const gfx::Font& ScaledFont(gfx::Size viewport) const;
+};
+
+// The font height for p points at r pixels per inch.
+int FontHeightForPoints(int points, int pixelsPerInchY);
+
+// The main frame's resources, installed once when the main frame is created.
+const FrameResources& MainFrame();
+void InstallMainFrame(const FrameResources& resources);
+
+}  // namespace core

@@ -1,0 +1,135 @@
+#include "core/plot_view.h"
+
+#include <algorithm>
+#include <new>
+
+#include "fw/app.h"
+
+namespace core {
+
+float Integrate(float a, float b, float h, const CurveFunction& f) {
+    const float half = 0.5f * h;
+    const float end = b - half;
+    float sum = 0.0f;
+    float x = a + half;
+    while (end >= x) {
+        sum += f(x) * h;
+        x += h;
+    }
+    const float xl = x - half;
+    const float rest = b - xl;
+    if (rest > 0.0f) sum += f(xl + 0.5f * rest) * rest;
+    return sum;
+}
+
+void CPlotView::SetPlotRect(int left, int top, int right, int bottom) {
+    m_nLeft = int16_t(left);
+    m_nTop = int16_t(top);
+    m_nRight = int16_t(right);
+    m_nBottom = int16_t(bottom);
+    m_nWidth = int16_t(right - left);
+    m_nHeight = int16_t(bottom - top);
+}
+
+void CPlotView::PlotCurve(gfx::Surface& dc, gfx::Color color, int nX, int nY, float xmin, float xmax, float ymin,
+                          float ymax, const CurveFunction& f, bool bFill) {
+    if (m_nWidth <= 0 || m_nHeight <= 0 || nX < 2 || nY < 2) return;
+    // 1. Columns.
+    const int n = m_nWidth <= nX - 1 ? m_nWidth : nX - 1;
+    const int step = m_nWidth / n;
+    const int x0 = (m_nWidth - step * n) / 2;
+    // 2. Rows.
+    const int ny = m_nHeight <= nY - 1 ? m_nHeight : nY - 1;
+    const int base = (ny * (m_nHeight / ny) + m_nHeight) / 2;
+    // 3.
+    const float dx = (xmax - xmin) / float(n);
+    const float scale = float(ny) / (ymax - ymin);
+    // 4.
+    float x = xmin;
+    for (int k = 0; k <= n; ++k, x += dx) {
+        const int i = x0 + k * step;
+        const float y = f(x);
+        if (y > ymax || y < ymin) continue;
+        const int py = base - int((y - ymin) * scale + 0.5f);
+        if (bFill) {
+            dc.MoveTo(m_nLeft + i, m_nTop + base);
+            dc.LineTo(m_nLeft + i, m_nTop + py);
+        } else {
+            dc.SetPixel(m_nLeft + i, m_nTop + py, color);
+        }
+    }
+}
+
+HistBins CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int nY, float xmin, float xmax, float ymin,
+                                     float ymax, int32_t nSamples, const SampleGenerator& gen, float* pCount) {
+    if (m_nWidth <= 0 || m_nHeight <= 0 || nBins < 2 || nY < 2) return nullptr;
+    // 1. Columns.
+    const int nb = m_nWidth <= nBins - 1 ? m_nWidth : nBins - 1;
+    const int colW = m_nWidth / nb;
+    const int x0 = (m_nWidth - colW * nb) / 2;
+    // 2. Rows.
+    const int ny = m_nHeight <= nY - 1 ? m_nHeight : nY - 1;
+    const int rowH = m_nHeight / ny;
+    const int base = (rowH * ny + m_nHeight) / 2;
+    // 3. The columns, zero-filled.
+    HistBins bins;
+    try {
+        bins = std::make_unique<std::vector<HistBin>>(size_t(nb) + 1);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    for (int i = 0; i <= nb; ++i) {
+        (*bins)[size_t(i)] = HistBin{int16_t(x0 + i * colW), 0.0f, int16_t(base)};
+    }
+    // 4. Column i is centred on xmin + i * binW.
+    const float binW = (xmax - xmin) / float(nb);
+    const float xlo = xmin - binW / 2, xhi = xmax + binW / 2;
+    // 5.
+    const float yU = (ymax - ymin) / float(ny);
+    const float ylo = ymin - yU / 2, yhi = ymax + yU / 2;
+    // 6.
+    fw::App& app = fw::App::Get();
+    int32_t accepted = 0;
+    bool aborted = false;
+    while (accepted < nSamples) {
+        const float v = gen();
+        if (v == ABORT_VALUE) {
+            aborted = true;
+            break;
+        }
+        if (v < xlo || v > xhi) continue;
+        // A value of exactly xhi belongs to the last column.
+        const int i = std::min(int((v - xlo) / binW), nb);
+        HistBin& bin = (*bins)[size_t(i)];
+        bin.count += 1.0f;
+        if (bin.count > yhi) break;
+        ++accepted;
+        const int newTop = base - int((bin.count - ylo) / yU) * rowH;
+        if (newTop < bin.top) {
+            dc.MoveTo(m_nLeft + bin.x, m_nTop + bin.top);
+            dc.LineTo(m_nLeft + bin.x, m_nTop + newTop);
+            bin.top = int16_t(newTop);
+            bool stop = false;
+            fw::Msg msg;
+            if (app.PeekMessage(msg, true)) {
+                if (msg.type == fw::MsgType::KeyUp && (msg.flags & 0xFF) == 1) stop = true;
+                if (!app.TranslateMessage(msg)) app.DispatchMessage(msg);
+            }
+            if (stop || MustStop()) break;
+        }
+    }
+    // 7.
+    *pCount = aborted ? ABORT_VALUE : float(accepted);
+    return bins;
+}
+
+void CPlotView::RedrawHistogram(gfx::Surface& dc, const std::vector<HistBin>& bins, int n) {
+    const int last = std::min(n, int(bins.size()) - 1);
+    for (int i = 0; i <= last; ++i) {
+        const HistBin& b = bins[size_t(i)];
+        dc.MoveTo(m_nLeft + b.x, m_nBottom);
+        dc.LineTo(m_nLeft + b.x, m_nTop + b.top);
+    }
+}
+
+}  // namespace core

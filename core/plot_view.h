@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "fw/view.h"
+#include "gfx/surface.h"
+
+namespace core {
+
+// A generator's signal to abandon a run.
+constexpr float ABORT_VALUE = -12345.67f;
+
+// One column of an animated histogram.
+struct HistBin {
+    int16_t x = 0;        // offset of the column from m_nLeft
+    float count = 0.0f;   // values counted in it
+    int16_t top = 0;      // offset from m_nTop of its current top end
+};
+using HistBins = std::unique_ptr<std::vector<HistBin>>;
+
+using SampleGenerator = std::function<float()>;
+using CurveFunction = std::function<float(float)>;
+
+// Midpoint-rule integral of f over [a, b] with panels of width h.
+float Integrate(float a, float b, float h, const CurveFunction& f);
+
+// The base of the sampling demonstrations' views: one plot rectangle, a curve plotter
+// and an animated histogram.
+class CPlotView : public fw::View {
+public:
+    void SetPlotRect(int left, int top, int right, int bottom);
+
+    // Draws f over [xmin, xmax] into the plot rectangle: dots of `color`, or with bFill
+    // columns from the zero line in the selected pen.
+    void PlotCurve(gfx::Surface& dc, gfx::Color color, int nX, int nY, float xmin, float xmax, float ymin,
+                   float ymax, const CurveFunction& f, bool bFill);
+
+    // Pulls values from gen into one-pixel columns, growing each column on screen as it
+    // fills, with one message check per growth; Esc (scan code 1) released, or the
+    // window closing, stops it. *pCount receives the number counted, or ABORT_VALUE.
+    // Null when the columns cannot be allocated.
+    HistBins AnimateHistogram(gfx::Surface& dc, int nBins, int nY, float xmin, float xmax, float ymin, float ymax,
+                              int32_t nSamples, const SampleGenerator& gen, float* pCount);
+
+    // Draws columns 0 to n of a stored histogram again.
+    void RedrawHistogram(gfx::Surface& dc, const std::vector<HistBin>& bins, int n);
+
+    void OnDraw(gfx::Surface&) override {}
+
+    int16_t m_nLeft = 0, m_nRight = 0, m_nTop = 0, m_nBottom = 0, m_nWidth = 0, m_nHeight = 0;
+};
+
+}  // namespace core

@@ -1,0 +1,92 @@
+#include "core/population.h"
+
+#include <cmath>
+
+#include "core/random.h"
+
+namespace core {
+
+PopulationShape ShapeFromIndex(int index) {
+    switch (index) {
+        case 0: return Uniform;
+        case 1: return VShaped;
+        case 3: return Normal;
+        default: return Triangular;
+    }
+}
+
+double NextUniform() { return NextRandom() / 32767.0; }
+
+float SampleUniform() { return float((NextUniform() * 100.0 - 50.0) * 0.1); }
+
+float SampleVShaped() {
+    const double t = NextUniform() * 50.0;
+    if (t < 25.0) return float(-std::sqrt(25.0 - t));
+    return float(std::sqrt(t - 25.0));
+}
+
+float SampleTriangular() { return float(std::sqrt(NextUniform() * 100.0) - 5.0); }
+
+float SampleNormal(NormalSpare& spare) {
+    // The polar method: two values a pair, the second kept for the next call.
+    if (spare.pending) {
+        spare.pending = false;
+        return spare.value;
+    }
+    float a, b;
+    double s;
+    do {
+        a = float(NextUniform() * 2.0 - 1.0);
+        b = float(NextUniform() * 2.0 - 1.0);
+        s = double(a) * double(a) + double(b) * double(b);
+    } while (s > 1.0);
+    const double f = std::sqrt(-2.0 * std::log(s) / s);
+    spare.value = float(double(b) * f);
+    spare.pending = true;
+    return float(double(a) * f);
+}
+
+float Sample(PopulationShape shape, NormalSpare& spare) {
+    switch (shape) {
+        case Uniform: return SampleUniform();
+        case VShaped: return SampleVShaped();
+        case Normal: return SampleNormal(spare);
+        default: return SampleTriangular();
+    }
+}
+
+const char* ShapeName(PopulationShape shape) {
+    switch (shape) {
+        case Uniform: return "Uniform";
+        case VShaped: return "V-shaped";
+        case Normal: return "Normal";
+        default: return "Triangular";
+    }
+}
+
+float PopulationMean(PopulationShape shape) {
+    return shape == Triangular ? float(5.0 / 3.0) : 0.0f;
+}
+
+double PopulationVariance(PopulationShape shape) {
+    switch (shape) {
+        case Uniform: return 100.0 / 12.0;
+        case VShaped: return 12.5;
+        case Normal: return 1.0;
+        default: return 50.0 / 9.0;
+    }
+}
+
+float PopulationCurve(PopulationShape shape, float x) {
+    switch (shape) {
+        case Uniform: return 10.0f;
+        case VShaped: return 2.0f * std::fabs(x);
+        case Normal: {
+            const double v = 5.555555555555555, pi = 3.141592653589793;
+            return float(40.0 * std::exp(-double(x) * double(x) / v) / std::sqrt(50.0 * pi / 9.0));
+        }
+        default: return 5.0f + x;
+    }
+}
+
+}  // namespace core

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+
+// The four populations the sampling demonstrations draw from.
+namespace core {
+
+enum PopulationShape : int16_t { Uniform = 0, VShaped = 1, Triangular = 2, Normal = 3 };
+
+// A sampling view's reading of the dialog's index: 0, 1 and 3 as they are, anything else
+// Triangular.
+PopulationShape ShapeFromIndex(int index);
+
+// The Normal sampler's spare value; each demonstration type keeps its own, never reset.
+struct NormalSpare {
+    bool pending = false;
+    float value = 0.0f;
+};
+
+// U = R / 32767 for one NextRandom value R: 0 and 1 both possible.
+double NextUniform();
+
+float SampleUniform();
+float SampleVShaped();
+float SampleTriangular();
+float SampleNormal(NormalSpare& spare);
+float Sample(PopulationShape shape, NormalSpare& spare);
+
+const char* ShapeName(PopulationShape shape);
+float PopulationMean(PopulationShape shape);
+double PopulationVariance(PopulationShape shape);
+// Height of the population's picture at x in [-5, 5], on a scale of 0 to 10.
+float PopulationCurve(PopulationShape shape, float x);
+
+}  // namespace core

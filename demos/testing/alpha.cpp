@@ -1,0 +1,241 @@
+#include "demos/testing/alpha.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "core/demo_flow.h"
+#include "core/frame_resources.h"
+#include "demos/testing/density_plot.h"
+#include "fw/format.h"
+#include "resources/dialogs.h"
+
+namespace demos {
+
+namespace {
+
+// Shared by all Alpha windows.
+int16_t g_paintGate = 0;
+DensityPlot g_plot;
+
+constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192);
+constexpr gfx::Color kLight = gfx::RGB(228, 228, 228);
+constexpr gfx::Color kBlack = gfx::RGB(0, 0, 0);
+
+float NormalDensity(float x) {
+    static const float s = float(std::sqrt(2.0 * std::numbers::pi));
+    return float(std::exp(-0.5 * double(x) * double(x)) / double(s));
+}
+
+float StudentDensity(float x) {
+    static const double k = std::sqrt(0.75) * std::numbers::pi;
+    return float(std::pow(double(x) * double(x) / 3.0 + 1.0, -2.0) / k);
+}
+
+float ChiSquareDensity(float x) {
+    if (x < 0.0001f) return 0.0f;
+    return float(0.25 * double(x) * std::exp(-0.5 * double(x)));
+}
+
+struct Distribution {
+    const char* name;
+    const char* symbol;
+    DensityFn f;
+    float centre;
+    float oneTailed;
+    float twoTailed;   // 0: always drawn one-tailed
+};
+
+const Distribution kDistributions[3] = {
+    {"Normal", "z", NormalDensity, 0.0f, 1.645f, 1.96f},
+    {"Student's (df=3)", "t", StudentDensity, 0.0f, 2.353f, 3.182f},
+    {"ChiSquare (df=4)", "chi", ChiSquareDensity, 6.0f, 9.49f, 0.0f},
+};
+constexpr int kChiSquare = 2;
+
+// Opens the parameter dialog; true on OK.
+bool AskParameters(CAlphDoc& doc) {
+    CAlphDlg dlg;
+    if (dlg.DoModal() != fw::IDOK) return false;
+    doc.m_bParamsSet = 1;
+    doc.m_bShowPrompt = 0;
+    doc.m_nTails = dlg.m_nTails;
+    doc.m_nDistribution = dlg.m_nDistribution;
+    return true;
+}
+
+}  // namespace
+
+// --- Document ---------------------------------------------------------------------------
+
+bool CAlphDoc::OnNewDocument() {
+    if (!fw::Document::OnNewDocument()) return false;
+    m_bShowPrompt = 0;
+    m_bParamsSet = 0;
+    return true;
+}
+
+void CAlphDoc::DescribeState(fw::FieldWriter& w) const {
+    w.Int("m_bShowPrompt", m_bShowPrompt);
+    w.Int("m_bParamsSet", m_bParamsSet);
+    w.Int("m_nTails", m_nTails);
+    w.Int("m_nDistribution", m_nDistribution);
+}
+
+// --- Dialog -----------------------------------------------------------------------------
+
+CAlphDlg::CAlphDlg() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_ALPHA)) {}
+
+void CAlphDlg::DoDataExchange(fw::DataExchange& dx) {
+    KIVO_DDX_RADIO(dx, 1003, m_nDistribution);
+    KIVO_DDX_RADIO(dx, 1011, m_nTails);
+}
+
+void CAlphDlg::OnCommand(int id) {
+    switch (id) {
+        case 1003:
+        case 1004:
+            // Normal and Student's may be tested in either direction.
+            SetAutoCheck(1011, true);
+            SetAutoCheck(1012, true);
+            CheckDlgButton(1011, true);
+            CheckDlgButton(1012, false);
+            break;
+        case 1005:
+            // ChiSquare has one tail only: the tail buttons stop checking themselves.
+            SetAutoCheck(1011, false);
+            SetAutoCheck(1012, false);
+            CheckDlgButton(1011, true);
+            CheckDlgButton(1012, false);
+            break;
+        default: fw::Dialog::OnCommand(id); break;
+    }
+}
+
+// --- View -------------------------------------------------------------------------------
+
+void CAlphView::OnInitialUpdate() {
+    SetScaleToFitSize(core::MainFrame().Page());
+    g_paintGate = 1;
+}
+
+bool CAlphView::OnCommand(int id) {
+    if (id != core::ID_START_DEMO) return false;
+    CAlphDoc* doc = GetDocument();
+    if (doc->m_bParamsSet == 1) return true;
+    AskParameters(*doc);
+    Invalidate(false);
+    return true;
+}
+
+bool CAlphView::OnUpdateCommand(int id, fw::CmdUI& ui) {
+    if (id != core::ID_START_DEMO) return false;
+    ui.Enable(GetDocument()->m_bShowPrompt == 1);
+    return true;
+}
+
+void CAlphView::OnDraw(gfx::Surface& dc) {
+    CAlphDoc* doc = GetDocument();
+    // 1.
+    if (g_paintGate == 0) return;
+    // 2.-3.
+    dc.SetBkColor(kGrey);
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    core::FillBackground(dc, kGrey);
+    // 4.
+    if (doc->m_bShowPrompt == 1) {
+        dc.TextOut(core::kHintX, core::kHintY, core::kStartHint);
+        return;
+    }
+    // 5.
+    if (doc->m_bParamsSet == 0) {
+        g_paintGate = 0;
+        if (!AskParameters(*doc)) doc->m_bShowPrompt = 1;
+        Invalidate(false);
+        g_paintGate = 1;
+        return;
+    }
+    // 6.
+    DrawFigure(dc);
+}
+
+void CAlphView::DrawFigure(gfx::Surface& dc) {
+    const CAlphDoc* doc = GetDocument();
+    const core::FrameResources& frame = core::MainFrame();
+    const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
+    const int distribution = (doc->m_nDistribution >= 0 && doc->m_nDistribution <= 2) ? doc->m_nDistribution : 0;
+    const Distribution& dist = kDistributions[distribution];
+
+    // 7.
+    gfx::Font oldFont = dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    dc.SetTextColor(kBlack);
+    // 8.
+    int L = 0, T = 30, R = W - 16, B = H - 70;
+    const int labelX = 2 * (W - 16) / 3;
+    const int D = R - L - 64;
+    // 9.
+    float v[7];
+    for (int j = -3; j <= 3; ++j) v[j + 3] = dist.centre + 2.0f * float(j);
+    const float xmin = v[0], xmax = v[6], ymin = 0.0f, ymax = 0.4f;
+    // 10.
+    dc.TextOut(0, 0, std::string(dist.name) + " Distribution");
+    dc.TextOut(L, T - 5, fw::Format("%.2f", ymax));
+    dc.TextOut(L, (B + T - 10) / 2, fw::Format("%.2f", ymax * 0.5f));
+    dc.TextOut(L, B - 5, fw::Format("%3.0f", ymin));
+    dc.TextOut(L + 32, B + 12, fw::Format("%4.1f", v[0]));
+    dc.TextOut((D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[1]));
+    dc.TextOut((2 * D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[2]));
+    dc.TextOut((R + L + 1) / 2 - 4, B + 12, fw::Format("%5.2f", v[3]));
+    dc.TextOut((4 * D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[4]));
+    dc.TextOut((5 * D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[5]));
+    dc.TextOut(R - 32, B + 12, fw::Format("%4.1f", v[6]));
+    // 11.
+    R = R - 4;
+    L = L + 40;
+    DensityPlot& p = g_plot;
+    p = DensityPlot{};
+    p.dc = &dc;
+    p.Xmax = int16_t(W - 1);
+    p.Ymax = int16_t(H - 1);
+    p.L = int16_t(L);
+    p.T = int16_t(T);
+    p.PW = int16_t(R - L);
+    p.PH = int16_t(B - T);
+    p.xmin = xmin;
+    p.xmax = xmax;
+    p.ymin = ymin;
+    p.ymax = ymax;
+    p.f = dist.f;
+    // 12.
+    p.color = kLight;
+    const int yEnd = p.PlotDensity();
+    // 13. Close the area under the curve.
+    const bool chiSquare = distribution == kChiSquare;
+    p.MoveTo(R, yEnd);
+    p.PixelLineTo(R, B);
+    p.PixelLineTo(L, B);
+    if (!chiSquare) p.PixelLineTo(L, yEnd);
+    // 14. Shade the rejection region.
+    gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(kLight));
+    const bool twoTailed = doc->m_nTails == 1 && !chiSquare;
+    const float cv = twoTailed ? dist.twoTailed : dist.oneTailed;
+    const int X = L + p.offX + RoundHalfUp(float((cv - xmin) * p.xscale));
+    const int Yc = T + p.baseY - RoundHalfUp(float((dist.f(cv) - ymin) * p.yscale));
+    p.MoveTo(X, Yc);
+    p.PixelLineTo(X, B);
+    dc.FloodFill(X + 5, B - 5, kLight);
+    if (twoTailed) {
+        const int X2 = L + p.offX + RoundHalfUp(float((-cv - xmin) * p.xscale));
+        p.MoveTo(X2, Yc);
+        p.PixelLineTo(X2, B);
+        dc.FloodFill(X2 - 5, B - 5, kLight);
+    }
+    // 15.
+    dc.TextOut(labelX, (B + T) / 3,
+               twoTailed ? "alpha = 0.05  ...  two-tailed" : "alpha = 0.05  ...  one-tailed");
+    dc.TextOut(labelX, (B + T) / 2, fw::Format("%s = %1.2f", dist.symbol, cv));
+    // 16.
+    dc.SelectBrush(oldBrush);
+    dc.SelectFont(oldFont);
+}
+
+}  // namespace demos

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+
+#include "fw/dialog.h"
+#include "fw/document.h"
+#include "fw/view.h"
+
+namespace demos {
+
+// What a significance level of 0.05 means: a sampling distribution with its critical
+// value and shaded rejection region, one- or two-tailed.
+class CAlphDoc : public fw::Document {
+public:
+    bool OnNewDocument() override;
+    void DescribeState(fw::FieldWriter& w) const override;
+
+    int16_t m_bShowPrompt = 0;
+    int16_t m_bParamsSet = 0;
+    int16_t m_nTails = 0;          // 0 one-tailed, 1 two-tailed
+    int16_t m_nDistribution = 0;   // 0 Normal, 1 Student's, 2 ChiSquare
+};
+
+class CAlphDlg : public fw::Dialog {
+public:
+    CAlphDlg();
+    void DoDataExchange(fw::DataExchange& dx) override;
+    void OnCommand(int id) override;
+
+    int16_t m_nDistribution = 0;
+    int16_t m_nTails = 0;
+};
+
+class CAlphView : public fw::View {
+public:
+    CAlphDoc* GetDocument() const { return static_cast<CAlphDoc*>(fw::View::GetDocument()); }
+    void OnInitialUpdate() override;
+    void OnDraw(gfx::Surface& dc) override;
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
+
+private:
+    void DrawFigure(gfx::Surface& dc);
+};
+
+}  // namespace demos

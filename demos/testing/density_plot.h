@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+
+#include "gfx/color.h"
+#include "gfx/surface.h"
+
+namespace demos {
+
+using DensityFn = float (*)(float x);
+
+// The plot state of one hypothesis-testing demonstration: a pen of its own, drawn
+// pixel by pixel, and the sampling of a density into a plot frame. Each demonstration
+// type keeps one of these at module level.
+struct DensityPlot {
+    gfx::Surface* dc = nullptr;
+    int16_t penX = 0, penY = 0;        // pen position (x, y)
+    int16_t Xmax = 0, Ymax = 0;        // clip limits W - 1, H - 1
+    gfx::Color color;                  // current pixel colour
+    DensityFn f = nullptr;
+    int16_t L = 0, T = 0, PW = 0, PH = 0;
+    float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    int16_t offX = 0, baseY = 0;       // results of the last PlotDensity
+    float xscale = 0, yscale = 0;
+
+    void MoveTo(int x, int y) { penX = int16_t(x); penY = int16_t(y); }
+    // A line from the pen to (x, y), clipped to 0..Xmax, 0..Ymax; ties set both pixels.
+    void PixelLineTo(int x, int y);
+    // Samples f over xmin..xmax into the frame and joins the points; returns the y of
+    // the last point drawn.
+    int16_t PlotDensity();
+};
+
+// round(v): add 0.5 and truncate toward zero.
+inline int RoundHalfUp(double v) { return int(v + 0.5); }
+
+}  // namespace demos

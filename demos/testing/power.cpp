@@ -1,0 +1,219 @@
+#include "demos/testing/power.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "core/demo_flow.h"
+#include "core/frame_resources.h"
+#include "demos/testing/density_plot.h"
+#include "fw/format.h"
+#include "resources/dialogs.h"
+
+namespace demos {
+
+namespace {
+
+// Shared by all Power windows, apart from the Alpha demonstration's own.
+int16_t g_paintGate = 0;
+DensityPlot g_plot;
+// The densities' parameters for the figure being drawn.
+float g_twoVar = 2.0f;
+float g_s = 1.0f;
+
+constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192);
+constexpr gfx::Color kLight = gfx::RGB(228, 228, 228);
+constexpr gfx::Color kGreen = gfx::RGB(0, 168, 0);
+constexpr gfx::Color kBlue = gfx::RGB(0, 0, 180);
+constexpr gfx::Color kBlack = gfx::RGB(0, 0, 0);
+
+float NullDensity(float x) {
+    return float(std::exp(-(double(x) * double(x)) / double(g_twoVar)) / double(g_s));
+}
+
+float PlusOneDensity(float x) {
+    const double d = double(x) - 1.0;
+    return float(std::exp(-(d * d) / double(g_twoVar)) / double(g_s));
+}
+
+float MinusOneDensity(float x) {
+    const double d = double(x) + 1.0;
+    return float(std::exp(-(d * d) / double(g_twoVar)) / double(g_s));
+}
+
+bool AskParameters(CBetaDoc& doc) {
+    CBetaDlg dlg;
+    if (dlg.DoModal() != fw::IDOK) return false;
+    doc.m_bParamsSet = 1;
+    doc.m_bShowPrompt = 0;
+    doc.m_fSampleSize = dlg.m_fSampleSize;
+    return true;
+}
+
+}  // namespace
+
+// --- Document ---------------------------------------------------------------------------
+
+bool CBetaDoc::OnNewDocument() {
+    if (!fw::Document::OnNewDocument()) return false;
+    m_bShowPrompt = 0;
+    m_bParamsSet = 0;
+    return true;
+}
+
+void CBetaDoc::DescribeState(fw::FieldWriter& w) const {
+    w.Int("m_bShowPrompt", m_bShowPrompt);
+    w.Int("m_bParamsSet", m_bParamsSet);
+    w.Real("m_fSampleSize", m_fSampleSize);
+}
+
+// --- Dialog -----------------------------------------------------------------------------
+
+CBetaDlg::CBetaDlg() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_POWER)) {}
+
+void CBetaDlg::DoDataExchange(fw::DataExchange& dx) {
+    KIVO_DDX_TEXT(dx, 1002, m_fSampleSize);
+    fw::DDV_MinMaxFloat(dx, m_fSampleSize, 1.0, 20.0);
+}
+
+// --- View -------------------------------------------------------------------------------
+
+void CBetaView::OnInitialUpdate() {
+    SetScaleToFitSize(core::MainFrame().Page());
+    g_paintGate = 1;
+}
+
+bool CBetaView::OnCommand(int id) {
+    if (id != core::ID_START_DEMO) return false;
+    CBetaDoc* doc = GetDocument();
+    if (doc->m_bParamsSet == 1) return true;
+    AskParameters(*doc);
+    Invalidate(false);
+    return true;
+}
+
+bool CBetaView::OnUpdateCommand(int id, fw::CmdUI& ui) {
+    if (id != core::ID_START_DEMO) return false;
+    ui.Enable(GetDocument()->m_bShowPrompt == 1);
+    return true;
+}
+
+void CBetaView::OnDraw(gfx::Surface& dc) {
+    CBetaDoc* doc = GetDocument();
+    // 1.
+    if (g_paintGate == 0) return;
+    // 2.
+    dc.SetBkColor(kGrey);
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    core::FillBackground(dc, kGrey);
+    // 3.
+    if (doc->m_bShowPrompt == 1) {
+        dc.TextOut(core::kHintX, core::kHintY, core::kStartHint);
+        return;
+    }
+    // 4.
+    if (doc->m_bParamsSet == 0) {
+        g_paintGate = 0;
+        if (!AskParameters(*doc)) doc->m_bShowPrompt = 1;
+        Invalidate(false);
+        g_paintGate = 1;
+        return;
+    }
+    DrawFigure(dc);
+}
+
+void CBetaView::DrawFigure(gfx::Surface& dc) {
+    const CBetaDoc* doc = GetDocument();
+    const core::FrameResources& frame = core::MainFrame();
+    const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
+
+    // 5. The quantities of the figure.
+    const float n = doc->m_fSampleSize;
+    const float se = float(1.0 / std::sqrt(double(n)));
+    const double sqrt2pi = std::sqrt(2.0 * std::numbers::pi);
+    g_twoVar = 2.0f * se * se;
+    g_s = float(sqrt2pi * double(se));
+    const float ymax = float(1.0 / (sqrt2pi * double(se)));
+    const float ymin = 0.0f;
+    const float cv = 1.645f * se;
+    const float spacing = 3.0f * se;
+    float v[7];
+    v[3] = 0.0f;
+    for (int j = 1; j <= 3; ++j) {
+        v[3 + j] = v[3 + j - 1] + spacing;
+        v[3 - j] = v[3 - j + 1] - spacing;
+    }
+    const float xmin = v[0], xmax = v[6];
+
+    // 6.
+    gfx::Font oldFont = dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    dc.SetTextColor(kBlack);
+    // 7.
+    int L = 0, T = 30, R = W - 16, B = H - 70;
+    const int labelX = 13 * (W - 16) / 16;
+    const int D = R - L - 64;
+    // 8.
+    dc.TextOut(0, 0, "Normal Distribution");
+    dc.TextOut(L, T - 5, fw::Format("%.2f", ymax));
+    dc.TextOut(L, (B + T - 10) / 2, fw::Format("%.2f", ymax * 0.5f));
+    dc.TextOut(L, B - 5, fw::Format("%3.0f", ymin));
+    dc.TextOut(L + 32, B + 12, fw::Format("%4.1f", v[0]));
+    dc.TextOut((D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[1]));
+    dc.TextOut((2 * D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[2]));
+    dc.TextOut((R + L + 1) / 2 - 4, B + 12, fw::Format("%5.2f", v[3]));
+    dc.TextOut((4 * D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[4]));
+    dc.TextOut((5 * D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[5]));
+    dc.TextOut(R - 32, B + 12, fw::Format("%4.1f", v[6]));
+    // 9.
+    R = R - 4;
+    L = L + 40;
+    DensityPlot& p = g_plot;
+    p = DensityPlot{};
+    p.dc = &dc;
+    p.Xmax = int16_t(W - 1);
+    p.Ymax = int16_t(H - 1);
+    p.L = int16_t(L);
+    p.T = int16_t(T);
+    p.PW = int16_t(R - L);
+    p.PH = int16_t(B - T);
+    p.xmin = xmin;
+    p.xmax = xmax;
+    p.ymin = ymin;
+    p.ymax = ymax;
+    // 10. The three curves; where they cross, the later one wins.
+    const struct {
+        DensityFn f;
+        gfx::Color colour;
+    } curves[] = {{NullDensity, kLight}, {PlusOneDensity, kGreen}, {MinusOneDensity, kBlue}};
+    for (const auto& c : curves) {
+        p.f = c.f;
+        p.color = c.colour;
+        p.PlotDensity();
+    }
+    // 11. Blue tail: the power of the test against a mean of -1.
+    gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Hatched(gfx::Brush::Hatch::BackwardDiagonal, kBlue));
+    const int Xb = L + p.offX + RoundHalfUp(float((-cv - xmin) * p.xscale));
+    const int Yc = T + p.baseY - RoundHalfUp(float((PlusOneDensity(cv) - ymin) * p.yscale));
+    p.color = kBlue;
+    p.MoveTo(Xb, Yc);
+    p.PixelLineTo(Xb, B);
+    p.PixelLineTo(L, B);
+    dc.FloodFill(Xb - 5, B - 5, kBlue);
+    // 12. Green tail: the power against a mean of +1.
+    dc.SelectBrush(gfx::Brush::Hatched(gfx::Brush::Hatch::ForwardDiagonal, kGreen));
+    const int Xg = L + p.offX + RoundHalfUp(float((cv - xmin) * p.xscale));
+    p.color = kGreen;
+    p.MoveTo(Xg, Yc);
+    p.PixelLineTo(Xg, B);
+    p.PixelLineTo(R, B);
+    dc.FloodFill(Xg + 5, B - 5, kGreen);
+    // 13.
+    const int y0 = (B + T) / 5;
+    dc.TextOut(labelX, y0, fw::Format("sd = %1.2f", se));
+    dc.TextOut(labelX, y0 + 30, "alpha = 0.05");
+    dc.TextOut(labelX, y0 + 60, fw::Format("crit. value = %1.2f", cv));
+    // 14.
+    dc.SelectBrush(oldBrush);
+    dc.SelectFont(oldFont);
+}
+
+}  // namespace demos

@@ -1,0 +1,166 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fw/cmdui.h"
+#include "fw/doctemplate.h"
+#include "fw/document.h"
+#include "fw/message.h"
+#include "fw/platform.h"
+#include "fw/view.h"
+
+namespace fw {
+
+// A demonstration window: its document and view, owned together.
+class Frame {
+public:
+    WindowId Id() const { return id_; }
+    Document& GetDocument() const { return *document_; }
+    View& GetView() const { return *view_; }
+    DocTemplate& GetTemplate() const { return *template_; }
+    const std::string& Title() const { return document_->GetTitle(); }
+    bool IsClosing() const { return closing_; }
+
+private:
+    friend class App;
+    WindowId id_ = 0;
+    DocTemplate* template_ = nullptr;
+    std::unique_ptr<Document> document_;
+    std::unique_ptr<View> view_;
+    bool closing_ = false;
+};
+
+// Handles what no window handles: the application's and main frame's commands.
+class CommandTarget {
+public:
+    virtual ~CommandTarget() = default;
+    virtual bool OnCommand(int id) = 0;
+    virtual bool OnUpdateCommand(int id, CmdUI& ui) = 0;
+};
+
+struct Accelerator {
+    int vk;
+    unsigned modifiers;   // kModShift | kModControl | kModAlt
+    int command;
+};
+
+// Framework commands that every frame understands.
+enum FrameworkCommand : int {
+    ID_FILE_NEW = 57600, ID_FILE_OPEN = 57601, ID_FILE_CLOSE = 57602, ID_FILE_SAVE = 57603,
+    ID_APP_ABOUT = 57664, ID_APP_EXIT = 57665, ID_HELP_INDEX = 57666, ID_HELP_USING = 57667,
+    ID_CONTEXT_HELP = 57668, ID_HELP = 57669, ID_DEFAULT_HELP = 57670,
+    ID_WINDOW_CASCADE = 57650, ID_WINDOW_TILE_HORZ = 57651,
+    ID_VIEW_TOOLBAR = 59392, ID_VIEW_STATUS_BAR = 59393,
+};
+
+// The application: message queue, timers, clocks, windows and command routing.
+// One exists at a time; App::Get() reaches it.
+class App {
+public:
+    explicit App(Platform& platform);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    static App& Get();
+    static bool Exists();
+    Platform& GetPlatform() { return platform_; }
+
+    // --- Messages -------------------------------------------------------------
+    void Post(const Msg& msg);
+    void PostCommand(int id, WindowId target = kMainWindow);
+    // Takes the next message: posted input first, then paints, then due timers.
+    bool PeekMessage(Msg& msg, bool remove = true);
+    // Waits for and removes the next message; false once the program quits.
+    bool GetMessage(Msg& msg);
+    // Blocks until a message is available (or the program quits).
+    void WaitMessage();
+    // Turns accelerator keys into commands; returns true when the key became a command.
+    bool TranslateMessage(const Msg& msg);
+    void DispatchMessage(const Msg& msg);
+    // The top-level loop; returns when the program quits.
+    int Run();
+    void PostQuitMessage(int code = 0);
+    bool IsQuitting() const { return quitting_; }
+    // The script ran out while something still waited for input (headless only).
+    bool RanOutOfInput() const { return ranOut_; }
+
+    // --- Time -----------------------------------------------------------------
+    uint32_t GetTickCount() { return platform_.TickCount(); }
+    int64_t CalendarTime() { return platform_.CalendarSeconds(); }
+    void Delay(uint32_t ms) { platform_.Delay(ms); }
+    bool SetTimer(WindowId window, int id, uint32_t elapseMs);
+    void KillTimer(WindowId window, int id);
+    std::optional<uint32_t> NextTimerDue() const;
+
+    // --- Windows --------------------------------------------------------------
+    Frame* OpenNew(DocTemplate& tmpl);
+    // Closes a window; one whose paint is on the stack goes when that paint returns.
+    void CloseFrame(WindowId id);
+    void CloseAllFrames();
+    Frame* FindFrame(WindowId id) const;
+    View* FindView(WindowId id) const;
+    const std::vector<std::unique_ptr<Frame>>& Frames() const { return frames_; }
+    Frame* ActiveFrame() const { return FindFrame(active_); }
+    void SetActiveFrame(WindowId id) { active_ = id; }
+    void SetCapture(WindowId id);
+    void ReleaseCapture();
+    WindowId GetCapture() const { return capture_; }
+
+    // --- Commands ---------------------------------------------------------------
+    void SetMainTarget(CommandTarget* target) { mainTarget_ = target; }
+    void SetAccelerators(std::vector<Accelerator> table) { accelerators_ = std::move(table); }
+    // Routes a command: the target window's view, its document, its frame, then the
+    // main target. Returns whether someone handled it.
+    bool RouteCommand(int id, WindowId target);
+    // Carries out a command now: help requests go to RequestHelp, the rest are routed.
+    void ExecuteCommand(int id, WindowId target);
+    CmdUI UpdateCommand(int id, WindowId target);
+    // A help request (F1): the view, then the frame's topic, then the main window's.
+    void RequestHelp(WindowId target);
+
+    // --- Dialogs, message boxes, help ------------------------------------------
+    void SetTitle(std::string title) { title_ = std::move(title); }
+    const std::string& Title() const { return title_; }
+    int MessageBox(const std::string& text, unsigned type = MB_OK);
+    void WinHelp(unsigned context);
+    void HelpIndex();
+    void HelpUsing();
+    // Open modal dialogs, innermost last.
+    std::vector<Dialog*>& DialogStack() { return dialogs_; }
+
+private:
+    struct Timer {
+        WindowId window;
+        int id;
+        uint32_t period;
+        uint32_t due;
+    };
+    bool NextPaint(Msg& msg) const;
+    bool NextTimer(Msg& msg, bool remove);
+    void DestroyFrame(WindowId id);
+    friend class View;
+    void PaintFinished(View& view);
+
+    Platform& platform_;
+    std::deque<Msg> queue_;
+    std::vector<Timer> timers_;
+    std::vector<std::unique_ptr<Frame>> frames_;
+    std::vector<Accelerator> accelerators_;
+    std::vector<Dialog*> dialogs_;
+    CommandTarget* mainTarget_ = nullptr;
+    std::string title_ = "Kivo Windows Application";
+    WindowId nextId_ = 1;
+    WindowId active_ = 0;
+    WindowId capture_ = 0;
+    bool quitting_ = false;
+    bool ranOut_ = false;
+    int exitCode_ = 0;
+};
+
+}  // namespace fw

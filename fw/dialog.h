@@ -1,0 +1,174 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fw/platform.h"
+
+namespace fw {
+
+enum class ControlKind { PushButton, DefPushButton, RadioButton, CheckBox, Edit, Static, Icon, ListBox };
+
+// Control style bits.
+enum ControlStyle : unsigned {
+    kGroup = 0x1,       // starts a group (radio buttons, tab order)
+    kTabStop = 0x2,
+    kAuto = 0x4,        // radio/check button that checks itself when clicked
+    kLeftText = 0x8,    // text left of the button
+    kBorder = 0x10,
+    kAutoHScroll = 0x20,
+};
+
+struct ControlTemplate {
+    ControlKind kind;
+    int id;             // -1 for controls without an id
+    int x, y, w, h;     // dialog units
+    std::string text;
+    unsigned style = 0;
+};
+
+struct DialogTemplate {
+    int resourceId = 0;
+    std::string caption;
+    int x = 0, y = 0, w = 0, h = 0;   // dialog units
+    std::string fontName = "MS Sans Serif";
+    int fontSize = 8;
+    std::vector<ControlTemplate> controls;
+};
+
+// The live state of one control, shared by both backends.
+struct ControlState {
+    ControlTemplate tmpl;
+    std::string text;
+    bool checked = false;
+    bool enabled = true;
+    bool autoCheck = false;   // radio/check buttons: a click checks them
+};
+
+class DataExchange;
+
+// A modal dialog: a template, the state of its controls, data exchange and validation.
+// The backends present the controls and report clicks and edits back here.
+class Dialog {
+public:
+    explicit Dialog(const DialogTemplate& tmpl);
+    virtual ~Dialog() = default;
+
+    int DoModal();
+    const DialogTemplate& Template() const { return tmpl_; }
+
+    // Controls.
+    std::vector<ControlState>& Controls() { return controls_; }
+    ControlState* GetDlgItem(int id);
+    void SetDlgItemText(int id, std::string_view text);
+    std::string GetDlgItemText(int id) const;
+    void CheckDlgButton(int id, bool checked);
+    bool IsDlgButtonChecked(int id) const;
+    // Checks `id` and unchecks the other buttons of its group.
+    void CheckRadioButton(int first, int last, int id);
+    // Makes a radio button check itself on a click (auto) or not (plain).
+    void SetAutoCheck(int id, bool autoCheck);
+    // The group of radio buttons that `id` belongs to, in template order.
+    std::vector<int> RadioGroup(int id) const;
+
+    // User actions, from the backends: a button click (an automatic radio button checks
+    // itself first), the help key.
+    void Click(int id);
+    void Help();
+
+    // Handlers.
+    virtual bool OnInitDialog();          // default: UpdateData(false)
+    virtual void OnCommand(int id);       // default: OK and Cancel
+    virtual void OnOK();                  // default: UpdateData(true), then EndDialog(IDOK)
+    virtual void OnCancel();
+    virtual bool OnHelp();                // default: help topic 0x20000 + resource number
+    virtual void DoDataExchange(DataExchange&) {}
+
+    bool UpdateData(bool saveAndValidate);
+    void EndDialog(int result);
+    bool IsEnded() const { return ended_; }
+    int Result() const { return result_; }
+
+    // The control to select after a refused entry (0 when none), and the message shown.
+    int FocusId() const { return focusId_; }
+    const std::string& LastError() const { return lastError_; }
+
+    // The render tool answers dialogs by member name: the text of the edit bound to
+    // `member`, or for a radio group the index of the button to click. False when no
+    // control is bound to that member.
+    bool SetMember(std::string_view member, std::string_view value);
+    std::vector<std::string> MemberNames();
+
+private:
+    friend class DataExchange;
+    DialogTemplate tmpl_;
+    std::vector<ControlState> controls_;
+    bool ended_ = false;
+    int result_ = 0;
+    int focusId_ = 0;
+    std::string lastError_;
+};
+
+// One pass of data exchange between the dialog's members and its controls.
+class DataExchange {
+public:
+    enum class Mode { Load, Save, Describe };
+    DataExchange(Dialog& dialog, Mode mode) : dialog_(dialog), mode_(mode) {}
+
+    Dialog& GetDialog() { return dialog_; }
+    bool Saving() const { return mode_ == Mode::Save; }
+    bool Describing() const { return mode_ == Mode::Describe; }
+    bool Failed() const { return failed_; }
+    // Refuses the entry of `controlId` with `message`; the rest of the pass is skipped.
+    void Fail(int controlId, const std::string& message);
+
+    struct Binding {
+        std::string member;
+        int controlId;
+        bool radio;
+    };
+    const std::vector<Binding>& Bindings() const { return bindings_; }
+
+    // Internal to the DDX/DDV functions.
+    void Bind(const char* member, int id, bool radio);
+    int lastControl = 0;
+    // The last entry was a number too large for its member: the range check that
+    // follows refuses it.
+    bool lastOverflowed = false;
+    bool lastRangeChecked = true;
+    std::string overflowMessage;   // the member type's own range, when no check follows
+    void CheckPendingOverflow();
+
+private:
+    Dialog& dialog_;
+    Mode mode_;
+    bool failed_ = false;
+    std::vector<Binding> bindings_;
+};
+
+// Data exchange for edits and radio groups, and range validation, with the framework's
+// four messages. `member` names the bound member for the render tool.
+void DDX_Text(DataExchange& dx, int id, int16_t& value, const char* member);
+void DDX_Text(DataExchange& dx, int id, int32_t& value, const char* member);
+void DDX_Text(DataExchange& dx, int id, float& value, const char* member);
+void DDX_Text(DataExchange& dx, int id, double& value, const char* member);
+void DDX_Radio(DataExchange& dx, int firstId, int16_t& value, const char* member);
+void DDV_MinMaxInt(DataExchange& dx, int32_t value, int32_t min, int32_t max);
+void DDV_MinMaxFloat(DataExchange& dx, double value, double min, double max);
+
+#define KIVO_DDX_TEXT(dx, id, member) ::fw::DDX_Text(dx, id, member, #member)
+#define KIVO_DDX_RADIO(dx, id, member) ::fw::DDX_Radio(dx, id, member, #member)
+
+// The framework's texts.
+inline constexpr const char* kMsgParseInt = "Please enter an integer.";
+inline constexpr const char* kMsgParseReal = "Please enter a number.";
+inline constexpr const char* kMsgIntRange = "Please enter an integer between %1 and %2.";
+inline constexpr const char* kMsgRealRange = "Please enter a number between %1 and %2.";
+
+// Parsers used by the exchange: blanks around the entry are allowed, nothing else.
+enum class ParseResult { Ok, NotANumber, Overflow };
+ParseResult ParseInteger(std::string_view text, int64_t min, int64_t max, int64_t* out);
+ParseResult ParseReal(std::string_view text, double* out);
+
+}  // namespace fw

@@ -1,0 +1,299 @@
+#include "fw/format.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cwchar>
+
+namespace fw {
+namespace {
+
+struct Spec {
+    bool left = false, plus = false, space = false, zero = false, alt = false;
+    int width = 0;
+    int precision = -1;  // -1: not given
+    std::string length;
+    char conv = 0;
+};
+
+// The spec rebuilt for snprintf, with '*' already resolved.
+std::string CSpec(const Spec& s) {
+    std::string f = "%";
+    if (s.left) f += '-';
+    if (s.plus) f += '+';
+    if (s.space) f += ' ';
+    if (s.zero) f += '0';
+    if (s.alt) f += '#';
+    if (s.width > 0) f += std::to_string(s.width);
+    if (s.precision >= 0) f += '.' + std::to_string(s.precision);
+    f += s.length;
+    f += s.conv;
+    return f;
+}
+
+template <class T>
+void AppendC(std::string& out, const std::string& spec, T arg) {
+    int n = std::snprintf(nullptr, 0, spec.c_str(), arg);
+    if (n <= 0) return;
+    size_t old = out.size();
+    out.resize(old + n + 1);
+    std::snprintf(out.data() + old, n + 1, spec.c_str(), arg);
+    out.resize(old + n);
+}
+
+// All decimal digits of a finite a >= 0, without the point, which follows intLen digits.
+struct Decimal {
+    std::string digits;
+    int intLen = 1;
+};
+
+// a = m * 2^e has exactly max(0, -e) fraction digits, so glibc prints it without rounding.
+Decimal ExactDecimal(double a) {
+    int fracDigits = 0;
+    if (a != 0) {
+        int exp = 0;
+        auto m = static_cast<uint64_t>(std::ldexp(std::frexp(a, &exp), 53));
+        int e2 = exp - 53 + std::countr_zero(m);
+        fracDigits = e2 < 0 ? -e2 : 0;
+    }
+    std::string s;
+    int n = std::snprintf(nullptr, 0, "%.*f", fracDigits, a);
+    s.resize(n + 1);
+    std::snprintf(s.data(), n + 1, "%.*f", fracDigits, a);
+    s.resize(n);
+    Decimal d;
+    size_t point = s.find('.');
+    d.intLen = static_cast<int>(point == std::string::npos ? s.size() : point);
+    d.digits = point == std::string::npos ? s : s.substr(0, point) + s.substr(point + 1);
+    return d;
+}
+
+// Keeps `keep` digits; the exact tail decides, so ">= 5" is half away from zero.
+// Returns true when the carry added a leading digit.
+bool RoundDigits(std::string& d, size_t keep) {
+    if (d.size() <= keep) {
+        d.append(keep - d.size(), '0');
+        return false;
+    }
+    bool up = d[keep] >= '5';
+    d.resize(keep);
+    if (!up) return false;
+    for (size_t i = keep; i-- > 0;) {
+        if (d[i] != '9') {
+            ++d[i];
+            return false;
+        }
+        d[i] = '0';
+    }
+    d.insert(d.begin(), '1');
+    return true;
+}
+
+std::string Fixed(const Decimal& x, int precision, bool alt) {
+    std::string d = x.digits;
+    int intLen = x.intLen;
+    if (RoundDigits(d, static_cast<size_t>(intLen + precision))) ++intLen;
+    std::string s = d.substr(0, intLen);
+    if (precision > 0 || alt) s += '.';
+    s += d.substr(intLen);
+    return s;
+}
+
+// precision + 1 significant digits and the decimal exponent of the first.
+struct Scientific {
+    std::string digits;
+    int exponent = 0;
+};
+
+Scientific Significant(const Decimal& x, int precision) {
+    size_t first = x.digits.find_first_not_of('0');
+    if (first == std::string::npos) return {std::string(precision + 1, '0'), 0};
+    Scientific r{x.digits.substr(first), x.intLen - 1 - static_cast<int>(first)};
+    if (RoundDigits(r.digits, static_cast<size_t>(precision + 1))) {
+        r.digits.pop_back();
+        ++r.exponent;
+    }
+    return r;
+}
+
+std::string ScientificText(const Scientific& r, bool alt, char e) {
+    std::string s(1, r.digits[0]);
+    if (r.digits.size() > 1 || alt) s += '.';
+    s.append(r.digits, 1);
+    s += e;
+    s += r.exponent < 0 ? '-' : '+';
+    int a = std::abs(r.exponent);
+    if (a < 10) s += '0';
+    s += std::to_string(a);
+    return s;
+}
+
+// Trailing zeros of the fraction go, and the point with them when keepPoint is false.
+std::string StripZeros(std::string s, bool keepPoint) {
+    size_t point = s.find('.');
+    if (point == std::string::npos) return s;
+    size_t e = s.find_first_of("eE");
+    size_t end = e == std::string::npos ? s.size() : e;
+    size_t last = end;
+    while (last > point + 1 && s[last - 1] == '0') --last;
+    if (last == point + 1 && !keepPoint) last = point;
+    return s.erase(last, end - last);
+}
+
+// %g's choice: fixed when minExponent <= X < P, X the exponent after rounding.
+std::string General(const Decimal& x, int precision, bool alt, char e, int minExponent) {
+    int p = precision < 0 ? 6 : precision == 0 ? 1 : precision;
+    Scientific r = Significant(x, p - 1);
+    if (r.exponent < p && r.exponent >= minExponent) return Fixed(x, p - 1 - r.exponent, alt);
+    return ScientificText(r, alt, e);
+}
+
+std::string Body(double a, const Spec& s) {
+    Decimal x = ExactDecimal(a);
+    bool upper = s.conv == 'E' || s.conv == 'G';
+    char e = upper ? 'E' : 'e';
+    switch (s.conv) {
+        case 'f':
+        case 'F': return Fixed(x, s.precision < 0 ? 6 : s.precision, s.alt);
+        case 'e':
+        case 'E': {
+            int p = s.precision < 0 ? 6 : s.precision;
+            return ScientificText(Significant(x, p), s.alt, e);
+        }
+        default: {
+            std::string body = General(x, s.precision, s.alt, e, -4);
+            return s.alt ? body : StripZeros(body, false);
+        }
+    }
+}
+
+void AppendReal(std::string& out, const Spec& s, double v) {
+    if (!std::isfinite(v)) {
+        AppendC(out, CSpec(s), v);
+        return;
+    }
+    std::string sign = std::signbit(v) ? "-" : s.plus ? "+" : s.space ? " " : "";
+    std::string body = Body(std::fabs(v), s);
+    size_t len = sign.size() + body.size();
+    size_t pad = static_cast<size_t>(s.width) > len ? s.width - len : 0;
+    if (s.left) {
+        out += sign + body + std::string(pad, ' ');
+    } else if (s.zero) {
+        out += sign + std::string(pad, '0') + body;
+    } else {
+        out += std::string(pad, ' ') + sign + body;
+    }
+}
+
+}  // namespace
+
+std::string Format(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string out;
+    const char* p = fmt;
+    while (*p) {
+        if (*p != '%') {
+            out += *p++;
+            continue;
+        }
+        const char* start = p++;
+        Spec s;
+        for (;; ++p) {
+            if (*p == '-') s.left = true;
+            else if (*p == '+') s.plus = true;
+            else if (*p == ' ') s.space = true;
+            else if (*p == '0') s.zero = true;
+            else if (*p == '#') s.alt = true;
+            else break;
+        }
+        if (*p == '*') {
+            ++p;
+            int w = va_arg(ap, int);
+            if (w < 0) {
+                s.left = true;
+                w = -w;
+            }
+            s.width = w;
+        } else {
+            while (*p >= '0' && *p <= '9') s.width = s.width * 10 + (*p++ - '0');
+        }
+        if (*p == '.') {
+            ++p;
+            if (*p == '*') {
+                ++p;
+                int pr = va_arg(ap, int);
+                s.precision = pr < 0 ? -1 : pr;
+            } else {
+                s.precision = 0;
+                while (*p >= '0' && *p <= '9') s.precision = s.precision * 10 + (*p++ - '0');
+            }
+        }
+        while (*p == 'h' || *p == 'l' || *p == 'z' || *p == 'j' || *p == 't' || *p == 'L')
+            s.length += *p++;
+        s.conv = *p;
+        if (!s.conv) {
+            out.append(start, p);
+            break;
+        }
+        ++p;
+        const std::string& n = s.length;
+        switch (s.conv) {
+            case 'd':
+            case 'i':
+                if (n == "l") AppendC(out, CSpec(s), va_arg(ap, long));
+                else if (n == "ll") AppendC(out, CSpec(s), va_arg(ap, long long));
+                else if (n == "z" || n == "t") AppendC(out, CSpec(s), va_arg(ap, std::ptrdiff_t));
+                else if (n == "j") AppendC(out, CSpec(s), va_arg(ap, intmax_t));
+                else AppendC(out, CSpec(s), va_arg(ap, int));
+                break;
+            case 'u':
+            case 'x':
+            case 'X':
+            case 'o':
+                if (n == "l") AppendC(out, CSpec(s), va_arg(ap, unsigned long));
+                else if (n == "ll") AppendC(out, CSpec(s), va_arg(ap, unsigned long long));
+                else if (n == "z" || n == "t") AppendC(out, CSpec(s), va_arg(ap, size_t));
+                else if (n == "j") AppendC(out, CSpec(s), va_arg(ap, uintmax_t));
+                else AppendC(out, CSpec(s), va_arg(ap, unsigned));
+                break;
+            case 'c':
+                if (n == "l") AppendC(out, CSpec(s), va_arg(ap, wint_t));
+                else AppendC(out, CSpec(s), va_arg(ap, int));
+                break;
+            case 's':
+                if (n == "l") AppendC(out, CSpec(s), va_arg(ap, const wchar_t*));
+                else AppendC(out, CSpec(s), va_arg(ap, const char*));
+                break;
+            case 'p': AppendC(out, CSpec(s), va_arg(ap, void*)); break;
+            case 'f':
+            case 'F':
+            case 'e':
+            case 'E':
+            case 'g':
+            case 'G': {
+                // Long doubles keep the argument list in step; the digits are a double's.
+                double v = n == "L" ? static_cast<double>(va_arg(ap, long double)) : va_arg(ap, double);
+                s.length.clear();
+                AppendReal(out, s, v);
+                break;
+            }
+            case '%': out += '%'; break;
+            default: out.append(start, p); break;
+        }
+    }
+    va_end(ap);
+    return out;
+}
+
+std::string FormatDialogReal(double value, int digits) {
+    if (!std::isfinite(value)) return Format("%g", value);
+    Decimal x = ExactDecimal(std::fabs(value));
+    std::string body = StripZeros(General(x, digits < 1 ? 1 : digits, true, 'e', -5), true);
+    return std::signbit(value) ? "-" + body : body;
+}
+
+}  // namespace fw

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+namespace fw {
+
+// printf for everything the program shows. Differs from the C library in one way: a
+// value exactly halfway between two printable results is rounded away from zero
+// ("%.0f" of 12.5 is "13", "%4.1f" of 2.25 is " 2.3"). Pass float arguments as floats
+// (they are formatted from their single-precision value).
+// Supports flags - + space 0 #, width, precision (also *), length h l ll,
+// conversions d i u x X c s f F e E g G %.
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// A real as the dialogs show it: up to `digits` significant digits, trailing zeros
+// removed, the decimal point always kept (1.0 -> "1.", 2.5 -> "2.5", 1e-7 -> "1.e-07").
+std::string FormatDialogReal(double value, int digits = 6);
+
+}  // namespace fw

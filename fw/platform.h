@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace fw {
+
+class Dialog;
+class Frame;
+
+enum MessageBoxType : unsigned {
+    MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNO = 0x4,
+    MB_ICONSTOP = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30, MB_ICONINFORMATION = 0x40,
+};
+enum DialogResult : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDYES = 6, IDNO = 7 };
+
+struct HelpRequest {
+    enum class Kind { Context, Index, UsingHelp };
+    Kind kind = Kind::Context;
+    unsigned context = 0;
+};
+
+// What a backend (real windows, or scripted and headless) provides to the framework.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Millisecond clock and calendar clock in seconds.
+    virtual uint32_t TickCount() = 0;
+    virtual int64_t CalendarSeconds() = 0;
+
+    // Hands pending input to the framework's queue without blocking.
+    virtual void Poll() = 0;
+    // Blocks until input may be pending or the clock reaches `deadline` (a TickCount value).
+    // Returns false when nothing can ever arrive again (a script has run out).
+    virtual bool WaitForInput(std::optional<uint32_t> deadline) = 0;
+    // Shows what has been drawn since the last refresh.
+    virtual void Refresh() = 0;
+    // Waits `ms` milliseconds, dispatching nothing, with the screen kept up to date.
+    virtual void Delay(uint32_t ms) = 0;
+
+    // Runs a modal dialog; returns its end result.
+    virtual int RunDialog(Dialog& dialog) = 0;
+    virtual int MessageBox(const std::string& text, const std::string& caption, unsigned type) = 0;
+    virtual void ShowHelp(const HelpRequest& request) = 0;
+
+    // Window life: a frame was created (the backend sets its view's client size) or is
+    // about to be destroyed; a frame's title changed.
+    virtual void FrameCreated(Frame& frame) = 0;
+    virtual void FrameDestroyed(Frame& frame) = 0;
+    virtual void FrameTitleChanged(Frame&) {}
+    virtual void SetCapture(int /*window*/) {}
+    virtual void ReleaseCapture() {}
+    // The main loop has quit.
+    virtual void Quit() {}
+};
+
+}  // namespace fw

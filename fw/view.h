@@ -1,0 +1,83 @@
+#pragma once
+#include <vector>
+
+#include "fw/cmdui.h"
+#include "fw/message.h"
+#include "gfx/bitmap.h"
+#include "gfx/surface.h"
+
+namespace fw {
+
+class Document;
+class Frame;
+
+// A demonstration window's client area. It owns the device bitmap it draws into; the
+// backend only copies that bitmap to the screen.
+class View {
+public:
+    View();
+    virtual ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    Document* GetDocument() const { return document_; }
+    Frame* GetFrame() const { return frame_; }
+    WindowId Id() const { return id_; }
+
+    // The logical page shown scale-to-fit in the client area.
+    void SetScaleToFitSize(gfx::Size page);
+    gfx::Size PageSize() const { return page_; }
+    // Client area in device pixels (the viewport extent).
+    gfx::Size ClientSize() const { return gfx::Size{bitmap_.Width(), bitmap_.Height()}; }
+    gfx::Bitmap& Bitmap() { return bitmap_; }
+    const gfx::Bitmap& Bitmap() const { return bitmap_; }
+
+    // Asks for a paint; `erase` clears the client area to white before it.
+    void Invalidate(bool erase = true);
+    bool IsInvalid() const { return invalid_; }
+    // Paints now if a paint is pending.
+    void UpdateWindow();
+    // True while this window is being closed or the program quits: a run in progress
+    // must unwind.
+    bool MustStop() const;
+    // Number of paints of this view on the stack.
+    int PaintDepth() const { return paintDepth_; }
+
+    // Handlers.
+    virtual void OnInitialUpdate() {}
+    virtual void OnDraw(gfx::Surface& dc) = 0;
+    virtual void OnKeyDown(int /*vk*/, int /*repeat*/, unsigned /*flags*/) {}
+    virtual void OnKeyUp(int /*vk*/, int /*repeat*/, unsigned /*flags*/) {}
+    virtual void OnLButtonDown(unsigned /*flags*/, gfx::Point /*pt*/) {}
+    virtual void OnLButtonUp(unsigned /*flags*/, gfx::Point /*pt*/) {}
+    virtual void OnRButtonDown(unsigned /*flags*/, gfx::Point /*pt*/) {}
+    virtual void OnRButtonUp(unsigned /*flags*/, gfx::Point /*pt*/) {}
+    virtual void OnMouseMove(unsigned /*flags*/, gfx::Point /*pt*/) {}
+    virtual void OnTimer(int /*id*/) {}
+    virtual bool OnCommand(int /*id*/) { return false; }
+    virtual bool OnUpdateCommand(int /*id*/, CmdUI& /*ui*/) { return false; }
+    // A help request (F1). Returns true when the view handled it; otherwise the frame
+    // opens the demonstration's topic.
+    virtual bool OnHelp() { return false; }
+
+    // Backend: the client area changed size (device pixels). Keeps what was drawn.
+    void SetClientSize(gfx::Size device);
+    // Tests and the render tool: record every text drawn by this view.
+    void SetTextLog(std::vector<gfx::TextRecord>* log) { textLog_ = log; }
+    // Dispatch of a paint message: validates, erases if asked, calls OnDraw.
+    void DoPaint();
+
+private:
+    friend class App;
+    Document* document_ = nullptr;
+    Frame* frame_ = nullptr;
+    WindowId id_ = 0;
+    gfx::Size page_{100, 100};
+    gfx::Bitmap bitmap_;
+    bool invalid_ = false;
+    bool erase_ = false;
+    int paintDepth_ = 0;
+    std::vector<gfx::TextRecord>* textLog_ = nullptr;
+};
+
+}  // namespace fw

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "gfx/color.h"
+
+namespace gfx {
+
+// Device pixels, 0x00RRGGBB, row-major. Out-of-range access is ignored / reads black.
+class Bitmap {
+public:
+    Bitmap() = default;
+    Bitmap(int width, int height, Color fill = RGB(255, 255, 255));
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+    Color At(int x, int y) const;
+    void Set(int x, int y, Color c);
+    void Fill(Color c);
+    // Keeps the overlapping top-left part of the old pixels; new area gets `fill`.
+    void Resize(int width, int height, Color fill = RGB(255, 255, 255));
+
+    const uint32_t* Row(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
+    uint32_t* Row(int y) { return pixels_.data() + size_t(y) * size_t(width_); }
+    const std::vector<uint32_t>& Pixels() const { return pixels_; }
+    bool operator==(const Bitmap&) const = default;
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> pixels_;
+};
+
+}  // namespace gfx

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+#include "gfx/bitmap.h"
+
+namespace gfx {
+
+// Writes an 8-bit RGB PNG. Returns false and sets *error on failure.
+bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* error = nullptr);
+// Reads an RGB(A) PNG (alpha dropped), for tests and tools.
+bool ReadPng(const std::string& path, Bitmap* out, std::string* error = nullptr);
+
+}  // namespace gfx

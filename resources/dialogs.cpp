@@ -1,0 +1,62 @@
+#include "resources/dialogs.h"
+
+#include <map>
+
+namespace resources {
+
+namespace {
+
+using fw::ControlKind;
+using fw::ControlTemplate;
+using fw::DialogTemplate;
+using fw::kAuto;
+using fw::kAutoHScroll;
+using fw::kBorder;
+using fw::kGroup;
+using fw::kLeftText;
+using fw::kTabStop;
+
+std::map<int, DialogTemplate> BuildTemplates() {
+    std::map<int, DialogTemplate> t;
+
+    t[IDD_ABOUTBOX] = DialogTemplate{
+        IDD_ABOUTBOX, "About Kivo", 34, 22, 217, 55, "MS Sans Serif", 8,
+        {
+            ControlTemplate{ControlKind::Icon, -1, 11, 17, 18, 20, "", 0},
+            ControlTemplate{ControlKind::DefPushButton, 1, 176, 6, 32, 14, "OK", kGroup | kTabStop},
+        }};
+
+    t[IDD_ALPHA] = DialogTemplate{
+        IDD_ALPHA, "Choose Parameters", 0, 0, 168, 93, "MS Sans Serif", 8,
+        {
+            ControlTemplate{ControlKind::RadioButton, 1003, 17, 9, 43, 10, "Normal", kAuto | kGroup | kLeftText | kTabStop},
+            ControlTemplate{ControlKind::RadioButton, 1004, 17, 25, 43, 10, "Student's", kAuto | kLeftText},
+            ControlTemplate{ControlKind::RadioButton, 1005, 17, 41, 43, 10, "ChiSquare", kAuto | kLeftText},
+            ControlTemplate{ControlKind::RadioButton, 1011, 107, 15, 43, 10, "One-tailed", kAuto | kGroup | kLeftText | kTabStop},
+            ControlTemplate{ControlKind::RadioButton, 1012, 107, 32, 44, 10, "Two-tailed", kAuto | kLeftText},
+            ControlTemplate{ControlKind::DefPushButton, 1, 16, 70, 50, 14, "OK", kGroup | kTabStop},
+            ControlTemplate{ControlKind::PushButton, 2, 103, 70, 50, 14, "Cancel", kTabStop},
+        }};
+
+    t[IDD_POWER] = DialogTemplate{
+        IDD_POWER, "Enter Sample Size", 0, 0, 186, 92, "MS Sans Serif", 8,
+        {
+            ControlTemplate{ControlKind::Edit, 1002, 94, 27, 40, 13, "", kBorder | kAutoHScroll | kTabStop},
+            ControlTemplate{ControlKind::DefPushButton, 1, 24, 68, 50, 14, "OK", kTabStop},
+            ControlTemplate{ControlKind::PushButton, 2, 110, 68, 50, 14, "Cancel", kTabStop},
+            ControlTemplate{ControlKind::Static, -1, 50, 29, 40, 8, "Sample Size", 0},
+            ControlTemplate{ControlKind::Static, -1, 62, 37, 30, 8, "(1-20)", 0},
+        }};
+    return t;
+}
+
+}  // namespace
+
+const fw::DialogTemplate& GetDialogTemplate(int resourceId) {
+    static const std::map<int, DialogTemplate> templates = BuildTemplates();
+    static const DialogTemplate empty{};
+    auto it = templates.find(resourceId);
+    return it == templates.end() ? empty : it->second;
+}
+
+}  // namespace resources

@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fw/message.h"
+#include "fw/platform.h"
+#include "gfx/bitmap.h"
+#include "gfx/geometry.h"
+#include "gfx/surface.h"
+
+namespace tools {
+
+// One scripted input: at `at` ms after the window was created.
+struct ScriptEvent {
+    enum class Kind { Key, Click, RightClick, Command, DialogOk, DialogCancel };
+    uint32_t at = 0;
+    Kind kind = Kind::Key;
+    int vk = 0, scan = 0;                     // Key
+    gfx::Point pt{};                          // Click, RightClick: logical page coordinates
+    int command = 0;                          // Command
+    std::vector<std::pair<std::string, std::string>> members;   // DialogOk
+};
+
+// Parses an events file: one event a line, "MILLISECONDS ACTION ARGS"; blank lines and
+// lines starting with '#' are skipped. Returns false with a message naming the line.
+bool ParseEvents(const std::string& text, std::vector<ScriptEvent>* out, std::string* error);
+// Parses "WxH".
+bool ParseSize(const std::string& text, gfx::Size* out);
+// Parses a key name of the events file ("0"-"9", "kp0"-"kp9", "esc", "f1", "space",
+// "enter", "numlock", letters).
+bool ParseKeyName(const std::string& name, int* vk, int* scan);
+
+struct RenderRequest {
+    std::string demo;
+    gfx::Size page{1024, 700};
+    std::optional<gfx::Size> window;          // default: the page
+    int64_t time = 0;                         // calendar seconds
+    std::vector<std::pair<std::string, std::string>> sets;
+    bool cancel = false;
+    std::vector<int> answers;                 // fw::IDYES / fw::IDNO
+    std::vector<ScriptEvent> events;
+};
+
+struct RenderResult {
+    enum Status { Written = 0, Usage = 2, Waiting = 3 };
+    int status = Written;
+    std::string message;                      // what went wrong, for the user
+    gfx::Bitmap picture;
+    std::vector<gfx::TextRecord> texts;
+    std::string stateJson;                    // the document's fields
+    std::vector<fw::HelpRequest> help;
+    std::vector<std::string> messageBoxes;
+    int dialogsShown = 0;
+};
+
+// Runs one demonstration headlessly from a new window until it has nothing left to do.
+RenderResult Render(const RenderRequest& request);
+
+// The names the tool knows, in catalogue order, with whether each is built yet.
+std::vector<std::pair<std::string, bool>> DemoNames();
+
+std::string TextsTsv(const std::vector<gfx::TextRecord>& texts);
+
+}  // namespace tools
