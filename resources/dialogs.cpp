@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "resources/dialog_sets.h"
+
 namespace resources {
 
 namespace {
@@ -47,6 +49,10 @@ std::map<int, DialogTemplate> BuildTemplates() {
             ControlTemplate{ControlKind::Static, -1, 50, 29, 40, 8, "Sample Size", 0},
             ControlTemplate{ControlKind::Static, -1, 62, 37, 30, 8, "(1-20)", 0},
         }};
+    AddSamplingDialogs(t);
+    AddCorrelationDialogs(t);
+    AddSpinnerDialogs(t);
+    AddAnovaDialogs(t);
     return t;
 }
 

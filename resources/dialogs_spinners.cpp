@@ -1,0 +1,7 @@
+#include "resources/dialog_sets.h"
+
+namespace resources {
+
+void AddSpinnerDialogs(std::map<int, fw::DialogTemplate>& /*t*/) {}
+
+}  // namespace resources
