@@ -11,6 +11,11 @@ void View::SetScaleToFitSize(gfx::Size page) {
     page_ = gfx::Size{page.cx > 0 ? page.cx : 1, page.cy > 0 ? page.cy : 1};
 }
 
+gfx::Point View::DPtoLP(gfx::Point device) const {
+    gfx::Bitmap& target = const_cast<gfx::Bitmap&>(bitmap_);
+    return gfx::Surface(target, page_).DPtoLP(device);
+}
+
 void View::Invalidate(bool erase) {
     invalid_ = true;
     erase_ = erase_ || erase;

@@ -30,6 +30,8 @@ public:
     // Client area in device pixels (the viewport extent).
     gfx::Size ClientSize() const { return gfx::Size{bitmap_.Width(), bitmap_.Height()}; }
     gfx::Bitmap& Bitmap() { return bitmap_; }
+    // A device point of the client area (a mouse position) on the logical page.
+    gfx::Point DPtoLP(gfx::Point device) const;
     const gfx::Bitmap& Bitmap() const { return bitmap_; }
 
     // Asks for a paint; `erase` clears the client area to white before it.
