@@ -1,5 +1,6 @@
 #include "app/catalogue.h"
 
+#include "demos/sampling/central_limit.h"
 #include "demos/testing/alpha.h"
 #include "demos/testing/power.h"
 
@@ -29,7 +30,8 @@ std::vector<CatalogueEntry> BuildCatalogue() {
         {111, TemplateString("Binomial", "Qui", "qui"), "binomial", true, {}, {}},
         {116, TemplateString("Binomial Spinner", "Ski", "ski"), "binomial-spinner", true, {}, {}},
         {110, TemplateString("Complete Means", "All", "all"), "complete-means", true, {}, {}},
-        {4, TemplateString("Central Limit", "Cent", "cnt"), "central-limit", true, {}, {}},
+        {4, TemplateString("Central Limit", "Cent", "cnt"), "central-limit", true, Make<demos::CCentDoc>(),
+         MakeV<demos::CCentView>()},
         {121, TemplateString("Zentral Limit", "Zent", "znt"), "zentral-limit", true, {}, {}},
         {105, TemplateString("Student's t", "Stut", "stu"), "students-t", true, {}, {}},
         {106, TemplateString("Variance", "Vari", "var"), "variance", true, {}, {}},

@@ -2,6 +2,55 @@
 
 namespace resources {
 
-void AddSamplingDialogs(std::map<int, fw::DialogTemplate>& /*t*/) {}
+namespace {
+
+using fw::ControlKind;
+using fw::ControlTemplate;
+
+struct StaticText {
+    const char* text;
+    int x, y, w, h;
+};
+
+// The layout the four sampling dialogs share; only their static texts differ.
+fw::DialogTemplate SamplingDialog(int id, const char* caption, std::initializer_list<StaticText> statics) {
+    using fw::kAuto;
+    using fw::kAutoHScroll;
+    using fw::kBorder;
+    using fw::kGroup;
+    using fw::kTabStop;
+    fw::DialogTemplate t{id, caption, 0, 0, 186, 92, "MS Sans Serif", 8, {}};
+    t.controls = {
+        ControlTemplate{ControlKind::Edit, 1001, 68, 32, 40, 13, "", kBorder | kAutoHScroll | kTabStop | kGroup},
+        ControlTemplate{ControlKind::Edit, 1002, 68, 9, 40, 13, "", kBorder | kAutoHScroll | kTabStop},
+        ControlTemplate{ControlKind::RadioButton, 1003, 136, 10, 44, 10, "Uniform", kAuto | kGroup},
+        ControlTemplate{ControlKind::RadioButton, 1004, 136, 23, 44, 10, "V-shaped", kAuto},
+        ControlTemplate{ControlKind::RadioButton, 1005, 136, 36, 44, 10, "Triangular", kAuto},
+        ControlTemplate{ControlKind::RadioButton, 1006, 136, 49, 44, 10, "Normal", kAuto},
+        ControlTemplate{ControlKind::PushButton, 2, 111, 73, 50, 14, "Cancel", kTabStop | kGroup},
+        ControlTemplate{ControlKind::DefPushButton, 1, 26, 73, 50, 14, "OK", kTabStop},
+    };
+    for (const StaticText& s : statics) {
+        t.controls.push_back(ControlTemplate{ControlKind::Static, -1, s.x, s.y, s.w, s.h, s.text, 0});
+    }
+    return t;
+}
+
+}  // namespace
+
+void AddSamplingDialogs(std::map<int, fw::DialogTemplate>& t) {
+    t[103] = SamplingDialog(103, "Choose Parameters",
+                            {{"Number of Samples", 3, 9, 62, 8}, {"(1000-50000)", 14, 18, 51, 8},
+                             {"Sample Size", 13, 33, 41, 8}, {"(1-100)", 22, 41, 44, 8}});
+    t[107] = SamplingDialog(107, "Choose Parameters",
+                            {{"Number of Samples", 4, 7, 62, 8}, {"(1000-50000)", 16, 16, 50, 8},
+                             {"Sample Size", 15, 31, 39, 8}, {"(2-100)", 22, 39, 45, 8}});
+    t[125] = SamplingDialog(125, "Choose Parameters",
+                            {{"Number of Samples", 3, 9, 62, 8}, {"Sample Size", 14, 33, 41, 8},
+                             {"(1000-50000)", 15, 17, 52, 8}, {"(1-100)", 23, 41, 42, 8}});
+    t[108] = SamplingDialog(108, "Dialog",
+                            {{"Number of Samples", 3, 9, 62, 8}, {"Sample Size", 14, 33, 41, 8},
+                             {"(1000-50000)", 15, 17, 51, 8}, {"(2-50)", 23, 41, 43, 8}});
+}
 
 }  // namespace resources

@@ -1,0 +1,24 @@
+#include "core/sampling_dialog.h"
+
+#include "resources/dialogs.h"
+
+namespace core {
+
+CSamplingDlg::CSamplingDlg(int resourceId, int32_t samples, int16_t sampleSize, int16_t shape, int16_t sizeMin,
+                           int16_t sizeMax)
+    : fw::Dialog(resources::GetDialogTemplate(resourceId)),
+      m_nSamples(samples),
+      m_nSampleSize(sampleSize),
+      m_nShape(shape),
+      sizeMin_(sizeMin),
+      sizeMax_(sizeMax) {}
+
+void CSamplingDlg::DoDataExchange(fw::DataExchange& dx) {
+    KIVO_DDX_TEXT(dx, 1002, m_nSamples);
+    fw::DDV_MinMaxInt(dx, m_nSamples, 1000, 50000);
+    KIVO_DDX_TEXT(dx, 1001, m_nSampleSize);
+    fw::DDV_MinMaxInt(dx, m_nSampleSize, sizeMin_, sizeMax_);
+    KIVO_DDX_RADIO(dx, 1003, m_nShape);
+}
+
+}  // namespace core

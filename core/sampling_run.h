@@ -1,0 +1,123 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/plot_view.h"
+#include "core/population.h"
+#include "fw/document.h"
+
+namespace core {
+
+// What the four sampling demonstrations' documents share.
+class CSamplingDoc : public fw::Document {
+public:
+    bool OnNewDocument() override;
+
+    int16_t m_bShowPrompt = 0;
+    int16_t m_bParamsSet = 0;
+    int32_t m_nSamples = 0;
+    int16_t m_nSampleSize = 0;
+    int16_t m_nShape = 0;
+    int16_t m_bDone = 0;
+    float m_fCount = 0.0f;
+    HistBins m_pBins;
+
+protected:
+    // The new-document values of a demonstration's own fields.
+    virtual void InitFields() {}
+    void DescribeBins(fw::FieldWriter& w) const;
+};
+
+// The run state of one sampling demonstration type, shared by all its windows.
+struct SamplingRunState {
+    int16_t paintEnabled = 0;
+    int16_t helpRequested = 0;
+    int16_t stepMode = 0;
+    int16_t delay = 2500;   // ms a formula stays; 0 switches the display off
+    int16_t n = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int displayY = 0;
+    int centreWidth = 0;
+    std::string formulaText;
+    PopulationShape shape = Uniform;
+    float mu = 0.0f;
+    double sigma2 = 0.0;
+    gfx::Surface* dc = nullptr;
+    fw::WindowId runView = 0;                // the window whose run is in progress, or 0
+    std::vector<fw::WindowId> deferred;      // windows to paint once the run ends
+    NormalSpare spare;
+};
+
+// The statistic of one sample, as the generator computes it.
+struct SampleStatistic {
+    float value = 0.0f;   // what goes into the histogram
+    float mean = 0.0f;    // the sample mean x-bar
+};
+
+// The axes a demonstration chooses in its part A.
+struct SamplingAxes {
+    float xmin = 0, xmax = 0;
+    float ymax = 0;   // count-axis maximum
+};
+
+// A sampling demonstration's view: the shared paint, keys, help request and formula
+// display, with each demonstration's statistic, axes, texts and curves supplied by it.
+class CSamplingView : public CPlotView {
+public:
+    void OnInitialUpdate() override;
+    void OnDraw(gfx::Surface& dc) override;
+    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    bool OnHelp() override;
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
+
+protected:
+    virtual SamplingRunState& RunState() const = 0;
+    CSamplingDoc& Doc() const { return *static_cast<CSamplingDoc*>(GetDocument()); }
+    // Opens the demonstration's dialog with its defaults; on OK copies the three fields
+    // into the document and returns true.
+    virtual bool AskParameters(CSamplingDoc& doc) = 0;
+
+    // Run paint step 7: moments, x range and count-axis maximum.
+    virtual SamplingAxes PartA() = 0;
+    // Run paint step 8: the demonstration's texts, in black, with HL = 0, HR = W - 16. The
+    // shared ones come from DrawSampleCounts and DrawZeroLabel, in the order the
+    // demonstration draws them.
+    virtual void PartB(gfx::Surface& dc, const SamplingAxes& axes, int HL, int HT, int HR, int HB) = 0;
+    // The statistic generator's own steps.
+    virtual const char* FormulaOpening() const { return "("; }
+    virtual bool NeedsSumOfSquares() const { return false; }
+    virtual SampleStatistic ComputeStatistic(float sum, float sumOfSquares) = 0;
+    virtual std::string ClosingText(const SampleStatistic& s) = 0;   // n < 11
+    virtual std::string LongText(const SampleStatistic& s) = 0;      // n >= 11
+    // Run paint step 11: the overlay curves, for `count` samples.
+    virtual void Overlay(gfx::Surface& dc, const SamplingAxes& axes, float count, int HL, int HR) = 0;
+    // After step 11, before the run is marked done (Zentral Limit rescales its labels).
+    virtual void AfterCount(gfx::Surface&, const SamplingAxes&, float /*count*/, int /*HT*/, int /*HB*/) {}
+
+    void DrawSampleCounts(gfx::Surface& dc, int HL, int HT);
+    void DrawZeroLabel(gfx::Surface& dc, int HL, int HB);
+    // Dots of the expected count per column for `count` samples under `density`, by the
+    // overlay scale shared by the demonstrations.
+    void PlotExpectedCounts(gfx::Surface& dc, gfx::Color colour, const SamplingAxes& axes, float count,
+                            const CurveFunction& density, int HL, int HR);
+
+private:
+    void RunPaint(gfx::Surface& dc);
+    void DrawPopulationPanel(gfx::Surface& dc);
+    float NextStatistic();
+    void WaitForFormula();
+    void EndRun();
+};
+
+// Colours of the sampling demonstrations.
+constexpr gfx::Color kSamplingBlue = gfx::RGB(0, 0, 180);
+constexpr gfx::Color kSamplingGrey = gfx::RGB(192, 192, 192);
+constexpr gfx::Color kSamplingBlack = gfx::RGB(0, 0, 0);
+constexpr gfx::Color kOverlayLight = gfx::RGB(228, 228, 228);
+
+// The timer of the formula display.
+constexpr int kFormulaTimer = 1;
+
+}  // namespace core

@@ -1,0 +1,117 @@
+#include "demos/sampling/central_limit.h"
+
+#include <cmath>
+
+#include "core/frame_resources.h"
+#include "fw/format.h"
+
+namespace demos {
+
+namespace {
+core::SamplingRunState g_run;   // shared by all Central Limit windows
+}
+
+// --- Document and dialog ------------------------------------------------------------------
+
+void CCentDoc::InitFields() {
+    m_lScaleHigh = 4;
+    m_lScaleMid = 2;
+}
+
+void CCentDoc::DescribeState(fw::FieldWriter& w) const {
+    w.Int("m_bShowPrompt", m_bShowPrompt);
+    w.Int("m_bParamsSet", m_bParamsSet);
+    w.Int("m_nSamples", m_nSamples);
+    w.Int("m_nSampleSize", m_nSampleSize);
+    w.Int("m_nShape", m_nShape);
+    w.Real("m_fPopMean", m_fPopMean);
+    w.Real("m_dTwoVarN", m_dTwoVarN);
+    w.Int("m_bDone", m_bDone);
+    w.Real("m_fCount", m_fCount);
+    w.Real("m_fSdMean", m_fSdMean);
+    w.Int("m_lScaleHigh", m_lScaleHigh);
+    w.Int("m_lScaleMid", m_lScaleMid);
+    DescribeBins(w);
+}
+
+CCentDlg::CCentDlg() : core::CSamplingDlg(103, 10000, 10, 1, 1, 100) {}
+
+// --- View ---------------------------------------------------------------------------------
+
+core::SamplingRunState& CCentView::RunState() const { return g_run; }
+
+bool CCentView::AskParameters(core::CSamplingDoc& doc) {
+    CCentDlg dlg;
+    if (dlg.DoModal() != fw::IDOK) return false;
+    doc.m_nSamples = dlg.m_nSamples;
+    doc.m_nSampleSize = dlg.m_nSampleSize;
+    doc.m_nShape = dlg.m_nShape;
+    return true;
+}
+
+int32_t CentralLimitCountMax(int32_t samples, int32_t scaleHigh, int32_t scaleMid) {
+    if (samples >= 10000) return (samples / 1000) * scaleHigh;
+    if (samples >= 4000) return (samples / scaleMid) / 100;
+    return samples / 100;
+}
+
+core::SamplingAxes CCentView::PartA() {
+    CCentDoc& doc = CentDoc();
+    const core::SamplingRunState& S = g_run;
+    // 1.
+    doc.m_fPopMean = S.mu;
+    // 2.
+    if (!doc.m_bDone) {
+        doc.m_fSdMean = float(std::sqrt(S.sigma2 / double(S.n)));
+        doc.m_dTwoVarN = 2.0 * S.sigma2 / double(S.n);
+    }
+    const float mu = doc.m_fPopMean, s = doc.m_fSdMean;
+    // 3.-4.
+    core::SamplingAxes axes;
+    axes.xmin = mu - 3.0f * s;
+    axes.xmax = mu + 3.0f * s;
+    axes.ymax = float(CentralLimitCountMax(doc.m_nSamples, doc.m_lScaleHigh, doc.m_lScaleMid));
+    return axes;
+}
+
+void CCentView::PartB(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) {
+    const float mu = CentDoc().m_fPopMean, s = CentDoc().m_fSdMean;
+    const int D = HR - HL - 64;
+    dc.TextOut(HL, 0, "SAMPLE MEAN DISTRIBUTION");
+    dc.TextOut(HL, HT - 5, fw::Format("%.0f", axes.ymax));
+    DrawSampleCounts(dc, HL, HT);
+    dc.TextOut(HL, (HB + HT - 10) / 2, fw::Format("%.0f", 0.5f * axes.ymax));
+    DrawZeroLabel(dc, HL, HB);
+    dc.TextOut(HL + 32, HB + 12, fw::Format("%4.1f", mu - 3.0f * s));
+    dc.TextOut((D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu - 2.0f * s));
+    dc.TextOut((2 * D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu - s));
+    dc.TextOut((HR + HL + 1) / 2 - 4, HB + 12, fw::Format("%5.2f", mu));
+    dc.TextOut((4 * D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu + s));
+    dc.TextOut((5 * D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu + 2.0f * s));
+    dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", mu + 3.0f * s));
+}
+
+core::SampleStatistic CCentView::ComputeStatistic(float sum, float) {
+    const float mean = sum / float(g_run.n);
+    return core::SampleStatistic{mean, mean};
+}
+
+std::string CCentView::ClosingText(const core::SampleStatistic& s) {
+    return fw::Format(") / %1hd = %5.2f", g_run.n, s.mean);
+}
+
+std::string CCentView::LongText(const core::SampleStatistic& s) { return fw::Format("mean = %5.2f", s.mean); }
+
+void CCentView::Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float count, int HL, int HR) {
+    const float mu = CentDoc().m_fPopMean, s = CentDoc().m_fSdMean;
+    const double twoVarN = CentDoc().m_dTwoVarN;
+    const double sqrt2pi = std::sqrt(6.283185307179586);
+    // The density of the sample mean.
+    auto phi = [mu, s, twoVarN, sqrt2pi](float x) {
+        const double d = double(x) - double(mu);
+        return float(std::exp(-d * d / twoVarN) / (sqrt2pi * double(s)));
+    };
+    PlotExpectedCounts(dc, core::kOverlayLight, axes, count, phi, HL, HR);
+}
+
+}  // namespace demos
