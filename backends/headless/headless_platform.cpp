@@ -15,7 +15,14 @@ void HeadlessPlatform::AddEvent(uint32_t atMs, const fw::Msg& msg) {
     // Keep the script in time order; events at the same time keep their order.
     auto it = std::upper_bound(events_.begin(), events_.end(), atMs,
                                [](uint32_t t, const Scripted& s) { return t < s.at; });
-    events_.insert(it, Scripted{atMs, msg});
+    events_.insert(it, Scripted{atMs, msg, {}});
+    lastEventAt_ = std::max(lastEventAt_, atMs);
+}
+
+void HeadlessPlatform::AddCall(uint32_t atMs, std::function<void()> call) {
+    auto it = std::upper_bound(events_.begin(), events_.end(), atMs,
+                               [](uint32_t t, const Scripted& s) { return t < s.at; });
+    events_.insert(it, Scripted{atMs, fw::Msg{}, std::move(call)});
     lastEventAt_ = std::max(lastEventAt_, atMs);
 }
 
@@ -32,6 +39,10 @@ void HeadlessPlatform::AddKey(uint32_t atMs, int vk, int scan) {
 }
 
 void HeadlessPlatform::Deliver(const Scripted& ev) {
+    if (ev.call) {
+        ev.call();
+        return;
+    }
     fw::App& app = fw::App::Get();
     fw::Msg m = ev.msg;
     m.time = ev.at;

@@ -31,6 +31,8 @@ public:
     // coordinates; it is turned into device pixels of the target view on delivery.
     void AddEvent(uint32_t atMs, const fw::Msg& msg);
     void AddKey(uint32_t atMs, int vk, int scan);          // press and release
+    // Something the user does to a window that is not a message (resize it, uncover it).
+    void AddCall(uint32_t atMs, std::function<void()> call);
     void AddDialogAnswer(DialogAnswer answer) { dialogAnswers_.push_back(std::move(answer)); }
     void AddMessageBoxAnswer(int answer) { boxAnswers_.push_back(answer); }
     void SetClientSize(gfx::Size size) { clientSize_ = size; }
@@ -69,6 +71,7 @@ private:
     struct Scripted {
         uint32_t at;
         fw::Msg msg;
+        std::function<void()> call;
     };
     void Deliver(const Scripted& ev);
     // Nothing can arrive any more while `waiting` says whether someone waits.
