@@ -34,3 +34,40 @@ BENCHMARK(BM_AlphaLargeWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PowerSampleSize4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+#include "core/population.h"
+#include "core/random.h"
+
+namespace {
+
+// The bare draws of a 50000 x 100 Normal run.
+void BM_NormalDraws5M(benchmark::State& state) {
+    core::NormalSpare spare;
+    for (auto _ : state) {
+        core::SeedRandom(59160);
+        float sum = 0;
+        for (int i = 0; i < 5000000; ++i) sum += core::SampleNormal(spare);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// The whole run at full speed, as kivo-render does it (without writing the PNG).
+void BM_CentralLimitNormal50000x100(benchmark::State& state) {
+    tools::RenderRequest request;
+    request.demo = "central-limit";
+    request.time = 1000;
+    request.sets = {{"m_nSamples", "50000"}, {"m_nSampleSize", "100"}, {"m_nShape", "3"}};
+    tools::ScriptEvent zero;
+    zero.at = 1;
+    tools::ParseKeyName("0", &zero.vk, &zero.scan);
+    request.events = {zero};
+    for (auto _ : state) {
+        tools::RenderResult result = tools::Render(request);
+        benchmark::DoNotOptimize(result.picture.Pixels().data());
+    }
+}
+
+BENCHMARK(BM_NormalDraws5M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CentralLimitNormal50000x100)->Unit(benchmark::kMillisecond);
+
+}  // namespace

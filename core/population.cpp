@@ -55,6 +55,15 @@ float Sample(PopulationShape shape, NormalSpare& spare) {
     }
 }
 
+Sampler SamplerFor(PopulationShape shape) {
+    switch (shape) {
+        case Uniform: return [](NormalSpare&) { return SampleUniform(); };
+        case VShaped: return [](NormalSpare&) { return SampleVShaped(); };
+        case Normal: return SampleNormal;
+        default: return [](NormalSpare&) { return SampleTriangular(); };
+    }
+}
+
 const char* ShapeName(PopulationShape shape) {
     switch (shape) {
         case Uniform: return "Uniform";

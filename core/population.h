@@ -24,6 +24,9 @@ float SampleVShaped();
 float SampleTriangular();
 float SampleNormal(NormalSpare& spare);
 float Sample(PopulationShape shape, NormalSpare& spare);
+// The sampler of a shape, chosen once a run.
+using Sampler = float (*)(NormalSpare& spare);
+Sampler SamplerFor(PopulationShape shape);
 
 const char* ShapeName(PopulationShape shape);
 float PopulationMean(PopulationShape shape);

@@ -165,6 +165,7 @@ void CSamplingView::RunPaint(gfx::Surface& dc) {
     S.displayY = H - 30;
     // 2.
     S.shape = ShapeFromIndex(doc.m_nShape);
+    S.sampler = SamplerFor(S.shape);
     S.mu = PopulationMean(S.shape);
     S.sigma2 = PopulationVariance(S.shape);
     // 4.
@@ -253,11 +254,12 @@ float CSamplingView::NextStatistic() {
     // 1.-2.
     const bool show = S.delay != 0 && S.n < 11;
     std::string text = FormulaOpening();
+    const bool squares = NeedsSumOfSquares();
     float sum = 0.0f, sumOfSquares = 0.0f;
     for (int i = 0; i < S.n; ++i) {
-        const float x = Sample(S.shape, S.spare);
+        const float x = S.sampler(S.spare);
         sum += x;
-        sumOfSquares += x * x;
+        if (squares) sumOfSquares += x * x;
         if (show) text += fw::Format("%+5.2f", x);
     }
     // 3.

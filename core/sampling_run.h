@@ -41,6 +41,7 @@ struct SamplingRunState {
     int centreWidth = 0;
     std::string formulaText;
     PopulationShape shape = Uniform;
+    Sampler sampler = nullptr;
     float mu = 0.0f;
     double sigma2 = 0.0;
     gfx::Surface* dc = nullptr;

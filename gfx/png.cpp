@@ -2,11 +2,14 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
-// libpng's simplified API keeps its setjmp/longjmp inside libpng, so no jump ever crosses
-// our frames and the C++ objects here unwind normally.
+// Reading uses libpng's simplified API, which keeps its jumps inside libpng; writing uses
+// the full API for its compression level, with the jump confined to one C-style function.
 
 namespace gfx {
 namespace {
@@ -18,13 +21,56 @@ bool Fail(std::string* error, const std::string& what) {
 
 }  // namespace
 
+namespace {
+
+struct WriteError {
+    char message[256] = "";
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+    auto* e = static_cast<WriteError*>(png_get_error_ptr(png));
+    std::snprintf(e->message, sizeof e->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Plain C data only between setjmp and any longjmp: nothing here needs unwinding.
+bool WriteRows(FILE* file, png_uint_32 w, png_uint_32 h, png_bytep* rows, WriteError* error) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnPngError, OnPngWarning);
+    if (!png) {
+        std::snprintf(error->message, sizeof error->message, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    // Pictures are mostly flat colour: a fast level keeps them small enough, at a third of
+    // the default level's time.
+    png_set_compression_level(png, 3);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_rows(png, info, rows);
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
 bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* error) {
     const int w = bitmap.Width(), h = bitmap.Height();
     if (w <= 0 || h <= 0) return Fail(error, "cannot write an empty picture to " + path);
 
     std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
+    std::vector<png_bytep> rows(static_cast<size_t>(h));
     uint8_t* out = rgb.data();
     for (int y = 0; y < h; ++y) {
+        rows[size_t(y)] = out;
         const uint32_t* row = bitmap.Row(y);
         for (int x = 0; x < w; ++x) {
             *out++ = uint8_t(row[x] >> 16);
@@ -32,17 +78,14 @@ bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* error)
             *out++ = uint8_t(row[x]);
         }
     }
-
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(w);
-    image.height = png_uint_32(h);
-    image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-        std::string message = image.message;
-        png_image_free(&image);
-        return Fail(error, path + ": " + message);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return Fail(error, path + ": " + std::strerror(errno));
+    WriteError e;
+    bool ok = WriteRows(file, png_uint_32(w), png_uint_32(h), rows.data(), &e);
+    if (std::fclose(file) != 0 && ok) return Fail(error, path + ": " + std::strerror(errno));
+    if (!ok) {
+        std::remove(path.c_str());
+        return Fail(error, path + ": " + e.message);
     }
     return true;
 }
