@@ -220,18 +220,19 @@ void CSamplingView::RunPaint(gfx::Surface& dc) {
     } else {
         // 11.
         const int32_t a = int32_t(count);
-        if (a < doc.m_nSamples) {
-            dc.SetTextColor(kSamplingGrey);
-            dc.TextOut(HL - 24, HT + 40, fw::Format("# of samples=%ld", long(doc.m_nSamples)));
-            dc.SetTextColor(kSamplingBlack);
-            dc.TextOut(HL - 24, HT + 40, fw::Format("# of samples=%ld", long(a)));
-        }
-        AfterCount(dc, axes, count, HT, HB);
+        if (a < doc.m_nSamples) CorrectCount(dc, axes, a, HL, HT, HB);
         Overlay(dc, axes, count, HL, HR);
         doc.m_bDone = 1;
     }
     // 12.
     dc.SelectFont(oldFont);
+}
+
+void CSamplingView::CorrectCount(gfx::Surface& dc, const SamplingAxes&, int32_t a, int HL, int HT, int) {
+    dc.SetTextColor(kSamplingGrey);
+    dc.TextOut(HL - 24, HT + 40, fw::Format("# of samples=%ld", long(Doc().m_nSamples)));
+    dc.SetTextColor(kSamplingBlack);
+    dc.TextOut(HL - 24, HT + 40, fw::Format("# of samples=%ld", long(a)));
 }
 
 void CSamplingView::EndRun() {

@@ -94,8 +94,9 @@ protected:
     virtual std::string LongText(const SampleStatistic& s) = 0;      // n >= 11
     // Run paint step 11: the overlay curves, for `count` samples.
     virtual void Overlay(gfx::Surface& dc, const SamplingAxes& axes, float count, int HL, int HR) = 0;
-    // After step 11, before the run is marked done (Zentral Limit rescales its labels).
-    virtual void AfterCount(gfx::Surface&, const SamplingAxes&, float /*count*/, int /*HT*/, int /*HB*/) {}
+    // Run paint step 11 when the run counted fewer samples (a) than asked for: by
+    // default "# of samples=" is rewritten with a.
+    virtual void CorrectCount(gfx::Surface& dc, const SamplingAxes& axes, int32_t a, int HL, int HT, int HB);
 
     void DrawSampleCounts(gfx::Surface& dc, int HL, int HT);
     void DrawZeroLabel(gfx::Surface& dc, int HL, int HB);

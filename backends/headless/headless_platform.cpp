@@ -83,17 +83,20 @@ void HeadlessPlatform::Stuck(bool waiting) {
 
 bool HeadlessPlatform::WaitForInput(std::optional<uint32_t> deadline) {
     if (stuck_) return false;
+    fw::App& app = fw::App::Get();
+    bool busy = !app.DialogStack().empty();
+    for (const auto& f : app.Frames()) busy = busy || f->GetView().PaintDepth() > 0;
     std::optional<uint32_t> next = deadline;
     if (!events_.empty()) {
         uint32_t at = events_.front().at;
         if (!next || int32_t(at - *next) < 0) next = at;
-    } else if (deadline && int32_t(*deadline - lastEventAt_) > int32_t(idleLimitMs_)) {
-        next.reset();   // only timers are left, and they would run for ever
+    } else if (deadline) {
+        // Only timers are left. A run may time itself for a long while; with nothing on
+        // the stack they would tick for ever.
+        const uint32_t limit = busy ? kRunLimitMs : idleLimitMs_;
+        if (uint32_t(*deadline - lastEventAt_) > limit) next.reset();
     }
     if (!next) {
-        fw::App& app = fw::App::Get();
-        bool busy = !app.DialogStack().empty();
-        for (const auto& f : app.Frames()) busy = busy || f->GetView().PaintDepth() > 0;
         Stuck(busy || deadline.has_value());
         return false;
     }

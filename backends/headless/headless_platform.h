@@ -36,8 +36,10 @@ public:
     void AddDialogAnswer(DialogAnswer answer) { dialogAnswers_.push_back(std::move(answer)); }
     void AddMessageBoxAnswer(int answer) { boxAnswers_.push_back(answer); }
     void SetClientSize(gfx::Size size) { clientSize_ = size; }
-    // How long the clock may run on past the last scripted event with only timers left.
+    // How long the clock may run on past the last scripted event with only timers left,
+    // when nothing runs; while a run is on the stack, a day.
     void SetIdleLimit(uint32_t ms) { idleLimitMs_ = ms; }
+    static constexpr uint32_t kRunLimitMs = 24u * 3600u * 1000u;
 
     // Called once, at the moment nothing more can happen: `waiting` is true when
     // something (a run, a dialog, a message box) still waited for input.

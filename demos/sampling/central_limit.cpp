@@ -11,28 +11,7 @@ namespace {
 core::SamplingRunState g_run;   // shared by all Central Limit windows
 }
 
-// --- Document and dialog ------------------------------------------------------------------
-
-void CCentDoc::InitFields() {
-    m_lScaleHigh = 4;
-    m_lScaleMid = 2;
-}
-
-void CCentDoc::DescribeState(fw::FieldWriter& w) const {
-    w.Int("m_bShowPrompt", m_bShowPrompt);
-    w.Int("m_bParamsSet", m_bParamsSet);
-    w.Int("m_nSamples", m_nSamples);
-    w.Int("m_nSampleSize", m_nSampleSize);
-    w.Int("m_nShape", m_nShape);
-    w.Real("m_fPopMean", m_fPopMean);
-    w.Real("m_dTwoVarN", m_dTwoVarN);
-    w.Int("m_bDone", m_bDone);
-    w.Real("m_fCount", m_fCount);
-    w.Real("m_fSdMean", m_fSdMean);
-    w.Int("m_lScaleHigh", m_lScaleHigh);
-    w.Int("m_lScaleMid", m_lScaleMid);
-    DescribeBins(w);
-}
+// --- Dialog ---------------------------------------------------------------------------
 
 CCentDlg::CCentDlg() : core::CSamplingDlg(103, 10000, 10, 1, 1, 100) {}
 
@@ -49,28 +28,16 @@ bool CCentView::AskParameters(core::CSamplingDoc& doc) {
     return true;
 }
 
-int32_t CentralLimitCountMax(int32_t samples, int32_t scaleHigh, int32_t scaleMid) {
-    if (samples >= 10000) return (samples / 1000) * scaleHigh;
-    if (samples >= 4000) return (samples / scaleMid) / 100;
-    return samples / 100;
-}
-
 core::SamplingAxes CCentView::PartA() {
     CCentDoc& doc = CentDoc();
-    const core::SamplingRunState& S = g_run;
-    // 1.
-    doc.m_fPopMean = S.mu;
-    // 2.
-    if (!doc.m_bDone) {
-        doc.m_fSdMean = float(std::sqrt(S.sigma2 / double(S.n)));
-        doc.m_dTwoVarN = 2.0 * S.sigma2 / double(S.n);
-    }
+    // 1.-2.
+    doc.StoreMoments(g_run);
     const float mu = doc.m_fPopMean, s = doc.m_fSdMean;
     // 3.-4.
     core::SamplingAxes axes;
     axes.xmin = mu - 3.0f * s;
     axes.xmax = mu + 3.0f * s;
-    axes.ymax = float(CentralLimitCountMax(doc.m_nSamples, doc.m_lScaleHigh, doc.m_lScaleMid));
+    axes.ymax = float(CountAxisMax(doc.m_nSamples, doc.m_lScaleHigh, doc.m_lScaleMid, 4000));
     return axes;
 }
 

@@ -3,23 +3,15 @@
 
 #include "core/sampling_dialog.h"
 #include "core/sampling_run.h"
+#include "demos/sampling/mean_moments.h"
 
 namespace demos {
 
 // Sample means of any population pile up into a normal curve centred on the population
 // mean, with standard deviation sigma / sqrt(n).
-class CCentDoc : public core::CSamplingDoc {
+class CCentDoc : public CMeanMomentsDoc {
 public:
-    void DescribeState(fw::FieldWriter& w) const override;
-
-    float m_fPopMean = 0.0f;
-    double m_dTwoVarN = 0.0;
-    float m_fSdMean = 0.0f;
-    int32_t m_lScaleHigh = 4;
-    int32_t m_lScaleMid = 2;
-
-protected:
-    void InitFields() override;
+    CCentDoc() : CMeanMomentsDoc(4) {}
 };
 
 class CCentDlg : public core::CSamplingDlg {
@@ -41,8 +33,5 @@ protected:
 private:
     CCentDoc& CentDoc() const { return static_cast<CCentDoc&>(Doc()); }
 };
-
-// The count-axis maximum for a number of samples.
-int32_t CentralLimitCountMax(int32_t samples, int32_t scaleHigh, int32_t scaleMid);
 
 }  // namespace demos

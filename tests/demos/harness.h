@@ -8,6 +8,7 @@
 #include "backends/headless/headless_platform.h"
 #include "core/frame_resources.h"
 #include "fw/app.h"
+#include "fw/keys.h"
 
 namespace testutil {
 
@@ -53,5 +54,44 @@ private:
     std::string demo_;
     std::unique_ptr<fw::DocTemplate> tmpl_;
 };
+
+// A platform that releases Esc after a number of message checks, as a student would
+// while a histogram grows at full speed.
+class EscPlatform : public headless::HeadlessPlatform {
+public:
+    using HeadlessPlatform::HeadlessPlatform;
+    int escAfter = -1;
+    void Poll() override {
+        HeadlessPlatform::Poll();
+        if (escAfter >= 0 && escAfter-- == 0) {
+            fw::Msg up;
+            up.type = fw::MsgType::KeyUp;
+            up.window = fw::App::Get().ActiveFrame()->Id();
+            up.wParam = fw::VK_ESCAPE;
+            up.flags = fw::KeyFlags(1);
+            fw::App::Get().Post(up);
+        }
+    }
+};
+
+// Pearson's statistic of histogram counts against expected counts, over groups of
+// `group` neighbouring columns with at least 5 expected; *groups receives how many.
+template <typename Expected>
+double ChiSquare(const std::vector<int64_t>& counts, Expected expected, int group, int* groups) {
+    double chi2 = 0, e = 0, o = 0;
+    *groups = 0;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        e += expected(int(i));
+        o += double(counts[i]);
+        if ((i + 1) % size_t(group) == 0 || i + 1 == counts.size()) {
+            if (e >= 5) {
+                chi2 += (o - e) * (o - e) / e;
+                ++*groups;
+            }
+            e = o = 0;
+        }
+    }
+    return chi2;
+}
 
 }  // namespace testutil

@@ -137,27 +137,8 @@ TEST(CentralLimit, StepModeWaitsForKeys) {
     EXPECT_EQ(Formulas(r).size(), 4u);
 }
 
-// A platform that releases Esc after a number of message checks, as a student would
-// while the histogram grows at full speed.
-class EscPlatform : public headless::HeadlessPlatform {
-public:
-    using HeadlessPlatform::HeadlessPlatform;
-    int escAfter = -1;
-    void Poll() override {
-        HeadlessPlatform::Poll();
-        if (escAfter >= 0 && escAfter-- == 0) {
-            fw::Msg up;
-            up.type = fw::MsgType::KeyUp;
-            up.window = fw::App::Get().ActiveFrame()->Id();
-            up.wParam = fw::VK_ESCAPE;
-            up.flags = fw::KeyFlags(1);
-            fw::App::Get().Post(up);
-        }
-    }
-};
-
 TEST(CentralLimit, EscStopsTheHistogramAndTheCountIsRedrawn) {
-    testutil::Harness<EscPlatform> h("central-limit");
+    testutil::Harness<testutil::EscPlatform> h("central-limit");
     h.platform.AddDialogAnswer({true, {}});
     h.platform.AddKey(1, '0', fw::PcScanCode('0'));
     h.platform.escAfter = 400;
@@ -223,7 +204,7 @@ TEST(CentralLimit, CountAxisMaximum) {
     const struct {
         int32_t samples, max;
     } cases[] = {{1000, 10}, {3999, 39}, {4000, 20}, {9999, 49}, {10000, 40}, {50000, 200}};
-    for (const auto& c : cases) EXPECT_EQ(demos::CentralLimitCountMax(c.samples, 4, 2), c.max) << c.samples;
+    for (const auto& c : cases) EXPECT_EQ(demos::CountAxisMax(c.samples, 4, 2, 4000), c.max) << c.samples;
 }
 
 TEST(CentralLimit, DialogRefusesCountsAndSizesOutOfRange) {
@@ -281,22 +262,14 @@ TEST(CentralLimit, HistogramFitsTheExpectedCountsForEveryShape) {
             const double d = x - mu;
             return float(std::exp(-d * d / twoVarN) / (std::sqrt(6.283185307179586) * s));
         };
-        // Pool the columns into groups of 16 with enough expected counts.
-        double chi2 = 0;
         int groups = 0;
-        double expected = 0, observed = 0;
-        for (int i = 0; i <= m; ++i) {
-            const float x = xmin + float(i) * binW;
-            expected += count * core::Integrate(x - hw, x + hw, 0.2f * hw, phi);
-            observed += double(bins[size_t(i)]);
-            if ((i + 1) % 16 == 0 || i == m) {
-                if (expected >= 5) {
-                    chi2 += (observed - expected) * (observed - expected) / expected;
-                    ++groups;
-                }
-                expected = observed = 0;
-            }
-        }
+        const double chi2 = testutil::ChiSquare(
+            bins,
+            [&](int i) {
+                const float x = xmin + float(i) * binW;
+                return count * core::Integrate(x - hw, x + hw, 0.2f * hw, phi);
+            },
+            16, &groups);
         // A loose level: the normal curve only approximates the means of 10 values (the
         // Triangular population's skew shows at 50000 samples). A wrong centre or spread
         // gives thousands.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/sampling_dialog.h"
+#include "demos/sampling/mean_moments.h"
+
+namespace demos {
+
+// The t scores of samples pile up into a histogram, with the standard normal and the
+// t curve of n - 1 degrees of freedom laid over it.
+class CStutDoc : public CMeanMomentsDoc {
+public:
+    CStutDoc() : CMeanMomentsDoc(6) {}
+};
+
+class CStutDlg : public core::CSamplingDlg {
+public:
+    CStutDlg();
+};
+
+class CStutView : public core::CSamplingView {
+protected:
+    core::SamplingRunState& RunState() const override;
+    bool AskParameters(core::CSamplingDoc& doc) override;
+    core::SamplingAxes PartA() override;
+    void PartB(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) override;
+    bool NeedsSumOfSquares() const override { return true; }
+    core::SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
+    std::string ClosingText(const core::SampleStatistic& s) override;
+    std::string LongText(const core::SampleStatistic& s) override;
+    void Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float count, int HL, int HR) override;
+
+private:
+    CStutDoc& StutDoc() const { return static_cast<CStutDoc&>(Doc()); }
+};
+
+}  // namespace demos

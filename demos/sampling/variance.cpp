@@ -1,0 +1,118 @@
+#include "demos/sampling/variance.h"
+
+#include <cmath>
+
+#include "core/frame_resources.h"
+#include "fw/format.h"
+
+namespace demos {
+
+namespace {
+
+// Shared by all Sample Variance windows, set at every run paint.
+core::SamplingRunState g_run;
+float g_n = 2.0f;     // n as a real
+double g_df = 1.0;    // n - 1
+float g_fdf = 1.0f;   // its single-precision copy
+double g_e = -0.5;    // 0.5 df - 1
+double g_q = 1.0;     // df / sigma^2
+
+constexpr gfx::Color kRed = gfx::RGB(192, 0, 0);
+
+}  // namespace
+
+void CVariDoc::DescribeState(fw::FieldWriter& w) const {
+    w.Int("m_bDone", m_bDone);
+    w.Int("m_bShowPrompt", m_bShowPrompt);
+    w.Int("m_bParamsSet", m_bParamsSet);
+    w.Int("m_nSamples", m_nSamples);
+    w.Int("m_nSampleSize", m_nSampleSize);
+    w.Int("m_nShape", m_nShape);
+    w.Real("m_fCount", m_fCount);
+    w.Int("m_lScaleHigh", m_lScaleHigh);
+    DescribeBins(w);
+}
+
+CVariDlg::CVariDlg() : core::CSamplingDlg(108, 10000, 10, 1, 2, 50) {}
+
+core::SamplingRunState& CVariView::RunState() const { return g_run; }
+
+bool CVariView::AskParameters(core::CSamplingDoc& doc) {
+    CVariDlg dlg;
+    if (dlg.DoModal() != fw::IDOK) return false;
+    doc.m_nSamples = dlg.m_nSamples;
+    doc.m_nSampleSize = dlg.m_nSampleSize;
+    doc.m_nShape = dlg.m_nShape;
+    return true;
+}
+
+float ChiSquareCurve(float x, double e, double q) {
+    // 1.
+    if (x < 0.0001f) return 0.0f;
+    // 2.
+    const double u = q * double(x);
+    const double L = std::log(u) * e - 0.5 * u;
+    // 3. Capped against overflow.
+    if (L < -10.0) return 0.0f;
+    if (L > 86.0) return 2.235e37f;
+    return float(std::exp(L));
+}
+
+core::SamplingAxes CVariView::PartA() {
+    const CVariDoc& doc = static_cast<const CVariDoc&>(Doc());
+    // 1.
+    g_n = float(g_run.n);
+    g_df = double(g_run.n) - 1.0;
+    g_fdf = float(g_df);
+    g_e = 0.5 * g_df - 1.0;
+    g_q = g_df / g_run.sigma2;
+    // 2.-3.
+    core::SamplingAxes axes;
+    axes.xmin = 0.0f;
+    axes.xmax = float(4.0 * g_run.sigma2);
+    axes.ymax = float((doc.m_nSamples / 1000) * doc.m_lScaleHigh);
+    return axes;
+}
+
+void CVariView::PartB(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) {
+    const float sigma2 = float(g_run.sigma2);
+    const int M = (HR + HL - 3) / 2;
+    dc.TextOut(HL, 0, "SAMPLE VARIANCE DISTRIBUTION");
+    dc.TextOut(HL, HT - 5, fw::Format("%.0f", axes.ymax));
+    DrawSampleCounts(dc, HL, HT);
+    dc.TextOut(HL, (HB + HT - 10) / 2, fw::Format("%.0f", 0.5f * axes.ymax));
+    DrawZeroLabel(dc, HL, HB);
+    dc.TextOut(HL + 32, HB + 12, fw::Format("%4.1f", 0.0));
+    dc.SetTextColor(kRed);
+    dc.TextOut((M + HL + 29) / 2, HB + 12, fw::Format("%5.2f", sigma2));
+    dc.SetTextColor(core::kSamplingBlack);
+    dc.TextOut(M, HB + 12, fw::Format("%5.2f", 2.0f * sigma2));
+    dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", 4.0f * sigma2));
+}
+
+core::SampleStatistic CVariView::ComputeStatistic(float sum, float sumOfSquares) {
+    // 2.
+    const float mean = sum / g_n;
+    const float s2 = (sumOfSquares - mean * sum) / g_fdf;
+    return core::SampleStatistic{s2, mean};
+}
+
+std::string CVariView::ClosingText(const core::SampleStatistic& s) {
+    return fw::Format(")/%hd = %5.2f  variance = %5.2f", g_run.n, s.mean, s.value);
+}
+
+std::string CVariView::LongText(const core::SampleStatistic& s) {
+    return fw::Format("       variance = %5.2f", s.value);
+}
+
+void CVariView::Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float count, int HL, int HR) {
+    const double e = g_e, q = g_q;
+    auto f = [e, q](float x) { return ChiSquareCurve(x, e, q); };
+    const int m = std::min(HR - HL, int(core::MainFrame().m_nRefWidth) - 1);
+    const float hw = (axes.xmax / float(m)) * 0.5f;
+    // The curve's area over [0, 4 sigma^2] is the number counted.
+    const float scaled = count / core::Integrate(0.0f, axes.xmax, 0.2f * hw, f);
+    PlotExpectedCounts(dc, core::kOverlayLight, axes, scaled, f, HL, HR);
+}
+
+}  // namespace demos

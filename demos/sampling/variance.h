@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+
+#include "core/sampling_dialog.h"
+#include "core/sampling_run.h"
+
+namespace demos {
+
+// The sample variances (divisor n - 1) of samples pile up into a histogram from 0 to
+// 4 sigma^2, with the scaled chi-square curve of n - 1 degrees of freedom laid over it.
+class CVariDoc : public core::CSamplingDoc {
+public:
+    void DescribeState(fw::FieldWriter& w) const override;
+
+    int32_t m_lScaleHigh = 10;
+
+protected:
+    void InitFields() override { m_lScaleHigh = 10; }
+};
+
+class CVariDlg : public core::CSamplingDlg {
+public:
+    CVariDlg();
+};
+
+class CVariView : public core::CSamplingView {
+protected:
+    core::SamplingRunState& RunState() const override;
+    bool AskParameters(core::CSamplingDoc& doc) override;
+    core::SamplingAxes PartA() override;
+    void PartB(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) override;
+    bool NeedsSumOfSquares() const override { return true; }
+    core::SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
+    std::string ClosingText(const core::SampleStatistic& s) override;
+    std::string LongText(const core::SampleStatistic& s) override;
+    void Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float count, int HL, int HR) override;
+};
+
+// The chi-square curve for df degrees of freedom over sigma^2, not normalised.
+float ChiSquareCurve(float x, double e, double q);
+
+}  // namespace demos

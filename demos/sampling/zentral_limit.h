@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/sampling_dialog.h"
+#include "demos/sampling/mean_moments.h"
+
+namespace demos {
+
+// The z scores of sample means pile up over the standard normal curve, whatever the
+// population and the sample size.
+class CZentDoc : public CMeanMomentsDoc {
+public:
+    CZentDoc() : CMeanMomentsDoc(4) {}
+};
+
+class CZentDlg : public core::CSamplingDlg {
+public:
+    CZentDlg();
+};
+
+class CZentView : public core::CSamplingView {
+protected:
+    core::SamplingRunState& RunState() const override;
+    bool AskParameters(core::CSamplingDoc& doc) override;
+    core::SamplingAxes PartA() override;
+    void PartB(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) override;
+    const char* FormulaOpening() const override { return "(("; }
+    core::SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
+    std::string ClosingText(const core::SampleStatistic& s) override;
+    std::string LongText(const core::SampleStatistic& s) override;
+    void CorrectCount(gfx::Surface& dc, const core::SamplingAxes& axes, int32_t a, int HL, int HT, int HB) override;
+    void Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float count, int HL, int HR) override;
+
+private:
+    CZentDoc& ZentDoc() const { return static_cast<CZentDoc&>(Doc()); }
+};
+
+}  // namespace demos
