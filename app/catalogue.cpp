@@ -1,6 +1,9 @@
 #include "app/catalogue.h"
 
 #include "demos/sampling/central_limit.h"
+#include "demos/sampling/students_t.h"
+#include "demos/sampling/variance.h"
+#include "demos/sampling/zentral_limit.h"
 #include "demos/testing/alpha.h"
 #include "demos/testing/power.h"
 
@@ -32,9 +35,12 @@ std::vector<CatalogueEntry> BuildCatalogue() {
         {110, TemplateString("Complete Means", "All", "all"), "complete-means", true, {}, {}},
         {4, TemplateString("Central Limit", "Cent", "cnt"), "central-limit", true, Make<demos::CCentDoc>(),
          MakeV<demos::CCentView>()},
-        {121, TemplateString("Zentral Limit", "Zent", "znt"), "zentral-limit", true, {}, {}},
-        {105, TemplateString("Student's t", "Stut", "stu"), "students-t", true, {}, {}},
-        {106, TemplateString("Variance", "Vari", "var"), "variance", true, {}, {}},
+        {121, TemplateString("Zentral Limit", "Zent", "znt"), "zentral-limit", true, Make<demos::CZentDoc>(),
+         MakeV<demos::CZentView>()},
+        {105, TemplateString("Student's t", "Stut", "stu"), "students-t", true, Make<demos::CStutDoc>(),
+         MakeV<demos::CStutView>()},
+        {106, TemplateString("Variance", "Vari", "var"), "variance", true, Make<demos::CVariDoc>(),
+         MakeV<demos::CVariView>()},
         {124, TemplateString("Alpha", "Alp", "alp"), "alpha", true, Make<demos::CAlphDoc>(),
          MakeV<demos::CAlphView>()},
         {126, TemplateString("Power", "Bet", "bet"), "power", true, Make<demos::CBetaDoc>(),
