@@ -71,3 +71,42 @@ BENCHMARK(BM_NormalDraws5M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CentralLimitNormal50000x100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+#include <cstdio>
+#include <filesystem>
+
+#include "gfx/gif_writer.h"
+
+namespace {
+
+// Frames a second of movie encoding at the default page: a formula line that changes
+// each frame, and a whole screen that changes each frame.
+void EncodeFrames(benchmark::State& state, bool wholeScreen) {
+    const std::string path = (std::filesystem::temp_directory_path() / "kivo-bench.gif").string();
+    gfx::Bitmap a(1024, 700, gfx::RGB(192, 192, 192)), b = a;
+    for (int y = 0; y < 700; ++y) {
+        for (int x = 0; x < 1024; ++x) {
+            const bool inStrip = y >= 660 && y < 680 && x >= 200 && x < 800;
+            if ((wholeScreen || inStrip) && (x * 7 + y * 3) % 11 < 4) b.Set(x, y, gfx::RGB(0, 0, 0));
+        }
+    }
+    gfx::GifWriter gif;
+    std::string error;
+    gif.Open(path, 1024, 700, &error);
+    bool flip = false;
+    for (auto _ : state) {
+        gif.AddFrame(flip ? a : b, 10);
+        flip = !flip;
+    }
+    gif.Close(&error);
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    std::filesystem::remove(path);
+}
+
+void BM_GifFormulaLineFrames(benchmark::State& state) { EncodeFrames(state, false); }
+void BM_GifWholeScreenFrames(benchmark::State& state) { EncodeFrames(state, true); }
+
+BENCHMARK(BM_GifFormulaLineFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GifWholeScreenFrames)->Unit(benchmark::kMillisecond);
+
+}  // namespace

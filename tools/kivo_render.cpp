@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
     int64_t time = int64_t(std::time(nullptr));
     std::vector<std::string> sets, answers;
     bool cancel = false;
+    std::string movie;
+    int fps = 10;
+    int64_t until = -1;
     cli.add_flag("--list", list, "List the demonstrations");
     cli.add_option("demo", demo, "The demonstration, e.g. alpha, power (see --list)");
     cli.add_option("--page", page, "The reference size W x H (default 1024x700)");
@@ -45,6 +48,9 @@ int main(int argc, char** argv) {
     cli.add_option("-o", output, "The picture to write (PNG)");
     cli.add_option("--state", state, "Write the document's fields as JSON");
     cli.add_option("--texts", textsPath, "Write every text drawn as X<TAB>Y<TAB>R,G,B<TAB>TEXT");
+    cli.add_option("--movie", movie, "Also write the run as an animated GIF");
+    cli.add_option("--fps", fps, "Frames a second of the movie, 1 to 100 (default 10)");
+    cli.add_option("--until", until, "End the run when the virtual clock reaches MILLISECONDS");
     cli.footer(
         "Events: key NAME (0-9, kp0-kp9, esc, f1, space, enter, numlock, letters), click X Y, rclick X Y "
         "(logical page coordinates), command ID, dialog ok [MEMBER=VALUE]... | dialog cancel (answers to "
@@ -99,6 +105,12 @@ int main(int argc, char** argv) {
         std::string error;
         if (!tools::ParseEvents(buffer.str(), &request.events, &error)) return usage(error);
     }
+
+    if (fps < 1 || fps > 100) return usage("--fps must be between 1 and 100");
+    if (until == 0 || until < -1 || until > 0x7FFFFFFF) return usage("--until must be a positive number of milliseconds");
+    if (until > 0) request.until = uint32_t(until);
+    request.movie = movie;
+    request.fps = fps;
 
     tools::RenderResult result = tools::Render(request);
     if (result.status == tools::RenderResult::Usage) return usage(result.message);

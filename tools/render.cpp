@@ -12,6 +12,8 @@
 #include "core/frame_resources.h"
 #include "fw/app.h"
 #include "fw/keys.h"
+#include "gfx/gif_writer.h"
+#include "tools/movie.h"
 
 namespace tools {
 
@@ -227,6 +229,25 @@ RenderResult Render(const RenderRequest& request) {
         frame->GetDocument().DescribeState(writer);
         result.stateJson = writer.json.dump(2) + "\n";
     };
+    // The movie: frames as the screen showed them, written as they come.
+    gfx::GifWriter gif;
+    std::unique_ptr<MovieRecorder> recorder;
+    bool movieOk = true;
+    std::string movieError;
+    if (!request.movie.empty()) {
+        if (!gif.Open(request.movie, window.cx, window.cy, &movieError)) {
+            result.status = RenderResult::Usage;
+            result.message = movieError;
+            return result;
+        }
+        recorder = std::make_unique<MovieRecorder>(gif, request.fps);
+        platform.onRefresh = [&] {
+            fw::Frame* frame = application.FindFrame(windowId);
+            if (frame != nullptr && movieOk) movieOk = recorder->Show(platform.TickCount(), frame->GetView().Bitmap());
+        };
+    }
+    if (request.until) platform.AddCall(*request.until, [&] { application.PostQuitMessage(0); });
+
     platform.onStuck = [&](bool) { snapshot(); };
     platform.onFrameDestroyed = [&](fw::Frame&) { snapshot(); };
 
@@ -240,6 +261,17 @@ RenderResult Render(const RenderRequest& request) {
     frame->GetView().SetTextLog(&texts);
     application.Run();
     snapshot();
+    result.endTime = platform.TickCount();
+    if (recorder) {
+        if (taken) movieOk = movieOk && recorder->Finish(result.endTime, result.picture);
+        if (!movieOk || !gif.Close(&movieError)) {
+            result.status = RenderResult::Usage;
+            result.message = movieError.empty() ? "cannot write " + request.movie : movieError;
+            return result;
+        }
+        result.movieFrames = gif.FramesWritten();
+        result.movieCentiseconds = gif.TotalCentiseconds();
+    }
 
     result.help = platform.helpLog;
     result.messageBoxes = platform.messageBoxLog;

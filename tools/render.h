@@ -42,6 +42,11 @@ struct RenderRequest {
     bool cancel = false;
     std::vector<int> answers;                 // fw::IDYES / fw::IDNO
     std::vector<ScriptEvent> events;
+    // An animated GIF of the run: frames sampled at `fps` on the virtual clock, until the
+    // demonstration has nothing left to do or the clock reaches `until`.
+    std::string movie;
+    int fps = 10;
+    std::optional<uint32_t> until;
 };
 
 struct RenderResult {
@@ -54,6 +59,9 @@ struct RenderResult {
     std::vector<fw::HelpRequest> help;
     std::vector<std::string> messageBoxes;
     int dialogsShown = 0;
+    int movieFrames = 0;
+    int64_t movieCentiseconds = 0;
+    uint32_t endTime = 0;   // the virtual clock when the run ended
 };
 
 // Runs one demonstration headlessly from a new window until it has nothing left to do.

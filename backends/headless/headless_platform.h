@@ -44,6 +44,8 @@ public:
     // Called once, at the moment nothing more can happen: `waiting` is true when
     // something (a run, a dialog, a message box) still waited for input.
     std::function<void(bool waiting)> onStuck;
+    // Called where the desktop would show what has been drawn: at every wait and delay.
+    std::function<void()> onRefresh;
     // Called just before a window goes away.
     std::function<void(fw::Frame&)> onFrameDestroyed;
 
@@ -59,8 +61,13 @@ public:
     int64_t CalendarSeconds() override { return calendar0_ + int64_t(now_ / 1000); }
     void Poll() override;
     bool WaitForInput(std::optional<uint32_t> deadline) override;
-    void Refresh() override {}
-    void Delay(uint32_t ms) override { now_ += ms; }
+    void Refresh() override {
+        if (onRefresh) onRefresh();
+    }
+    void Delay(uint32_t ms) override {
+        Refresh();
+        now_ += ms;
+    }
     int RunDialog(fw::Dialog& dialog) override;
     int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
     void ShowHelp(const fw::HelpRequest& request) override { helpLog.push_back(request); }

@@ -1,0 +1,150 @@
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "gfx/gif_writer.h"
+#include "tools/render.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Movie {
+    std::vector<int> delays;          // centiseconds
+    std::vector<gfx::Bitmap> frames;  // composed as a viewer shows them
+};
+
+// Decodes a GIF as a browser would: each image drawn over the previous screen.
+bool ReadMovie(const std::string& path, Movie* out) {
+    int err = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
+    if (!gif) return false;
+    if (DGifSlurp(gif) == GIF_ERROR) {
+        DGifCloseFile(gif, &err);
+        return false;
+    }
+    gfx::Bitmap screen(gif->SWidth, gif->SHeight, gfx::RGB(0, 0, 0));
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& img = gif->SavedImages[i];
+        GraphicsControlBlock gcb{};
+        DGifSavedExtensionToGCB(gif, i, &gcb);
+        const ColorMapObject* map = img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
+        for (int y = 0; y < img.ImageDesc.Height; ++y) {
+            for (int x = 0; x < img.ImageDesc.Width; ++x) {
+                const GifColorType c = map->Colors[img.RasterBits[y * img.ImageDesc.Width + x]];
+                screen.Set(img.ImageDesc.Left + x, img.ImageDesc.Top + y, gfx::RGB(c.Red, c.Green, c.Blue));
+            }
+        }
+        out->delays.push_back(gcb.DelayTime);
+        out->frames.push_back(screen);
+    }
+    DGifCloseFile(gif, &err);
+    return true;
+}
+
+std::string TempPath(const std::string& name) { return (fs::temp_directory_path() / name).string(); }
+
+TEST(Movie, FormulasAtTheirPaceThenFullSpeedEndingOnThePicture) {
+    tools::RenderRequest r;
+    r.demo = "central-limit";
+    r.time = 1000;
+    r.sets = {{"m_nSamples", "1000"}, {"m_nSampleSize", "5"}};
+    tools::ScriptEvent zero;
+    zero.at = 12000;
+    tools::ParseKeyName("0", &zero.vk, &zero.scan);
+    r.events = {zero};
+    r.movie = TempPath("kivo-movie-test.gif");
+    auto result = tools::Render(r);
+    ASSERT_EQ(result.status, tools::RenderResult::Written) << result.message;
+
+    Movie movie;
+    ASSERT_TRUE(ReadMovie(r.movie, &movie));
+    // Five formulas of 2.5 s (the 0 arrives during the fifth), then the finished run.
+    ASSERT_EQ(movie.delays.size(), 6u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(movie.delays[size_t(i)], 250) << i;
+    EXPECT_EQ(movie.delays[5], 10);
+    EXPECT_EQ(result.endTime, 12500u);
+    EXPECT_EQ(result.movieCentiseconds, 1260);
+    EXPECT_TRUE(movie.frames.back() == result.picture);
+    // Each formula frame differs from the next: a new sample each time.
+    for (size_t i = 0; i + 1 < movie.frames.size(); ++i) EXPECT_FALSE(movie.frames[i] == movie.frames[i + 1]);
+    fs::remove(r.movie);
+}
+
+TEST(Movie, UntilEndsTheRunOnTheVirtualClock) {
+    tools::RenderRequest r;
+    r.demo = "central-limit";
+    r.time = 1000;
+    r.movie = TempPath("kivo-movie-until.gif");
+    r.fps = 4;
+    r.until = 6000;
+    auto result = tools::Render(r);
+    ASSERT_EQ(result.status, tools::RenderResult::Written) << result.message;
+    Movie movie;
+    ASSERT_TRUE(ReadMovie(r.movie, &movie));
+    int total = 0;
+    for (int d : movie.delays) total += d;
+    // 0 to 6 s at four frames a second, the last screen held for one frame.
+    EXPECT_EQ(total, 625);
+    EXPECT_EQ(movie.delays.front(), 250);
+    fs::remove(r.movie);
+}
+
+TEST(GifWriter, EqualFramesMergeAndFailuresLeaveNoFile) {
+    const std::string path = TempPath("kivo-gif-writer.gif");
+    gfx::GifWriter gif;
+    std::string error;
+    ASSERT_TRUE(gif.Open(path, 4, 3, &error)) << error;
+    gfx::Bitmap a(4, 3, gfx::RGB(10, 20, 30)), b = a;
+    b.Set(2, 1, gfx::RGB(255, 0, 0));
+    EXPECT_TRUE(gif.AddFrame(a, 10));
+    EXPECT_TRUE(gif.AddFrame(a, 10));
+    EXPECT_TRUE(gif.AddFrame(b, 5));
+    EXPECT_FALSE(fs::exists(path));   // not under its name before it is complete
+    ASSERT_TRUE(gif.Close(&error)) << error;
+    Movie movie;
+    ASSERT_TRUE(ReadMovie(path, &movie));
+    EXPECT_EQ(movie.delays, (std::vector<int>{20, 5}));
+    EXPECT_TRUE(movie.frames[0] == a);
+    EXPECT_TRUE(movie.frames[1] == b);
+    fs::remove(path);
+
+    gfx::GifWriter bad;
+    EXPECT_FALSE(bad.Open("/nonexistent-folder/x.gif", 4, 3, &error));
+    EXPECT_NE(error.find("/nonexistent-folder/x.gif"), std::string::npos);
+    EXPECT_FALSE(fs::exists("/nonexistent-folder/x.gif.part"));
+}
+
+int RunTool(const std::string& args, std::string* output) {
+    const std::string cmd = std::string(KIVO_BINARY_DIR) + "/tools/kivo-render " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[512];
+    while (p && fgets(buf, sizeof buf, p)) *output += buf;
+    const int status = p ? pclose(p) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Movie, BadArgumentsAreUsageErrorsWithoutFiles) {
+    const std::string png = TempPath("kivo-bad-movie.png"), gif = TempPath("kivo-bad-movie.gif");
+    const struct {
+        std::string args, message;
+    } cases[] = {
+        {"central-limit --movie " + gif + " --fps 0 -o " + png, "--fps"},
+        {"central-limit --movie " + gif + " --fps 500 -o " + png, "--fps"},
+        {"central-limit --movie /nonexistent-folder/m.gif -o " + png, "/nonexistent-folder/m.gif"},
+        {"central-limit --movie " + gif + " --until 0 -o " + png, "--until"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string out;
+        EXPECT_EQ(RunTool(c.args, &out), 2);
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_FALSE(fs::exists(gif));
+        EXPECT_FALSE(fs::exists(png));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#include "tools/movie.h"
+
+namespace tools {
+
+bool MovieRecorder::EmitUntil(uint64_t until) {
+    if (!hasShown_) return true;
+    // Samples k with k * 1000 / fps < until, in one frame of their summed length.
+    uint64_t last = next_;
+    while (last * 1000 < until * uint64_t(fps_)) ++last;
+    if (last == next_) return true;
+    const int64_t cs = Centiseconds(last) - Centiseconds(next_);
+    next_ = last;
+    return cs <= 0 || gif_.AddFrame(shown_, int(cs));
+}
+
+bool MovieRecorder::Show(uint32_t now, const gfx::Bitmap& screen) {
+    if (!EmitUntil(now)) return false;
+    shown_ = screen;
+    hasShown_ = true;
+    return true;
+}
+
+bool MovieRecorder::Finish(uint32_t end, const gfx::Bitmap& screen) {
+    if (!Show(end, screen)) return false;
+    // The last screen stays for one sample at least.
+    return EmitUntil(uint64_t(end) + 1);
+}
+
+}  // namespace tools

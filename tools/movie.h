@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "gfx/bitmap.h"
+#include "gfx/gif_writer.h"
+
+namespace tools {
+
+// Turns what the screen shows, refresh by refresh on the virtual clock, into frames
+// sampled at a fixed rate.
+class MovieRecorder {
+public:
+    MovieRecorder(gfx::GifWriter& gif, int fps) : gif_(gif), fps_(fps) {}
+
+    // From `now` on, the screen shows `screen`.
+    bool Show(uint32_t now, const gfx::Bitmap& screen);
+    // The run ended at `end` showing `screen`: its frame closes the movie.
+    bool Finish(uint32_t end, const gfx::Bitmap& screen);
+
+private:
+    // Emits the shown screen for every sample time before `until`.
+    bool EmitUntil(uint64_t until);
+    int64_t Centiseconds(uint64_t k) const { return int64_t((k * 100 + uint64_t(fps_) / 2) / uint64_t(fps_)); }
+
+    gfx::GifWriter& gif_;
+    int fps_;
+    gfx::Bitmap shown_;
+    bool hasShown_ = false;
+    uint64_t next_ = 0;   // the next sample to emit: at next_ * 1000 / fps ms
+};
+
+}  // namespace tools
