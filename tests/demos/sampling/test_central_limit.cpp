@@ -278,3 +278,29 @@ TEST(CentralLimit, HistogramFitsTheExpectedCountsForEveryShape) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CentralLimit, SecondWindowWaitsForTheRunOfTheFirst) {
+    testutil::Harness<> h("central-limit");
+    h.platform.AddDialogAnswer({true, {}});
+    h.platform.AddDialogAnswer({true, {{"m_nSamples", "2000"}}});
+    fw::Frame* first = h.Open();
+    fw::Frame* second = h.Open();
+    int dialogsDuringFirstRun = -1;
+    h.platform.AddCall(1000, [&] { dialogsDuringFirstRun = h.platform.dialogsShown; });
+    h.platform.AddKey(1001, '0', fw::PcScanCode('0'));
+    h.platform.AddKey(30000, '0', fw::PcScanCode('0'));
+    h.Run();
+    // The second window's paint came while the first ran: it was put off, not run.
+    EXPECT_EQ(dialogsDuringFirstRun, 1);
+    auto& a = static_cast<demos::CCentDoc&>(first->GetDocument());
+    auto& b = static_cast<demos::CCentDoc&>(second->GetDocument());
+    EXPECT_EQ(a.m_bDone, 1);
+    EXPECT_EQ(a.m_fCount, 10000.0f);
+    EXPECT_EQ(b.m_bDone, 1);
+    EXPECT_EQ(b.m_fCount, 2000.0f);
+    EXPECT_EQ(h.platform.dialogsShown, 2);
+}
+
+}  // namespace
