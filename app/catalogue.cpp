@@ -4,6 +4,8 @@
 #include "demos/sampling/students_t.h"
 #include "demos/sampling/variance.h"
 #include "demos/sampling/zentral_limit.h"
+#include "demos/correlation/correlation.h"
+#include "demos/correlation/regression.h"
 #include "demos/testing/alpha.h"
 #include "demos/testing/power.h"
 
@@ -45,8 +47,10 @@ std::vector<CatalogueEntry> BuildCatalogue() {
          MakeV<demos::CAlphView>()},
         {126, TemplateString("Power", "Bet", "bet"), "power", true, Make<demos::CBetaDoc>(),
          MakeV<demos::CBetaView>()},
-        {3, TemplateString("Correlation", "Kivo", "kvo"), "correlation", false, {}, {}},
-        {128, TemplateString("Regression", "Regr", "reg"), "regression", false, {}, {}},
+        {3, TemplateString("Correlation", "Kivo", "kvo"), "correlation", false, Make<demos::CCorrDoc>(),
+         MakeV<demos::CCorrView>()},
+        {128, TemplateString("Regression", "Regr", "reg"), "regression", false, Make<demos::CRegrDoc>(),
+         MakeV<demos::CRegrView>()},
         {112, TemplateString("Anova", "Sco", "sco"), "anova", false, {}, {}},
         {120, TemplateString("Anova2", "Sc2", "sc2"), "anova2", false, {}, {}},
         {114, TemplateString("Central Spinner", "Sli", "sli"), "central-spinner", true, {}, {}},

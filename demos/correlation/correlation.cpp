@@ -1,0 +1,244 @@
+#include "demos/correlation/correlation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+
+#include "core/demo_flow.h"
+#include "core/frame_resources.h"
+#include "core/random.h"
+#include "demos/correlation/ids.h"
+#include "demos/correlation/scatter_layout.h"
+#include "fw/app.h"
+#include "fw/format.h"
+#include "resources/dialogs.h"
+
+namespace demos {
+
+namespace {
+
+using scatter::kBlack;
+using scatter::kGrey;
+
+constexpr double kRandMax = 32767.0;
+constexpr int kIndexLimit = 32760;   // 26 x 1260: every index equally likely
+constexpr int kIndexDivisor = 1260;
+constexpr double kLow = -5.0, kHigh = 5.0;
+constexpr double kLineEnd = 4.9;
+
+// Shared by all Correlation views; plain values, so "creating" them needs no lifetime.
+const gfx::Pen g_linePen = gfx::Pen::Solid(scatter::kLinePen);
+const gfx::Brush g_fillBrush = gfx::Brush::Solid(kGrey);
+
+int DrawIndex() {
+    int v;
+    do {
+        v = core::NextRandom();
+    } while (v >= kIndexLimit);
+    return v / kIndexDivisor;
+}
+
+bool Outside(float v) { return v > kHigh || v < kLow; }
+
+}  // namespace
+
+// --- Generation and interchange -----------------------------------------------------------
+
+float GenerateSet(float (&v)[CCorrDoc::kPoints]) {
+    constexpr int n = CCorrDoc::kPoints;
+    for (;;) {
+        // 1.
+        float sum = 0.0f, sumsq = 0.0f;
+        // 2. The first half rises from 0, the second falls from 0.
+        for (int i = 0; i < n; ++i) {
+            const double u = core::NextRandom() / kRandMax;
+            v[i] = float(u * (i <= 12 ? 4.5 : -4.5));
+            sum += v[i];
+            sumsq += v[i] * v[i];
+        }
+        // 3.
+        const float mean = float(sum / 26.0);
+        const float sd = float(std::sqrt(sumsq / 26.0 - double(mean * mean)));
+        // 4.
+        for (float& e : v) e -= mean;
+        // 5.
+        std::sort(std::begin(v), std::end(v));
+        // 6. A rounding that leaves no spread (or a negative variance) is refused too.
+        if (v[0] < kLow || v[n - 1] > kHigh || !(sd > 0.0f)) continue;
+        return sd;
+    }
+}
+
+void Interchange(CCorrDoc& doc) {
+    for (int k = 0; k < doc.m_nPendingPairs; ++k) {
+        int i, j;
+        // 1.-2.
+        do {
+            i = DrawIndex();
+            j = DrawIndex();
+        } while (j == i);
+        // 3.
+        std::swap(doc.m_y[i], doc.m_y[j]);
+        std::swap(doc.m_label[i], doc.m_label[j]);
+    }
+}
+
+// --- Document -------------------------------------------------------------------------------
+
+CCorrDoc::CCorrDoc() {
+    for (int i = 0; i < kPoints; ++i) m_label[i] = char('a' + i);
+}
+
+bool CCorrDoc::OnNewDocument() {
+    if (!fw::Document::OnNewDocument()) return false;
+    core::ReseedFromClock(fw::App::Get().CalendarTime());
+    m_nPendingPairs = 0;
+    m_sdX = GenerateSet(m_x);
+    m_sdY = GenerateSet(m_y);
+    return true;
+}
+
+bool CCorrDoc::OnCommand(int id) {
+    if (id != ID_OPTIONS_CIRCLES && id != ID_OPTIONS_LETTERS) return false;
+    const int16_t mode = id == ID_OPTIONS_LETTERS ? 1 : 0;
+    if (m_nMarkerMode != mode) {
+        m_nMarkerMode = mode;
+        scatter::UpdateAllViews(*this);
+    }
+    return true;
+}
+
+bool CCorrDoc::OnUpdateCommand(int id, fw::CmdUI& ui) {
+    if (id != ID_OPTIONS_CIRCLES && id != ID_OPTIONS_LETTERS) return false;
+    ui.Enable(true);
+    ui.SetCheck(m_nMarkerMode == (id == ID_OPTIONS_LETTERS ? 1 : 0));
+    return true;
+}
+
+void CCorrDoc::DescribeState(fw::FieldWriter& w) const {
+    auto reals = [](const float (&a)[kPoints]) {
+        std::vector<double> out(std::begin(a), std::end(a));
+        return out;
+    };
+    w.Int("m_nMarkerMode", m_nMarkerMode);
+    w.Int("m_nPendingPairs", m_nPendingPairs);
+    const std::vector<double> x = reals(m_x), y = reals(m_y);
+    w.RealArray("m_x", x);
+    w.RealArray("m_y", y);
+    w.Text("m_label", std::string(m_label, kPoints));
+    w.Real("m_sdX", m_sdX);
+    w.Real("m_sdY", m_sdY);
+}
+
+// --- Dialog ---------------------------------------------------------------------------------
+
+CPairsDlg::CPairsDlg() : fw::Dialog(resources::GetDialogTemplate(IDD_PAIRS)) {}
+
+void CPairsDlg::DoDataExchange(fw::DataExchange& dx) {
+    KIVO_DDX_TEXT(dx, IDC_PAIRS_EDIT, m_nPairs);
+    fw::DDV_MinMaxInt(dx, m_nPairs, 1, 10);
+}
+
+// --- View -----------------------------------------------------------------------------------
+
+void CCorrView::OnInitialUpdate() { SetScaleToFitSize(core::MainFrame().Page()); }
+
+void CCorrView::FinishInterchange() {
+    CCorrDoc* doc = GetDocument();
+    if (doc->m_nPendingPairs == 0) return;
+    doc->m_nPendingPairs = 0;
+    scatter::UpdateAllViews(*doc);
+}
+
+void CCorrView::OnRButtonDown(unsigned /*flags*/, gfx::Point /*pt*/) {
+    CCorrDoc* doc = GetDocument();
+    if (doc->m_nPendingPairs != 0) return;
+    const fw::WindowId id = Id();
+    CPairsDlg dlg;
+    const int result = dlg.DoModal();
+    // The window may have gone while the dialog was up.
+    if (!fw::App::Exists() || fw::App::Get().FindView(id) != this) return;
+    if (result == fw::IDOK) {
+        doc->m_nPendingPairs = dlg.m_nPairs;
+        Interchange(*doc);
+    }
+    FinishInterchange();
+}
+
+void CCorrView::OnKeyUp(int vk, int /*repeat*/, unsigned flags) {
+    CCorrDoc* doc = GetDocument();
+    int code = vk;
+    // Keypad digits (codes 96 to 105) onto "0" to "9".
+    if (int(flags & 0xFF) > 70) code -= 48;
+    if (code >= '0' && code <= '9') {
+        doc->m_nPendingPairs = int16_t(code == '0' ? 10 : code - '0');
+        Interchange(*doc);
+    }
+    FinishInterchange();
+}
+
+void CCorrView::OnDraw(gfx::Surface& dc) {
+    const CCorrDoc* doc = GetDocument();
+    const core::FrameResources& frame = core::MainFrame();
+    const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
+
+    // 1.
+    dc.SetBkColor(kGrey);
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    // 2.
+    gfx::Brush oldBrush = dc.SelectBrush(g_fillBrush);
+    dc.FloodFill(core::kHintX, core::kHintY, core::kFillBoundary);
+    dc.SelectBrush(oldBrush);
+    // 3.
+    gfx::Font oldFont = dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    const gfx::TextMetrics tm = dc.GetTextMetrics();
+    const int h = tm.tmHeight, m = tm.tmMaxCharWidth;
+    const scatter::Layout L = scatter::MakeLayout(W, H, h, m);
+    const int PW = W - 1, PH = L.PH;
+    const float sx = float(PW / 10.0), sy = float(PH / 10.0);
+    auto plotX = [&](double x) { return scatter::TruncToInt((x + 5.0) * sx + 0.5); };
+    auto plotY = [&](double y) { return PH - scatter::TruncToInt((y + 5.0) * sy + 0.5); };
+    // 4.
+    dc.SetTextColor(scatter::kTitleBlue);
+    dc.TextOut(0, 0, "SCATTERPLOT DISTRIBUTION");
+    // 5.
+    dc.TextOut(0, 2 * h - h / 2, fw::Format("%.0f", 5.0));
+    dc.TextOut(0, (H - 1) / 2, fw::Format("%.0f", 0.0));
+    dc.TextOut(0, (H - 1 - h) - h / 2, fw::Format("%.0f", -5.0));
+    dc.TextOut(2 * m, H - 1 - h, fw::Format("%.0f", -5.0));
+    dc.TextOut((W - 1 + m) / 2, H - 1 - h, fw::Format("%.0f", 0.0));
+    dc.TextOut((W - 1) - 2 * m, H - 1 - h, fw::Format("%.0f", 5.0));
+    // 6.
+    dc.SetTextColor(kBlack);
+    float S = 0.0f;
+    for (int i = 0; i < CCorrDoc::kPoints; ++i) {
+        const float x = doc->m_x[i], y = doc->m_y[i];
+        S += y * x;
+        if (Outside(x) || Outside(y)) continue;
+        const int px = L.MapX(plotX(x) - 1), py = L.MapY(plotY(y) - 1);
+        const char marker = doc->m_nMarkerMode != 0 ? doc->m_label[i] : 'o';
+        dc.TextOut(px, py - h / 2, std::string(1, marker));
+    }
+    // 7.
+    const float r = float(S / (double(doc->m_sdX * doc->m_sdY) * 26.0));
+    const float b = (doc->m_sdY / doc->m_sdX) * r;
+    // 8.
+    double ax, ay, bx, by;
+    if (b > 1.0f) {
+        ax = -kLineEnd / b, ay = -kLineEnd, bx = kLineEnd / b, by = kLineEnd;
+    } else {
+        ax = -kLineEnd, ay = -kLineEnd * b, bx = kLineEnd, by = kLineEnd * b;
+    }
+    gfx::Pen oldPen = dc.SelectPen(g_linePen);
+    dc.MoveTo(L.MapX(plotX(ax)), L.MapY(plotY(ay)));
+    dc.LineTo(L.MapX(plotX(bx)), L.MapY(plotY(by)));
+    // 9.
+    dc.SetTextColor(scatter::kFigureGreen);
+    dc.TextOut((W - 1) / 2 - 3 * m, 3 * h / 4, fw::Format("r = %.2f", r));
+    // 10.
+    dc.SelectPen(oldPen);
+    dc.SelectFont(oldFont);
+}
+
+}  // namespace demos

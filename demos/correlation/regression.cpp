@@ -1,0 +1,325 @@
+#include "demos/correlation/regression.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/demo_flow.h"
+#include "core/frame_resources.h"
+#include "core/random.h"
+#include "demos/correlation/scatter_layout.h"
+#include "fw/app.h"
+#include "fw/format.h"
+
+namespace demos {
+
+namespace {
+
+using scatter::kBlack;
+using scatter::kGrey;
+using scatter::Layout;
+using scatter::TruncToInt;
+
+constexpr double kRandMax = 32767.0;
+constexpr double kLow = -5.0, kHigh = 5.0;
+constexpr double kLineEnd = 4.9;
+constexpr double kSteepSlope = 100.0;   // a line too steep to compute
+constexpr int kListOrder[CRegrDoc::kPoints] = {4, 2, 0, 1, 3};   // the points by x
+
+struct LogicalPoint {
+    int16_t x = 0, y = 0;
+};
+
+// Shared by all Regression views.
+struct RegrState {
+    LogicalPoint A, B;            // anchor and slope point: never reset
+    int16_t bFirstClick = 0;
+    int16_t bAnswer = 0;
+    int16_t bRepaintAgain = 0;
+    int16_t bHelp = 0;
+    int16_t nMeanMarkX = 0;
+    // The drawing objects are plain values: recreating them costs nothing.
+    gfx::Pen penLine = gfx::Pen::Solid(scatter::kLinePen);
+    gfx::Pen penMark = gfx::Pen::Solid(gfx::RGB(192, 0, 0));
+    gfx::Brush brushFill = gfx::Brush::Solid(kGrey);
+};
+RegrState g;
+
+double Uniform() { return core::NextRandom() / kRandMax; }
+
+// Mean and population standard deviation of five values.
+void MeanAndSd(const double (&v)[CRegrDoc::kPoints], double* mean, double* sd) {
+    double sum = 0.0, sumsq = 0.0;
+    for (double e : v) {
+        sum += e;
+        sumsq += e * e;
+    }
+    *mean = sum / 5.0;
+    *sd = std::sqrt(sumsq / 5.0 - *mean * *mean);
+}
+
+bool Outside(double v) { return v > kHigh || v < kLow; }
+
+void Fill(gfx::Surface& dc) {
+    gfx::Brush old = dc.SelectBrush(g.brushFill);
+    dc.FloodFill(core::kHintX, core::kHintY, core::kFillBoundary);
+    dc.SelectBrush(old);
+}
+
+// One paint's layout and scale.
+struct Plot {
+    gfx::Surface& dc;
+    const CRegrDoc& doc;
+    Layout L;
+    double sx = 0.0, sy = 0.0;
+
+    int X(double x) const { return TruncToInt((x + 5.0) * sx + 0.5); }
+    int Y(double y) const { return L.PH - TruncToInt((y + 5.0) * sy + 0.5); }
+
+    // A logical point of the page in data coordinates: integer products, real divisions.
+    double DataX(LogicalPoint p) const {
+        const double a = double(int32_t(p.x - L.x0) * int32_t(L.W - 1)) / Span(L.x1 - L.x0);
+        return a / Span(sx) - 5.0;
+    }
+    double DataY(LogicalPoint p) const {
+        const double a = double(int32_t(p.y - L.y0) * int32_t(L.H - 1)) / Span(L.y1 - L.y0);
+        return (L.PH - a) / Span(sy) - 5.0;
+    }
+    static double Span(double v) { return v != 0.0 ? v : 1.0; }
+};
+
+struct BaseFigures {
+    double r = 0.0, Syx = 0.0;
+};
+
+BaseFigures DrawBasePlot(Plot& p) {
+    gfx::Surface& dc = p.dc;
+    const Layout& L = p.L;
+    const int W = L.W, h = L.h, a = L.unit, PH = L.PH;
+    // 1.
+    Fill(dc);
+    // 2.
+    dc.SetTextColor(scatter::kTitleBlue);
+    dc.TextOut(0, 0, "SCATTERPLOT DISTRIBUTION");
+    // 3.
+    dc.TextOut(0, h, fw::Format("%.0f", 5.0));
+    dc.TextOut(0, (2 * h + PH) / 2 - h, fw::Format("%.0f", 0.0));
+    dc.TextOut(0, PH - h / 2, fw::Format("%.0f", -5.0));
+    dc.TextOut(2 * a, PH, fw::Format("%.0f", -5.0));
+    dc.TextOut((W - 1 + a) / 2, PH, fw::Format("%.0f", 0.0));
+    dc.TextOut((W - 1) - 2 * a, PH, fw::Format("%.0f", 5.0));
+    // 4.
+    dc.SetTextColor(kBlack);
+    double S = 0.0;
+    for (int i = 0; i < CRegrDoc::kPoints; ++i) {
+        const double x = p.doc.m_x[i], y = p.doc.m_y[i];
+        S += y * x;
+        if (Outside(x) || Outside(y)) continue;
+        const int cx = L.MapX(p.X(x)), cy = L.MapY(p.Y(y));
+        dc.TextOut(cx - a / 2, cy - h / 2, std::string(1, p.doc.m_label[i]));
+    }
+    // 5.
+    dc.SetTextColor(scatter::kTitleBlue);
+    BaseFigures f;
+    f.r = S / (p.doc.m_sdX * p.doc.m_sdY * 5.0);
+    f.Syx = (1.0 - f.r * f.r) * p.doc.m_sdY * p.doc.m_sdY;
+    // 6.
+    const int mx = L.MapX(p.X(0.0)), my = L.MapY(p.Y(p.doc.m_meanY));
+    g.nMeanMarkX = int16_t(mx);
+    gfx::Pen oldPen = dc.SelectPen(g.penMark);
+    dc.MoveTo(mx + 1, my + 1);
+    dc.LineTo(mx - 1, my + 1);
+    dc.LineTo(mx - 1, my - 1);
+    dc.LineTo(mx + 1, my - 1);
+    dc.LineTo(mx + 1, my + 1);
+    dc.SelectPen(oldPen);
+    return f;
+}
+
+void DrawLine(Plot& p, double px, double py, double b, double Syx) {
+    gfx::Surface& dc = p.dc;
+    const Layout& L = p.L;
+    const CRegrDoc& doc = p.doc;
+    auto fitted = [&](double x) { return (x - px) * b + py; };
+    // 1.
+    int X1, Y1, X2, Y2;
+    if (b <= 1.0) {
+        X1 = p.X(-kLineEnd), Y1 = p.Y(fitted(-kLineEnd));
+        X2 = p.X(kLineEnd), Y2 = p.Y(fitted(kLineEnd));
+    } else {
+        X1 = p.X((-kLineEnd - py) / b + px), Y1 = p.Y(-kLineEnd);
+        X2 = p.X((kLineEnd - py) / b + px), Y2 = p.Y(kLineEnd);
+    }
+    // 2.
+    double sumsq = 0.0;
+    for (int i = 0; i < CRegrDoc::kPoints; ++i) {
+        const double d = std::fabs(doc.m_y[i] - fitted(doc.m_x[i]));
+        sumsq += d * d;
+    }
+    const double err = sumsq / 5.0;
+    // 3.
+    gfx::Pen oldPen = dc.SelectPen(g.penLine);
+    dc.MoveTo(L.MapX(X1), L.MapY(Y1));
+    dc.LineTo(L.MapX(X2), L.MapY(Y2));
+    // 4.
+    for (int i = 0; i < CRegrDoc::kPoints; ++i) {
+        const double yHat = fitted(doc.m_x[i]);
+        const int X = p.X(doc.m_x[i]), Yo = p.Y(doc.m_y[i]), Yf = p.Y(yHat);
+        dc.MoveTo(L.MapX(X), L.MapY(Yo));
+        dc.LineTo(L.MapX(X), L.MapY(Yf));
+        const double d = std::fabs(doc.m_y[i] - yHat);
+        dc.TextOut(L.MapX(X), L.MapY((int64_t(Yf) + Yo) / 2) - L.h / 2, fw::Format("%.3f", d));
+    }
+    // 5.
+    dc.SelectPen(oldPen);
+    const int x = (L.W - 1) / 2 - 3 * L.unit;
+    dc.SetTextColor(scatter::kFigureGreen);
+    dc.TextOut(x, 3 * L.h / 4, fw::Format("Syx = %.7f", Syx));
+    dc.TextOut(x, 11 * L.h / 4, fw::Format("err = %.7f", err));
+    dc.SetTextColor(kBlack);
+}
+
+}  // namespace
+
+// --- Document -------------------------------------------------------------------------------
+
+CRegrDoc::CRegrDoc() {
+    const char labels[kPoints] = {'c', 'd', 'b', 'e', 'a'};
+    for (int i = 0; i < kPoints; ++i) m_label[i] = labels[i];
+}
+
+bool CRegrDoc::OnNewDocument() {
+    if (!fw::Document::OnNewDocument()) return false;
+    // 1.
+    core::ReseedFromClock(fw::App::Get().CalendarTime());
+    // 2. In this order: each point takes the next random value.
+    m_x[4] = -2.0, m_y[4] = Uniform() - 0.5;
+    m_x[2] = -1.0, m_y[2] = -2.0 - Uniform();
+    m_x[0] = 0.0, m_y[0] = 4.0 * Uniform() - 2.0;
+    m_x[1] = 1.0, m_y[1] = Uniform() + 2.0;
+    m_x[3] = 2.0, m_y[3] = 0.5 - Uniform();
+    // 3.
+    double meanX;
+    MeanAndSd(m_x, &meanX, &m_sdX);
+    MeanAndSd(m_y, &m_meanY, &m_sdY);
+    // 4.
+    m_bRedraw = 1;
+    m_bStudentLine = 1;
+    return true;
+}
+
+void CRegrDoc::DescribeState(fw::FieldWriter& w) const {
+    w.RealArray("m_x", std::vector<double>(std::begin(m_x), std::end(m_x)));
+    w.RealArray("m_y", std::vector<double>(std::begin(m_y), std::end(m_y)));
+    w.Text("m_label", std::string(m_label, kPoints));
+    w.Real("m_sdX", m_sdX);
+    w.Real("m_sdY", m_sdY);
+    w.Real("m_meanY", m_meanY);
+    w.Int("m_bRedraw", m_bRedraw);
+    w.Int("m_bStudentLine", m_bStudentLine);
+}
+
+// --- View -----------------------------------------------------------------------------------
+
+void CRegrView::OnInitialUpdate() {
+    g.bFirstClick = 1;
+    g.bAnswer = 0;
+    g.bRepaintAgain = 0;
+    g.bHelp = 0;
+    SetScaleToFitSize(core::MainFrame().Page());
+}
+
+void CRegrView::OnLButtonDown(unsigned /*flags*/, gfx::Point pt) {
+    if (g.bAnswer != 0) return;
+    const gfx::Point lp = DPtoLP(pt);
+    const LogicalPoint p{int16_t(lp.x), int16_t(lp.y)};
+    if (p.x > g.nMeanMarkX)
+        g.B = p;
+    else
+        g.A = p;
+    if (g.bFirstClick != 0)
+        g.bFirstClick = 0;
+    else
+        scatter::UpdateAllViews(*GetDocument());
+}
+
+void CRegrView::OnKeyUp(int /*vk*/, int /*repeat*/, unsigned flags) {
+    if (g.bAnswer == 0 && (flags & 0xFF) == 1) {
+        g.bAnswer = 1;
+        g.bRepaintAgain = 1;
+        g.bFirstClick = 0;
+        scatter::UpdateAllViews(*GetDocument());
+    }
+}
+
+bool CRegrView::OnHelp() {
+    g.bHelp = 1;
+    return false;
+}
+
+void CRegrView::OnDraw(gfx::Surface& dc) {
+    CRegrDoc* doc = GetDocument();
+    const core::FrameResources& frame = core::MainFrame();
+    // 1.
+    if (g.bHelp != 0) {
+        g.bHelp = 0;
+        doc->m_bRedraw = 1;
+    }
+    // 2.
+    if (doc->m_bRedraw != 0) {
+        g.penLine = gfx::Pen::Solid(scatter::kLinePen);
+        g.penMark = gfx::Pen::Solid(gfx::RGB(192, 0, 0));
+        g.brushFill = gfx::Brush::Solid(kGrey);
+        Fill(dc);
+    }
+    // 3.
+    dc.SetBkColor(kGrey);
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    // 4.
+    gfx::Font oldFont = dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    const gfx::TextMetrics tm = dc.GetTextMetrics();
+    const int h = tm.tmHeight, a = tm.tmAveCharWidth;
+    // 5.
+    Plot p{dc, *doc, scatter::MakeLayout(frame.m_nRefWidth, frame.m_nRefHeight, h, a)};
+    p.sx = (p.L.W - 1) * 0.1;
+    p.sy = p.L.PH * 0.1;
+    // 6.-7. Before the first click only the base plot is shown. It is drawn at every
+    // paint, so that a window uncovered or resized before the first click is not blank.
+    if (doc->m_bRedraw != 0 || g.bFirstClick != 0) {
+        DrawBasePlot(p);
+        doc->m_bRedraw = 0;
+    }
+    if (g.bFirstClick != 0) {
+        dc.SelectFont(oldFont);
+        return;
+    }
+    // 8.
+    if (g.bAnswer != 0) doc->m_bStudentLine = 0;
+    if (doc->m_bStudentLine != 0) {
+        // 9.
+        const double Ax = p.DataX(g.A), Ay = p.DataY(g.A);
+        const double Bx = p.DataX(g.B), By = p.DataY(g.B);
+        const double b = Bx - Ax < 0.01 ? kSteepSlope : (By - Ay) / (Bx - Ax);
+        const BaseFigures f = DrawBasePlot(p);
+        DrawLine(p, Ax, Ay, b, f.Syx);
+    } else {
+        // 10.
+        const BaseFigures f = DrawBasePlot(p);
+        const double b = (doc->m_sdY / doc->m_sdX) * f.r;
+        DrawLine(p, 0.0, doc->m_meanY, b, f.Syx);
+        dc.SetTextColor(kBlack);
+        const int step = (p.L.PH - 6 * h) / 8;
+        for (int i = 0; i < CRegrDoc::kPoints; ++i) {
+            const int k = kListOrder[i];
+            dc.TextOut(4 * a, 2 * h + i * step,
+                       fw::Format("%c = (%hd, %.3f)", doc->m_label[k], int16_t(i - 2), doc->m_y[k]));
+        }
+        if (g.bRepaintAgain != 0) {
+            scatter::UpdateAllViews(*doc);
+            g.bRepaintAgain = 0;
+        }
+    }
+    dc.SelectFont(oldFont);
+}
+
+}  // namespace demos

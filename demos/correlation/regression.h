@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+
+#include "fw/document.h"
+#include "fw/view.h"
+
+namespace demos {
+
+// Five points to fit a line to by eye, with the error of the student's line beside
+// the smallest error attainable.
+class CRegrDoc : public fw::Document {
+public:
+    static constexpr int kPoints = 5;
+
+    CRegrDoc();
+    bool OnNewDocument() override;
+    void DescribeState(fw::FieldWriter& w) const override;
+
+    double m_x[kPoints] = {};
+    double m_y[kPoints] = {};
+    char m_label[kPoints] = {};
+    double m_sdX = 0.0;
+    double m_sdY = 0.0;
+    double m_meanY = 0.0;
+    int16_t m_bRedraw = 0;        // the next paint draws the base plot
+    int16_t m_bStudentLine = 0;   // 0 once the answer has been shown
+};
+
+class CRegrView : public fw::View {
+public:
+    CRegrDoc* GetDocument() const { return static_cast<CRegrDoc*>(fw::View::GetDocument()); }
+    void OnInitialUpdate() override;
+    void OnDraw(gfx::Surface& dc) override;
+    void OnLButtonDown(unsigned flags, gfx::Point pt) override;
+    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    bool OnHelp() override;
+};
+
+}  // namespace demos
