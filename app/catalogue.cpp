@@ -6,6 +6,7 @@
 #include "demos/sampling/zentral_limit.h"
 #include "demos/correlation/correlation.h"
 #include "demos/correlation/regression.h"
+#include "demos/sampling/complete_means.h"
 #include "demos/testing/alpha.h"
 #include "demos/testing/power.h"
 
@@ -34,7 +35,8 @@ std::vector<CatalogueEntry> BuildCatalogue() {
     return {
         {111, TemplateString("Binomial", "Qui", "qui"), "binomial", true, {}, {}},
         {116, TemplateString("Binomial Spinner", "Ski", "ski"), "binomial-spinner", true, {}, {}},
-        {110, TemplateString("Complete Means", "All", "all"), "complete-means", true, {}, {}},
+        {110, TemplateString("Complete Means", "All", "all"), "complete-means", true, Make<demos::CAllDoc>(),
+         MakeV<demos::CAllView>()},
         {4, TemplateString("Central Limit", "Cent", "cnt"), "central-limit", true, Make<demos::CCentDoc>(),
          MakeV<demos::CCentView>()},
         {121, TemplateString("Zentral Limit", "Zent", "znt"), "zentral-limit", true, Make<demos::CZentDoc>(),

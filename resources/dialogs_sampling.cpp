@@ -38,6 +38,34 @@ fw::DialogTemplate SamplingDialog(int id, const char* caption, std::initializer_
 
 }  // namespace
 
+// --- Complete Means ------------------------------------------------------------------------
+
+namespace {
+
+// Resource 109: the population size N and the sample size n.
+fw::DialogTemplate CompleteMeansDialog() {
+    using fw::ControlKind;
+    using fw::ControlTemplate;
+    using fw::kAutoHScroll;
+    using fw::kBorder;
+    using fw::kGroup;
+    using fw::kTabStop;
+    fw::DialogTemplate t{109, "Parameters", 0, 0, 186, 92, "MS Sans Serif", 8, {}};
+    t.controls = {
+        ControlTemplate{ControlKind::Edit, 1002, 65, 16, 40, 13, "", kBorder | kAutoHScroll | kTabStop | kGroup},
+        ControlTemplate{ControlKind::Edit, 1001, 65, 62, 40, 13, "", kBorder | kAutoHScroll | kTabStop},
+        ControlTemplate{ControlKind::DefPushButton, 1, 128, 17, 50, 14, "OK", kTabStop},
+        ControlTemplate{ControlKind::PushButton, 2, 128, 59, 50, 14, "Cancel", kTabStop},
+        ControlTemplate{ControlKind::Static, -1, 9, 18, 49, 8, "Population Size", 0},
+        ControlTemplate{ControlKind::Static, -1, 23, 28, 36, 8, " (2 - 5)", 0},
+        ControlTemplate{ControlKind::Static, -1, 12, 64, 42, 8, "Sample Size", 0},
+        ControlTemplate{ControlKind::Static, -1, 22, 73, 38, 8, " (1 - 5)", 0},
+    };
+    return t;
+}
+
+}  // namespace
+
 void AddSamplingDialogs(std::map<int, fw::DialogTemplate>& t) {
     t[103] = SamplingDialog(103, "Choose Parameters",
                             {{"Number of Samples", 3, 9, 62, 8}, {"(1000-50000)", 14, 18, 51, 8},
@@ -51,6 +79,7 @@ void AddSamplingDialogs(std::map<int, fw::DialogTemplate>& t) {
     t[108] = SamplingDialog(108, "Dialog",
                             {{"Number of Samples", 3, 9, 62, 8}, {"Sample Size", 14, 33, 41, 8},
                              {"(1000-50000)", 15, 17, 51, 8}, {"(2-50)", 23, 41, 43, 8}});
+    t[109] = CompleteMeansDialog();
 }
 
 }  // namespace resources

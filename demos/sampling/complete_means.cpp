@@ -1,0 +1,396 @@
+#include "demos/sampling/complete_means.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <vector>
+
+#include "core/demo_flow.h"
+#include "core/frame_resources.h"
+#include "fw/app.h"
+#include "fw/format.h"
+#include "resources/dialogs.h"
+
+namespace demos {
+
+namespace {
+
+constexpr gfx::Color kBlue = gfx::RGB(0, 0, 180);
+constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192);
+constexpr gfx::Color kLight = gfx::RGB(228, 228, 228);
+
+constexpr int kMaxSampleSize = 5;
+
+// Shared by all Complete Means windows.
+struct CompleteMeansRun {
+    int16_t paintGate = 0;
+    int16_t abortFlag = 0;
+    int16_t showFlag = 0;
+    int16_t speedDigit = 2;   // half seconds a shown sample stays
+    int16_t n = 1, N = 2;
+    int16_t d[kMaxSampleSize] = {};          // the odometer
+    int16_t colX = 0;
+    int16_t y[kMaxSampleSize + 3] = {};      // sample rows
+    int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0, th = 0, tw = 0;
+    float mu = 0.0f;
+    double twoVar = 0.0;
+    float normDiv = 0.0f;
+    float hw = 0.0f;
+    float step = 0.0f;
+    gfx::Surface* dc = nullptr;
+    CAllView* view = nullptr;                // the view whose run is in progress
+    // Windows whose paint came while the gate was closed or a run was in progress.
+    std::vector<fw::WindowId> deferred;
+};
+CompleteMeansRun g_run;
+
+void Defer(fw::WindowId id) {
+    if (std::find(g_run.deferred.begin(), g_run.deferred.end(), id) == g_run.deferred.end()) {
+        g_run.deferred.push_back(id);
+    }
+}
+
+// Paints that were held back are asked for again; windows closed meanwhile are gone.
+void RepaintDeferred() {
+    std::vector<fw::WindowId> ids;
+    ids.swap(g_run.deferred);
+    for (fw::WindowId id : ids) {
+        if (fw::View* v = fw::App::Get().FindView(id)) v->Invalidate(false);
+    }
+}
+
+// Opens the parameter dialog; on OK copies n and N into the document.
+bool AskParameters(CAllDoc& doc) {
+    CAllDlg dlg;
+    if (dlg.DoModal() != fw::IDOK) return false;
+    doc.m_bParamsSet = 1;
+    doc.m_nSampleSize = dlg.m_nSampleSize;
+    doc.m_nPopSize = dlg.m_nPopSize;
+    return true;
+}
+
+// Draws the current sample in the current text colour with `pen`: the values one under
+// the other, a short line, the total and the mean.
+void DrawSample(gfx::Surface& dc, const gfx::Pen& pen, int total, float mean) {
+    const CompleteMeansRun& S = g_run;
+    for (int i = 0; i < S.n; ++i) dc.TextOut(S.colX, S.y[i], fw::Format("%d", S.d[i]));
+    gfx::Pen oldPen = dc.SelectPen(pen);
+    dc.MoveTo(S.colX - 4, S.y[S.n]);
+    dc.LineTo(S.colX + 12, S.y[S.n]);
+    dc.SelectPen(oldPen);
+    dc.TextOut(S.colX, S.y[S.n + 1], fw::Format("%d", total));
+    dc.TextOut(S.colX - 40, S.y[S.n + 2], fw::Format("mean = %4.2f", mean));
+}
+
+// Keeps the shown sample on screen for speed digit x 500 ms, dispatching every message
+// meanwhile. The gate keeps paints of this type from drawing; the wait ends at this
+// view's own timer, so another window's timer cannot cut a sample short.
+void WaitWithSampleShown(CAllView& view) {
+    CompleteMeansRun& S = g_run;
+    fw::App& app = fw::App::Get();
+    app.SetTimer(view.Id(), kSampleTimer, uint32_t(S.speedDigit) * 500u);
+    S.paintGate = 0;
+    bool fired = false;
+    fw::Msg msg;
+    while (!fired) {
+        if (!app.GetMessage(msg)) break;   // the program quits
+        if (msg.type == fw::MsgType::Timer && msg.window == view.Id() && msg.wParam == kSampleTimer) fired = true;
+        if (!app.TranslateMessage(msg)) app.DispatchMessage(msg);
+        if (view.MustStop()) break;
+    }
+    S.paintGate = 1;
+    app.KillTimer(view.Id(), kSampleTimer);
+}
+
+// The histogram's generator: the next sample in odometer order, shown while showing is on.
+float NextSample() {
+    CompleteMeansRun& S = g_run;
+    CAllView& view = *S.view;
+    if (view.MustStop()) return core::ABORT_VALUE;
+    // 1.
+    if (S.showFlag == 1 && S.speedDigit == 0) S.showFlag = 0;
+    // 2.
+    for (int i = S.n - 1; i >= 0; --i) {
+        S.d[i] = int16_t(S.d[i] + 1);
+        if (S.d[i] <= S.N) break;
+        S.d[i] = 1;
+    }
+    // 3.
+    int total = 0;
+    for (int i = 0; i < S.n; ++i) total += S.d[i];
+    const float mean = float(total) / float(S.n);
+    // 4.
+    if (S.showFlag == 1) {
+        gfx::Surface& dc = *S.dc;
+        const core::FrameResources& frame = core::MainFrame();
+        DrawSample(dc, frame.m_penBlack, total, mean);
+        WaitWithSampleShown(view);
+        // The window is going away: draw nothing more.
+        if (view.MustStop()) return core::ABORT_VALUE;
+        dc.SetTextColor(kGrey);
+        DrawSample(dc, frame.m_penGrey, total, mean);
+        dc.SetTextColor(kBlue);
+    }
+    // 5.
+    return S.abortFlag ? core::ABORT_VALUE : mean;
+}
+
+// How many of `count` means the normal approximation puts within half a spacing of x.
+float ExpectedBinCount(float count, float x) {
+    const CompleteMeansRun& S = g_run;
+    const float mu = S.mu;
+    const double twoVar = S.twoVar;
+    const float normDiv = S.normDiv;
+    auto phi = [mu, twoVar, normDiv](float t) {
+        const float d = t - mu;
+        return float(std::exp(-double(d * d) / twoVar) / double(normDiv));
+    };
+    return count * core::Integrate(x - S.hw, x + S.hw, S.step, phi);
+}
+
+}  // namespace
+
+// --- Document -----------------------------------------------------------------------------
+
+bool CAllDoc::OnNewDocument() {
+    if (!fw::Document::OnNewDocument()) return false;
+    m_bShowPrompt = 0;
+    m_bParamsSet = 0;
+    m_bDone = 0;
+    m_pBins.reset();
+    return true;
+}
+
+void CAllDoc::DescribeState(fw::FieldWriter& w) const {
+    w.Int("m_bDone", m_bDone);
+    w.Int("m_bShowPrompt", m_bShowPrompt);
+    w.Int("m_bParamsSet", m_bParamsSet);
+    w.Int("m_nSampleSize", m_nSampleSize);
+    w.Int("m_nPopSize", m_nPopSize);
+    w.Real("m_fCount", m_fCount);
+    if (m_pBins) {
+        std::vector<int64_t> counts;
+        counts.reserve(m_pBins->size());
+        for (const core::HistBin& b : *m_pBins) counts.push_back(int64_t(b.count));
+        w.IntArray("m_pBins", counts);
+    } else {
+        w.Null("m_pBins");
+    }
+    w.Int("m_nRunWidth", m_nRunWidth);
+    w.Int("m_nRunHeight", m_nRunHeight);
+}
+
+// --- Dialog -------------------------------------------------------------------------------
+
+CAllDlg::CAllDlg() : fw::Dialog(resources::GetDialogTemplate(IDD_COMPLETE_MEANS)) {}
+
+void CAllDlg::DoDataExchange(fw::DataExchange& dx) {
+    KIVO_DDX_TEXT(dx, 1001, m_nSampleSize);
+    fw::DDV_MinMaxInt(dx, m_nSampleSize, 1, 5);
+    KIVO_DDX_TEXT(dx, 1002, m_nPopSize);
+    fw::DDV_MinMaxInt(dx, m_nPopSize, 2, 5);
+}
+
+// --- View: menu, keys, help ----------------------------------------------------------------
+
+void CAllView::OnInitialUpdate() {
+    SetScaleToFitSize(core::MainFrame().Page());
+    g_run.paintGate = 1;
+    g_run.abortFlag = 0;
+}
+
+bool CAllView::OnCommand(int id) {
+    if (id != core::ID_START_DEMO) return false;
+    CAllDoc* doc = GetDocument();
+    if (doc->m_bParamsSet == 1) return true;
+    if (AskParameters(*doc)) doc->m_bShowPrompt = 0;
+    Invalidate(false);
+    return true;
+}
+
+bool CAllView::OnUpdateCommand(int id, fw::CmdUI& ui) {
+    if (id != core::ID_START_DEMO) return false;
+    ui.Enable(GetDocument()->m_bShowPrompt == 1);
+    return true;
+}
+
+void CAllView::OnKeyUp(int vk, int, unsigned flags) {
+    int code = vk;
+    // The keypad's digits (scan codes above 70) act like the main keyboard's.
+    if (int(flags & 0xFF) > 70) code -= 48;
+    if (code >= '0' && code <= '9') g_run.speedDigit = int16_t(code - '0');
+}
+
+bool CAllView::OnHelp() {
+    g_run.abortFlag = 1;
+    return false;   // the frame opens the demonstration's topic
+}
+
+// --- Paint --------------------------------------------------------------------------------
+
+void CAllView::OnDraw(gfx::Surface& dc) {
+    CAllDoc* doc = GetDocument();
+    // 1. While the gate is closed or a run is in progress nothing is drawn and no second
+    // run starts; the window is painted again once the dialog or the run is over.
+    if (g_run.paintGate == 0 || g_run.view != nullptr) {
+        Defer(Id());
+        return;
+    }
+    // 2.
+    dc.SetBkColor(kGrey);
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    core::FillBackground(dc, kGrey);
+    // 3.
+    if (doc->m_bShowPrompt == 1) {
+        dc.TextOut(core::kHintX, core::kHintY, core::kStartHint);
+        return;
+    }
+    // 4.
+    dc.SetTextColor(kBlue);
+    // 5.
+    if (doc->m_bParamsSet == 0) {
+        g_run.paintGate = 0;
+        if (!AskParameters(*doc)) doc->m_bShowPrompt = 1;
+        Invalidate(false);
+        g_run.paintGate = 1;
+        RepaintDeferred();
+        return;
+    }
+    DrawDistribution(dc);
+}
+
+void CAllView::DrawDistribution(gfx::Surface& dc) {
+    CAllDoc& doc = *GetDocument();
+    CompleteMeansRun& S = g_run;
+    const core::FrameResources& frame = core::MainFrame();
+    const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
+
+    // 6.
+    gfx::Font oldFont = dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    const gfx::TextMetrics tm = dc.GetTextMetrics();
+    S.th = int16_t(tm.tmHeight);
+    S.tw = int16_t(tm.tmMaxCharWidth);
+    const int th = S.th, tw = S.tw;
+
+    // 7. The dialog keeps n and N in range; the odometer and rows rely on it.
+    S.n = int16_t(std::clamp<int>(doc.m_nSampleSize, 1, kMaxSampleSize));
+    S.N = int16_t(std::clamp<int>(doc.m_nPopSize, 2, 5));
+    const int n = S.n, N = S.N;
+    int32_t count = 1;
+    for (int i = 0; i < n; ++i) count *= N;
+    S.mu = float(N + 1) * 0.5f;
+    const float c6 = 1.0f / 6.0f;
+    const float ex2 = float(2 * N + 1) * float(N + 1) * c6;
+    const double var = (double(ex2) - double(S.mu * S.mu)) / double(n);
+    const float se = float(std::sqrt(var));
+    S.twoVar = 2.0 * var;
+    const float ymax = std::max(float(count / N), 10.0f);
+
+    // 8.
+    S.y[0] = 60;
+    for (int i = 1; i <= n; ++i) S.y[i] = int16_t(S.y[i - 1] + (3 * th) / 2);
+    S.y[n + 1] = int16_t(S.y[n] + 20);
+    S.y[n + 2] = int16_t(S.y[n + 1] + 25);
+    S.colX = int16_t((W - 1) / 4 - 4);
+
+    // 9. The first advance gives (1, ..., 1).
+    for (int i = 0; i < n - 1; ++i) S.d[i] = 1;
+    S.d[n - 1] = 0;
+    S.showFlag = 1;
+    S.speedDigit = 2;
+
+    // 10.
+    int x0 = W / 2 - 1, x1 = W - 1;
+    const int y0 = 40, y1 = H - 3 * th - 1;
+
+    // 11.
+    dc.TextOut(x0, 0, "COMPLETE MEANS DISTRIBUTION");
+    dc.TextOut(x0, y0, fw::Format("%.0f", ymax));
+    dc.TextOut(x0 + 2 * tw, y0 + th, fw::Format("# of samples=%ld", long(count)));
+    dc.TextOut(x0 + 2 * tw, y0 + 2 * th, fw::Format("sample size=%hd", S.n));
+    dc.TextOut(x0, (y1 - th + y0) / 2, fw::Format("%.0f", ymax * 0.5f));
+    dc.TextOut(x0, y1 - th / 2, fw::Format("%3.0f", 0.0));
+    x0 = x0 + 2 * tw;
+    x1 = x1 - 2 * tw;
+    dc.TextOut(x0, y1 + th, fw::Format("%4.1f", 1.0));
+    dc.TextOut((x1 + x0) / 2, y1 + th, fw::Format("%5.2f", S.mu));
+    dc.TextOut(x1, y1 + th, fw::Format("%4.1f", double(N)));
+    S.x0 = int16_t(x0);
+    S.y0 = int16_t(y0);
+    S.x1 = int16_t(x1);
+    S.y1 = int16_t(y1);
+
+    // 12.
+    SetPlotRect(x0 + tw, y0, x1 + tw, y1);
+    // A window too small to hold the plot shows the layout only; the run waits for a
+    // larger window.
+    if (m_nWidth < 1 || m_nHeight < 1) {
+        dc.SelectFont(oldFont);
+        return;
+    }
+
+    // 13.
+    if (doc.m_bDone == 0) {
+        S.dc = &dc;
+        S.view = this;
+        doc.m_nRunWidth = m_nWidth;
+        doc.m_nRunHeight = m_nHeight;
+        float counted = 0.0f;
+        core::HistBins bins =
+            AnimateHistogram(dc, 1024, 768, 1.0f, float(N), 0.0f, ymax, count, NextSample, &counted);
+        const bool closing = MustStop();
+        S.view = nullptr;
+        S.dc = nullptr;
+        RepaintDeferred();
+        if (!bins) {
+            doc.m_bDone = 1;
+            std::fputs("kivo: out of memory for the histogram\n", stderr);
+            std::abort();
+        }
+        doc.m_pBins = std::move(bins);
+        doc.m_fCount = counted;
+        if (closing) {
+            // The window goes away once this paint returns: draw nothing more.
+            dc.SelectFont(oldFont);
+            return;
+        }
+    } else {
+        RedrawStoredBins(dc, doc);
+    }
+
+    if (doc.m_fCount == core::ABORT_VALUE) {
+        // 14. Abandoned: the next paint starts again from the first sample.
+        S.abortFlag = 0;
+        doc.m_pBins.reset();
+    } else {
+        // 15.
+        S.hw = 0.5f * float(N - 1) / float(std::min<int>(m_nWidth, (N - 1) * n));
+        S.step = S.hw * 0.2f;
+        S.normDiv = float(std::sqrt(2.0 * std::numbers::pi)) * se;
+        const float counted = doc.m_fCount;
+        PlotCurve(dc, kLight, 1024, 768, 1.0f, float(N), 0.0f, ymax,
+                  [counted](float x) { return ExpectedBinCount(counted, x); }, false);
+        doc.m_bDone = 1;
+    }
+    // 16.
+    dc.SelectFont(oldFont);
+}
+
+// The stored columns, moved to where the plot lies now: its size depends on the font,
+// which the window size selects.
+void CAllView::RedrawStoredBins(gfx::Surface& dc, const CAllDoc& doc) {
+    if (!doc.m_pBins || doc.m_nRunWidth < 1 || doc.m_nRunHeight < 1) return;
+    const double xs = double(m_nWidth) / double(doc.m_nRunWidth);
+    const double ys = double(m_nHeight) / double(doc.m_nRunHeight);
+    for (const core::HistBin& b : *doc.m_pBins) {
+        if (b.count == 0.0f) continue;
+        const int X = int(double(b.x) * xs) + m_nLeft;
+        const int Y = int(double(b.top) * ys) + m_nTop;
+        dc.MoveTo(X, m_nBottom);
+        dc.LineTo(X, Y);
+    }
+}
+
+}  // namespace demos
