@@ -62,7 +62,12 @@ void CPlotView::PlotCurve(gfx::Surface& dc, gfx::Color color, int nX, int nY, fl
 
 HistBins CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int nY, float xmin, float xmax, float ymin,
                                      float ymax, int32_t nSamples, const SampleGenerator& gen, float* pCount) {
-    if (m_nWidth <= 0 || m_nHeight <= 0 || nBins < 2 || nY < 2) return nullptr;
+    if (m_nWidth <= 0 || m_nHeight <= 0 || nBins < 2 || nY < 2) {
+        // A page too small to hold a plot has no columns to fill: nothing is counted (and
+        // this is not the failed allocation that ends the program).
+        *pCount = 0.0f;
+        return std::make_unique<std::vector<HistBin>>(1);
+    }
     // 1. Columns.
     const int nb = m_nWidth <= nBins - 1 ? m_nWidth : nBins - 1;
     const int colW = m_nWidth / nb;

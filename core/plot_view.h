@@ -40,7 +40,8 @@ public:
     // Pulls values from gen into one-pixel columns, growing each column on screen as it
     // fills, with one message check per growth; Esc (scan code 1) released, or the
     // window closing, stops it. *pCount receives the number counted, or ABORT_VALUE.
-    // Null when the columns cannot be allocated.
+    // Null when the columns cannot be allocated; one empty column, nothing counted, when
+    // the plot rectangle has no width or height.
     HistBins AnimateHistogram(gfx::Surface& dc, int nBins, int nY, float xmin, float xmax, float ymin, float ymax,
                               int32_t nSamples, const SampleGenerator& gen, float* pCount);
 

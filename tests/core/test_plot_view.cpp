@@ -99,6 +99,14 @@ TEST_F(PlotViewTest, AbortValueIsPassedOnAndEscStops) {
     EXPECT_EQ(count, 1.0f);
 }
 
+TEST_F(PlotViewTest, PlotWithoutWidthCountsNothingAndDoesNotFail) {
+    view->SetPlotRect(10, 10, 10, 50);
+    float count = -1;
+    HistBins bins = view->AnimateHistogram(*dc, 640, 442, 0.0f, 1.0f, 0.0f, 10.0f, 100, FromList({0.5f}), &count);
+    ASSERT_TRUE(bins);
+    EXPECT_EQ(count, 0.0f);
+}
+
 TEST(Integrate, FullPanelsAndTheRemainder) {
     EXPECT_NEAR(Integrate(0.0f, 1.0f, 0.3f, [](float) { return 1.0f; }), 1.0f, 1e-6);
     EXPECT_NEAR(Integrate(0.0f, 2.0f, 0.1f, [](float x) { return x; }), 2.0f, 1e-5);
