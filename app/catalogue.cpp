@@ -7,6 +7,8 @@
 #include "demos/correlation/correlation.h"
 #include "demos/correlation/regression.h"
 #include "demos/sampling/complete_means.h"
+#include "demos/anova/anova.h"
+#include "demos/anova/anova2.h"
 #include "demos/testing/alpha.h"
 #include "demos/testing/power.h"
 
@@ -53,8 +55,10 @@ std::vector<CatalogueEntry> BuildCatalogue() {
          MakeV<demos::CCorrView>()},
         {128, TemplateString("Regression", "Regr", "reg"), "regression", false, Make<demos::CRegrDoc>(),
          MakeV<demos::CRegrView>()},
-        {112, TemplateString("Anova", "Sco", "sco"), "anova", false, {}, {}},
-        {120, TemplateString("Anova2", "Sc2", "sc2"), "anova2", false, {}, {}},
+        {112, TemplateString("Anova", "Sco", "sco"), "anova", false, Make<demos::CScorDoc>(),
+         MakeV<demos::CScorView>()},
+        {120, TemplateString("Anova2", "Sc2", "sc2"), "anova2", false, Make<demos::CScor2Doc>(),
+         MakeV<demos::CScor2View>()},
         {114, TemplateString("Central Spinner", "Sli", "sli"), "central-spinner", true, {}, {}},
     };
 }

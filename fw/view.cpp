@@ -37,7 +37,10 @@ void View::SetClientSize(gfx::Size device) {
     int w = device.cx > 0 ? device.cx : 1, h = device.cy > 0 ? device.cy : 1;
     if (w == bitmap_.Width() && h == bitmap_.Height()) return;
     bitmap_.Resize(w, h);
+    MarkChanged();
 }
+
+void View::OnEraseBackground() { bitmap_.Fill(gfx::RGB(255, 255, 255)); }
 
 void View::DoPaint() {
     // Validate first, as the original platform's paint start does: a request that
@@ -45,14 +48,16 @@ void View::DoPaint() {
     bool erase = erase_;
     invalid_ = false;
     erase_ = false;
-    if (erase) bitmap_.Fill(gfx::RGB(255, 255, 255));
+    if (erase) OnEraseBackground();
     ++paintDepth_;
+    MarkChanged();
     {
         gfx::Surface dc(bitmap_, page_);
         dc.SetTextLog(textLog_);
         OnDraw(dc);
     }
     --paintDepth_;
+    MarkChanged();
     if (App::Exists()) App::Get().PaintFinished(*this);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "fw/cmdui.h"
@@ -44,6 +45,10 @@ public:
     bool MustStop() const;
     // Number of paints of this view on the stack.
     int PaintDepth() const { return paintDepth_; }
+    // Grows whenever the bitmap may have changed (a paint, a resize), so a backend copies
+    // to the screen only what changed. Drawing outside a paint calls MarkChanged().
+    uint64_t ChangeCount() const { return changes_; }
+    void MarkChanged() { ++changes_; }
 
     // Handlers.
     virtual void OnInitialUpdate() {}
@@ -61,6 +66,9 @@ public:
     // A help request (F1). Returns true when the view handled it; otherwise the frame
     // opens the demonstration's topic.
     virtual bool OnHelp() { return false; }
+    // Clears the client area to white before a paint that asked for erasing. A view whose
+    // run draws its screen step by step may keep that screen while the run is in progress.
+    virtual void OnEraseBackground();
 
     // Backend: the client area changed size (device pixels). Keeps what was drawn.
     void SetClientSize(gfx::Size device);
@@ -79,6 +87,7 @@ private:
     bool invalid_ = false;
     bool erase_ = false;
     int paintDepth_ = 0;
+    uint64_t changes_ = 0;
     std::vector<gfx::TextRecord>* textLog_ = nullptr;
 };
 

@@ -194,9 +194,14 @@ TEST(CentralLimit, RepaintOfAFinishedRunRedrawsWithoutSampling) {
     ASSERT_EQ(static_cast<demos::CCentDoc&>(f->GetDocument()).m_bDone, 1);
     const gfx::Bitmap first = f->GetView().Bitmap();
     const uint32_t seed = core::RandomState();
+    // Erased to white and painted again, from the stored histogram.
     f->GetView().Invalidate(true);
-    h.Pump();
-    EXPECT_EQ(core::RandomState(), seed);
+    ASSERT_TRUE(f->GetView().IsInvalid());
+    f->GetView().UpdateWindow();
+    EXPECT_FALSE(f->GetView().IsInvalid());
+    // Every run paint reseeds; a finished window then draws no value at all.
+    EXPECT_NE(core::RandomState(), seed);
+    EXPECT_EQ(core::RandomState(), core::SeedForTime(h.app.CalendarTime()));
     EXPECT_TRUE(f->GetView().Bitmap() == first);
 }
 

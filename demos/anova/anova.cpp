@@ -1,0 +1,265 @@
+#include "demos/anova/anova.h"
+
+#include "core/frame_resources.h"
+#include "fw/app.h"
+#include "fw/format.h"
+
+namespace demos {
+
+namespace {
+
+using anova::kBlack;
+using anova::kText;
+
+// Shared by all Anova windows: one session at a time.
+struct ScorState : anova::DrillState {
+    int16_t slow[8] = {}, fast[8] = {};
+    int16_t slowTotal = 0, fastTotal = 0;
+    anova::Squares slowSquares, fastSquares;
+};
+ScorState g_scor;
+
+const char* const kPracticeQuestion = "Do you need a practice session? (Novices should answer Yes.)";
+const char* const kAnotherPractice = "Do you want another practice session?";
+const char* const kPracticeTitle = "PRACTICE SESSION";
+const char* const kMorePractice = "You need more practise.  Hit any key.";
+const char* const kDataPrompt = "Hit any key when ready for DATA SESSION.";
+const char* const kComputePrompt = "Now compute the F ratio and check its significance.";
+const char* const kCheckPrompt = "Hit any key to check your answer.";
+
+std::string SlowLine(const int16_t* s, int16_t total) {
+    return anova::ScoreLine("Slow scores =  ", anova::Scores(s, 8), total, "    Total = %hd");
+}
+std::string FastLine(const int16_t* s, int16_t total) {
+    return anova::ScoreLine("Fast scores =  ", anova::Scores(s, 8), total, "    Total = %hd");
+}
+std::string SlowSquaresLine(const anova::Squares& q) {
+    return anova::ScoreLine("Slow squares =  ", anova::Scores(q.values), q.sum, "    Total = %hd");
+}
+std::string FastSquaresLine(const anova::Squares& q) {
+    return anova::ScoreLine("Fast squares =  ", anova::Scores(q.values), q.sum, "    Total = %hd");
+}
+
+enum class Block { Done, Abandoned, Stopped };
+
+Block RunBlock(anova::Session& session, const CScorDoc& doc, int W, int H) {
+    ScorState& S = g_scor;
+    // 1.
+    session.StartBlock(W, H);
+    S.slowTotal = 0;
+    S.fastTotal = 0;
+    anova::TrialSetup t;
+    t.size = doc.m_nTargetSize;
+    t.W = W;
+    t.H = H;
+    t.limit = W;
+    t.ready = {{0, 20, "Hit any key when ready."}};
+    t.scoreY = 20;
+    // 2.
+    for (int i = 0; i < 8; ++i) {
+        t.speed = doc.m_nSlowSpeed;
+        auto slow = session.Trial(t);
+        if (!slow) return Block::Stopped;
+        S.slow[i] = *slow;
+        if (S.escapeRequested) return Block::Abandoned;
+        t.speed = doc.m_nFastSpeed;
+        auto fast = session.Trial(t);
+        if (!fast) return Block::Stopped;
+        S.fast[i] = *fast;
+        if (S.escapeRequested) return Block::Abandoned;
+        S.slowTotal = int16_t(S.slowTotal + S.slow[i]);
+        S.fastTotal = int16_t(S.fastTotal + S.fast[i]);
+    }
+    // 3.
+    session.Text(0, 40, SlowLine(S.slow, S.slowTotal));
+    session.Text(0, 80, FastLine(S.fast, S.fastTotal));
+    session.Text(0, 120, "Hit any key.");
+    if (!session.WaitForKey()) return Block::Stopped;
+    session.Erase(0, 120, "Hit any key.");
+    return Block::Done;
+}
+
+void ErasePracticeScreen(anova::Session& session) {
+    const ScorState& S = g_scor;
+    session.Erase(0, 0, kPracticeTitle);
+    session.Erase(0, 40, SlowLine(S.slow, S.slowTotal));
+    session.Erase(0, 80, FastLine(S.fast, S.fastTotal));
+}
+
+}  // namespace
+
+// --- Statistics -------------------------------------------------------------------------
+
+OneWayAnova ComputeOneWay(int16_t slowTotal, int16_t fastTotal, int16_t slowSquares, int16_t fastSquares) {
+    OneWayAnova a;
+    const float T1 = slowTotal, T2 = fastTotal;
+    const float G = T1 + T2;
+    const float CF = G * G / 16.0f;
+    a.SST = float(slowSquares + fastSquares) - CF;
+    a.SSB = (T1 * T1 + T2 * T2) / 8.0f - CF;
+    a.MSB = a.SSB / 1.0f;
+    a.SSW = a.SST - a.SSB;
+    a.MSW = a.SSW / 14.0f;
+    return a;
+}
+
+bool ReadyForData(int16_t slowTotal, int16_t fastTotal) { return slowTotal >= 80 && fastTotal >= 40; }
+
+std::vector<std::string> OneWayTableLines(const OneWayAnova& a) {
+    return {
+        "Source              SS         df          MS            F",
+        fw::Format("Between         %8.2f       %2.0f      %8.2f      ", a.SSB, 1.0, a.MSB) +
+            anova::FRatioText(a.MSB, a.MSW, "undefined (MSW = 0)"),
+        fw::Format("Within          %8.2f       %2.0f      %8.2f", a.SSW, 14.0, a.MSW),
+        fw::Format("Totals          %8.2f       %2.0f", a.SST, 15.0),
+    };
+}
+
+// --- Document ---------------------------------------------------------------------------
+
+bool CScorDoc::OnNewDocument() {
+    if (!fw::Document::OnNewDocument()) return false;
+    m_nSlowSpeed = 6;
+    m_nFastSpeed = 15;
+    m_nTargetSize = 2;
+    m_bAbandoned = 0;
+    m_bFinished = 0;
+    return true;
+}
+
+void CScorDoc::DescribeState(fw::FieldWriter& w) const {
+    auto array = [&](const char* name, const int16_t* v) {
+        const int64_t values[8] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
+        w.IntArray(name, values);
+    };
+    w.Int("m_nSlowSpeed", m_nSlowSpeed);
+    w.Int("m_nFastSpeed", m_nFastSpeed);
+    w.Int("m_nTargetSize", m_nTargetSize);
+    array("m_nSlowScores", m_nSlowScores);
+    array("m_nFastScores", m_nFastScores);
+    w.Int("m_nSlowTotal", m_nSlowTotal);
+    w.Int("m_nFastTotal", m_nFastTotal);
+    w.Int("m_bAbandoned", m_bAbandoned);
+    w.Int("m_bFinished", m_bFinished);
+}
+
+// --- View -------------------------------------------------------------------------------
+
+void CScorView::OnInitialUpdate() { SetScaleToFitSize(core::MainFrame().Page()); }
+
+void CScorView::OnKeyUp(int, int, unsigned flags) {
+    if ((flags & 0xFF) == 1) g_scor.escapeRequested = 1;
+}
+
+void CScorView::OnLButtonDown(unsigned, gfx::Point pt) {
+    g_scor.click = DPtoLP(pt);
+    g_scor.clicked = 1;
+}
+
+void CScorView::OnEraseBackground() {
+    // The session's screen has no model to repaint it from: keep it as drawn.
+    if (g_scor.sessionView == Id()) return;
+    fw::View::OnEraseBackground();
+}
+
+void CScorView::OnDraw(gfx::Surface& dc) {
+    if (g_scor.DeferPaint(Id())) return;
+    CScorDoc& doc = *GetDocument();
+    const core::FrameResources& frame = core::MainFrame();
+    // 1.
+    if (doc.m_bAbandoned) return;
+    // 2.
+    g_scor.escapeRequested = 0;
+    gfx::Font oldFont = dc.SelectFont(gfx::Font::SystemFixed());
+    dc.SetBkColor(kBlack);
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    dc.SetTextColor(kText);
+    gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(kBlack));
+    anova::FillBlack(dc, frame.m_nRefWidth, frame.m_nRefHeight);
+    // 3.
+    if (doc.m_bFinished) DrawSummary(dc);
+    else RunSession(dc);
+    dc.SelectBrush(oldBrush);
+    dc.SelectFont(oldFont);
+}
+
+void CScorView::DrawSummary(gfx::Surface& dc) {
+    const CScorDoc& doc = *GetDocument();
+    const anova::Squares slowSq = anova::Square(anova::Scores(doc.m_nSlowScores));
+    const anova::Squares fastSq = anova::Square(anova::Scores(doc.m_nFastScores));
+    dc.TextOut(0, 0, SlowLine(doc.m_nSlowScores, doc.m_nSlowTotal));
+    dc.TextOut(0, 40, FastLine(doc.m_nFastScores, doc.m_nFastTotal));
+    dc.TextOut(0, 80, SlowSquaresLine(slowSq));
+    dc.TextOut(0, 120, FastSquaresLine(fastSq));
+    dc.TextOut(0, 160, kComputePrompt);
+    dc.TextOut(0, 200, kCheckPrompt);
+    const auto table =
+        OneWayTableLines(ComputeOneWay(doc.m_nSlowTotal, doc.m_nFastTotal, slowSq.sum, fastSq.sum));
+    for (size_t i = 0; i < table.size(); ++i) dc.TextOut(0, 240 + 40 * int(i), table[i]);
+}
+
+void CScorView::RunSession(gfx::Surface& dc) {
+    ScorState& S = g_scor;
+    CScorDoc& doc = *GetDocument();
+    const int W = core::MainFrame().m_nRefWidth, H = core::MainFrame().m_nRefHeight;
+    anova::Session session(*this, dc, S);
+    // 4.
+    const auto practice = session.Ask(kPracticeQuestion);
+    if (!practice) return;
+    S.practice = *practice;
+    session.Capture();
+    // 5.
+    while (S.practice) {
+        session.Text(0, 0, kPracticeTitle);
+        const Block block = RunBlock(session, doc, W, H);
+        if (block == Block::Stopped) return;
+        if (block == Block::Abandoned || S.escapeRequested) {
+            doc.m_bAbandoned = 1;
+            return;
+        }
+        if (ReadyForData(S.slowTotal, S.fastTotal)) {
+            S.practice = 0;
+            ErasePracticeScreen(session);
+        } else {
+            session.Text(0, 20, kMorePractice);
+            if (!session.WaitForKey()) return;
+            session.Erase(0, 20, kMorePractice);
+            ErasePracticeScreen(session);
+            const auto again = session.Ask(kAnotherPractice);
+            if (!again) return;
+            S.practice = *again;
+        }
+    }
+    // 6.
+    session.Text(0, 0, kDataPrompt);
+    if (!session.WaitForKey()) return;
+    session.Erase(0, 0, kDataPrompt);
+    const Block block = RunBlock(session, doc, W, H);
+    if (block == Block::Stopped) return;
+    if (block == Block::Abandoned || S.escapeRequested) {
+        doc.m_bAbandoned = 1;
+        return;
+    }
+    // 7.
+    for (int i = 0; i < 8; ++i) {
+        doc.m_nSlowScores[i] = S.slow[i];
+        doc.m_nFastScores[i] = S.fast[i];
+    }
+    doc.m_nSlowTotal = S.slowTotal;
+    doc.m_nFastTotal = S.fastTotal;
+    S.slowSquares = anova::Square(anova::Scores(S.slow));
+    S.fastSquares = anova::Square(anova::Scores(S.fast));
+    session.Text(0, 120, SlowSquaresLine(S.slowSquares));
+    session.Text(0, 160, FastSquaresLine(S.fastSquares));
+    session.Text(0, 200, kComputePrompt);
+    session.Text(0, 240, kCheckPrompt);
+    if (!session.WaitForKey()) return;
+    // 8.
+    const auto table = OneWayTableLines(ComputeOneWay(S.slowTotal, S.fastTotal, S.slowSquares.sum,
+                                                      S.fastSquares.sum));
+    for (size_t i = 0; i < table.size(); ++i) session.Text(0, 280 + 40 * int(i), table[i]);
+    // 9.
+    doc.m_bFinished = 1;
+}
+
+}  // namespace demos

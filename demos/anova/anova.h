@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "demos/anova/target_game.h"
+#include "fw/document.h"
+#include "fw/view.h"
+
+namespace demos {
+
+// The one-way Anova drill: the student's own scores for a slow and a fast target, and
+// the F ratio between them.
+class CScorDoc : public fw::Document {
+public:
+    bool OnNewDocument() override;
+    void DescribeState(fw::FieldWriter& w) const override;
+
+    int16_t m_nSlowSpeed = 6;
+    int16_t m_nFastSpeed = 15;
+    int16_t m_nTargetSize = 2;
+    int16_t m_nSlowScores[8] = {};
+    int16_t m_nFastScores[8] = {};
+    int16_t m_nSlowTotal = 0;
+    int16_t m_nFastTotal = 0;
+    int16_t m_bAbandoned = 0;
+    int16_t m_bFinished = 0;
+};
+
+class CScorView : public fw::View {
+public:
+    CScorDoc* GetDocument() const { return static_cast<CScorDoc*>(fw::View::GetDocument()); }
+    void OnInitialUpdate() override;
+    void OnDraw(gfx::Surface& dc) override;
+    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    void OnLButtonDown(unsigned flags, gfx::Point pt) override;
+    void OnEraseBackground() override;
+
+private:
+    void DrawSummary(gfx::Surface& dc);
+    void RunSession(gfx::Surface& dc);
+};
+
+// The analysis of variance of two groups of 8 scores, each step stored in single precision.
+struct OneWayAnova {
+    float SSB = 0, MSB = 0, SSW = 0, MSW = 0, SST = 0;
+};
+OneWayAnova ComputeOneWay(int16_t slowTotal, int16_t fastTotal, int16_t slowSquares, int16_t fastSquares);
+// A practice block good enough to go on to the data session.
+bool ReadyForData(int16_t slowTotal, int16_t fastTotal);
+// Header, Between, Within and Totals.
+std::vector<std::string> OneWayTableLines(const OneWayAnova& a);
+
+}  // namespace demos

@@ -1,0 +1,292 @@
+#include "demos/anova/anova2.h"
+
+#include "core/frame_resources.h"
+#include "fw/app.h"
+#include "fw/format.h"
+
+namespace demos {
+
+namespace {
+
+using anova::kBlack;
+using anova::kText;
+
+// Shared by all Anova2 windows: one session at a time, apart from the one-way drill's.
+struct Scor2State : anova::DrillState {
+    int16_t scores[kCells][8] = {};
+    int16_t totals[kCells] = {};
+    anova::Squares squares[kCells];
+};
+Scor2State g_scor2;
+
+const char* const kPracticeQuestion = "Do you need a practice session? (Novices should answer Yes.)";
+const char* const kAnotherPractice = "Do you want another practice session?";
+const char* const kPracticeTitle = "PRACTICE SESSION";
+const char* const kReady = "You're ready for the data session.  Hit any key.";
+const char* const kMorePractice = "You need more practise.  Hit any key.";
+const char* const kDataPrompt = "Hit any key when ready for DATA SESSION.";
+const char* const kComputePrompt = "Now compute the F ratio and check its significance.";
+const char* const kCheckPrompt = "Hit any key to check your answer.";
+
+const char* const kScoreLabels[kCells] = {"Slow x Whole scores =  ", "Fast x Whole scores =  ",
+                                          "Slow x 1/4 scores =  ", "Fast x 1/4 scores =  "};
+const char* const kSquareLabels[kCells] = {"Slow x Whole squares =  ", "Fast x Whole squares =  ",
+                                           "Slow x 1/4 squares =  ", "Fast x 1/4 squares =  "};
+// Space divisors of the cells: the whole window, or its left quarter.
+const int kDivisor[kCells] = {1, 1, 4, 4};
+
+std::string ScoreLine(int cell, const int16_t* scores, int16_t total) {
+    return anova::ScoreLine(kScoreLabels[cell], anova::Scores(scores, 8), total, "  Total = %hd");
+}
+std::string SquaresLine(int cell, const anova::Squares& q) {
+    return anova::ScoreLine(kSquareLabels[cell], anova::Scores(q.values), q.sum, "  Total = %hd");
+}
+
+enum class Block { Done, Abandoned, Stopped };
+
+Block RunBlock(anova::Session& session, const CScor2Doc& doc, int W, int H, int V) {
+    Scor2State& S = g_scor2;
+    session.StartBlock(W, H);
+    for (int16_t& t : S.totals) t = 0;
+    anova::TrialSetup t;
+    t.size = doc.m_nTargetSize;
+    t.W = W;
+    t.H = H;
+    t.endSlack = 1;
+    t.ready = {{0, V / 2, "Hit any key"}, {0, V / 2 + 24, "  when ready."}};
+    t.scoreY = V / 2;
+    for (int i = 0; i < 8; ++i) {
+        for (int cell = 0; cell < kCells; ++cell) {
+            const bool slow = cell == SlowWhole || cell == SlowQuarter;
+            t.speed = slow ? doc.m_nSlowSpeed : doc.m_nFastSpeed;
+            t.limit = W / kDivisor[cell];
+            auto score = session.Trial(t);
+            if (!score) return Block::Stopped;
+            S.scores[cell][i] = *score;
+            S.totals[cell] = int16_t(S.totals[cell] + *score);
+            if (S.escapeRequested) return Block::Abandoned;
+        }
+    }
+    for (int cell = 0; cell < kCells; ++cell)
+        session.Text(0, (cell + 1) * V, ScoreLine(cell, S.scores[cell], S.totals[cell]));
+    session.Text(0, 5 * V, "Hit any key.");
+    if (!session.WaitForKey()) return Block::Stopped;
+    session.Erase(0, 5 * V, "Hit any key.");
+    return Block::Done;
+}
+
+void ErasePracticeScreen(anova::Session& session, int V) {
+    const Scor2State& S = g_scor2;
+    session.Erase(0, 0, kPracticeTitle);
+    for (int cell = 0; cell < kCells; ++cell)
+        session.Erase(0, (cell + 1) * V, ScoreLine(cell, S.scores[cell], S.totals[cell]));
+}
+
+}  // namespace
+
+// --- Statistics -------------------------------------------------------------------------
+
+TwoWayAnova ComputeTwoWay(const int16_t totals[kCells], const int16_t squares[kCells]) {
+    TwoWayAnova a;
+    const float TSW = totals[SlowWhole], TFW = totals[FastWhole], TSQ = totals[SlowQuarter],
+                TFQ = totals[FastQuarter];
+    const float Quarter = TFQ + TSQ;
+    const float G = TFQ + TSQ + TFW + TSW;
+    const float Whole = TFW + TSW;
+    const float Slow = TSQ + TSW;
+    const float Fast = TFQ + TFW;
+    const int16_t sumX2 = int16_t(squares[0] + squares[1] + squares[2] + squares[3]);
+    const float CF = G * G / 32.0f;
+    a.SST = float(sumX2) - CF;
+    a.SSSpeed = (Fast * Fast + Slow * Slow) / 16.0f - CF;
+    a.SSSpace = (Quarter * Quarter + Whole * Whole) / 16.0f - CF;
+    a.SSError = float(sumX2) - (TFQ * TFQ + TSQ * TSQ + TFW * TFW + TSW * TSW) / 8.0f;
+    a.SSInteraction = a.SST - a.SSSpeed - a.SSSpace - a.SSError;
+    a.MSSpace = a.SSSpace / 1.0f;
+    a.MSSpeed = a.SSSpeed / 1.0f;
+    a.MSInteraction = a.SSInteraction / 1.0f;
+    a.MSError = a.SSError / 28.0f;
+    return a;
+}
+
+bool ReadyForData(const int16_t t[kCells]) {
+    return t[SlowWhole] >= 80 && t[FastWhole] >= 40 && t[SlowQuarter] >= 40 && t[FastQuarter] >= 16;
+}
+
+std::vector<std::string> TwoWayTableLines(const TwoWayAnova& a) {
+    const char* const zero = "undefined (MS Error = 0)";
+    return {
+        "Source              SS         df          MS            F",
+        fw::Format("Space           %8.2f       %2.0f      %8.2f      ", a.SSSpace, 1.0, a.MSSpace) +
+            anova::FRatioText(a.MSSpace, a.MSError, zero),
+        fw::Format("Speed           %8.2f       %2.0f      %8.2f      ", a.SSSpeed, 1.0, a.MSSpeed) +
+            anova::FRatioText(a.MSSpeed, a.MSError, zero),
+        fw::Format("Interaction     %8.2f       %2.0f      %8.2f      ", a.SSInteraction, 1.0, a.MSInteraction) +
+            anova::FRatioText(a.MSInteraction, a.MSError, zero),
+        fw::Format("Error           %8.2f       %2.0f      %8.2f", a.SSError, 28.0, a.MSError),
+        fw::Format("Totals          %8.2f       %2.0f", a.SST, 31.0),
+    };
+}
+
+// --- Document ---------------------------------------------------------------------------
+
+bool CScor2Doc::OnNewDocument() {
+    if (!fw::Document::OnNewDocument()) return false;
+    m_bAbandoned = 0;
+    m_bFinished = 0;
+    m_nSlowSpeed = 6;
+    m_nFastSpeed = 15;
+    m_nTargetSize = 2;
+    return true;
+}
+
+void CScor2Doc::DescribeState(fw::FieldWriter& w) const {
+    auto array = [&](const char* name, const int16_t* v) {
+        const int64_t values[8] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
+        w.IntArray(name, values);
+    };
+    w.Int("m_bAbandoned", m_bAbandoned);
+    w.Int("m_bFinished", m_bFinished);
+    w.Int("m_nSlowSpeed", m_nSlowSpeed);
+    w.Int("m_nFastSpeed", m_nFastSpeed);
+    w.Int("m_nTargetSize", m_nTargetSize);
+    array("m_nSlowWholeScores", m_nSlowWholeScores);
+    array("m_nFastWholeScores", m_nFastWholeScores);
+    array("m_nSlowQuarterScores", m_nSlowQuarterScores);
+    array("m_nFastQuarterScores", m_nFastQuarterScores);
+    w.Int("m_nSlowWholeTotal", m_nSlowWholeTotal);
+    w.Int("m_nFastWholeTotal", m_nFastWholeTotal);
+    w.Int("m_nSlowQuarterTotal", m_nSlowQuarterTotal);
+    w.Int("m_nFastQuarterTotal", m_nFastQuarterTotal);
+}
+
+// --- View -------------------------------------------------------------------------------
+
+void CScor2View::OnInitialUpdate() { SetScaleToFitSize(core::MainFrame().Page()); }
+
+void CScor2View::OnKeyUp(int, int, unsigned flags) {
+    if ((flags & 0xFF) == 1) g_scor2.escapeRequested = 1;
+}
+
+void CScor2View::OnLButtonDown(unsigned, gfx::Point pt) {
+    g_scor2.click = DPtoLP(pt);
+    g_scor2.clicked = 1;
+}
+
+void CScor2View::OnEraseBackground() {
+    // The session's screen has no model to repaint it from: keep it as drawn.
+    if (g_scor2.sessionView == Id()) return;
+    fw::View::OnEraseBackground();
+}
+
+void CScor2View::OnDraw(gfx::Surface& dc) {
+    if (g_scor2.DeferPaint(Id())) return;
+    CScor2Doc& doc = *GetDocument();
+    const core::FrameResources& frame = core::MainFrame();
+    // 1.
+    if (doc.m_bAbandoned) return;
+    // 2.
+    g_scor2.escapeRequested = 0;
+    const int V = frame.m_nRefHeight / 16;
+    gfx::Font oldFont = dc.SelectFont(gfx::Font::SystemFixed());
+    dc.SetBkColor(kBlack);
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    dc.SetTextColor(kText);
+    gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(kBlack));
+    anova::FillBlack(dc, frame.m_nRefWidth, frame.m_nRefHeight);
+    // 3.
+    if (doc.m_bFinished) DrawSummary(dc, V);
+    else RunSession(dc, V);
+    dc.SelectBrush(oldBrush);
+    dc.SelectFont(oldFont);
+}
+
+void CScor2View::DrawSummary(gfx::Surface& dc, int V) {
+    const CScor2Doc& doc = *GetDocument();
+    const int16_t* scores[kCells] = {doc.m_nSlowWholeScores, doc.m_nFastWholeScores, doc.m_nSlowQuarterScores,
+                                     doc.m_nFastQuarterScores};
+    const int16_t totals[kCells] = {doc.m_nSlowWholeTotal, doc.m_nFastWholeTotal, doc.m_nSlowQuarterTotal,
+                                    doc.m_nFastQuarterTotal};
+    anova::Squares squares[kCells];
+    int16_t sums[kCells];
+    for (int cell = 0; cell < kCells; ++cell) {
+        squares[cell] = anova::Square(anova::Scores(scores[cell], 8));
+        sums[cell] = squares[cell].sum;
+        dc.TextOut(0, cell * V, ScoreLine(cell, scores[cell], totals[cell]));
+    }
+    for (int cell = 0; cell < kCells; ++cell) dc.TextOut(0, (cell + 4) * V, SquaresLine(cell, squares[cell]));
+    const auto table = TwoWayTableLines(ComputeTwoWay(totals, sums));
+    for (size_t i = 0; i < table.size(); ++i) dc.TextOut(0, (9 + int(i)) * V, table[i]);
+}
+
+void CScor2View::RunSession(gfx::Surface& dc, int V) {
+    Scor2State& S = g_scor2;
+    CScor2Doc& doc = *GetDocument();
+    const int W = core::MainFrame().m_nRefWidth, H = core::MainFrame().m_nRefHeight;
+    anova::Session session(*this, dc, S);
+    // 4.
+    const auto practice = session.Ask(kPracticeQuestion);
+    if (!practice) return;
+    S.practice = *practice;
+    session.Capture();
+    // 5.
+    while (S.practice) {
+        session.Text(0, 0, kPracticeTitle);
+        const Block block = RunBlock(session, doc, W, H, V);
+        if (block == Block::Stopped) return;
+        if (block == Block::Abandoned || S.escapeRequested) {
+            doc.m_bAbandoned = 1;
+            return;
+        }
+        if (ReadyForData(S.totals)) {
+            S.practice = 0;
+            session.Text(0, V / 2, kReady);
+            if (!session.WaitForKey()) return;
+            session.Erase(0, V / 2, kReady);
+            ErasePracticeScreen(session, V);
+        } else {
+            session.Text(0, V / 2, kMorePractice);
+            if (!session.WaitForKey()) return;
+            session.Erase(0, V / 2, kMorePractice);
+            ErasePracticeScreen(session, V);
+            const auto again = session.Ask(kAnotherPractice);
+            if (!again) return;
+            S.practice = *again;
+        }
+    }
+    // 6.
+    session.Text(0, 0, kDataPrompt);
+    if (!session.WaitForKey()) return;
+    session.Erase(0, 0, kDataPrompt);
+    const Block block = RunBlock(session, doc, W, H, V);
+    if (block == Block::Stopped) return;
+    if (block == Block::Abandoned || S.escapeRequested) {
+        doc.m_bAbandoned = 1;
+        return;
+    }
+    // 7.
+    int16_t* scores[kCells] = {doc.m_nSlowWholeScores, doc.m_nFastWholeScores, doc.m_nSlowQuarterScores,
+                               doc.m_nFastQuarterScores};
+    int16_t* totals[kCells] = {&doc.m_nSlowWholeTotal, &doc.m_nFastWholeTotal, &doc.m_nSlowQuarterTotal,
+                               &doc.m_nFastQuarterTotal};
+    int16_t sums[kCells];
+    for (int cell = 0; cell < kCells; ++cell) {
+        for (int i = 0; i < 8; ++i) scores[cell][i] = S.scores[cell][i];
+        *totals[cell] = S.totals[cell];
+        S.squares[cell] = anova::Square(anova::Scores(S.scores[cell]));
+        sums[cell] = S.squares[cell].sum;
+    }
+    for (int cell = 0; cell < kCells; ++cell) session.Text(0, (cell + 5) * V, SquaresLine(cell, S.squares[cell]));
+    session.Text(0, 9 * V, kComputePrompt);
+    session.Text(0, 10 * V, kCheckPrompt);
+    if (!session.WaitForKey()) return;
+    // 8.
+    const auto table = TwoWayTableLines(ComputeTwoWay(S.totals, sums));
+    session.Erase(0, 9 * V, kComputePrompt);
+    session.Erase(0, 10 * V, kCheckPrompt);
+    for (size_t i = 0; i < table.size(); ++i) session.Text(0, (10 + int(i)) * V, table[i]);
+    // 9.
+    doc.m_bFinished = 1;
+}
+
+}  // namespace demos

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "demos/anova/target_game.h"
+#include "fw/document.h"
+#include "fw/view.h"
+
+namespace demos {
+
+// The two-way Anova drill: Speed (slow, fast) by Space (the whole window, its left
+// quarter), 8 of the student's scores in each of the four cells.
+class CScor2Doc : public fw::Document {
+public:
+    bool OnNewDocument() override;
+    void DescribeState(fw::FieldWriter& w) const override;
+
+    int16_t m_bAbandoned = 0;
+    int16_t m_bFinished = 0;
+    int16_t m_nSlowSpeed = 6;
+    int16_t m_nFastSpeed = 15;
+    int16_t m_nTargetSize = 2;
+    int16_t m_nSlowWholeScores[8] = {};
+    int16_t m_nFastWholeScores[8] = {};
+    int16_t m_nSlowQuarterScores[8] = {};
+    int16_t m_nFastQuarterScores[8] = {};
+    int16_t m_nSlowWholeTotal = 0, m_nFastWholeTotal = 0, m_nSlowQuarterTotal = 0, m_nFastQuarterTotal = 0;
+};
+
+class CScor2View : public fw::View {
+public:
+    CScor2Doc* GetDocument() const { return static_cast<CScor2Doc*>(fw::View::GetDocument()); }
+    void OnInitialUpdate() override;
+    void OnDraw(gfx::Surface& dc) override;
+    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    void OnLButtonDown(unsigned flags, gfx::Point pt) override;
+    void OnEraseBackground() override;
+
+private:
+    void DrawSummary(gfx::Surface& dc, int V);
+    void RunSession(gfx::Surface& dc, int V);
+};
+
+// The cells in the order the trials of a pass run.
+enum Cell { SlowWhole, FastWhole, SlowQuarter, FastQuarter, kCells };
+
+// The two-way analysis of variance, each step stored in single precision.
+struct TwoWayAnova {
+    float SST = 0, SSSpeed = 0, SSSpace = 0, SSError = 0, SSInteraction = 0;
+    float MSSpeed = 0, MSSpace = 0, MSInteraction = 0, MSError = 0;
+};
+// Cell totals and sums of squares in Cell order.
+TwoWayAnova ComputeTwoWay(const int16_t totals[kCells], const int16_t squares[kCells]);
+// A practice block good enough to go on to the data session (cell totals in Cell order).
+bool ReadyForData(const int16_t totals[kCells]);
+// Header, Space, Speed, Interaction, Error and Totals.
+std::vector<std::string> TwoWayTableLines(const TwoWayAnova& a);
+
+}  // namespace demos

@@ -1,0 +1,251 @@
+#include "demos/anova/target_game.h"
+
+#include <algorithm>
+
+#include "core/demo_flow.h"
+#include "core/frame_resources.h"
+#include "core/random.h"
+#include "fw/app.h"
+#include "fw/format.h"
+
+namespace demos::anova {
+
+// --- Arithmetic of the game -----------------------------------------------------------
+
+BlockGeometry ComputeGeometry(int W, int H) {
+    BlockGeometry g;
+    g.unitX = int16_t(std::max(7 * W / 1000, 1));
+    g.unitY = int16_t(std::max(7 * H / 700, 1));
+    g.stepUnit = int16_t(std::max(2 * W / 1000, 1));
+    return g;
+}
+
+int16_t DriftRange(int dx, int W, int H) {
+    // In 32 bits: dx x (H - 1) leaves 16 bits on large pages.
+    const int w1 = std::max(W - 1, 1);
+    const int m = ((dx * (H - 1) + w1 / 2) / w1) / 2;
+    return int16_t(std::clamp(m, 1, 32767));
+}
+
+int16_t DrawDrift(int16_t m) {
+    const int q = 32767 / m;
+    int r = core::NextRandom();
+    while (r >= q * m) r = core::NextRandom();
+    return int16_t(2 * (r / q) - m);
+}
+
+int16_t RingScore(gfx::Point c, int hx, int hy, gfx::Point p) {
+    auto inside = [&](int k) {
+        return c.x - k * hx <= p.x && p.x <= c.x + k * hx && c.y - k * hy <= p.y && p.y <= c.y + k * hy;
+    };
+    if (inside(1)) return 25;
+    if (inside(2)) return 15;
+    if (inside(3)) return 5;
+    return 0;
+}
+
+std::string ScoreLine(std::string_view label, Scores scores, int16_t total, const char* totalFormat) {
+    std::string line = fw::Format("%s", std::string(label).c_str());
+    for (int16_t s : scores) line += fw::Format("%hd  ", s);
+    line += fw::Format(totalFormat, total);
+    return line;
+}
+
+Squares Square(Scores scores) {
+    Squares q;
+    for (int i = 0; i < kScoresPerCell; ++i) {
+        q.values[i] = int16_t(scores[i] * scores[i]);
+        q.sum = int16_t(q.sum + q.values[i]);
+    }
+    return q;
+}
+
+std::string FRatioText(float ms, float msError, const char* zeroText) {
+    if (msError == 0.0f) return zeroText;
+    const float f = ms / msError;
+    return fw::Format("%6.2f", f);
+}
+
+void FillBlack(gfx::Surface& dc, int right, int bottom) {
+    const int x = std::clamp(core::kHintX, 0, std::max(right - 1, 0));
+    const int y = std::clamp(core::kHintY, 0, std::max(bottom - 1, 0));
+    gfx::Brush old = dc.SelectBrush(gfx::Brush::Solid(kBlack));
+    dc.FloodFill(x, y, core::kFillBoundary);
+    dc.SelectBrush(old);
+}
+
+namespace {
+
+void DrawTarget(gfx::Surface& dc, int x, int y, int hx, int hy, const gfx::Pen& pen) {
+    gfx::Pen oldPen = dc.SelectPen(pen);
+    gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::NullBrush());
+    for (int i = 1; i <= 3; ++i) dc.Rectangle(x - i * hx, y - i * hy, x + i * hx + 1, y + i * hy + 1);
+    dc.SelectBrush(oldBrush);
+    dc.SelectPen(oldPen);
+}
+
+}  // namespace
+
+// --- Session state --------------------------------------------------------------------
+
+bool DrillState::DeferPaint(fw::WindowId view) {
+    if (sessionView == 0) return false;
+    if (view != sessionView && std::find(deferred.begin(), deferred.end(), view) == deferred.end())
+        deferred.push_back(view);
+    return true;
+}
+
+void DrillState::EndSession() {
+    sessionView = 0;
+    std::vector<fw::WindowId> waiting;
+    waiting.swap(deferred);
+    for (fw::WindowId id : waiting) {
+        if (fw::View* v = fw::App::Get().FindView(id)) v->Invalidate(false);
+    }
+}
+
+// --- Session --------------------------------------------------------------------------
+
+Session::Session(fw::View& view, gfx::Surface& dc, DrillState& state) : view_(view), dc_(dc), state_(state) {
+    state_.sessionView = view.Id();
+}
+
+Session::~Session() {
+    fw::App& app = fw::App::Get();
+    app.KillTimer(view_.Id(), kTimerId);
+    // A session of the other drill may have held the mouse before this one.
+    if (app.GetCapture() == view_.Id()) {
+        if (previousCapture_ != 0 && app.FindFrame(previousCapture_) != nullptr) app.SetCapture(previousCapture_);
+        else app.ReleaseCapture();
+    }
+    state_.EndSession();
+}
+
+void Session::Capture() {
+    fw::App& app = fw::App::Get();
+    previousCapture_ = app.GetCapture();
+    app.SetCapture(view_.Id());
+}
+
+bool Session::PumpOne(fw::Msg& m) {
+    fw::App& app = fw::App::Get();
+    if (view_.MustStop() || !app.GetMessage(m)) {
+        stopped_ = true;
+        return false;
+    }
+    if (!app.TranslateMessage(m)) app.DispatchMessage(m);
+    if (view_.MustStop()) {
+        stopped_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool Session::WaitForKey() {
+    for (;;) {
+        fw::Msg m;
+        if (!PumpOne(m)) return false;
+        if (m.type == fw::MsgType::KeyUp && m.window == view_.Id()) return true;
+    }
+}
+
+bool Session::WaitForTickOrClick() {
+    fw::App& app = fw::App::Get();
+    app.SetTimer(view_.Id(), kTimerId, kTickMs);
+    bool ok = true;
+    for (;;) {
+        fw::Msg m;
+        if (!PumpOne(m)) {
+            ok = false;
+            break;
+        }
+        if (m.window != view_.Id()) continue;
+        if ((m.type == fw::MsgType::Timer && m.wParam == kTimerId) || m.type == fw::MsgType::LButtonDown) break;
+    }
+    app.KillTimer(view_.Id(), kTimerId);
+    return ok;
+}
+
+std::optional<bool> Session::Ask(const char* question) {
+    const bool yes = fw::App::Get().MessageBox(question, fw::MB_YESNO) == fw::IDYES;
+    if (view_.MustStop()) {
+        stopped_ = true;
+        return std::nullopt;
+    }
+    return yes;
+}
+
+void Session::Text(int x, int y, const std::string& text) { dc_.TextOut(x, y, text); }
+
+void Session::Erase(int x, int y, const std::string& text) {
+    const gfx::Color colour = dc_.SetTextColor(kBlack);
+    dc_.TextOut(x, y, text);
+    dc_.SetTextColor(colour);
+}
+
+void Session::StartBlock(int W, int H) {
+    state_.geometry = ComputeGeometry(W, H);
+    core::ReseedFromClock(fw::App::Get().CalendarTime());
+}
+
+std::optional<int16_t> Session::Trial(const TrialSetup& t) {
+    const core::FrameResources& frame = core::MainFrame();
+    const BlockGeometry& g = state_.geometry;
+    const bool quarter = t.limit < t.W;
+    const int clipRight = quarter ? t.limit - 2 : t.W;
+    if (quarter) {
+        gfx::Pen old = dc_.SelectPen(frame.m_penGrey);
+        dc_.MoveTo(t.limit, 0);
+        dc_.LineTo(t.limit, t.H);
+        dc_.SelectPen(old);
+        dc_.SetClipRect(gfx::Rect{0, 0, clipRight, t.H});
+    }
+    // 1.
+    const int hx = t.size * g.unitX, hy = t.size * g.unitY, dx = t.speed * g.stepUnit;
+    // 2.
+    const int16_t dy = DrawDrift(DriftRange(dx, t.W, t.H));
+    // 3.
+    dc_.SetTextColor(kText);
+    for (const auto& r : t.ready) Text(r.x, r.y, r.text);
+    if (!WaitForKey()) return std::nullopt;
+    for (const auto& r : t.ready) Erase(r.x, r.y, r.text);
+    // 4.
+    state_.clicked = 0;
+    int16_t x = int16_t(-3 * hx), y = int16_t(t.H / 2);
+    // 5.
+    DrawTarget(dc_, x, y, hx, hy, frame.m_penLight);
+    // 6.
+    const int end = 3 * hx + t.limit + t.endSlack;
+    do {
+        if (!WaitForTickOrClick()) return std::nullopt;
+        if (state_.clicked) break;
+        DrawTarget(dc_, x, y, hx, hy, frame.m_penBlack);
+        x = int16_t(x + dx);
+        y = int16_t(y + dy);
+        DrawTarget(dc_, x, y, hx, hy, frame.m_penLight);
+    } while (x < end);
+    // 7.
+    int16_t score = 0;
+    if (state_.clicked) {
+        score = RingScore(gfx::Point{x, y}, hx, hy, state_.click);
+        DrawTarget(dc_, x, y, hx, hy, frame.m_penBlack);
+    }
+    // 8.
+    FillBlack(dc_, clipRight, t.H);
+    // 9.
+    const std::string text = fw::Format("%hd", score) + " points. ";
+    Text(0, t.scoreY, text);
+    if (!WaitForKey()) return std::nullopt;
+    Erase(0, t.scoreY, text);
+    if (quarter) {
+        // Unclipped first: the line stands outside the clip and would stay.
+        dc_.ClearClip();
+        gfx::Pen old = dc_.SelectPen(frame.m_penBlack);
+        dc_.MoveTo(t.limit, 0);
+        dc_.LineTo(t.limit, t.H);
+        dc_.SelectPen(old);
+    }
+    return score;
+}
+
+}  // namespace demos::anova

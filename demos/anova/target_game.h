@@ -1,0 +1,134 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fw/message.h"
+#include "fw/view.h"
+#include "gfx/surface.h"
+
+// The target-shooting game both Anova drills produce their data with, and the pump their
+// sessions wait in.
+namespace demos::anova {
+
+constexpr gfx::Color kBlack = gfx::RGB(0, 0, 0);
+constexpr gfx::Color kText = gfx::RGB(228, 228, 228);
+constexpr int kTimerId = 1;
+constexpr uint32_t kTickMs = 28;
+constexpr int kScoresPerCell = 8;
+
+using Scores = std::span<const int16_t, kScoresPerCell>;
+
+// Computed at the start of every block.
+struct BlockGeometry {
+    int16_t unitX = 0, unitY = 0, stepUnit = 0;
+};
+// Pages narrower than 500 units would give a step of 0, a target that never moves and a
+// drift range of 0 to divide by: step and units are kept at 1 at least.
+BlockGeometry ComputeGeometry(int W, int H);
+
+// The drift range m for a horizontal step dx (at least 1, see ComputeGeometry).
+int16_t DriftRange(int dx, int W, int H);
+// One vertical drift from the random source: one of -m, -m + 2, ..., m - 2.
+int16_t DrawDrift(int16_t m);
+
+// 25 inside ring 1, 15 inside ring 2, 5 inside ring 3, else 0; edges belong to the ring.
+int16_t RingScore(gfx::Point centre, int hx, int hy, gfx::Point click);
+
+// "Slow scores =  " and the like, each score with "%hd  ", then the total with
+// `totalFormat` ("    Total = %hd" or "  Total = %hd").
+std::string ScoreLine(std::string_view label, Scores scores, int16_t total, const char* totalFormat);
+// The squares of the scores and their sum.
+struct Squares {
+    int16_t values[kScoresPerCell] = {};
+    int16_t sum = 0;
+};
+Squares Square(Scores scores);
+
+// "%6.2f" of MS / MS error; when the error mean square is 0 the ratio has no value and
+// `zeroText` stands in its place.
+std::string FRatioText(float ms, float msError, const char* zeroText);
+
+// Fills the view black, as far as the clip lets it, with a flood fill up to a colour
+// nothing draws. The fill starts at (100, 100), moved inside when the clip or the page is
+// smaller than that.
+void FillBlack(gfx::Surface& dc, int right, int bottom);
+
+// The module-level state of one drill's session, shared by all windows of that drill.
+struct DrillState {
+    int16_t escapeRequested = 0;
+    int16_t clicked = 0;
+    gfx::Point click{};
+    int16_t practice = 0;
+    BlockGeometry geometry;
+    // The window whose paint runs the session (0: none), and the windows of the same
+    // drill whose paints came during it; they are painted again when it ends.
+    fw::WindowId sessionView = 0;
+    std::vector<fw::WindowId> deferred;
+
+    // True when a session runs: a paint of another window waits for its end, a paint of
+    // the session's own window leaves the screen as the session drew it.
+    bool DeferPaint(fw::WindowId view);
+    void EndSession();
+};
+
+// How one trial is laid out on the page.
+struct TrialSetup {
+    int16_t speed = 0, size = 0;
+    int W = 0, H = 0;
+    int limit = 0;       // the space the target crosses: W, or W / 4 for the quarter
+    int endSlack = 0;    // the target moves while x < 3hx + limit + endSlack
+    struct Text {
+        int x, y;
+        const char* text;
+    };
+    std::vector<Text> ready;   // "Hit any key when ready." and the like
+    int scoreY = 20;
+};
+
+// One session in progress inside a paint of `view`. Every wait dispatches the program's
+// messages; once the window must go (closed, program quitting) the waits return false and
+// the session draws nothing more.
+class Session {
+public:
+    Session(fw::View& view, gfx::Surface& dc, DrillState& state);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    gfx::Surface& Dc() { return dc_; }
+    bool Stopped() const { return stopped_; }
+
+    // Dispatches until a key release reaches the session's window.
+    bool WaitForKey();
+    // Dispatches until a tick of the 28 ms timer or a left-button press.
+    bool WaitForTickOrClick();
+    // A Yes/No question; nullopt when the session must stop.
+    std::optional<bool> Ask(const char* question);
+
+    // From now until the session ends every mouse-button press goes to its window.
+    void Capture();
+
+    void Text(int x, int y, const std::string& text);
+    // Draws the text again in black.
+    void Erase(int x, int y, const std::string& text);
+
+    // Geometry and reseeding at the start of a block.
+    void StartBlock(int W, int H);
+    // The trial; nullopt when the session must stop.
+    std::optional<int16_t> Trial(const TrialSetup& setup);
+
+private:
+    bool PumpOne(fw::Msg& msg);
+
+    fw::View& view_;
+    gfx::Surface& dc_;
+    DrillState& state_;
+    fw::WindowId previousCapture_ = 0;
+    bool stopped_ = false;
+};
+
+}  // namespace demos::anova
