@@ -108,7 +108,11 @@ bool HeadlessPlatform::WaitForInput(std::optional<uint32_t> deadline) {
 int HeadlessPlatform::RunDialog(fw::Dialog& dialog) {
     ++dialogsShown;
     dialog.OnInitDialog();
-    if (stuck_ || dialogAnswers_.empty()) {
+    if (dialogDriver && !stuck_) {
+        dialogDriver(dialog);
+        if (dialog.IsEnded()) return dialog.Result();
+    }
+    if (stuck_ || dialogAnswers_.empty() || dialogDriver) {
         Stuck(true);
         fw::App::Get().PostQuitMessage(0);
         return fw::IDCANCEL;
@@ -140,6 +144,7 @@ int HeadlessPlatform::RunDialog(fw::Dialog& dialog) {
 int HeadlessPlatform::MessageBox(const std::string& text, const std::string&, unsigned type) {
     messageBoxLog.push_back(text);
     if ((type & 0xF) != fw::MB_YESNO) return fw::IDOK;
+    if (boxDriver) return boxDriver(text);
     if (boxAnswers_.empty()) {
         Stuck(true);
         fw::App::Get().PostQuitMessage(0);

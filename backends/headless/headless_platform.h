@@ -44,6 +44,10 @@ public:
     // Called once, at the moment nothing more can happen: `waiting` is true when
     // something (a run, a dialog, a message box) still waited for input.
     std::function<void(bool waiting)> onStuck;
+    // When set, drives every dialog instead of the queued answers (clicks, entries), and
+    // answers every Yes/No box: tests that play a user.
+    std::function<void(fw::Dialog&)> dialogDriver;
+    std::function<int(const std::string& text)> boxDriver;
     // Called where the desktop would show what has been drawn: at every wait and delay.
     std::function<void()> onRefresh;
     // Called just before a window goes away.
