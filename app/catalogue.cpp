@@ -9,6 +9,7 @@
 #include "demos/sampling/complete_means.h"
 #include "demos/anova/anova.h"
 #include "demos/anova/anova2.h"
+#include "demos/spinners/binomial.h"
 #include "demos/testing/alpha.h"
 #include "demos/testing/power.h"
 
@@ -35,7 +36,8 @@ std::string TemplateString(const std::string& docName, const std::string& stem, 
 
 std::vector<CatalogueEntry> BuildCatalogue() {
     return {
-        {111, TemplateString("Binomial", "Qui", "qui"), "binomial", true, {}, {}},
+        {111, TemplateString("Binomial", "Qui", "qui"), "binomial", true, Make<demos::CQuinDoc>(),
+         MakeV<demos::CQuinView>()},
         {116, TemplateString("Binomial Spinner", "Ski", "ski"), "binomial-spinner", true, {}, {}},
         {110, TemplateString("Complete Means", "All", "all"), "complete-means", true, Make<demos::CAllDoc>(),
          MakeV<demos::CAllView>()},

@@ -1,0 +1,291 @@
+#include "demos/spinners/binomial.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/demo_flow.h"
+#include "core/frame_resources.h"
+#include "core/random.h"
+#include "demos/spinners/pegboard.h"
+#include "demos/spinners/spinner_dialogs.h"
+#include "fw/app.h"
+#include "fw/keys.h"
+#include "resources/dialogs.h"
+
+namespace demos {
+
+namespace {
+
+constexpr gfx::Color kBackground = gfx::RGB(192, 192, 192);
+constexpr gfx::Color kBoard = gfx::RGB(0, 168, 0);
+constexpr gfx::Color kBall = gfx::RGB(192, 0, 0);
+
+constexpr int kFrameTimer = 1;
+constexpr int kBallCount = 17;
+constexpr int kRows = 8;
+constexpr int kSubSteps = 12;
+
+// Run state, shared by all Binomial windows.
+struct QuinRun {
+    int16_t paintGuard = 0;
+    int16_t stop = 0;
+    int16_t delay = 160;                  // frame delay, ms
+    gfx::Color ballColor = kBall;
+    PixelLine line;
+    fw::WindowId runView = 0;             // the window whose run is in progress, or 0
+    std::vector<fw::WindowId> deferred;   // windows to paint once it has ended
+};
+QuinRun g_run;
+
+// Opens the dialog; on OK takes the probability into the document.
+bool AskProbability(CQuinDoc& doc) {
+    CLeftProbDlg dlg;
+    if (dlg.DoModal() != fw::IDOK) return false;
+    doc.m_bParamsSet = 1;
+    doc.m_bShowPrompt = 0;
+    doc.m_fProbLeft = dlg.m_fProbLeft;
+    return true;
+}
+
+// Bin k's count position.
+gfx::Point CountPlace(int hx, int ty, int k) { return gfx::Point{hx - 192 + 48 * k - 10, ty + 416}; }
+
+}  // namespace
+
+int16_t LeftThreshold(float probLeft) { return int16_t(double(probLeft) * 32767.0 + 0.5); }
+
+int16_t SideStep(int r, int16_t threshold) { return r < threshold ? -2 : 2; }
+
+gfx::Size QuinPage(gfx::Size reference) { return PageForBoard(reference, kQuincunxBoard); }
+
+int16_t QuinFrameDelay() { return g_run.delay; }
+
+// --- Document ---------------------------------------------------------------------------
+
+bool CQuinDoc::OnNewDocument() {
+    if (!fw::Document::OnNewDocument()) return false;
+    m_bStopped = 0;
+    m_bDone = 0;
+    return true;
+}
+
+void CQuinDoc::DescribeState(fw::FieldWriter& w) const {
+    w.Int("m_bShowPrompt", m_bShowPrompt);
+    w.Int("m_bParamsSet", m_bParamsSet);
+    w.Int("m_bStopped", m_bStopped);
+    w.Int("m_bDone", m_bDone);
+    w.Real("m_fProbLeft", m_fProbLeft);
+    int64_t counts[9];
+    std::copy(std::begin(m_nCounts), std::end(m_nCounts), counts);
+    w.IntArray("m_nCounts", counts);
+}
+
+// --- Dialog -----------------------------------------------------------------------------
+
+CLeftProbDlg::CLeftProbDlg() : fw::Dialog(resources::GetDialogTemplate(IDD_LEFTPROB)) {}
+
+void CLeftProbDlg::DoDataExchange(fw::DataExchange& dx) {
+    KIVO_DDX_TEXT(dx, IDC_PROBLEFT, m_fProbLeft);
+    fw::DDV_MinMaxFloat(dx, m_fProbLeft, 0.0, 1.0);
+}
+
+// --- View: menu and keys ----------------------------------------------------------------
+
+void CQuinView::OnInitialUpdate() {
+    SetScaleToFitSize(QuinPage(core::MainFrame().Page()));
+    g_run.paintGuard = 1;
+}
+
+bool CQuinView::OnCommand(int id) {
+    if (id != core::ID_START_DEMO) return false;
+    CQuinDoc* doc = GetDocument();
+    if (doc->m_bParamsSet == 0) AskProbability(*doc);
+    Invalidate(false);
+    return true;
+}
+
+bool CQuinView::OnUpdateCommand(int id, fw::CmdUI& ui) {
+    if (id != core::ID_START_DEMO) return false;
+    ui.Enable(GetDocument()->m_bShowPrompt != 0);
+    return true;
+}
+
+void CQuinView::OnKeyUp(int vk, int, unsigned flags) {
+    const int scan = int(flags & 0xFF);
+    if (scan == 1) {
+        g_run.stop = 1;
+    } else if (scan > 70 && vk >= fw::VK_NUMPAD0 && vk <= fw::VK_NUMPAD0 + 9) {
+        const int d = vk - fw::VK_NUMPAD0;
+        g_run.delay = int16_t(10 * d * d);
+    }
+}
+
+// --- Paint ------------------------------------------------------------------------------
+
+void CQuinView::OnDraw(gfx::Surface& dc) {
+    QuinRun& S = g_run;
+    // A run of this type is in progress: no second one starts; the window is painted
+    // again once the run has ended.
+    if (S.runView != 0) {
+        if (std::find(S.deferred.begin(), S.deferred.end(), Id()) == S.deferred.end()) S.deferred.push_back(Id());
+        return;
+    }
+    CQuinDoc* doc = GetDocument();
+    // 1.
+    if (S.paintGuard == 0 || doc->m_bStopped) return;
+    // 2.
+    const gfx::Size page = PageSize();
+    S.stop = 0;
+    S.line.W1 = int16_t(page.cx - 1);
+    S.line.H1 = int16_t(page.cy - 1);
+    dc.SetBkColor(kBackground);
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    core::FillBackground(dc, kBackground);
+    // 3.
+    if (doc->m_bShowPrompt) {
+        dc.TextOut(core::kHintX, core::kHintY, kQuinStartHint);
+        return;
+    }
+    // 4.
+    dc.SetTextColor(kBackground);
+    dc.TextOut(core::kHintX, core::kHintY, kQuinStartHint);
+    // 5.
+    if (doc->m_bParamsSet == 0) {
+        S.paintGuard = 0;
+        if (!AskProbability(*doc)) doc->m_bShowPrompt = 1;
+        Invalidate(false);
+        S.paintGuard = 1;
+        return;
+    }
+    // 6. (The random source is reseeded below, only when a run starts: a repaint of a
+    // finished board must not disturb another demonstration's run.)
+    const core::FrameResources& frame = core::MainFrame();
+    const gfx::Font oldFont = dc.SelectFont(frame.m_font12);
+    const int16_t threshold = LeftThreshold(doc->m_fProbLeft);
+    const int16_t balls = int16_t(1 << kRows);
+    const int hx = page.cx / 2, ty = (page.cy - kQuincunxBoard.height) / 2;
+    // 7.
+    const gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(kBoard));
+    S.line.dc = &dc;
+    S.line.color = kBoard;
+    DrawBoard(S.line, kQuincunxBoard, hx, ty);
+    dc.SelectBrush(oldBrush);
+    // 8.
+    if (doc->m_bDone) {
+        dc.SetTextColor(kBall);
+        for (int k = 0; k < 9; ++k) {
+            if (doc->m_nCounts[k] == 0) continue;
+            const gfx::Point p = CountPlace(hx, ty, k);
+            DrawCount(dc, p.x, p.y, doc->m_nCounts[k]);
+        }
+        dc.SelectFont(oldFont);
+        return;
+    }
+    // 9.
+    core::ReseedFromClock(fw::App::Get().CalendarTime());
+    int16_t counts[9] = {};
+    S.runView = Id();
+    const RunEnd end = Animate(dc, hx, ty, threshold, balls, counts);
+    EndRun();
+    if (end == RunEnd::Closing) return;   // the window goes once this paint returns
+    if (end == RunEnd::Finished) {
+        doc->m_bDone = 1;
+        std::copy(std::begin(counts), std::end(counts), doc->m_nCounts);
+    } else {
+        doc->m_bStopped = 1;
+    }
+    dc.SelectFont(oldFont);
+}
+
+CQuinView::RunEnd CQuinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t threshold, int16_t balls,
+                                     int16_t counts[9]) {
+    QuinRun& S = g_run;
+    // 1.
+    Ball ball[kBallCount];
+    for (int i = 0; i < kBallCount; ++i) {
+        ball[i].x = int16_t(hx);
+        ball[i].y = int16_t(ty);
+        ball[i].dx = 0;
+        ball[i].age = int16_t(-i);
+    }
+    int16_t finished = 0;
+    dc.SetTextColor(S.ballColor);
+    S.delay = 160;
+    // 2.
+    do {
+        // a.
+        DrawEntryMark(dc, hx, ty, S.ballColor);
+        // b.
+        for (int step = 0; step < kSubSteps; ++step) {
+            for (Ball& b : ball) {
+                if (b.age < 0) continue;
+                DrawBall(dc, b.x, b.y, kBackground);
+                b.x = int16_t(b.x + b.dx);
+                b.y = int16_t(b.y + 2);
+                DrawBall(dc, b.x, b.y, S.ballColor);
+            }
+            if (S.delay != 0 && !WaitFrame()) return RunEnd::Closing;
+        }
+        // c.
+        for (Ball& b : ball) {
+            const int16_t old = b.age;
+            b.age = int16_t(b.age + 1);
+            if (old < 0) continue;
+            if (b.age == 2 * kRows + 1) {
+                // Landed: its bin is its number of moves to the right.
+                b.age = 0;
+                DrawBall(dc, b.x, b.y, kBackground);
+                const int k = (b.x - (hx - 192)) / 48;
+                ++finished;
+                const gfx::Point p = CountPlace(hx, ty, k);
+                if (counts[k] != 0) {
+                    dc.SetTextColor(kBackground);
+                    DrawCount(dc, p.x, p.y, counts[k]);
+                }
+                counts[k] = int16_t(counts[k] + 1);
+                dc.SetTextColor(S.ballColor);
+                DrawCount(dc, p.x, p.y, counts[k]);
+                b.x = int16_t(hx);
+                b.y = int16_t(ty);
+            } else if (b.age % 2 == 1) {
+                b.dx = SideStep(core::NextRandom(), threshold);
+            } else {
+                b.dx = 0;
+            }
+        }
+        // d.
+        if (S.stop) return RunEnd::Stopped;
+        // e.
+    } while (finished < balls);
+    return RunEnd::Finished;
+}
+
+bool CQuinView::WaitFrame() {
+    QuinRun& S = g_run;
+    fw::App& app = fw::App::Get();
+    app.SetTimer(Id(), kFrameTimer, uint32_t(S.delay));
+    S.paintGuard = 0;
+    fw::Msg msg;
+    while (app.GetMessage(msg)) {
+        const bool tick = msg.type == fw::MsgType::Timer && msg.window == Id() && msg.wParam == kFrameTimer;
+        if (!app.TranslateMessage(msg)) app.DispatchMessage(msg);
+        if (MustStop() || tick) break;
+    }
+    S.paintGuard = 1;
+    app.KillTimer(Id(), kFrameTimer);
+    return !MustStop();
+}
+
+void CQuinView::EndRun() {
+    QuinRun& S = g_run;
+    S.runView = 0;
+    S.line.dc = nullptr;
+    std::vector<fw::WindowId> deferred;
+    deferred.swap(S.deferred);
+    for (fw::WindowId id : deferred) {
+        fw::View* v = fw::App::Get().FindView(id);
+        if (v != nullptr && !v->MustStop()) v->Invalidate(false);
+    }
+}
+
+}  // namespace demos

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+
+#include "fw/dialog.h"
+#include "fw/document.h"
+#include "fw/view.h"
+#include "gfx/geometry.h"
+
+namespace demos {
+
+// A pegboard (quincunx): 256 balls fall through eight rows of pegs, going left at each peg
+// with the chosen probability, and pile up in nine bins as a binomial distribution.
+class CQuinDoc : public fw::Document {
+public:
+    bool OnNewDocument() override;
+    void DescribeState(fw::FieldWriter& w) const override;
+
+    int16_t m_bShowPrompt = 0;
+    int16_t m_bParamsSet = 0;
+    int16_t m_bStopped = 0;
+    int16_t m_bDone = 0;
+    float m_fProbLeft = 0.5f;
+    int16_t m_nCounts[9] = {};
+};
+
+class CLeftProbDlg : public fw::Dialog {
+public:
+    CLeftProbDlg();
+    void DoDataExchange(fw::DataExchange& dx) override;
+
+    float m_fProbLeft = 0.5f;
+};
+
+class CQuinView : public fw::View {
+public:
+    CQuinDoc* GetDocument() const { return static_cast<CQuinDoc*>(fw::View::GetDocument()); }
+    void OnInitialUpdate() override;
+    void OnDraw(gfx::Surface& dc) override;
+    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
+
+private:
+    enum class RunEnd { Finished, Stopped, Closing };
+    RunEnd Animate(gfx::Surface& dc, int hx, int ty, int16_t threshold, int16_t balls, int16_t counts[9]);
+    // One frame's wait; false when the window must go.
+    bool WaitFrame();
+    void EndRun();
+};
+
+// The start hint of this demonstration.
+inline constexpr const char* kQuinStartHint = "Use 'Start Demo' on the 'Demo' menu to start the demonstration.";
+
+// A random value below the threshold sends a ball left: trunc(p x 32767 + 0.5).
+int16_t LeftThreshold(float probLeft);
+// The sideways move per sub-step for random value r: -2 (left) or +2 (right).
+int16_t SideStep(int r, int16_t threshold);
+// The logical page of a pegboard window for the main frame's W x H: the page itself, or a
+// larger one of the same shape when the board would not fit on it.
+gfx::Size QuinPage(gfx::Size reference);
+
+// The frame delay of the run in progress, in ms.
+int16_t QuinFrameDelay();
+
+}  // namespace demos

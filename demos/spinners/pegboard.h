@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+
+#include "gfx/color.h"
+#include "gfx/geometry.h"
+#include "gfx/surface.h"
+
+// What the two pegboards (Binomial and Binomial Spinner) share: their own pixel-by-pixel
+// line, the board, the ball and the bin counts.
+namespace demos {
+
+// A pen of its own, drawn pixel by pixel so that diagonals take one pixel per step and hold
+// a 4-connected flood fill. Each pegboard type keeps one at module level.
+struct PixelLine {
+    gfx::Surface* dc = nullptr;
+    gfx::Color color;                  // the line colour
+    int16_t cx = 0, cy = 0;            // the current point
+    int16_t W1 = 0, H1 = 0;            // clipping limits W - 1, H - 1
+
+    void MoveTo(int x, int y) {
+        cx = int16_t(x);
+        cy = int16_t(y);
+    }
+    // From the current point to (x, y), end point included; an end point off the page is
+    // first moved onto its border.
+    void LineTo(int x, int y);
+};
+
+// The shape of a pegboard: a neck, rows of hexagonal pegs between zigzag walls, a row of
+// bins and an outer frame whose body is filled. `step` is half a peg's width: the walls
+// and the balls move that far sideways at each row.
+struct BoardGeometry {
+    int16_t rows;
+    int16_t step;
+    int16_t neck;          // length of the neck below the top
+    int16_t binDepth;      // from the last row's level to the bins' floor
+    int16_t topHalf;       // half widths of the frame's top and bottom
+    int16_t bottomHalf;
+    int16_t height;        // of the frame
+    int16_t fillX, fillY;  // the body is filled from (hx - fillX, ty + fillY)
+};
+
+// The Binomial demonstration's board: eight rows, 547 x 480 pixels.
+inline constexpr BoardGeometry kQuincunxBoard{8, 24, 20, 36, 15, 273, 479, 253, 474};
+
+// Draws the board with its top centre at (hx, ty) in the line's colour; the pegs and the
+// body are flood-filled with the surface's current brush up to that colour.
+void DrawBoard(PixelLine& line, const BoardGeometry& g, int hx, int ty);
+
+// The smallest page, keeping the shape of `page`, on which a board of `g` fits whole
+// (`page` itself when it is large enough).
+gfx::Size PageForBoard(gfx::Size page, const BoardGeometry& g);
+
+// One falling ball: its centre, its sideways move per sub-step, and the row steps since it
+// entered (negative while it waits to enter).
+struct Ball {
+    int16_t x = 0, y = 0;
+    int16_t dx = 0;
+    int16_t age = 0;
+};
+
+// The five pixels of a ball centred on (x, y).
+void DrawBall(gfx::Surface& dc, int x, int y, gfx::Color colour);
+// The four pixels where balls enter, at the top of the neck.
+void DrawEntryMark(gfx::Surface& dc, int hx, int ty, gfx::Color colour);
+// A bin's count as "%*hd" with width 2, top-left at (x, y), in the surface's text colour.
+void DrawCount(gfx::Surface& dc, int x, int y, int16_t count);
+
+}  // namespace demos
