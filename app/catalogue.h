@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "fw/doctemplate.h"
+#include "fw/document.h"
+#include "fw/view.h"
 
 namespace app {
 
