@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <filesystem>
 
 #include "fw/dialog.h"
 
@@ -199,15 +200,21 @@ std::optional<uint32_t> App::NextTimerDue() const {
 
 // --- Windows ------------------------------------------------------------------------
 
-Frame* App::OpenNew(DocTemplate& tmpl) {
+Frame* App::OpenNew(DocTemplate& tmpl, const std::string& pathName) {
     auto frame = std::make_unique<Frame>();
     frame->id_ = nextId_++;
     frame->template_ = &tmpl;
     frame->document_ = tmpl.MakeDocument();
     frame->document_->template_ = &tmpl;
     if (!frame->document_->OnNewDocument()) return nullptr;
-    frame->document_->SetTitle(tmpl.GetDocString(DocTemplate::DocName) +
-                               std::to_string(tmpl.NextUntitledNumber()));
+    if (pathName.empty()) {
+        frame->document_->SetTitle(tmpl.GetDocString(DocTemplate::DocName) +
+                                   std::to_string(tmpl.NextUntitledNumber()));
+    } else {
+        // A window opened from a file takes no running number.
+        frame->document_->SetPathName(pathName);
+        frame->document_->SetTitle(std::filesystem::path(pathName).filename().string());
+    }
     frame->view_ = tmpl.MakeView();
     frame->view_->document_ = frame->document_.get();
     frame->view_->frame_ = frame.get();

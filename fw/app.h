@@ -99,7 +99,9 @@ public:
     std::optional<uint32_t> NextTimerDue() const;
 
     // --- Windows --------------------------------------------------------------
-    Frame* OpenNew(DocTemplate& tmpl);
+    // A new window; with `pathName`, a window opened from that file: titled with the
+    // file's name, in the state of a new document (nothing is read).
+    Frame* OpenNew(DocTemplate& tmpl, const std::string& pathName = {});
     // Closes a window; one whose paint is on the stack goes when that paint returns.
     void CloseFrame(WindowId id);
     void CloseAllFrames();

@@ -44,6 +44,9 @@ struct ControlState {
     bool checked = false;
     bool enabled = true;
     bool autoCheck = false;   // radio/check buttons: a click checks them
+    // List boxes: the entries and the selected one (-1 for none).
+    std::vector<std::string> items;
+    int selection = -1;
 };
 
 class DataExchange;

@@ -10,5 +10,6 @@ void AddSamplingDialogs(std::map<int, fw::DialogTemplate>& t);      // dialogs_s
 void AddCorrelationDialogs(std::map<int, fw::DialogTemplate>& t);   // dialogs_correlation.cpp
 void AddSpinnerDialogs(std::map<int, fw::DialogTemplate>& t);       // dialogs_spinners.cpp
 void AddAnovaDialogs(std::map<int, fw::DialogTemplate>& t);         // dialogs_anova.cpp
+void AddShellDialogs(std::map<int, fw::DialogTemplate>& t);         // dialogs_shell.cpp
 
 }  // namespace resources

@@ -53,16 +53,27 @@ std::map<int, DialogTemplate> BuildTemplates() {
     AddCorrelationDialogs(t);
     AddSpinnerDialogs(t);
     AddAnovaDialogs(t);
+    AddShellDialogs(t);
     return t;
+}
+
+const std::map<int, DialogTemplate>& Templates() {
+    static const std::map<int, DialogTemplate> templates = BuildTemplates();
+    return templates;
 }
 
 }  // namespace
 
 const fw::DialogTemplate& GetDialogTemplate(int resourceId) {
-    static const std::map<int, DialogTemplate> templates = BuildTemplates();
     static const DialogTemplate empty{};
-    auto it = templates.find(resourceId);
-    return it == templates.end() ? empty : it->second;
+    auto it = Templates().find(resourceId);
+    return it == Templates().end() ? empty : it->second;
+}
+
+std::vector<int> DialogResourceIds() {
+    std::vector<int> ids;
+    for (const auto& [id, tmpl] : Templates()) ids.push_back(id);
+    return ids;
 }
 
 }  // namespace resources

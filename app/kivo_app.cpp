@@ -1,0 +1,288 @@
+#include "app/kivo_app.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "app/accelerators.h"
+#include "app/catalogue.h"
+#include "app/shell_dialogs.h"
+#include "resources/strings.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ParseSize(std::string_view text, gfx::Size* out) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return false;
+    int w = 0, h = 0;
+    auto [pw, ew] = std::from_chars(text.data(), text.data() + x, w);
+    auto [ph, eh] = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
+    if (ew != std::errc() || pw != text.data() + x || eh != std::errc() || ph != text.data() + text.size()) {
+        return false;
+    }
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    *out = gfx::Size{w, h};
+    return true;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(path), ec);
+    return (ec ? fs::path(path) : p).lexically_normal().string();
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    std::error_code ec;
+    return fs::equivalent(fs::path(a), fs::path(b), ec) && !ec;
+}
+
+FileFilter FilterOf(const fw::DocTemplate& t) {
+    return FileFilter{t.GetDocString(fw::DocTemplate::FilterName), "*" + t.GetDocString(fw::DocTemplate::FilterExt)};
+}
+
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, std::string* error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view value;
+        if (args[i] == "--page") {
+            if (i + 1 >= args.size()) {
+                *error = "--page needs a size, for example --page 1024x700";
+                return false;
+            }
+            value = args[++i];
+        } else if (args[i].rfind("--page=", 0) == 0) {
+            value = std::string_view(args[i]).substr(7);
+        } else {
+            continue;
+        }
+        gfx::Size page;
+        if (!ParseSize(value, &page)) {
+            *error = "--page wants WIDTHxHEIGHT in pixels, for example 1024x700, not '" + std::string(value) + "'";
+            return false;
+        }
+        out->page = page;
+    }
+    return true;
+}
+
+CKivoApp::CKivoApp(fw::App& app, Shell& shell) : app_(app), shell_(shell), mainFrame_(shell) {}
+
+CKivoApp::~CKivoApp() {
+    // The windows go before the types that made them.
+    if (fw::App::Exists()) {
+        app_.CloseAllFrames();
+        app_.SetMainTarget(nullptr);
+    }
+}
+
+bool CKivoApp::InitInstance(const StartOptions& options) {
+    using namespace resources;
+    // 1.
+    shell_.SetDialogColours(gfx::RGB(192, 192, 192), gfx::RGB(0, 0, 0));
+    // 2.
+    profile_ = ReadProfile(shell_.ProfilePath());
+    recent_ = profile_.recentFiles;
+    // 3.
+    for (const CatalogueEntry* e : AvailableEntries()) templates_.push_back(MakeTemplate(*e));
+    // 4.
+    app_.SetTitle(std::string(LoadString(AFX_IDS_APP_TITLE)));
+    if (mainFrame_.OnCreate(options.page) != 0) return false;
+    // 5.
+    app_.SetMainTarget(this);
+    app_.SetAccelerators(KivoAccelerators());
+    // 6. The shell's file-type registration is the desktop's business; nothing to do.
+    // 7.
+    if (app_.MessageBox(std::string(LoadString(IDS_INTRO_QUESTION)), fw::MB_YESNO | fw::MB_ICONQUESTION) ==
+        fw::IDNO) {
+        app_.WinHelp(kIntroductionContext);
+    } else {
+        OnFileNew();
+    }
+    // 8.
+    shell_.AcceptDroppedFiles();
+    // 9.
+    shell_.ShowMainWindow();
+    // 10.
+    return true;
+}
+
+int CKivoApp::ExitInstance() {
+    app_.CloseAllFrames();
+    return 0;
+}
+
+bool CKivoApp::OnCommand(int id) {
+    if (mainFrame_.OnCommand(id)) return true;
+    switch (id) {
+        case fw::ID_FILE_NEW: OnFileNew(); return true;
+        case fw::ID_FILE_OPEN: OnFileOpen(); return true;
+        case fw::ID_FILE_SAVE: OnFileSave(); return true;
+        case fw::ID_APP_ABOUT: OnAppAbout(); return true;
+        case fw::ID_APP_EXIT: app_.PostQuitMessage(0); return true;
+        case ID_OPEN_DROPPED:
+            while (!dropped_.empty()) {
+                std::string path = dropped_.front();
+                dropped_.pop_front();
+                OpenDocumentFile(path);
+            }
+            return true;
+        default: return false;
+    }
+}
+
+bool CKivoApp::OnUpdateCommand(int id, fw::CmdUI& ui) {
+    if (mainFrame_.OnUpdateCommand(id, ui)) return true;
+    switch (id) {
+        case fw::ID_FILE_NEW:
+        case fw::ID_FILE_OPEN:
+        case fw::ID_APP_ABOUT:
+        case fw::ID_APP_EXIT: ui.Enable(); return true;
+        case fw::ID_FILE_SAVE: ui.Enable(app_.ActiveFrame() != nullptr); return true;
+        default: return false;
+    }
+}
+
+void CKivoApp::OnFileNew() {
+    if (templates_.empty()) return;
+    if (templates_.size() == 1) {
+        app_.OpenNew(*templates_.front());
+        return;
+    }
+    std::vector<std::string> names;
+    for (const auto& t : templates_) names.push_back(t->GetDocString(fw::DocTemplate::FileNewName));
+    CNewTypeDlg dlg(names);
+    if (dlg.DoModal() != fw::IDOK || dlg.m_nSelection < 0) return;
+    app_.OpenNew(*templates_[size_t(dlg.m_nSelection)]);
+}
+
+std::vector<FileFilter> CKivoApp::OpenFilters() const {
+    std::vector<FileFilter> filters;
+    for (const auto& t : templates_) filters.push_back(FilterOf(*t));
+    filters.push_back(FileFilter{std::string(resources::LoadString(resources::AFX_IDS_ALLFILTER)), "*"});
+    return filters;
+}
+
+void CKivoApp::OnFileOpen() {
+    auto path = shell_.GetOpenFileName(std::string(resources::LoadString(resources::AFX_IDS_OPENFILE)), OpenFilters());
+    if (path) OpenDocumentFile(*path);
+}
+
+fw::DocTemplate* CKivoApp::TemplateForPath(const std::string& path) const {
+    if (templates_.empty()) return nullptr;
+    const std::string ext = Lower(fs::path(path).extension().string());
+    for (const auto& t : templates_) {
+        if (!ext.empty() && Lower(t->GetDocString(fw::DocTemplate::FilterExt)) == ext) return t.get();
+    }
+    // Any other file opens as the first type.
+    return templates_.front().get();
+}
+
+fw::Frame* CKivoApp::OpenDocumentFile(const std::string& path) {
+    const std::string full = Absolute(path);
+    for (const auto& f : app_.Frames()) {
+        if (!f->IsClosing() && !f->GetDocument().GetPathName().empty() &&
+            SameFile(f->GetDocument().GetPathName(), full)) {
+            app_.SetActiveFrame(f->Id());
+            shell_.ActivateFrame(f->Id());
+            return f.get();
+        }
+    }
+    fw::DocTemplate* tmpl = TemplateForPath(full);
+    if (tmpl == nullptr) return nullptr;
+    // The file must open for reading, though nothing is read from it.
+    std::error_code ec;
+    bool openable = !fs::is_directory(fs::path(full), ec);
+    if (openable) {
+        // Never blocks, even on a named pipe, as nothing is to be read.
+        int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        openable = fd >= 0;
+        if (fd >= 0) ::close(fd);
+    }
+    if (!openable) {
+        app_.MessageBox(std::string(resources::LoadString(resources::AFX_IDP_FAILED_TO_OPEN_DOC)),
+                        fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    fw::Frame* frame = app_.OpenNew(*tmpl, full);
+    if (frame != nullptr) AddToRecentFiles(full);
+    return frame;
+}
+
+void CKivoApp::DropFiles(const std::vector<std::string>& paths) {
+    for (const auto& p : paths) dropped_.push_back(p);
+    app_.PostCommand(ID_OPEN_DROPPED, fw::kMainWindow);
+}
+
+void CKivoApp::OnFileSave() {
+    if (fw::Frame* frame = app_.ActiveFrame(); frame != nullptr && !frame->IsClosing()) SaveDocument(*frame);
+}
+
+bool CKivoApp::SaveDocument(fw::Frame& frame) {
+    fw::Document& doc = frame.GetDocument();
+    if (!doc.GetPathName().empty()) {
+        // Written back to its own file. Nothing is truncated: a file opened as a document
+        // may hold someone's data that the program never showed.
+        return WriteEmptyFile(doc.GetPathName(), false);
+    }
+    const fw::DocTemplate& tmpl = frame.GetTemplate();
+    std::string proposed = doc.GetTitle();
+    const std::string ext = tmpl.GetDocString(fw::DocTemplate::FilterExt);
+    if (!ext.empty() && proposed.find('.') == std::string::npos) proposed += ext;
+    auto path = shell_.GetSaveFileName(std::string(resources::LoadString(resources::AFX_IDS_SAVEFILE)),
+                                       {FilterOf(tmpl)}, proposed);
+    if (!path) return false;
+    const std::string full = Absolute(*path);
+    // The file dialog has asked before replacing a file.
+    if (!WriteEmptyFile(full, true)) return false;
+    doc.SetPathName(full);
+    doc.SetTitle(fs::path(full).filename().string());
+    app_.GetPlatform().FrameTitleChanged(frame);
+    AddToRecentFiles(full);
+    return true;
+}
+
+bool CKivoApp::WriteEmptyFile(const std::string& path, bool truncate) {
+    using namespace resources;
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0);
+    int fd = ::open(path.c_str(), flags, 0666);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0 && ::close(fd) != 0) error = errno;
+    if (error == 0) return true;
+    int message = AFX_IDP_FAILED_IO_ERROR_WRITE;
+    if (error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY || error == EISDIR) {
+        message = AFX_IDP_FAILED_ACCESS_WRITE;
+    } else if (error == ENOSPC || error == EDQUOT) {
+        message = AFX_IDP_FAILED_DISK_FULL;
+    }
+    app_.MessageBox(FormatString1(LoadString(message), path), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    return false;
+}
+
+void CKivoApp::AddToRecentFiles(const std::string& path) {
+    std::erase(recent_, path);
+    recent_.insert(recent_.begin(), path);
+    if (recent_.size() > 4) recent_.resize(4);
+}
+
+void CKivoApp::OnAppAbout() {
+    CAboutBox about;
+    about.DoModal();
+}
+
+}  // namespace app

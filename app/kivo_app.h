@@ -1,0 +1,78 @@
+#pragma once
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "app/profile.h"
+#include "app/shell.h"
+#include "fw/app.h"
+
+namespace app {
+
+// What the command line may say: only --page WxH, which fixes the reference size.
+struct StartOptions {
+    std::optional<gfx::Size> page;
+};
+// Reads the command line (program name excluded). Anything but --page is ignored, as a
+// file named there is neither opened nor used. False with a message for a bad --page.
+bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, std::string* error);
+
+// The application: start-up, the registered demonstration types, the application's
+// commands (About, New, Open, Save, Exit) and the file handling. No document ever reads
+// or writes content: opening a file only creates a window, saving writes zero bytes.
+class CKivoApp : public fw::CommandTarget {
+public:
+    // Files dropped on the main window arrive as this command once they are queued.
+    static constexpr int ID_OPEN_DROPPED = 32800;
+    static constexpr unsigned kIntroductionContext = 0x20087;
+
+    CKivoApp(fw::App& app, Shell& shell);
+    ~CKivoApp() override;
+
+    // Start-up; false when the main window cannot be created.
+    bool InitInstance(const StartOptions& options = {});
+    // Exit: closes the windows, writes nothing back, returns 0.
+    int ExitInstance();
+
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnAppAbout();
+
+    // Opens `path` as the type its extension names (any other: the first type of the
+    // "New" list). A file already open only activates its window. Nothing is read; a file
+    // that cannot be opened gives the framework's message and no window.
+    fw::Frame* OpenDocumentFile(const std::string& path);
+    // Files dropped on the main window, opened in order when ID_OPEN_DROPPED arrives.
+    void DropFiles(const std::vector<std::string>& paths);
+    // Writes the window's document: zero bytes, to its file or to one asked for.
+    bool SaveDocument(fw::Frame& frame);
+
+    const std::vector<std::unique_ptr<fw::DocTemplate>>& Templates() const { return templates_; }
+    fw::DocTemplate* TemplateForPath(const std::string& path) const;
+    std::vector<FileFilter> OpenFilters() const;
+    const Profile& GetProfile() const { return profile_; }
+    // The most-recently-used list, newest first (kept in memory only).
+    const std::vector<std::string>& RecentFiles() const { return recent_; }
+    CMainFrame& MainFrame() { return mainFrame_; }
+
+private:
+    bool WriteEmptyFile(const std::string& path, bool truncate);
+    void AddToRecentFiles(const std::string& path);
+
+    fw::App& app_;
+    Shell& shell_;
+    CMainFrame mainFrame_;
+    Profile profile_;
+    std::vector<std::string> recent_;
+    std::vector<std::unique_ptr<fw::DocTemplate>> templates_;
+    std::deque<std::string> dropped_;
+};
+
+}  // namespace app

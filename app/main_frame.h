@@ -1,0 +1,30 @@
+#pragma once
+#include <optional>
+
+#include "app/shell.h"
+#include "fw/cmdui.h"
+#include "gfx/geometry.h"
+
+namespace app {
+
+// The main window: menu bar, toolbar, status bar, the demonstration windows in its client
+// area, and the fonts, pens and reference size W x H that every view borrows.
+class CMainFrame {
+public:
+    static constexpr int kToolBarId = 59392, kStatusBarId = 59393;
+
+    explicit CMainFrame(Shell& shell) : shell_(shell) {}
+
+    // Creation: 0 on success, -1 on failure. `page` fixes W x H instead of the client
+    // area (the --page option).
+    int OnCreate(std::optional<gfx::Size> page);
+
+    // The frame's own commands: help, bars, window arrangement.
+    bool OnCommand(int id);
+    bool OnUpdateCommand(int id, fw::CmdUI& ui);
+
+private:
+    Shell& shell_;
+};
+
+}  // namespace app

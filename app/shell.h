@@ -1,0 +1,65 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fw/message.h"
+#include "gfx/color.h"
+#include "gfx/geometry.h"
+
+namespace app {
+
+// One line of a file dialog's type list: its text and the patterns it matches.
+struct FileFilter {
+    std::string name;      // "Alp Files (*.alp)"
+    std::string pattern;   // "*.alp"
+};
+
+struct ToolButton {
+    int image;     // index into the toolbar bitmap
+    int command;
+};
+
+// What the application shell needs from the windowing platform beyond fw::Platform:
+// the main window with its bars, file dialogs, window arrangement and help mode.
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    // Start-up.
+    virtual void SetDialogColours(gfx::Color background, gfx::Color text) = 0;
+    // Where the profile KIVO.INI is looked for.
+    virtual std::string ProfilePath() = 0;
+
+    // Main frame creation; each returns false on failure.
+    virtual bool CreateMainWindow(const std::string& title) = 0;
+    virtual bool CreateToolBar(int id, const std::vector<ToolButton>& buttons) = 0;
+    virtual bool CreateStatusBar(int id, const std::vector<int>& indicators) = 0;
+    // Pixels per logical inch, vertically, of the screen the main window is on.
+    virtual int ScreenPixelsPerInchY() = 0;
+    // The main window's client area (below the menu bar), in pixels.
+    virtual gfx::Size MainClientSize() = 0;
+    virtual void AcceptDroppedFiles() = 0;
+    virtual void ShowMainWindow() = 0;
+
+    // The bars, by identifier.
+    virtual bool IsBarVisible(int id) = 0;
+    virtual void ShowBar(int id, bool show) = 0;
+
+    // Demonstration windows.
+    virtual void ActivateFrame(fw::WindowId id) = 0;
+    virtual void CascadeFrames() = 0;
+    virtual void TileFrames() = 0;   // one above the other
+
+    // Click-for-help mode: the next click names what to get help on.
+    virtual void EnterContextHelpMode() = 0;
+
+    // File dialogs; nothing when cancelled.
+    virtual std::optional<std::string> GetOpenFileName(const std::string& title,
+                                                       const std::vector<FileFilter>& filters) = 0;
+    virtual std::optional<std::string> GetSaveFileName(const std::string& title,
+                                                       const std::vector<FileFilter>& filters,
+                                                       const std::string& proposedName) = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,261 @@
+#include "backends/qt/dialog_window.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "backends/qt/qt_images.h"
+#include "resources/images.h"
+
+namespace qtui {
+
+namespace {
+
+int MulDiv(int a, int b, int c) { return int((int64_t(a) * b + (a >= 0 ? c / 2 : -c / 2)) / c); }
+
+QString FromUtf8(const std::string& s) { return QString::fromStdString(s); }
+
+// A static's text without its mnemonic marks, for a static with no control to give the
+// focus to.
+QString WithoutMnemonic(QString text) {
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+QRect DialogWindow::FitText(QWidget* w, QRect r, bool leftText) const {
+    // This style's check marks and radio dots are larger than the original's: a button
+    // grows away from its text's side rather than cut its text off.
+    const int limit = width();
+    int need = 0;
+    if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w)) {
+        need = w->sizeHint().width();
+    } else if (auto* l = qobject_cast<QLabel*>(w); l != nullptr && l->pixmap().isNull()) {
+        // A one-line static keeps its text on one line.
+        if (r.height() < 2 * l->fontMetrics().height()) {
+            need = l->fontMetrics().horizontalAdvance(l->text()) + 2;
+            if (need > r.width()) l->setWordWrap(false);
+        }
+    }
+    if (need <= r.width()) return r;
+    const int extra = need - r.width();
+    if (leftText) r.setLeft(std::max(0, r.left() - extra));
+    else r.setRight(std::min(limit - 1, r.right() + extra));
+    return r;
+}
+
+DialogBaseUnits DialogBaseUnits::Of(const QFont& font) {
+    QFontMetrics fm(font);
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    DialogBaseUnits u;
+    u.x = (fm.horizontalAdvance(letters) + 26) / 52;
+    u.y = fm.height();
+    if (u.x < 1) u.x = 1;
+    if (u.y < 1) u.y = 1;
+    return u;
+}
+
+QRect DialogBaseUnits::Map(int x0, int y0, int w, int h) const {
+    return QRect(MulDiv(x0, x, 4), MulDiv(y0, y, 8), MulDiv(w, x, 4), MulDiv(h, y, 8));
+}
+
+QFont DialogFont() {
+    QFont font = QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")) ? QFont(QStringLiteral("Liberation Sans"))
+                                                                             : QFont();
+    font.setPointSize(8);
+    return font;
+}
+
+DialogWindow::DialogWindow(fw::Dialog& dialog, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      dialog_(dialog) {
+    setWindowTitle(FromUtf8(dialog.Template().caption));
+    setFont(DialogFont());
+    Build();
+}
+
+void DialogWindow::Build() {
+    const DialogBaseUnits units = DialogBaseUnits::Of(font());
+    const fw::DialogTemplate& t = dialog_.Template();
+    setFixedSize(units.Map(0, 0, t.w, t.h).size());
+    auto& controls = dialog_.Controls();
+    QLabel* pendingBuddy = nullptr;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const fw::ControlTemplate& c = controls[i].tmpl;
+        const int id = c.id;
+        const bool tabStop = (c.style & fw::kTabStop) != 0;
+        QWidget* w = nullptr;
+        switch (c.kind) {
+            case fw::ControlKind::PushButton:
+            case fw::ControlKind::DefPushButton: {
+                auto* b = new QPushButton(FromUtf8(c.text), this);
+                if (c.kind == fw::ControlKind::DefPushButton) {
+                    b->setDefault(true);
+                    defaultId_ = id;
+                }
+                connect(b, &QPushButton::clicked, this, [this, id] { Clicked(id); });
+                b->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+                w = b;
+                break;
+            }
+            case fw::ControlKind::RadioButton:
+            case fw::ControlKind::CheckBox: {
+                QAbstractButton* b = nullptr;
+                if (c.kind == fw::ControlKind::RadioButton) {
+                    auto* r = new QRadioButton(FromUtf8(c.text), this);
+                    // The model, not Qt, keeps a group's buttons exclusive.
+                    r->setAutoExclusive(false);
+                    b = r;
+                } else {
+                    b = new QCheckBox(FromUtf8(c.text), this);
+                }
+                if (c.style & fw::kLeftText) b->setLayoutDirection(Qt::RightToLeft);
+                connect(b, &QAbstractButton::clicked, this, [this, id] { Clicked(id); });
+                w = b;
+                break;
+            }
+            case fw::ControlKind::Edit: {
+                auto* e = new QLineEdit(this);
+                e->setFrame((c.style & fw::kBorder) != 0);
+                const size_t index = i;
+                connect(e, &QLineEdit::textEdited, this, [this, index](const QString& text) {
+                    dialog_.Controls()[index].text = text.toStdString();
+                });
+                e->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+                w = e;
+                break;
+            }
+            case fw::ControlKind::Static: {
+                auto* l = new QLabel(this);
+                l->setTextFormat(Qt::PlainText);
+                l->setWordWrap(true);
+                l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                l->setText(FromUtf8(c.text));
+                if (c.text.find('&') != std::string::npos) pendingBuddy = l;
+                w = l;
+                break;
+            }
+            case fw::ControlKind::Icon: {
+                auto* l = new QLabel(this);
+                l->setPixmap(ToIcon(resources::ApplicationIcon()).pixmap(32, 32));
+                l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                w = l;
+                break;
+            }
+            case fw::ControlKind::ListBox: {
+                auto* list = new QListWidget(this);
+                const size_t index = i;
+                connect(list, &QListWidget::currentRowChanged, this,
+                        [this, index](int row) { dialog_.Controls()[index].selection = row; });
+                connect(list, &QListWidget::itemDoubleClicked, this, [this] { Clicked(defaultId_); });
+                list->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+                w = list;
+                break;
+            }
+        }
+        QRect r = units.Map(c.x, c.y, c.w, c.h);
+        if (c.kind == fw::ControlKind::Icon) r.setSize(QSize(32, 32));
+        w->setGeometry(FitText(w, r, (c.style & fw::kLeftText) != 0));
+        if (pendingBuddy != nullptr && pendingBuddy != w && c.kind != fw::ControlKind::Static) {
+            // A static's mnemonic gives the focus to the control after it.
+            pendingBuddy->setBuddy(w);
+            pendingBuddy = nullptr;
+        }
+        widgets_[int(i)] = w;
+    }
+    if (pendingBuddy != nullptr) pendingBuddy->setText(WithoutMnemonic(pendingBuddy->text()));
+}
+
+QWidget* DialogWindow::ControlWidget(int id) const {
+    const auto& controls = dialog_.Controls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i].tmpl.id == id) {
+            auto it = widgets_.find(int(i));
+            return it == widgets_.end() ? nullptr : it->second;
+        }
+    }
+    return nullptr;
+}
+
+void DialogWindow::SyncFromModel() {
+    auto& controls = dialog_.Controls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const fw::ControlState& s = controls[i];
+        QWidget* w = widgets_[int(i)];
+        if (w == nullptr) continue;
+        w->setEnabled(s.enabled);
+        const QString text = FromUtf8(s.text);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (e->text() != text) e->setText(text);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (b->text() != text) b->setText(text);
+            if (b->isCheckable() && b->isChecked() != s.checked) b->setChecked(s.checked);
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            QStringList items;
+            for (const auto& item : s.items) items << FromUtf8(item);
+            QStringList shown;
+            for (int r = 0; r < list->count(); ++r) shown << list->item(r)->text();
+            if (shown != items) {
+                QSignalBlocker block(list);
+                list->clear();
+                list->addItems(items);
+            }
+            if (list->currentRow() != s.selection) {
+                QSignalBlocker block(list);
+                list->setCurrentRow(s.selection);
+            }
+        }
+    }
+}
+
+void DialogWindow::SelectControl(int id) {
+    QWidget* w = ControlWidget(id);
+    if (w == nullptr) return;
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+}
+
+void DialogWindow::AfterAction(bool selectRefused) {
+    if (dialog_.IsEnded()) {
+        done(dialog_.Result());
+        return;
+    }
+    SyncFromModel();
+    if (selectRefused && !dialog_.LastError().empty() && dialog_.FocusId() != 0) SelectControl(dialog_.FocusId());
+}
+
+void DialogWindow::Clicked(int id) {
+    dialog_.Click(id);
+    // OK validates the entries; a refusal leaves its message in the model.
+    AfterAction(id == fw::IDOK || id == defaultId_);
+}
+
+void DialogWindow::reject() {
+    // Esc and the close box are Cancel, as a command even where no Cancel button exists.
+    if (dialog_.GetDlgItem(fw::IDCANCEL) != nullptr) dialog_.Click(fw::IDCANCEL);
+    else dialog_.OnCommand(fw::IDCANCEL);
+    AfterAction(false);
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        dialog_.Help();
+        AfterAction(false);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace qtui

@@ -1,0 +1,53 @@
+#pragma once
+#include <QDialog>
+#include <QFont>
+#include <map>
+
+#include "fw/dialog.h"
+
+namespace qtui {
+
+// Dialog units to pixels for a dialog font, as the original platform measures them: the
+// average width of the 52 letters and the line height.
+struct DialogBaseUnits {
+    int x = 6, y = 13;
+    static DialogBaseUnits Of(const QFont& font);
+    QRect Map(int x, int y, int w, int h) const;
+};
+
+// The font dialogs are laid out in: an 8-point sans face like MS Sans Serif.
+QFont DialogFont();
+
+// A modal dialog presenting an fw::Dialog: the model decides every check, text and end;
+// this window shows the controls, passes clicks, edits and F1 back, and shows the model
+// again after each of them.
+class DialogWindow : public QDialog {
+    Q_OBJECT
+public:
+    DialogWindow(fw::Dialog& dialog, QWidget* parent);
+
+    // Shows the model's state in the controls.
+    void SyncFromModel();
+    // The widget presenting control `id` (nullptr when none).
+    QWidget* ControlWidget(int id) const;
+
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Build();
+    QRect FitText(QWidget* w, QRect r, bool leftText) const;
+    void Clicked(int id);
+    // After the model has acted: end the dialog, or show it again and select the entry it
+    // refused.
+    void AfterAction(bool selectRefused);
+    void SelectControl(int id);
+
+    fw::Dialog& dialog_;
+    std::map<int, QWidget*> widgets_;   // by control index
+    int defaultId_ = fw::IDOK;
+};
+
+}  // namespace qtui

@@ -1,0 +1,123 @@
+#include "backends/qt/help_viewer.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qtui {
+
+namespace {
+
+const QString kHelpRoot = QStringLiteral("qrc:/help/");
+
+QString Hex(unsigned context) { return QString::number(context, 16); }
+
+QString ContextText(unsigned context) { return QStringLiteral("0x") + Hex(context).toUpper(); }
+
+QUrl NoTopicUrl(unsigned context) { return QUrl(kHelpRoot + QStringLiteral("notopic-%1.html").arg(Hex(context))); }
+
+// "context:0x20087" in a topic's links names a topic by its number.
+bool ParseContextLink(const QUrl& url, unsigned* context) {
+    if (url.scheme() != QStringLiteral("context")) return false;
+    bool ok = false;
+    *context = url.path().toUInt(&ok, 0);
+    return ok;
+}
+
+}  // namespace
+
+QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
+    static const QRegularExpression noTopic(QStringLiteral("^/help/notopic-([0-9a-f]+)\\.html$"));
+    if (type == QTextDocument::HtmlResource) {
+        auto m = noTopic.match(name.path());
+        if (m.hasMatch()) {
+            QFile f(QStringLiteral(":/help/notopic.html"));
+            if (f.open(QIODevice::ReadOnly)) {
+                QString page = QString::fromUtf8(f.readAll());
+                return page.replace(QStringLiteral("%1"), ContextText(m.captured(1).toUInt(nullptr, 16)));
+            }
+        }
+    }
+    return QTextBrowser::loadResource(type, name);
+}
+
+HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setWindowTitle(QStringLiteral("Kivo Help"));
+    browser_ = new HelpBrowser(this);
+    browser_->setOpenLinks(false);
+    auto* index = new QToolButton(this);
+    index->setText(QStringLiteral("&Index"));
+    back_ = new QToolButton(this);
+    back_->setText(QStringLiteral("&Back"));
+    forward_ = new QToolButton(this);
+    forward_->setText(QStringLiteral("&Forward"));
+    auto* usingHelp = new QToolButton(this);
+    usingHelp->setText(QStringLiteral("&Using Help"));
+    back_->setEnabled(false);
+    forward_->setEnabled(false);
+    connect(index, &QToolButton::clicked, this, &HelpViewer::ShowIndex);
+    connect(usingHelp, &QToolButton::clicked, this, &HelpViewer::ShowUsingHelp);
+    connect(back_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
+    connect(forward_, &QToolButton::clicked, browser_, &QTextBrowser::forward);
+    connect(browser_, &QTextBrowser::backwardAvailable, back_, &QToolButton::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QToolButton::setEnabled);
+    connect(browser_, &QTextBrowser::anchorClicked, this, &HelpViewer::Follow);
+    connect(browser_, &QTextBrowser::sourceChanged, this,
+            [this] { setWindowTitle(QStringLiteral("Kivo Help - ") + browser_->documentTitle()); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(index);
+    buttons->addWidget(back_);
+    buttons->addWidget(forward_);
+    buttons->addWidget(usingHelp);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(browser_);
+    resize(560, 600);
+}
+
+bool HelpViewer::HasTopic(unsigned context) { return QFile::exists(QStringLiteral(":/help/%1.html").arg(Hex(context))); }
+
+QUrl HelpViewer::TopicUrl(unsigned context) {
+    return HasTopic(context) ? QUrl(kHelpRoot + Hex(context) + QStringLiteral(".html")) : NoTopicUrl(context);
+}
+
+void HelpViewer::Open(const QUrl& url) {
+    browser_->setSource(url);
+    show();
+    raise();
+    activateWindow();
+}
+
+void HelpViewer::ShowContext(unsigned context) { Open(TopicUrl(context)); }
+
+void HelpViewer::ShowIndex() { Open(QUrl(kHelpRoot + QStringLiteral("index.html"))); }
+
+void HelpViewer::ShowUsingHelp() { Open(QUrl(kHelpRoot + QStringLiteral("using.html"))); }
+
+void HelpViewer::Follow(const QUrl& url) {
+    unsigned context = 0;
+    if (ParseContextLink(url, &context)) {
+        ShowContext(context);
+    } else if (url.isRelative() || url.scheme() == QStringLiteral("qrc")) {
+        Open(browser_->source().resolved(url));
+    } else {
+        QDesktopServices::openUrl(url);
+    }
+}
+
+QUrl HelpViewer::CurrentPage() const { return browser_->source(); }
+
+QString HelpViewer::CurrentText() const { return browser_->toPlainText(); }
+
+unsigned HelpViewer::CurrentContext() const {
+    static const QRegularExpression page(QStringLiteral("^/help/(?:notopic-)?([0-9a-f]+)\\.html$"));
+    auto m = page.match(browser_->source().path());
+    return m.hasMatch() ? m.captured(1).toUInt(nullptr, 16) : 0;
+}
+
+}  // namespace qtui

@@ -1,0 +1,15 @@
+#pragma once
+#include <QKeyEvent>
+
+#include "fw/message.h"
+
+namespace qtui {
+
+// A Qt key event as the framework's key message: virtual key, PC scan code in the flags
+// and the modifier bits. False for keys the framework has no code for.
+bool ToKeyMessage(const QKeyEvent& event, bool down, fw::Msg* out);
+
+// The framework's modifier bits of a Qt modifier state.
+unsigned ModifierBits(Qt::KeyboardModifiers mods);
+
+}  // namespace qtui

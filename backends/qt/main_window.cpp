@@ -1,0 +1,613 @@
+#include "backends/qt/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <cmath>
+
+#include "app/kivchild.h"
+#include "app/main_frame.h"
+#include "backends/qt/help_viewer.h"
+#include "backends/qt/key_map.h"
+#include "backends/qt/qt_images.h"
+#include "backends/qt/qt_platform.h"
+#include "backends/qt/view_widget.h"
+#include "resources/images.h"
+#include "resources/strings.h"
+
+namespace qtui {
+
+namespace {
+
+constexpr const char* kCommandProperty = "kivoCommand";
+constexpr const char* kWindowListProperty = "kivoWindowList";
+constexpr unsigned kHelpCommandBase = 0x10000, kHelpResourceBase = 0x20000;
+
+QString Text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+int CommandOf(const QAction* a) {
+    QVariant v = a->property(kCommandProperty);
+    return v.isValid() ? v.toInt() : 0;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QtPlatform& platform, gfx::Size clientSize)
+    : platform_(platform), requestedClient_(clientSize) {
+    platform_.SetMainWindow(this);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setWindowIcon(ToIcon(resources::ApplicationIcon()));
+    idleTimer_.setInterval(250);
+    connect(&idleTimer_, &QTimer::timeout, this, [this] {
+        UpdateIndicators();
+        UpdateCommandStates();
+    });
+}
+
+MainWindow::~MainWindow() {
+    if (helpMode_) LeaveContextHelpMode();
+    platform_.SetMainWindow(nullptr);
+}
+
+// --- Shell: start-up -------------------------------------------------------------------
+
+void MainWindow::SetDialogColours(gfx::Color background, gfx::Color text) {
+    QPalette p = QApplication::palette();
+    const QColor bg(background.r, background.g, background.b), fg(text.r, text.g, text.b);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Window, bg);
+        p.setColor(group, QPalette::Button, bg);
+        p.setColor(group, QPalette::WindowText, fg);
+        p.setColor(group, QPalette::ButtonText, fg);
+        p.setColor(group, QPalette::Text, fg);
+    }
+    p.setColor(QPalette::Disabled, QPalette::Window, bg);
+    p.setColor(QPalette::Disabled, QPalette::Button, bg);
+    platform_.SetDialogColours(p);
+}
+
+std::string MainWindow::ProfilePath() {
+    return (QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/kivo/KIVO.INI"))
+        .toStdString();
+}
+
+bool MainWindow::CreateMainWindow(const std::string& title) {
+    setWindowTitle(QString::fromStdString(title));
+    mdi_ = new QMdiArea(this);
+    mdi_->setFocusPolicy(Qt::StrongFocus);
+    mdi_->installEventFilter(this);
+    setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::SubWindowActivated);
+    BuildMenus(resources::IDR_MAINFRAME);
+
+    // The client area below the menu bar opens at the size asked for, within the screen;
+    // the window manager's frame is not known yet, so room is left for it.
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1280, 1024);
+    const int menuH = menuBar()->sizeHint().height();
+    const int frameW = 16, frameH = 40;
+    const QSize client(std::min(requestedClient_.cx, avail.width() - frameW),
+                       std::min(requestedClient_.cy, avail.height() - frameH - menuH));
+    resize(client.width(), client.height() + menuH);
+    move(avail.x() + (avail.width() - width()) / 2, avail.y() + (avail.height() - height() - frameH) / 2);
+    return true;
+}
+
+bool MainWindow::CreateToolBar(int id, const std::vector<app::ToolButton>& buttons) {
+    const auto& images = resources::ToolbarImages();
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName(QStringLiteral("toolbar%1").arg(id));
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setIconSize(QSize(16, 15));
+    for (const auto& b : buttons) {
+        if (b.image < 0 || b.image >= int(images.size())) return false;
+        auto* a = new QAction(ToIcon(images[size_t(b.image)]), QString(), toolBar_);
+        a->setProperty(kCommandProperty, b.command);
+        a->setStatusTip(Text(resources::LoadString(b.command)));
+        const int command = b.command;
+        connect(a, &QAction::triggered, this, [this, command] { Command(command); });
+        toolBar_->addAction(a);
+        toolActions_.emplace_back(a, b.command);
+    }
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+    return true;
+}
+
+bool MainWindow::CreateStatusBar(int id, const std::vector<int>& indicators) {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("statusbar%1").arg(id));
+    for (int indicator : indicators) {
+        if (indicator == 0) {
+            idle_ = new QLabel(Text(resources::LoadString(resources::AFX_IDS_IDLEMESSAGE)), bar);
+            bar->addWidget(idle_, 1);
+            continue;
+        }
+        const QString text = Text(resources::LoadString(indicator));
+        if (text.isEmpty()) return false;
+        auto* pane = new QLabel(bar);
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(text) + 12);
+        pane->setProperty("kivoIndicator", text);
+        bar->addPermanentWidget(pane);
+        if (indicator == resources::ID_INDICATOR_CAPS) caps_ = pane;
+        else if (indicator == resources::ID_INDICATOR_NUM) num_ = pane;
+        else if (indicator == resources::ID_INDICATOR_SCRL) scroll_ = pane;
+    }
+    return true;
+}
+
+int MainWindow::ScreenPixelsPerInchY() {
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? int(std::lround(s->logicalDotsPerInchY())) : 96;
+}
+
+gfx::Size MainWindow::MainClientSize() {
+    // Lay the window out now, though it is not shown yet.
+    if (layout() != nullptr) layout()->activate();
+    const int menuH = menuBar()->isVisibleTo(this) ? menuBar()->height() : 0;
+    return gfx::Size{width(), height() - menuH};
+}
+
+void MainWindow::AcceptDroppedFiles() { setAcceptDrops(true); }
+
+void MainWindow::ShowMainWindow() {
+    show();
+    raise();
+    activateWindow();
+    if (ViewWidget* v = ViewOf(ActiveId())) v->setFocus();
+    else mdi_->setFocus();
+    // Help opened at start-up stays in front of the window that appears after it.
+    if (HelpViewer* help = platform_.Help(); help != nullptr && help->isVisible()) {
+        help->raise();
+        help->activateWindow();
+    }
+    UpdateIndicators();
+    idleTimer_.start();
+}
+
+// --- Shell: bars, windows, help mode ---------------------------------------------------
+
+bool MainWindow::IsBarVisible(int id) {
+    if (id == app::CMainFrame::kToolBarId) return toolBar_ != nullptr && toolBar_->isVisibleTo(this);
+    if (id == app::CMainFrame::kStatusBarId) return statusBar()->isVisibleTo(this);
+    return false;
+}
+
+void MainWindow::ShowBar(int id, bool show) {
+    if (id == app::CMainFrame::kToolBarId && toolBar_ != nullptr) toolBar_->setVisible(show);
+    else if (id == app::CMainFrame::kStatusBarId) statusBar()->setVisible(show);
+}
+
+void MainWindow::ActivateFrame(fw::WindowId id) {
+    if (QMdiSubWindow* sub = SubWindowOf(id)) {
+        if (sub->isMinimized()) sub->showNormal();
+        mdi_->setActiveSubWindow(sub);
+    }
+}
+
+void MainWindow::CascadeFrames() { mdi_->cascadeSubWindows(); }
+
+void MainWindow::TileFrames() {
+    // One above the other, each the full width of the client area.
+    QList<QMdiSubWindow*> subs;
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isMinimized()) subs.push_back(sub);
+    }
+    if (subs.isEmpty()) return;
+    const QRect area = mdi_->viewport()->rect();
+    const int n = int(subs.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = subs[i];
+        if (sub->isMaximized()) sub->showNormal();
+        const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
+        sub->setGeometry(0, top, area.width(), bottom - top);
+    }
+}
+
+void MainWindow::EnterContextHelpMode() {
+    if (helpMode_) return;
+    helpMode_ = true;
+    QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+    statusBar()->showMessage(Text(resources::LoadString(resources::AFX_IDS_HELPMODEMESSAGE)));
+    qApp->installEventFilter(this);
+}
+
+void MainWindow::LeaveContextHelpMode() {
+    if (!helpMode_) return;
+    helpMode_ = false;
+    qApp->removeEventFilter(this);
+    QApplication::restoreOverrideCursor();
+    statusBar()->clearMessage();
+}
+
+bool MainWindow::ContextHelpClick(QObject* watched, QMouseEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w == nullptr) return false;
+    // A menu command is chosen as usual, and then gives its help instead of running.
+    if (qobject_cast<QMenuBar*>(w) || qobject_cast<QMenu*>(w)) return false;
+    if (w->window() != this || event->button() != Qt::LeftButton) {
+        LeaveContextHelpMode();
+        return w->window() == this;
+    }
+    unsigned context = kHelpResourceBase + resources::IDR_MAINFRAME;
+    for (QWidget* p = w; p != nullptr && p != this; p = p->parentWidget()) {
+        fw::WindowId id = 0;
+        if (auto* v = qobject_cast<ViewWidget*>(p)) {
+            id = v->Id();
+        } else if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) {
+            if (auto* v2 = qobject_cast<ViewWidget*>(sub->widget())) id = v2->Id();
+        } else if (auto* b = qobject_cast<QToolButton*>(p); b != nullptr && b->defaultAction() != nullptr) {
+            if (int cmd = CommandOf(b->defaultAction()); cmd != 0) {
+                context = kHelpCommandBase + unsigned(cmd);
+                break;
+            }
+        }
+        if (id != 0) {
+            if (fw::Frame* f = fw::App::Get().FindFrame(id)) {
+                context = kHelpResourceBase + unsigned(f->GetTemplate().ResourceId());
+            }
+            break;
+        }
+    }
+    LeaveContextHelpMode();
+    fw::App::Get().WinHelp(context);
+    return true;
+}
+
+std::optional<std::string> MainWindow::GetOpenFileName(const std::string& title,
+                                                       const std::vector<app::FileFilter>& filters) {
+    QFileDialog dlg(DialogParent(), QString::fromStdString(title));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    QStringList names;
+    for (const auto& f : filters) names << QString::fromStdString(f.name);
+    dlg.setNameFilters(names);
+    platform_.ApplyDialogColours(&dlg);
+    dlg.setWindowModality(Qt::WindowModal);
+    platform_.RefreshViews(true);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return dlg.selectedFiles().front().toStdString();
+}
+
+std::optional<std::string> MainWindow::GetSaveFileName(const std::string& title,
+                                                       const std::vector<app::FileFilter>& filters,
+                                                       const std::string& proposedName) {
+    QFileDialog dlg(DialogParent(), QString::fromStdString(title));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    QStringList names;
+    for (const auto& f : filters) names << QString::fromStdString(f.name);
+    dlg.setNameFilters(names);
+    if (!filters.empty() && filters.front().pattern.rfind("*.", 0) == 0) {
+        dlg.setDefaultSuffix(QString::fromStdString(filters.front().pattern.substr(2)));
+    }
+    dlg.selectFile(QString::fromStdString(proposedName));
+    platform_.ApplyDialogColours(&dlg);
+    dlg.setWindowModality(Qt::WindowModal);
+    platform_.RefreshViews(true);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return dlg.selectedFiles().front().toStdString();
+}
+
+QWidget* MainWindow::DialogParent() { return platform_.DialogParent(); }
+
+// --- Demonstration windows ---------------------------------------------------------------
+
+void MainWindow::AddFrame(fw::Frame& frame) {
+    const fw::WindowId id = frame.Id();
+    auto* view = new ViewWidget(id, locks_);
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(view);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowTitle(QString::fromStdString(frame.Title()));
+    sub->setWindowIcon(windowIcon());
+    sub->installEventFilter(this);
+    children_[id] = Child{sub, view};
+    mdi_->addSubWindow(sub);
+    connect(sub, &QMdiSubWindow::windowStateChanged, this,
+            [this, id](Qt::WindowStates before, Qt::WindowStates now) {
+                // Coming back from an icon repaints the window.
+                if ((before & Qt::WindowMinimized) && !(now & Qt::WindowMinimized)) {
+                    if (fw::View* v = fw::App::Get().FindView(id)) v->Invalidate(false);
+                }
+            });
+
+    // The new window opens in normal state filling the client area; no window may be
+    // dragged smaller than a fifth of the area as it is now.
+    // Before the main window is first shown the viewport is not laid out yet.
+    const QRect client(QPoint(0, 0), mdi_->isVisible() ? mdi_->viewport()->size() : mdi_->maximumViewportSize());
+    const gfx::Rect normal = app::kivchild::OnCreate(gfx::Rect{client.left(), client.top(), client.left() + client.width(),
+                                                             client.top() + client.height()});
+    const gfx::Size minimum = app::kivchild::GetMinTrackSize();
+    for (auto& [other, child] : children_) child.sub->setMinimumSize(minimum.cx, minimum.cy);
+    sub->setGeometry(normal.left, normal.top, normal.Width(), normal.Height());
+    sub->showNormal();
+    if (sub->layout() != nullptr) sub->layout()->activate();
+    mdi_->setActiveSubWindow(sub);
+    view->ApplySize();
+}
+
+void MainWindow::RemoveFrame(fw::Frame& frame) {
+    auto it = children_.find(frame.Id());
+    if (it == children_.end()) return;
+    Child child = it->second;
+    children_.erase(it);
+    if (QWidget::mouseGrabber() == child.view) child.view->releaseMouse();
+    removing_ = true;
+    delete child.sub;
+    removing_ = false;
+    if (lastActive_ == frame.Id()) lastActive_ = 0;
+    // The window that comes to the top is the active one, for the framework too.
+    if (QMdiSubWindow* now = mdi_->activeSubWindow()) SubWindowActivated(now);
+    else if (!children_.empty()) mdi_->setActiveSubWindow(children_.rbegin()->second.sub);
+    UpdateMenuForActiveFrame();
+    if (children_.empty()) mdi_->setFocus();
+}
+
+void MainWindow::RetitleFrame(fw::Frame& frame) {
+    if (QMdiSubWindow* sub = SubWindowOf(frame.Id())) sub->setWindowTitle(QString::fromStdString(frame.Title()));
+}
+
+std::vector<ViewWidget*> MainWindow::Views() const {
+    std::vector<ViewWidget*> out;
+    for (const auto& [id, child] : children_) out.push_back(child.view);
+    return out;
+}
+
+ViewWidget* MainWindow::ViewOf(fw::WindowId id) const {
+    auto it = children_.find(id);
+    return it == children_.end() ? nullptr : it->second.view;
+}
+
+QMdiSubWindow* MainWindow::SubWindowOf(fw::WindowId id) const {
+    auto it = children_.find(id);
+    return it == children_.end() ? nullptr : it->second.sub;
+}
+
+fw::WindowId MainWindow::ActiveId() const {
+    if (!fw::App::Exists()) return fw::kMainWindow;
+    fw::Frame* f = fw::App::Get().ActiveFrame();
+    return f != nullptr ? f->Id() : fw::kMainWindow;
+}
+
+void MainWindow::SubWindowActivated(QMdiSubWindow* sub) {
+    if (sub == nullptr || removing_ || !fw::App::Exists()) return;
+    auto* view = qobject_cast<ViewWidget*>(sub->widget());
+    if (view == nullptr || children_.count(view->Id()) == 0) return;
+    fw::App& app = fw::App::Get();
+    if (view->Id() != lastActive_) {
+        lastActive_ = view->Id();
+        app.SetActiveFrame(view->Id());
+        // Coming back to a window repaints it.
+        if (fw::View* v = app.FindView(view->Id())) v->Invalidate(false);
+    }
+    if (!view->hasFocus() && QApplication::activeModalWidget() == nullptr) view->setFocus();
+    UpdateMenuForActiveFrame();
+}
+
+// --- Menus, toolbar, status bar ------------------------------------------------------------
+
+void MainWindow::UpdateMenuForActiveFrame() {
+    int resource = resources::IDR_MAINFRAME;
+    if (fw::App::Exists()) {
+        if (fw::Frame* f = fw::App::Get().ActiveFrame(); f != nullptr && children_.count(f->Id())) {
+            resource = f->GetTemplate().ResourceId();
+        }
+    }
+    if (resource != menuResource_) BuildMenus(resource);
+}
+
+void MainWindow::BuildMenus(int resourceId) {
+    menuResource_ = resourceId;
+    // The old popups go once Qt is done with them.
+    for (QAction* a : menuBar()->actions()) {
+        if (a->menu() != nullptr) a->menu()->deleteLater();
+    }
+    menuBar()->clear();
+    for (const app::MenuItem& popup : app::LoadMenu(resourceId)) {
+        QMenu* menu = menuBar()->addMenu(QString::fromStdString(popup.text));
+        for (const app::MenuItem& item : popup.items) {
+            if (item.IsSeparator()) {
+                menu->addSeparator();
+                continue;
+            }
+            // The key in the text is shown only: the framework's accelerators translate keys.
+            QAction* a = menu->addAction(QString::fromStdString(item.text));
+            a->setProperty(kCommandProperty, item.command);
+            a->setStatusTip(Text(resources::LoadString(item.command)));
+            if (item.command == fw::ID_VIEW_TOOLBAR || item.command == fw::ID_VIEW_STATUS_BAR) a->setCheckable(true);
+            const int command = item.command;
+            connect(a, &QAction::triggered, this, [this, command] { Command(command); });
+        }
+        if (popup.windowList) connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillWindowList(menu); });
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenuStates(menu); });
+    }
+}
+
+void MainWindow::FillWindowList(QMenu* menu) {
+    for (QAction* a : menu->actions()) {
+        if (a->property(kWindowListProperty).isValid()) {
+            menu->removeAction(a);
+            a->deleteLater();
+        }
+    }
+    if (!fw::App::Exists()) return;
+    const fw::WindowId active = ActiveId();
+    int n = 0;
+    for (const auto& f : fw::App::Get().Frames()) {
+        if (children_.count(f->Id()) == 0) continue;
+        if (n == 0) menu->addSeparator()->setProperty(kWindowListProperty, true);
+        ++n;
+        QString text = (n <= 9 ? QStringLiteral("&%1 ").arg(n) : QStringLiteral("%1 ").arg(n)) +
+                       QString::fromStdString(f->Title()).replace('&', QStringLiteral("&&"));
+        QAction* a = menu->addAction(text);
+        a->setProperty(kWindowListProperty, true);
+        a->setCheckable(true);
+        a->setChecked(f->Id() == active);
+        const fw::WindowId id = f->Id();
+        connect(a, &QAction::triggered, this, [this, id] {
+            if (!helpMode_) ActivateFrame(id);
+            else LeaveContextHelpMode();
+        });
+    }
+}
+
+void MainWindow::UpdateMenuStates(QMenu* menu) {
+    if (!fw::App::Exists()) return;
+    fw::App& app = fw::App::Get();
+    for (QAction* a : menu->actions()) {
+        const int cmd = CommandOf(a);
+        if (cmd == 0) continue;
+        const fw::CmdUI ui = app.UpdateCommand(cmd, ActiveId());
+        a->setEnabled(ui.enabled);
+        if (ui.checked) a->setCheckable(true);
+        if (a->isCheckable()) a->setChecked(ui.checked);
+    }
+}
+
+void MainWindow::UpdateCommandStates() {
+    if (!fw::App::Exists()) return;
+    for (auto& [action, cmd] : toolActions_) action->setEnabled(fw::App::Get().UpdateCommand(cmd, ActiveId()).enabled);
+}
+
+void MainWindow::UpdateIndicators() {
+    const LockKeys::State s = locks_.Current();
+    if (locksShown_ && s == shownLocks_) return;
+    locksShown_ = true;
+    shownLocks_ = s;
+    auto show = [](QLabel* pane, bool on) {
+        if (pane != nullptr) pane->setText(on ? pane->property("kivoIndicator").toString() : QString());
+    };
+    show(caps_, s.caps);
+    show(num_, s.num);
+    show(scroll_, s.scroll);
+}
+
+void MainWindow::Command(int id) {
+    if (helpMode_) {
+        LeaveContextHelpMode();
+        fw::App::Get().WinHelp(kHelpCommandBase + unsigned(id));
+        return;
+    }
+    if (fw::App::Exists()) fw::App::Get().PostCommand(id, ActiveId());
+}
+
+// --- Events ------------------------------------------------------------------------------
+
+void MainWindow::PostMainKey(QKeyEvent* event, bool down) {
+    locks_.KeyPressed(down ? event->key() : 0);
+    if (!down && event->isAutoRepeat()) return;
+    fw::Msg m;
+    if (!fw::App::Exists() || !ToKeyMessage(*event, down, &m)) return;
+    // With a demonstration window open, the keyboard belongs to it.
+    m.window = ActiveId();
+    if (ViewWidget* v = ViewOf(m.window)) v->setFocus();
+    fw::App::Get().Post(m);
+    UpdateIndicators();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) { PostMainKey(event, true); }
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event) { PostMainKey(event, false); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The framework decides: a run in progress ends first, then the program quits.
+    event->ignore();
+    if (fw::App::Exists()) {
+        fw::Msg m;
+        m.type = fw::MsgType::Close;
+        m.window = fw::kMainWindow;
+        fw::App::Get().Post(m);
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        auto* e = static_cast<QWindowStateChangeEvent*>(event);
+        if ((e->oldState() & Qt::WindowMinimized) && !isMinimized() && fw::App::Exists()) {
+            for (const auto& f : fw::App::Get().Frames()) f->GetView().Invalidate(false);
+        }
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        for (const QUrl& url : event->mimeData()->urls()) {
+            if (url.isLocalFile()) {
+                event->acceptProposedAction();
+                return;
+            }
+        }
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    }
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    activateWindow();
+    if (onFilesDropped) onFilesDropped(paths);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (helpMode_) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            if (ContextHelpClick(watched, static_cast<QMouseEvent*>(event))) return true;
+        } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            LeaveContextHelpMode();
+            return true;
+        }
+    }
+    if (watched == mdi_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        PostMainKey(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        // A key that reaches a demonstration window's frame belongs to its view.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
+            if (auto* view = qobject_cast<ViewWidget*>(sub->widget())) {
+                view->setFocus();
+                QCoreApplication::sendEvent(view, event);
+                return true;
+            }
+        }
+    }
+    if (event->type() == QEvent::Close) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
+            // Closing a demonstration window asks the framework, which lets a run unwind
+            // before the window goes.
+            auto* view = qobject_cast<ViewWidget*>(sub->widget());
+            if (view != nullptr && fw::App::Exists()) {
+                event->ignore();
+                fw::Msg m;
+                m.type = fw::MsgType::Close;
+                m.window = view->Id();
+                fw::App::Get().Post(m);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace qtui

@@ -1,0 +1,124 @@
+#pragma once
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "app/menus.h"
+#include "app/shell.h"
+#include "backends/qt/lock_keys.h"
+#include "fw/app.h"
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QToolBar;
+
+namespace qtui {
+
+class QtPlatform;
+class ViewWidget;
+
+// The main window: QMainWindow with the MDI area, menus built from the menu resources,
+// the toolbar, the status bar and the demonstration windows.
+class MainWindow : public QMainWindow, public app::Shell {
+    Q_OBJECT
+public:
+    // `clientSize`: the client area to open with (below the menu bar), before the screen
+    // limits it.
+    MainWindow(QtPlatform& platform, gfx::Size clientSize);
+    ~MainWindow() override;
+
+    // app::Shell
+    void SetDialogColours(gfx::Color background, gfx::Color text) override;
+    std::string ProfilePath() override;
+    bool CreateMainWindow(const std::string& title) override;
+    bool CreateToolBar(int id, const std::vector<app::ToolButton>& buttons) override;
+    bool CreateStatusBar(int id, const std::vector<int>& indicators) override;
+    int ScreenPixelsPerInchY() override;
+    gfx::Size MainClientSize() override;
+    void AcceptDroppedFiles() override;
+    void ShowMainWindow() override;
+    bool IsBarVisible(int id) override;
+    void ShowBar(int id, bool show) override;
+    void ActivateFrame(fw::WindowId id) override;
+    void CascadeFrames() override;
+    void TileFrames() override;
+    void EnterContextHelpMode() override;
+    std::optional<std::string> GetOpenFileName(const std::string& title,
+                                               const std::vector<app::FileFilter>& filters) override;
+    std::optional<std::string> GetSaveFileName(const std::string& title, const std::vector<app::FileFilter>& filters,
+                                               const std::string& proposedName) override;
+
+    // From the platform: demonstration windows come and go.
+    void AddFrame(fw::Frame& frame);
+    void RemoveFrame(fw::Frame& frame);
+    void RetitleFrame(fw::Frame& frame);
+    std::vector<ViewWidget*> Views() const;
+    ViewWidget* ViewOf(fw::WindowId id) const;
+    QMdiSubWindow* SubWindowOf(fw::WindowId id) const;
+
+    // Files dropped on the window, handed to the application.
+    std::function<void(const std::vector<std::string>&)> onFilesDropped;
+
+    QMdiArea* MdiArea() const { return mdi_; }
+    QToolBar* ToolBar() const { return toolBar_; }
+    bool InContextHelpMode() const { return helpMode_; }
+    int MenuResource() const { return menuResource_; }
+    // Brings the toolbar up to date with the commands' states, and the status bar's
+    // lock indicators with the keys (both also done from time to time).
+    void UpdateCommandStates();
+    void UpdateIndicators();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenus(int resourceId);
+    void FillWindowList(QMenu* menu);
+    void UpdateMenuStates(QMenu* menu);
+    void Command(int id);
+    void SubWindowActivated(QMdiSubWindow* sub);
+    void UpdateMenuForActiveFrame();
+    void PostMainKey(QKeyEvent* event, bool down);
+    void LeaveContextHelpMode();
+    bool ContextHelpClick(QObject* watched, QMouseEvent* event);
+    QWidget* DialogParent();
+    fw::WindowId ActiveId() const;
+
+    struct Child {
+        QMdiSubWindow* sub = nullptr;
+        ViewWidget* view = nullptr;
+    };
+
+    QtPlatform& platform_;
+    gfx::Size requestedClient_;
+    QMdiArea* mdi_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QLabel* idle_ = nullptr;
+    QLabel* caps_ = nullptr;
+    QLabel* num_ = nullptr;
+    QLabel* scroll_ = nullptr;
+    std::map<fw::WindowId, Child> children_;
+    std::vector<std::pair<QAction*, int>> toolActions_;
+    int menuResource_ = -1;
+    fw::WindowId lastActive_ = 0;
+    bool helpMode_ = false;
+    bool removing_ = false;
+    QTimer idleTimer_;
+    LockKeys locks_;
+    LockKeys::State shownLocks_;
+    bool locksShown_ = false;
+
+    friend class QtPlatform;
+};
+
+}  // namespace qtui

@@ -1,0 +1,51 @@
+#pragma once
+#include <QWidget>
+#include <cstdint>
+
+#include "fw/message.h"
+#include "gfx/geometry.h"
+
+namespace qtui {
+
+class LockKeys;
+
+// A demonstration window's client area on screen. It shows its view's bitmap and turns
+// input into framework messages; it never calls demonstration code.
+class ViewWidget : public QWidget {
+    Q_OBJECT
+public:
+    ViewWidget(fw::WindowId id, LockKeys& locks, QWidget* parent = nullptr);
+    fw::WindowId Id() const { return id_; }
+
+    // The client area in device pixels.
+    gfx::Size DeviceSize() const;
+    // Hands the client size to the view unless one of its paints is on the stack, which
+    // keeps drawing at the size it started with; then later.
+    void ApplySize();
+    // Copies the view's bitmap to the screen if it changed since the last time.
+    void RefreshIfChanged();
+    // How many times the bitmap has been copied to the screen.
+    int ScreenPaints() const { return screenPaints_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool) override { return false; }   // Tab is a key like any other
+
+private:
+    void PostMouse(fw::MsgType type, QMouseEvent* event);
+
+    fw::WindowId id_;
+    LockKeys& locks_;
+    uint64_t shownChange_ = ~uint64_t(0);
+    bool sizePending_ = false;
+    int screenPaints_ = 0;
+};
+
+}  // namespace qtui

@@ -1,0 +1,939 @@
+// The desktop program in real windows on the offscreen platform: start-up, the "New" list,
+// menus, accelerators, files, dialogs, help and runs.
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/catalogue.h"
+#include "app/kivchild.h"
+#include "app/kivo_app.h"
+#include "backends/qt/help_viewer.h"
+#include "backends/qt/main_window.h"
+#include "backends/qt/qt_platform.h"
+#include "backends/qt/view_widget.h"
+#include "core/frame_resources.h"
+
+namespace {
+
+// Answers the modal windows (dialogs, message boxes, file dialogs) as they open, from
+// inside their own event loops, in order. A modal window nobody expected is recorded and
+// cancelled so that a test fails instead of hanging.
+class ModalDriver {
+public:
+    using Handler = std::function<void(QWidget*)>;
+
+    ModalDriver() {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        timer_.start();
+    }
+    void Then(Handler h) { handlers_.push_back(std::move(h)); }
+    bool AllUsed() const { return handlers_.empty(); }
+    // Title and text of every modal window seen, in order.
+    QStringList seen;
+    QStringList unexpected;
+
+private:
+    void Tick() {
+        QWidget* m = QApplication::activeModalWidget();
+        if (m == nullptr || !m->isVisible() || m->property("kivoTestSeen").toBool()) return;
+        m->setProperty("kivoTestSeen", true);
+        QString text = m->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(m)) text += " | " + box->text();
+        seen << text;
+        if (handlers_.empty()) {
+            unexpected << text;
+            QMetaObject::invokeMethod(m, "reject", Qt::QueuedConnection);
+            return;
+        }
+        // From a timer of its own: a handler that opens a nested modal window stays on
+        // the stack, and this timer must go on ticking inside it.
+        auto h = std::make_shared<Handler>(std::move(handlers_.front()));
+        handlers_.pop_front();
+        QPointer<QWidget> target(m);
+        QTimer::singleShot(0, m, [h, target] {
+            if (target) (*h)(target);
+        });
+    }
+    QTimer timer_;
+    std::deque<Handler> handlers_;
+};
+
+QPushButton* Button(QWidget* dialog, const QString& text) {
+    for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+        QString t = b->text();
+        t.remove('&');
+        if (t == text) return b;
+    }
+    return nullptr;
+}
+
+void Press(QWidget* dialog, const QString& text) {
+    QPushButton* b = Button(dialog, text);
+    QVERIFY2(b != nullptr, qPrintable("no button " + text + " in " + dialog->windowTitle()));
+    b->click();
+}
+
+// A message box: its answer.
+ModalDriver::Handler Answer(QMessageBox::StandardButton button, QString* text = nullptr) {
+    return [button, text](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QVERIFY(box != nullptr);
+        if (text) *text = box->text();
+        box->button(button)->click();
+    };
+}
+
+// The "New" list: choose a line by its text, or cancel with an empty name.
+ModalDriver::Handler ChooseNew(const QString& name, QStringList* lines = nullptr) {
+    return [name, lines](QWidget* w) {
+        QCOMPARE(w->windowTitle(), QString("New"));
+        auto* list = w->findChild<QListWidget*>();
+        QVERIFY(list != nullptr);
+        if (lines) {
+            for (int i = 0; i < list->count(); ++i) *lines << list->item(i)->text();
+        }
+        if (name.isEmpty()) {
+            Press(w, "Cancel");
+            return;
+        }
+        auto found = list->findItems(name, Qt::MatchExactly);
+        QVERIFY2(!found.isEmpty(), qPrintable(name));
+        list->setCurrentItem(found.front());
+        Press(w, "OK");
+    };
+}
+
+ModalDriver::Handler PressIn(const QString& button) {
+    return [button](QWidget* w) { Press(w, button); };
+}
+
+// A file dialog: check its title and filters, then choose `path`.
+ModalDriver::Handler ChooseFile(const QString& path, QString* title = nullptr, QStringList* filters = nullptr,
+                                QString* proposed = nullptr) {
+    return [=](QWidget* w) {
+        auto* fd = qobject_cast<QFileDialog*>(w);
+        QVERIFY(fd != nullptr);
+        if (title) *title = fd->windowTitle();
+        if (filters) *filters = fd->nameFilters();
+        if (proposed) {
+            auto* edit = fd->findChild<QLineEdit*>("fileNameEdit");
+            *proposed = edit ? edit->text() : QString();
+        }
+        // Typed as a user would: the dialog's folder list loads in the background.
+        auto* edit = fd->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(edit != nullptr);
+        edit->setText(path);
+        QMetaObject::invokeMethod(fd, "accept", Qt::DirectConnection);
+    };
+}
+
+// The program as main() puts it together, without its top-level loop: the tests pump.
+struct Session {
+    qtui::QtPlatform platform;
+    fw::App app{platform};
+    qtui::MainWindow window{platform, gfx::Size{1024, 700}};
+    app::CKivoApp kivo{app, window};
+
+    Session() {
+        window.onFilesDropped = [this](const std::vector<std::string>& paths) { kivo.DropFiles(paths); };
+    }
+    ~Session() { kivo.ExitInstance(); }
+
+    // Runs the framework's messages as the top-level loop does, and Qt's events, until
+    // `done` holds or nothing is left to do.
+    bool PumpUntil(const std::function<bool()>& done) {
+        for (int round = 0; round < 400; ++round) {
+            if (done()) return true;
+            fw::Msg m;
+            while (app.PeekMessage(m)) {
+                if (m.type == fw::MsgType::Quit) return done();
+                if (!app.TranslateMessage(m)) app.DispatchMessage(m);
+                if (done()) return true;
+            }
+            platform.WaitForInput(platform.TickCount() + 2);
+        }
+        return done();
+    }
+    void PumpIdle() {
+        int quiet = 0;
+        PumpUntil([&] {
+            fw::Msg m;
+            quiet = app.PeekMessage(m, false) ? 0 : quiet + 1;
+            return quiet >= 3;
+        });
+    }
+
+    fw::Frame* Active() const { return app.ActiveFrame(); }
+    qtui::ViewWidget* ActiveView() const { return Active() ? window.ViewOf(Active()->Id()) : nullptr; }
+};
+
+// A parameter dialog: OK with what it proposes.
+ModalDriver::Handler AcceptParameters() { return PressIn("OK"); }
+
+
+// A view that counts its paints and can run in its paint as the demonstrations do:
+// pumping until the window closes or the program quits.
+class ProbeView : public fw::View {
+public:
+    int paints = 0;
+    bool runInPaint = false;
+    bool running = false, unwound = false;
+    std::function<void(ProbeView&)> duringRun;
+    std::function<void()> onStop;   // when the run sees it must stop
+    void OnDraw(gfx::Surface&) override {
+        ++paints;
+        if (!runInPaint) return;
+        runInPaint = false;
+        running = true;
+        if (duringRun) duringRun(*this);
+        fw::App& app = fw::App::Get();
+        while (!MustStop()) {
+            fw::Msg m;
+            if (!app.PeekMessage(m)) {
+                app.WaitMessage();
+                continue;
+            }
+            if (m.type == fw::MsgType::Quit) break;
+            if (!app.TranslateMessage(m)) app.DispatchMessage(m);
+        }
+        if (onStop) onStop();
+        running = false;
+        unwound = true;
+    }
+};
+
+class ProbeDoc : public fw::Document {};
+
+std::string Slurp(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+class GuiTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir config_;
+    QTemporaryDir files_;
+
+    QString File(const QString& name, const QByteArray& content = {}) {
+        QString p = files_.filePath(name);
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return p;
+    }
+
+    // Start-up answering the question "Yes" and the "New" list with `choice` (cancel
+    // when empty).
+    void StartWithNew(Session& s, ModalDriver& d, const QString& choice) {
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew(choice));
+        QVERIFY(s.kivo.InitInstance());
+        if (!choice.isEmpty()) {
+            d.Then(AcceptParameters());
+            s.PumpIdle();
+        }
+    }
+
+    void StartWithNoWindow(Session& s, ModalDriver& d) {
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew(QString()));
+        QVERIFY(s.kivo.InitInstance());
+        s.PumpIdle();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(config_.isValid() && files_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    }
+
+    // --- Start-up ---------------------------------------------------------------------
+
+    void startUpQuestion_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No opens the introduction") << false;
+        QTest::newRow("Yes shows the New list, cancelled") << true;
+    }
+    void startUpQuestion() {
+        QFETCH(bool, yes);
+        Session s;
+        ModalDriver d;
+        QString question, caption;
+        bool mainVisibleDuringQuestion = true;
+        d.Then([&](QWidget* w) {
+            mainVisibleDuringQuestion = s.window.isVisible();
+            caption = w->windowTitle();
+            Answer(yes ? QMessageBox::Yes : QMessageBox::No, &question)(w);
+        });
+        QStringList lines;
+        if (yes) d.Then(ChooseNew(QString(), &lines));
+        QVERIFY(s.kivo.InitInstance());
+        s.PumpIdle();
+
+        QCOMPARE(question, QString("Have you read the Introduction in the Index of the Help menu?"));
+        QCOMPARE(caption, QString("Kivo Windows Application"));
+        QVERIFY(!mainVisibleDuringQuestion);
+        QVERIFY(s.window.isVisible());
+        QCOMPARE(s.window.windowTitle(), QString("Kivo Windows Application"));
+        QVERIFY(s.app.Frames().empty());
+        QVERIFY(s.window.MdiArea()->subWindowList().isEmpty());
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+        if (yes) {
+            QVERIFY(s.platform.Help() == nullptr || !s.platform.Help()->isVisible());
+            QVERIFY(!lines.isEmpty());
+        } else {
+            QVERIFY(s.platform.Help() != nullptr && s.platform.Help()->isVisible());
+            QCOMPARE(s.platform.Help()->CurrentContext(), 0x20087u);
+        }
+    }
+
+    void newListShowsTheBuiltTypesInCatalogueOrder() {
+        // The "New" list names of the catalogue, in its order; Central Spinner last.
+        const QStringList order = {
+            "Binomial Demonstration", "Binomial Spinner Demonstration", "Complete Means Demonstration",
+            "Central Limit Demonstration", "Zentral Limit Demonstration", "Student's t Demonstration",
+            "Sample Variance Demonstration", "Alpha Demonstration", "Power Demonstration",
+            "Correlation Demonstration", "Regression Demonstration", "Anova Demonstration",
+            "Anova2 Demonstration", "Central Spinner Demonstration"};
+        QStringList built;
+        for (const app::CatalogueEntry* e : app::AvailableEntries()) {
+            built << QString::fromStdString(fw::DocTemplate(e->resourceId, e->templateString, {}, {})
+                                                .GetDocString(fw::DocTemplate::FileNewName));
+        }
+        QStringList expected;
+        for (const QString& name : order) {
+            if (built.contains(name)) expected << name;
+        }
+        QVERIFY(expected.contains("Alpha Demonstration") && expected.contains("Power Demonstration"));
+
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        // Ctrl+N in the empty main window, then Cancel: the window stays empty.
+        QStringList lines;
+        d.Then(ChooseNew(QString(), &lines));
+        QTest::keyClick(s.window.MdiArea(), Qt::Key_N, Qt::ControlModifier);
+        s.PumpIdle();
+        QCOMPARE(lines, expected);
+        QVERIFY(s.app.Frames().empty());
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    void profileIsReadAndNeverWritten() {
+        QDir(config_.path()).mkpath("kivo");
+        const QString ini = config_.path() + "/kivo/KIVO.INI";
+        const std::string text =
+            "[Recent File List]\nFile1=/tmp/one.alp\nFile2=/tmp/two.bet\n\n[Settings]\nPreviewPages=2\n";
+        {
+            std::ofstream(ini.toStdString()) << text;
+        }
+        {
+            Session s;
+            ModalDriver d;
+            StartWithNoWindow(s, d);
+            QCOMPARE(s.kivo.GetProfile().previewPages, 2);
+            QCOMPARE(s.kivo.RecentFiles(), (std::vector<std::string>{"/tmp/one.alp", "/tmp/two.bet"}));
+            const QString opened = File("seen.alp");
+            d.Then(AcceptParameters());
+            s.kivo.OpenDocumentFile(opened.toStdString());
+            s.PumpIdle();
+            QCOMPARE(s.kivo.RecentFiles().front(), opened.toStdString());
+        }
+        QCOMPARE(Slurp(ini), text);
+        QFile::remove(ini);
+    }
+
+    void pageOptionFixesTheReferenceSize() {
+        app::StartOptions options;
+        std::string error;
+        QVERIFY(app::ParseCommandLine({"x.alp", "--page", "640x442"}, &options, &error));
+        QVERIFY(options.page && *options.page == (gfx::Size{640, 442}));
+        for (const char* bad : {"640", "0x10", "640x", "axb", "640x442x1"}) {
+            app::StartOptions o;
+            QVERIFY2(!app::ParseCommandLine({"--page", bad}, &o, &error), bad);
+        }
+        Session s;
+        ModalDriver d;
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew(QString()));
+        QVERIFY(s.kivo.InitInstance(app::StartOptions{gfx::Size{1900, 1300}}));
+        QCOMPARE(int(core::MainFrame().m_nRefWidth), 1900);
+        QCOMPARE(int(core::MainFrame().m_nRefHeight), 1300);
+    }
+
+    // --- The main frame -----------------------------------------------------------------
+
+    void menusMatchTheActiveWindow() {
+        using Menu = QList<QPair<QString, QStringList>>;
+        auto read = [](QMenuBar* bar) {
+            Menu m;
+            for (QAction* a : bar->actions()) {
+                QStringList items;
+                for (QAction* i : a->menu()->actions()) items << (i->isSeparator() ? QString("-") : i->text());
+                m << qMakePair(a->text(), items);
+            }
+            return m;
+        };
+        const QStringList view = {"&Toolbar", "&Status Bar"};
+        const QStringList help = {"&Index", "&Using Help", "-", "&About Kivo..."};
+        const Menu mainMenu = {{"&Demo", {"&New\tCtrl+N", "-", "E&xit"}}, {"&View", view}, {"&Help", help}};
+        const Menu alphaMenu = {{"&Demo", {"&New\tCtrl+N", "&Start Demo", "&Close", "E&xit"}},
+                                {"&View", view},
+                                {"&Window", {"&Cascade", "&Tile"}},
+                                {"&Help", help}};
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        QCOMPARE(read(s.window.menuBar()), mainMenu);
+
+        // A cancelled parameter dialog leaves the hint, and "&Start Demo" enabled.
+        d.Then(ChooseNew("Alpha Demonstration"));
+        d.Then(PressIn("Cancel"));
+        s.kivo.OnFileNew();
+        s.PumpIdle();
+        QCOMPARE(read(s.window.menuBar()), alphaMenu);
+        auto find = [&](const QString& popup, const QString& text) -> QAction* {
+            for (QAction* a : s.window.menuBar()->actions()) {
+                if (a->text() != popup) continue;
+                emit a->menu()->aboutToShow();
+                for (QAction* i : a->menu()->actions()) {
+                    if (i->text() == text) return i;
+                }
+            }
+            return nullptr;
+        };
+        QAction* start = find("&Demo", "&Start Demo");
+        QVERIFY(start && start->isEnabled());
+        QCOMPARE(start->statusTip(), QString("Start the demonstration!"));
+        d.Then(AcceptParameters());
+        start->trigger();
+        s.PumpIdle();
+        QVERIFY(!find("&Demo", "&Start Demo")->isEnabled());
+
+        // The prompts of the status bar, by command.
+        const QList<QPair<QString, QString>> prompts = {
+            {"&Demo|&New\tCtrl+N", "Create a new document"},
+            {"&Demo|&Close", "Close the active document"},
+            {"&Demo|E&xit", "Quit the application; prompts to save documents"},
+            {"&View|&Toolbar", "Show or hide the toolbar"},
+            {"&View|&Status Bar", "Show or hide the status bar"},
+            {"&Window|&Cascade", "Arrange windows so they overlap"},
+            {"&Window|&Tile", "Arrange windows as non-overlapping tiles"},
+            {"&Help|&Index", "List Help topics"},
+            {"&Help|&Using Help", "Display instructions about how to use help"}};
+        for (const auto& [where, prompt] : prompts) {
+            QAction* a = find(where.section('|', 0, 0), where.section('|', 1));
+            QVERIFY2(a != nullptr, qPrintable(where));
+            QCOMPARE(a->statusTip(), prompt);
+        }
+
+        // Toolbar and status bar toggle, with their check marks.
+        QAction* toolbar = find("&View", "&Toolbar");
+        QVERIFY(toolbar->isChecked());
+        toolbar->trigger();
+        s.PumpIdle();
+        QVERIFY(!s.window.ToolBar()->isVisible());
+        QVERIFY(!find("&View", "&Toolbar")->isChecked());
+        find("&View", "&Status Bar")->trigger();
+        s.PumpIdle();
+        QVERIFY(!s.window.statusBar()->isVisible());
+        QVERIFY(!find("&View", "&Status Bar")->isChecked());
+
+        // Closing the last window brings the main menu back.
+        find("&Demo", "&Close")->trigger();
+        s.PumpIdle();
+        QVERIFY(s.app.Frames().empty());
+        QCOMPARE(read(s.window.menuBar()), mainMenu);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    void childWindowsFillTheClientAreaAndListInTheWindowMenu() {
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Alpha Demonstration");
+        d.Then(ChooseNew("Alpha Demonstration"));
+        d.Then(AcceptParameters());
+        QTest::keyClick(s.ActiveView(), Qt::Key_N, Qt::ControlModifier);
+        s.PumpIdle();
+        QCOMPARE(int(s.app.Frames().size()), 2);
+        QCOMPARE(s.app.Frames()[0]->Title(), std::string("Alpha1"));
+        QCOMPARE(s.app.Frames()[1]->Title(), std::string("Alpha2"));
+        const QSize client = s.window.MdiArea()->viewport()->size();
+        for (const auto& f : s.app.Frames()) {
+            QMdiSubWindow* sub = s.window.SubWindowOf(f->Id());
+            QCOMPARE(sub->geometry(), QRect(QPoint(0, 0), client));
+            QVERIFY(!sub->isMaximized() && !sub->isMinimized());
+            QCOMPARE(sub->minimumSize(), QSize((client.width() + 1) / 5, (client.height() + 1) / 5));
+        }
+        QCOMPARE(s.Active()->Title(), std::string("Alpha2"));
+
+        QMenu* windowMenu = nullptr;
+        for (QAction* a : s.window.menuBar()->actions()) {
+            if (a->text() == "&Window") windowMenu = a->menu();
+        }
+        QVERIFY(windowMenu != nullptr);
+        emit windowMenu->aboutToShow();
+        QStringList listed;
+        QAction* first = nullptr;
+        for (QAction* a : windowMenu->actions()) {
+            if (a->text().startsWith("&1") || a->text().startsWith("&2")) {
+                listed << a->text() + (a->isChecked() ? "*" : "");
+                if (a->text().startsWith("&1")) first = a;
+            }
+        }
+        QCOMPARE(listed, (QStringList{"&1 Alpha1", "&2 Alpha2*"}));
+        first->trigger();
+        s.PumpIdle();
+        QCOMPARE(s.Active()->Title(), std::string("Alpha1"));
+
+        // Tile: one above the other, each the full width.
+        s.app.PostCommand(fw::ID_WINDOW_TILE_HORZ, s.Active()->Id());
+        s.PumpIdle();
+        const int half = client.height() / 2;
+        QCOMPARE(s.window.SubWindowOf(s.app.Frames()[0]->Id())->geometry(), QRect(0, 0, client.width(), half));
+        QCOMPARE(s.window.SubWindowOf(s.app.Frames()[1]->Id())->geometry(),
+                 QRect(0, half, client.width(), client.height() - half));
+    }
+
+    void toolbarAndStatusBar() {
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        // Three buttons: New, About, context help.
+        QList<QAction*> buttons = s.window.ToolBar()->actions();
+        QCOMPARE(buttons.size(), 3);
+        for (QAction* b : buttons) QVERIFY(!b->icon().isNull());
+        // About: its caption, and Esc closes it though it has no Cancel button.
+        QString caption;
+        d.Then([&](QWidget* w) {
+            caption = w->windowTitle();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        buttons[1]->trigger();
+        s.PumpIdle();
+        QCOMPARE(caption, QString("About Kivo"));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        // New, from its button.
+        d.Then(ChooseNew(QString()));
+        buttons[0]->trigger();
+        s.PumpIdle();
+        QCOMPARE(d.seen.size(), 4);
+
+        // The idle text, and the lock indicators following the keys.
+        QStringList texts;
+        for (QLabel* l : s.window.statusBar()->findChildren<QLabel*>()) texts << l->text();
+        QVERIFY(texts.contains("For Help, press F1"));
+        QVERIFY(!texts.contains("CAP"));
+        QTest::keyClick(s.window.MdiArea(), Qt::Key_CapsLock);
+        s.window.UpdateIndicators();
+        texts.clear();
+        for (QLabel* l : s.window.statusBar()->findChildren<QLabel*>()) texts << l->text();
+        QVERIFY(texts.contains("CAP"));
+        QVERIFY(!texts.contains("NUM") && !texts.contains("SCRL"));
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    void resizingTheMainWindowKeepsTheReferenceSize() {
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Alpha Demonstration");
+        const int W = core::MainFrame().m_nRefWidth, H = core::MainFrame().m_nRefHeight;
+        QVERIFY(W > 0 && H > 0);
+        QMdiSubWindow* sub = s.window.SubWindowOf(s.Active()->Id());
+        sub->showMaximized();
+        for (QSize size : {QSize(500, 400), QSize(1100, 900)}) {
+            s.window.resize(size);
+            s.PumpIdle();
+            QCOMPARE(int(core::MainFrame().m_nRefWidth), W);
+            QCOMPARE(int(core::MainFrame().m_nRefHeight), H);
+            // The view follows the window, and keeps the page W x H.
+            QCOMPARE(s.Active()->GetView().ClientSize(), s.ActiveView()->DeviceSize());
+            QCOMPARE(s.Active()->GetView().PageSize(), (gfx::Size{W, H}));
+        }
+    }
+
+    void keysWithoutHandlersChangeNothing() {
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Alpha Demonstration");
+        fw::Frame* frame = s.Active();
+        QVERIFY(frame != nullptr);
+        const gfx::Bitmap before = frame->GetView().Bitmap();
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+        } keys[] = {{Qt::Key_P, Qt::ControlModifier},      {Qt::Key_Z, Qt::ControlModifier},
+                    {Qt::Key_X, Qt::ControlModifier},      {Qt::Key_C, Qt::ControlModifier},
+                    {Qt::Key_V, Qt::ControlModifier},      {Qt::Key_Backspace, Qt::AltModifier},
+                    {Qt::Key_Delete, Qt::ShiftModifier},   {Qt::Key_Insert, Qt::ControlModifier},
+                    {Qt::Key_Insert, Qt::ShiftModifier},   {Qt::Key_F6, Qt::NoModifier},
+                    {Qt::Key_F6, Qt::ShiftModifier}};
+        for (const auto& k : keys) {
+            QTest::keyClick(s.ActiveView(), k.key, k.mods);
+            s.PumpIdle();
+        }
+        QCOMPARE(int(s.app.Frames().size()), 1);
+        QCOMPARE(s.Active(), frame);
+        QCOMPARE(frame->Title(), std::string("Alpha1"));
+        QVERIFY(frame->GetView().Bitmap() == before);
+        QVERIFY(s.platform.Help() == nullptr);
+        QCOMPARE(d.seen.size(), 3);   // question, New, parameters: nothing since
+        // The same route does reach the table: Ctrl+N opens the list.
+        d.Then(ChooseNew(QString()));
+        QTest::keyClick(s.ActiveView(), Qt::Key_N, Qt::ControlModifier);
+        s.PumpIdle();
+        QCOMPARE(d.seen.size(), 4);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    // --- Files ---------------------------------------------------------------------------
+
+    void openingFilesCreatesWindowsOfTheirType() {
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        const QString alp = File("x.alp", "not read"), txt = File("x.txt", "not read either");
+
+        // Ctrl+O: the file dialog with every registered filter in catalogue order.
+        QString title;
+        QStringList filters;
+        d.Then(ChooseFile(alp, &title, &filters));
+        d.Then(PressIn("Cancel"));   // the new window's parameter dialog
+        QTest::keyClick(s.window.MdiArea(), Qt::Key_O, Qt::ControlModifier);
+        s.PumpIdle();
+        QCOMPARE(title, QString("File Open"));
+        QStringList expected;
+        for (const auto& t : s.kivo.Templates()) {
+            expected << QString::fromStdString(t->GetDocString(fw::DocTemplate::FilterName));
+        }
+        expected << "All Files (*.*)";
+        QCOMPARE(filters, expected);
+        QCOMPARE(int(s.app.Frames().size()), 1);
+        QCOMPARE(s.Active()->Title(), std::string("x.alp"));
+        QCOMPARE(s.Active()->GetTemplate().ResourceId(), 124);
+        QCOMPARE(s.window.SubWindowOf(s.Active()->Id())->windowTitle(), QString("x.alp"));
+
+        // Dropped on the main window: an open file only activates its window; another
+        // extension opens as the first type of the list, Binomial once it exists.
+        d.Then(PressIn("Cancel"));
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(txt)});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&s.window, &enter);
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&s.window, &drop);
+        s.PumpIdle();
+        QVERIFY2(s.app.Frames().size() == 2, qPrintable(d.seen.join(" / ") + " unexpected: " + d.unexpected.join(" / ")));
+        QCOMPARE(s.Active()->Title(), std::string("x.txt"));
+        const int first = s.kivo.Templates().front()->ResourceId();
+        QCOMPARE(s.Active()->GetTemplate().ResourceId(), first);
+        if (app::Catalogue().front().makeDocument) QCOMPARE(first, 111);
+
+        mime.setUrls({QUrl::fromLocalFile(files_.path() + "/./x.alp")});
+        QApplication::sendEvent(&s.window, &enter);
+        QDropEvent again(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&s.window, &again);
+        s.PumpIdle();
+        QCOMPARE(int(s.app.Frames().size()), 2);
+        QCOMPARE(s.Active()->Title(), std::string("x.alp"));
+        QCOMPARE(s.window.MdiArea()->activeSubWindow(), s.window.SubWindowOf(s.Active()->Id()));
+
+        // Nothing was read or written.
+        QCOMPARE(Slurp(alp), std::string("not read"));
+        QCOMPARE(Slurp(txt), std::string("not read either"));
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    void filesThatCannotBeOpenedGiveTheMessageAndNoWindow() {
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        QDir(files_.path()).mkpath("folder.alp");
+        const QString fifo = files_.filePath("pipe.bet");
+        QCOMPARE(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
+        for (const QString& path : {files_.filePath("missing.alp"), files_.filePath("folder.alp")}) {
+            QString text;
+            d.Then(Answer(QMessageBox::Ok, &text));
+            QVERIFY(s.kivo.OpenDocumentFile(path.toStdString()) == nullptr);
+            QCOMPARE(text, QString("Failed to open document."));
+            QVERIFY(s.app.Frames().empty());
+            QVERIFY(s.window.MdiArea()->subWindowList().isEmpty());
+        }
+        // A named pipe is never waited on: nothing is read from it.
+        d.Then(PressIn("Cancel"));
+        QVERIFY(s.kivo.OpenDocumentFile(fifo.toStdString()) != nullptr);
+        s.PumpIdle();
+        QCOMPARE(s.Active()->Title(), std::string("pipe.bet"));
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    void savingWritesZeroBytesAndRetitles() {
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Alpha Demonstration");
+        const QString target = files_.filePath("a.alp");
+        QString title, proposed;
+        QStringList filters;
+        d.Then(ChooseFile(target, &title, &filters, &proposed));
+        QTest::keyClick(s.ActiveView(), Qt::Key_S, Qt::ControlModifier);
+        s.PumpIdle();
+        QCOMPARE(title, QString("File Save As"));
+        QCOMPARE(filters, QStringList{"Alp Files (*.alp)"});
+        QCOMPARE(proposed, QString("Alpha1.alp"));
+        QVERIFY(QFileInfo::exists(target));
+        QCOMPARE(QFileInfo(target).size(), 0);
+        QCOMPARE(s.Active()->Title(), std::string("a.alp"));
+        QCOMPARE(s.window.SubWindowOf(s.Active()->Id())->windowTitle(), QString("a.alp"));
+
+        // Saved again: to the same file, without asking.
+        QTest::keyClick(s.ActiveView(), Qt::Key_S, Qt::ControlModifier);
+        s.PumpIdle();
+        QCOMPARE(QFileInfo(target).size(), 0);
+
+        // A document opened from a file with content keeps that content.
+        const QString kept = File("kept.bet", "someone's data");
+        d.Then(PressIn("Cancel"));
+        s.kivo.OpenDocumentFile(kept.toStdString());
+        s.PumpIdle();
+        QTest::keyClick(s.ActiveView(), Qt::Key_S, Qt::ControlModifier);
+        s.PumpIdle();
+        QCOMPARE(Slurp(kept), std::string("someone's data"));
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    void savingIntoAReadOnlyFolderSaysSo() {
+        // A folder this process may not write to: made read-only, or, for a user whom
+        // permissions do not stop, one of the kernel's.
+        QDir(files_.path()).mkpath("locked");
+        QString folder = files_.filePath("locked");
+        ::chmod(folder.toUtf8().constData(), 0555);
+        if (::access(folder.toUtf8().constData(), W_OK) == 0) folder = "/sys";
+        const QString target = folder + "/b.alp";
+
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Alpha Demonstration");
+        QString message;
+        d.Then(ChooseFile(target));
+        d.Then(Answer(QMessageBox::Ok, &message));
+        s.kivo.OnFileSave();
+        s.PumpIdle();
+        QCOMPARE(message, "Unable to write to " + target + ", it is read-only or opened by someone else.");
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(s.Active()->Title(), std::string("Alpha1"));
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+        ::chmod(files_.filePath("locked").toUtf8().constData(), 0755);
+    }
+
+    // --- Dialogs and help ---------------------------------------------------------------
+
+    void refusedEntriesKeepTheDialogOpenWithTheFieldSelected() {
+        Session s;
+        ModalDriver d;
+        struct Case {
+            QString entry, message;
+        };
+        const QList<Case> cases = {{"abc", "Please enter a number."},
+                                   {"50", "Please enter a number between 1. and 20.."},
+                                   {"0.5", "Please enter a number between 1. and 20.."}};
+        QStringList messages, selected;
+        bool stillOpen = true;
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew("Power Demonstration"));
+        d.Then([&](QWidget* dlg) {
+            auto* edit = dlg->findChild<QLineEdit*>();
+            QVERIFY(edit != nullptr);
+            for (const Case& c : cases) {
+                QString text;
+                d.Then(Answer(QMessageBox::Ok, &text));
+                edit->selectAll();
+                QTest::keyClicks(edit, c.entry);
+                Press(dlg, "OK");
+                messages << text;
+                stillOpen = stillOpen && dlg->isVisible();
+                selected << (dlg->focusWidget() == edit ? edit->selectedText() : QString("(not focused)"));
+            }
+            edit->selectAll();
+            QTest::keyClicks(edit, "4");
+            Press(dlg, "OK");
+        });
+        QVERIFY(s.kivo.InitInstance());
+        s.PumpIdle();
+        QStringList expectedMessages, expectedSelected;
+        for (const Case& c : cases) {
+            expectedMessages << c.message;
+            expectedSelected << c.entry;
+        }
+        QCOMPARE(messages, expectedMessages);
+        QCOMPARE(selected, expectedSelected);
+        QVERIFY(stillOpen);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    void helpOpensAtTheRightContext() {
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        auto help = [&] { return s.platform.Help(); };
+        // No demonstration window: the main window's topic.
+        QTest::keyClick(s.window.MdiArea(), Qt::Key_F1);
+        s.PumpIdle();
+        QVERIFY(help() && help()->isVisible());
+        QCOMPARE(help()->CurrentContext(), 0x20002u);
+        // A context without a topic says so.
+        s.app.WinHelp(0x2ABCDu);
+        QCOMPARE(help()->CurrentContext(), 0x2ABCDu);
+        QVERIFY(help()->CurrentText().contains("There is no help topic for context 0x2ABCD yet."));
+
+        // In the "New" list (its Help button) and in a parameter dialog (F1).
+        unsigned inNew = 0, inDialog = 0;
+        d.Then([&](QWidget* w) {
+            Press(w, "Help");
+            inNew = help()->CurrentContext();
+            ChooseNew("Alpha Demonstration")(w);
+        });
+        d.Then([&](QWidget* w) {
+            QTest::keyClick(w, Qt::Key_F1);
+            inDialog = help()->CurrentContext();
+            Press(w, "OK");
+        });
+        s.kivo.OnFileNew();
+        s.PumpIdle();
+        QCOMPARE(inNew, 0x27801u);
+        QCOMPARE(inDialog, 0x2007Bu);
+        // A demonstration window: its type's topic.
+        QTest::keyClick(s.ActiveView(), Qt::Key_F1);
+        s.PumpIdle();
+        QCOMPARE(help()->CurrentContext(), 0x2007Cu);
+
+        s.app.PostCommand(fw::ID_HELP_INDEX, s.Active()->Id());
+        s.PumpIdle();
+        QCOMPARE(help()->CurrentPage(), QUrl("qrc:/help/index.html"));
+        s.app.PostCommand(fw::ID_HELP_USING, s.Active()->Id());
+        s.PumpIdle();
+        QCOMPARE(help()->CurrentPage(), QUrl("qrc:/help/using.html"));
+        QVERIFY(help()->CurrentText().contains("Using Help"));
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    void clickForHelpNamesWhatWasClicked() {
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Alpha Demonstration");
+        QTest::keyClick(s.ActiveView(), Qt::Key_F1, Qt::ShiftModifier);
+        s.PumpIdle();
+        QVERIFY(s.window.InContextHelpMode());
+        QCOMPARE(s.window.statusBar()->currentMessage(), QString("Select an object on which to get Help"));
+        QTest::mouseClick(s.ActiveView(), Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(!s.window.InContextHelpMode());
+        QCOMPARE(s.platform.Help()->CurrentContext(), 0x2007Cu);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    // --- Runs in real windows -------------------------------------------------------------
+
+    void closingOrQuittingDuringARunEndsTheRunFirst_data() {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("window closed") << false;
+        QTest::newRow("program quit") << true;
+    }
+    void closingOrQuittingDuringARunEndsTheRunFirst() {
+        QFETCH(bool, quit);
+        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+                              [] { return std::make_unique<ProbeView>(); });
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        fw::Frame* frame = s.app.OpenNew(probe);
+        const fw::WindowId id = frame->Id();
+        auto& view = static_cast<ProbeView&>(frame->GetView());
+        view.runInPaint = true;
+        bool windowKeptWhileRunning = false;
+        view.duringRun = [&](ProbeView&) {
+            QTimer::singleShot(0, [&] {
+                if (quit) s.window.close();
+                else s.window.SubWindowOf(id)->close();
+            });
+        };
+        // Asked to go, the window stays until the run has unwound.
+        view.onStop = [&] { windowKeptWhileRunning = s.window.SubWindowOf(id) != nullptr; };
+        s.PumpUntil([&] { return s.app.FindFrame(id) == nullptr || s.app.IsQuitting(); });
+        if (quit) {
+            QVERIFY(s.app.IsQuitting());
+            QVERIFY(view.unwound);
+        } else {
+            QVERIFY(s.app.FindFrame(id) == nullptr);
+            QVERIFY(s.window.SubWindowOf(id) == nullptr);
+            QVERIFY(!s.app.IsQuitting());
+        }
+        QVERIFY(windowKeptWhileRunning);
+    }
+
+    void theScreenFollowsARunAndComingBackRepaints() {
+        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+                              [] { return std::make_unique<ProbeView>(); });
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        fw::Frame* first = s.app.OpenNew(probe);
+        fw::Frame* second = s.app.OpenNew(probe);
+        s.PumpIdle();
+        auto& a = static_cast<ProbeView&>(first->GetView());
+        auto& b = static_cast<ProbeView&>(second->GetView());
+        QCOMPARE(s.Active(), second);
+        const int aPaints = a.paints, bPaints = b.paints;
+
+        // Activating the window below repaints it, and only it.
+        s.window.ActivateFrame(first->Id());
+        s.PumpIdle();
+        QCOMPARE(a.paints, aPaints + 1);
+        QCOMPARE(b.paints, bPaints);
+        QCOMPARE(s.Active(), first);
+
+        // During a run, a delay shows the picture as it stands.
+        const fw::WindowId firstId = first->Id();
+        qtui::ViewWidget* widget = s.window.ViewOf(firstId);
+        int shownAfterDelay = -1, shownBefore = -1;
+        a.runInPaint = true;
+        a.duringRun = [&](ProbeView& v) {
+            shownBefore = widget->ScreenPaints();
+            v.Bitmap().Fill(gfx::RGB(200, 0, 0));
+            fw::App::Get().Delay(1);
+            shownAfterDelay = widget->ScreenPaints();
+            QTimer::singleShot(0, [&] { s.window.SubWindowOf(firstId)->close(); });
+        };
+        a.Invalidate(false);
+        s.PumpUntil([&] { return s.app.FindFrame(firstId) == nullptr; });
+        QVERIFY(shownAfterDelay > shownBefore);
+        QCOMPARE(s.Active(), second);
+    }
+};
+
+QTEST_MAIN(GuiTest)
+#include "test_gui.moc"
