@@ -22,8 +22,10 @@ bool MovieRecorder::Show(uint32_t now, const gfx::Bitmap& screen) {
 
 bool MovieRecorder::Finish(uint32_t end, const gfx::Bitmap& screen) {
     if (!Show(end, screen)) return false;
-    // The last screen stays for one sample at least.
-    return EmitUntil(uint64_t(end) + 1);
+    // The last screen closes the movie for one sample, wherever the run ended.
+    const int64_t cs = Centiseconds(next_ + 1) - Centiseconds(next_);
+    ++next_;
+    return gif_.AddFrame(shown_, int(cs > 0 ? cs : 1));
 }
 
 }  // namespace tools

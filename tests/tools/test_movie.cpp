@@ -93,6 +93,57 @@ TEST(Movie, UntilEndsTheRunOnTheVirtualClock) {
     fs::remove(r.movie);
 }
 
+tools::ScriptEvent KeyAt(uint32_t at, const char* name) {
+    tools::ScriptEvent e;
+    e.at = at;
+    tools::ParseKeyName(name, &e.vk, &e.scan);
+    return e;
+}
+
+int TotalCs(const Movie& m) {
+    int total = 0;
+    for (int d : m.delays) total += d;
+    return total;
+}
+
+TEST(Movie, ScriptedKeysInCorrelationAndBinomial) {
+    // Correlation: two interchanges, each a new picture; the run ends with the last key.
+    {
+        tools::RenderRequest r;
+        r.demo = "correlation";
+        r.time = 1000;
+        r.events = {KeyAt(1000, "3"), KeyAt(2500, "kp5")};
+        r.movie = TempPath("kivo-movie-corr.gif");
+        auto result = tools::Render(r);
+        ASSERT_EQ(result.status, tools::RenderResult::Written) << result.message;
+        Movie movie;
+        ASSERT_TRUE(ReadMovie(r.movie, &movie));
+        EXPECT_EQ(movie.delays, (std::vector<int>{100, 150, 10}));
+        EXPECT_EQ(result.endTime, 2500u);
+        EXPECT_TRUE(movie.frames.back() == result.picture);
+        fs::remove(r.movie);
+    }
+    // Binomial at 10 ms a frame: the movie lasts as long as the run, every frame of it.
+    {
+        tools::RenderRequest r;
+        r.demo = "binomial";
+        r.time = 1000;
+        r.events = {KeyAt(1, "kp1")};
+        r.movie = TempPath("kivo-movie-binomial.gif");
+        r.fps = 25;
+        auto result = tools::Render(r);
+        ASSERT_EQ(result.status, tools::RenderResult::Written) << result.message;
+        Movie movie;
+        ASSERT_TRUE(ReadMovie(r.movie, &movie));
+        // Samples every 40 ms before the end, then the last screen for one more.
+        const int samples = int((result.endTime + 39) / 40) + 1;
+        EXPECT_EQ(TotalCs(movie), samples * 4);
+        EXPECT_GT(movie.frames.size(), 100u);
+        EXPECT_TRUE(movie.frames.back() == result.picture);
+        fs::remove(r.movie);
+    }
+}
+
 TEST(GifWriter, EqualFramesMergeAndFailuresLeaveNoFile) {
     const std::string path = TempPath("kivo-gif-writer.gif");
     gfx::GifWriter gif;
