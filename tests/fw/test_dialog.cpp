@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/headless/headless_platform.h"
+#include "core/sampling_dialog.h"
 #include "demos/testing/alpha.h"
 #include "demos/testing/power.h"
 #include "fw/app.h"
@@ -126,6 +127,62 @@ TEST(ParseTest, EmbeddedNulIsNotANumber) {
     EXPECT_EQ(fw::ParseReal(std::string_view("2\0" "5", 3), &v), fw::ParseResult::NotANumber);
     EXPECT_EQ(fw::ParseReal("1e-999", &v), fw::ParseResult::Ok);
     EXPECT_EQ(v, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogTest, HostileEntriesAreRefusedWithTheRightText) {
+    const std::string intText = "Please enter an integer.", realText = "Please enter a number.";
+    const std::string intRange = "Please enter an integer between 1000 and 50000.";
+    const std::string realRange = "Please enter a number between 1. and 20..";
+    const std::string digits300(300, '7');
+    const struct {
+        std::string entry;
+        std::string forInteger, forReal;   // the message for a count field and for a real field
+    } cases[] = {
+        {"", intText, realText},
+        {"    ", intText, realText},
+        {"+", intText, realText},
+        {"-", intText, realText},
+        {"1e999", intText, realRange},
+        {"nan", intText, realText},
+        {"inf", intText, realText},
+        {"-0", intRange, realRange},
+        {"0x10", intText, realText},
+        {"1,5", intText, realText},
+        {digits300, intRange, realRange},
+        {"\xEF\xBC\x91\xEF\xBC\x92", intText, realText},   // full-width digits
+        {"\xD9\xA1\xD9\xA2", intText, realText},           // Arabic-Indic digits
+        {std::string("12\0" "3", 4), intText, realText},
+        {"12 3", intText, realText},
+        {"--5", intText, realText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.entry));
+        // A count: the samples field of a sampling dialog (1000 to 50000).
+        platform.messageBoxLog.clear();
+        core::CSamplingDlg counts(103, 10000, 10, 1, 1, 100);
+        counts.OnInitDialog();
+        counts.SetDlgItemText(1002, c.entry);
+        counts.Click(fw::IDOK);
+        EXPECT_FALSE(counts.IsEnded());
+        ASSERT_EQ(platform.messageBoxLog.size(), 1u);
+        EXPECT_EQ(platform.messageBoxLog[0], c.forInteger);
+        EXPECT_EQ(counts.FocusId(), 1002);
+
+        // A real: Power's sample size (1 to 20).
+        platform.messageBoxLog.clear();
+        demos::CBetaDlg real;
+        real.OnInitDialog();
+        real.SetDlgItemText(1002, c.entry);
+        real.Click(fw::IDOK);
+        EXPECT_FALSE(real.IsEnded());
+        ASSERT_EQ(platform.messageBoxLog.size(), 1u);
+        EXPECT_EQ(platform.messageBoxLog[0], c.forReal);
+        EXPECT_EQ(real.FocusId(), 1002);
+    }
 }
 
 }  // namespace
