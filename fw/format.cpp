@@ -11,7 +11,7 @@
 namespace fw {
 namespace {
 
-struct Spec {
+struct Conversion {
     bool left = false, plus = false, space = false, zero = false, alt = false;
     int width = 0;
     int precision = -1;  // -1: not given
@@ -19,8 +19,8 @@ struct Spec {
     char conv = 0;
 };
 
-// The spec rebuilt for snprintf, with '*' already resolved.
-std::string CSpec(const Spec& s) {
+// The conversion rebuilt for snprintf, with '*' already resolved.
+std::string PrintfText(const Conversion& s) {
     std::string f = "%";
     if (s.left) f += '-';
     if (s.plus) f += '+';
@@ -35,12 +35,12 @@ std::string CSpec(const Spec& s) {
 }
 
 template <class T>
-void AppendC(std::string& out, const std::string& spec, T arg) {
-    int n = std::snprintf(nullptr, 0, spec.c_str(), arg);
+void AppendC(std::string& out, const std::string& conversion, T arg) {
+    int n = std::snprintf(nullptr, 0, conversion.c_str(), arg);
     if (n <= 0) return;
     size_t old = out.size();
     out.resize(old + n + 1);
-    std::snprintf(out.data() + old, n + 1, spec.c_str(), arg);
+    std::snprintf(out.data() + old, n + 1, conversion.c_str(), arg);
     out.resize(old + n);
 }
 
@@ -151,7 +151,7 @@ std::string General(const Decimal& x, int precision, bool alt, char e, int minEx
     return ScientificText(r, alt, e);
 }
 
-std::string Body(double a, const Spec& s) {
+std::string Body(double a, const Conversion& s) {
     Decimal x = ExactDecimal(a);
     bool upper = s.conv == 'E' || s.conv == 'G';
     char e = upper ? 'E' : 'e';
@@ -170,9 +170,9 @@ std::string Body(double a, const Spec& s) {
     }
 }
 
-void AppendReal(std::string& out, const Spec& s, double v) {
+void AppendReal(std::string& out, const Conversion& s, double v) {
     if (!std::isfinite(v)) {
-        AppendC(out, CSpec(s), v);
+        AppendC(out, PrintfText(s), v);
         return;
     }
     std::string sign = std::signbit(v) ? "-" : s.plus ? "+" : s.space ? " " : "";
@@ -201,7 +201,7 @@ std::string Format(const char* fmt, ...) {
             continue;
         }
         const char* start = p++;
-        Spec s;
+        Conversion s;
         for (;; ++p) {
             if (*p == '-') s.left = true;
             else if (*p == '+') s.plus = true;
@@ -244,31 +244,31 @@ std::string Format(const char* fmt, ...) {
         switch (s.conv) {
             case 'd':
             case 'i':
-                if (n == "l") AppendC(out, CSpec(s), va_arg(ap, long));
-                else if (n == "ll") AppendC(out, CSpec(s), va_arg(ap, long long));
-                else if (n == "z" || n == "t") AppendC(out, CSpec(s), va_arg(ap, std::ptrdiff_t));
-                else if (n == "j") AppendC(out, CSpec(s), va_arg(ap, intmax_t));
-                else AppendC(out, CSpec(s), va_arg(ap, int));
+                if (n == "l") AppendC(out, PrintfText(s), va_arg(ap, long));
+                else if (n == "ll") AppendC(out, PrintfText(s), va_arg(ap, long long));
+                else if (n == "z" || n == "t") AppendC(out, PrintfText(s), va_arg(ap, std::ptrdiff_t));
+                else if (n == "j") AppendC(out, PrintfText(s), va_arg(ap, intmax_t));
+                else AppendC(out, PrintfText(s), va_arg(ap, int));
                 break;
             case 'u':
             case 'x':
             case 'X':
             case 'o':
-                if (n == "l") AppendC(out, CSpec(s), va_arg(ap, unsigned long));
-                else if (n == "ll") AppendC(out, CSpec(s), va_arg(ap, unsigned long long));
-                else if (n == "z" || n == "t") AppendC(out, CSpec(s), va_arg(ap, size_t));
-                else if (n == "j") AppendC(out, CSpec(s), va_arg(ap, uintmax_t));
-                else AppendC(out, CSpec(s), va_arg(ap, unsigned));
+                if (n == "l") AppendC(out, PrintfText(s), va_arg(ap, unsigned long));
+                else if (n == "ll") AppendC(out, PrintfText(s), va_arg(ap, unsigned long long));
+                else if (n == "z" || n == "t") AppendC(out, PrintfText(s), va_arg(ap, size_t));
+                else if (n == "j") AppendC(out, PrintfText(s), va_arg(ap, uintmax_t));
+                else AppendC(out, PrintfText(s), va_arg(ap, unsigned));
                 break;
             case 'c':
-                if (n == "l") AppendC(out, CSpec(s), va_arg(ap, wint_t));
-                else AppendC(out, CSpec(s), va_arg(ap, int));
+                if (n == "l") AppendC(out, PrintfText(s), va_arg(ap, wint_t));
+                else AppendC(out, PrintfText(s), va_arg(ap, int));
                 break;
             case 's':
-                if (n == "l") AppendC(out, CSpec(s), va_arg(ap, const wchar_t*));
-                else AppendC(out, CSpec(s), va_arg(ap, const char*));
+                if (n == "l") AppendC(out, PrintfText(s), va_arg(ap, const wchar_t*));
+                else AppendC(out, PrintfText(s), va_arg(ap, const char*));
                 break;
-            case 'p': AppendC(out, CSpec(s), va_arg(ap, void*)); break;
+            case 'p': AppendC(out, PrintfText(s), va_arg(ap, void*)); break;
             case 'f':
             case 'F':
             case 'e':
