@@ -145,22 +145,7 @@ void CScorDoc::DescribeState(fw::FieldWriter& w) const {
 
 // --- View -------------------------------------------------------------------------------
 
-void CScorView::OnInitialUpdate() { SetScaleToFitSize(core::MainFrame().Page()); }
-
-void CScorView::OnKeyUp(int, int, unsigned flags) {
-    if ((flags & 0xFF) == 1) g_scor.escapeRequested = 1;
-}
-
-void CScorView::OnLButtonDown(unsigned, gfx::Point pt) {
-    g_scor.click = DPtoLP(pt);
-    g_scor.clicked = 1;
-}
-
-void CScorView::OnEraseBackground() {
-    // The session's screen has no model to repaint it from: keep it as drawn.
-    if (g_scor.sessionView == Id()) return;
-    fw::View::OnEraseBackground();
-}
+CScorView::CScorView() : CDrillView(g_scor) {}
 
 void CScorView::OnDraw(gfx::Surface& dc) {
     if (g_scor.DeferPaint(Id())) return;

@@ -27,14 +27,11 @@ public:
     int16_t m_bFinished = 0;
 };
 
-class CScorView : public fw::View {
+class CScorView : public anova::CDrillView {
 public:
+    CScorView();
     CScorDoc* GetDocument() const { return static_cast<CScorDoc*>(fw::View::GetDocument()); }
-    void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
-    void OnKeyUp(int vk, int repeat, unsigned flags) override;
-    void OnLButtonDown(unsigned flags, gfx::Point pt) override;
-    void OnEraseBackground() override;
 
 private:
     void DrawSummary(gfx::Surface& dc);

@@ -162,22 +162,7 @@ void CScor2Doc::DescribeState(fw::FieldWriter& w) const {
 
 // --- View -------------------------------------------------------------------------------
 
-void CScor2View::OnInitialUpdate() { SetScaleToFitSize(core::MainFrame().Page()); }
-
-void CScor2View::OnKeyUp(int, int, unsigned flags) {
-    if ((flags & 0xFF) == 1) g_scor2.escapeRequested = 1;
-}
-
-void CScor2View::OnLButtonDown(unsigned, gfx::Point pt) {
-    g_scor2.click = DPtoLP(pt);
-    g_scor2.clicked = 1;
-}
-
-void CScor2View::OnEraseBackground() {
-    // The session's screen has no model to repaint it from: keep it as drawn.
-    if (g_scor2.sessionView == Id()) return;
-    fw::View::OnEraseBackground();
-}
+CScor2View::CScor2View() : CDrillView(g_scor2) {}
 
 void CScor2View::OnDraw(gfx::Surface& dc) {
     if (g_scor2.DeferPaint(Id())) return;

@@ -28,14 +28,11 @@ public:
     int16_t m_nSlowWholeTotal = 0, m_nFastWholeTotal = 0, m_nSlowQuarterTotal = 0, m_nFastQuarterTotal = 0;
 };
 
-class CScor2View : public fw::View {
+class CScor2View : public anova::CDrillView {
 public:
+    CScor2View();
     CScor2Doc* GetDocument() const { return static_cast<CScor2Doc*>(fw::View::GetDocument()); }
-    void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
-    void OnKeyUp(int vk, int repeat, unsigned flags) override;
-    void OnLButtonDown(unsigned flags, gfx::Point pt) override;
-    void OnEraseBackground() override;
 
 private:
     void DrawSummary(gfx::Surface& dc, int V);

@@ -248,4 +248,23 @@ std::optional<int16_t> Session::Trial(const TrialSetup& t) {
     return score;
 }
 
+// --- The drills' views -----------------------------------------------------------------
+
+void CDrillView::OnInitialUpdate() { SetScaleToFitSize(core::MainFrame().Page()); }
+
+void CDrillView::OnKeyUp(int, int, unsigned flags) {
+    if ((flags & 0xFF) == 1) state_.escapeRequested = 1;
+}
+
+void CDrillView::OnLButtonDown(unsigned, gfx::Point pt) {
+    state_.click = DPtoLP(pt);
+    state_.clicked = 1;
+}
+
+void CDrillView::OnEraseBackground() {
+    // The session's screen has no model to repaint it from: keep it as drawn.
+    if (state_.sessionView == Id()) return;
+    fw::View::OnEraseBackground();
+}
+
 }  // namespace demos::anova

@@ -75,6 +75,20 @@ struct DrillState {
     void EndSession();
 };
 
+// What both drills' views do alike: Escape and clicks only set their drill's flags, and
+// the session's own screen is kept when a paint asks for erasing.
+class CDrillView : public fw::View {
+public:
+    void OnInitialUpdate() override;
+    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    void OnLButtonDown(unsigned flags, gfx::Point pt) override;
+    void OnEraseBackground() override;
+
+protected:
+    explicit CDrillView(DrillState& state) : state_(state) {}
+    DrillState& state_;
+};
+
 // How one trial is laid out on the page.
 struct TrialSetup {
     int16_t speed = 0, size = 0;
