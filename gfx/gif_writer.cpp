@@ -2,7 +2,12 @@
 
 #include <gif_lib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
@@ -37,9 +42,18 @@ bool GifWriter::Open(const std::string& path, int width, int height, std::string
     partPath_ = path + ".part";
     width_ = width;
     height_ = height;
+    // Opened here rather than by giflib, which would make the file private to its owner:
+    // movies go on course pages.
+    const int fd = ::open(partPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
     int err = 0;
-    GifFileType* gif = EGifOpenFileName(partPath_.c_str(), false, &err);
+    GifFileType* gif = EGifOpenFileHandle(fd, &err);
     if (gif == nullptr) {
+        ::close(fd);
+        std::remove(partPath_.c_str());
         if (error) *error = "cannot write " + path + ": " + GifErrorString(err);
         return false;
     }

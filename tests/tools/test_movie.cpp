@@ -1,6 +1,8 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +158,10 @@ TEST(GifWriter, EqualFramesMergeAndFailuresLeaveNoFile) {
     EXPECT_TRUE(gif.AddFrame(b, 5));
     EXPECT_FALSE(fs::exists(path));   // not under its name before it is complete
     ASSERT_TRUE(gif.Close(&error)) << error;
+    // As open as the user's umask lets a new file be: a picture for a course page.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(unsigned(fs::status(path).permissions()), 0666u & ~unsigned(mask));
     Movie movie;
     ASSERT_TRUE(ReadMovie(path, &movie));
     EXPECT_EQ(movie.delays, (std::vector<int>{20, 5}));
