@@ -10,6 +10,8 @@
 #include "demos/correlation/correlation.h"
 #include "demos/correlation/regression.h"
 #include "demos/spinners/binomial.h"
+#include "demos/spinners/binomial_spinner.h"
+#include "demos/spinners/central_spinner.h"
 #include "demos/testing/alpha.h"
 #include "demos/testing/power.h"
 
@@ -38,7 +40,8 @@ std::vector<CatalogueEntry> BuildCatalogue() {
     return {
         {111, TemplateString("Binomial", "Qui", "qui"), "binomial", true, Make<demos::CQuinDoc>(),
          MakeV<demos::CQuinView>()},
-        {116, TemplateString("Binomial Spinner", "Ski", "ski"), "binomial-spinner", true, {}, {}},
+        {116, TemplateString("Binomial Spinner", "Ski", "ski"), "binomial-spinner", true,
+         Make<demos::CSkinDoc>(), MakeV<demos::CSkinView>()},
         {110, TemplateString("Complete Means", "All", "all"), "complete-means", true, Make<demos::CAllDoc>(),
          MakeV<demos::CAllView>()},
         {4, TemplateString("Central Limit", "Cent", "cnt"), "central-limit", true, Make<demos::CCentDoc>(),
@@ -61,7 +64,8 @@ std::vector<CatalogueEntry> BuildCatalogue() {
          MakeV<demos::CScorView>()},
         {120, TemplateString("Anova2", "Sc2", "sc2"), "anova2", false, Make<demos::CScor2Doc>(),
          MakeV<demos::CScor2View>()},
-        {114, TemplateString("Central Spinner", "Sli", "sli"), "central-spinner", true, {}, {}},
+        {114, TemplateString("Central Spinner", "Sli", "sli"), "central-spinner", true,
+         Make<demos::CSlimDoc>(), MakeV<demos::CSlimView>()},
     };
 }
 

@@ -150,7 +150,11 @@ void DrawBoard(PixelLine& line, const BoardGeometry& g, int hx, int ty) {
 }
 
 gfx::Size PageForBoard(gfx::Size page, const BoardGeometry& g) {
-    const int64_t minW = 2 * int64_t(g.bottomHalf) + 1, minH = int64_t(g.height) + 1;
+    return PageAtLeast(page, gfx::Size{2 * g.bottomHalf + 1, g.height + 1});
+}
+
+gfx::Size PageAtLeast(gfx::Size page, gfx::Size minimum) {
+    const int64_t minW = minimum.cx, minH = minimum.cy;
     const int64_t W = std::max(page.cx, 1), H = std::max(page.cy, 1);
     if (W >= minW && H >= minH) return page;
     // Grow both sides by the larger of the two factors, rounding up.

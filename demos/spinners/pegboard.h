@@ -42,6 +42,8 @@ struct BoardGeometry {
 
 // The Binomial demonstration's board: eight rows, 547 x 480 pixels.
 inline constexpr BoardGeometry kQuincunxBoard{8, 24, 20, 36, 15, 273, 479, 253, 474};
+// The Binomial Spinner's board: three rows, 601 x 483 pixels.
+inline constexpr BoardGeometry kSpinnerBoard{3, 48, 44, 75, 27, 300, 482, 268, 477};
 
 // Draws the board with its top centre at (hx, ty) in the line's colour; the pegs and the
 // body are flood-filled with the surface's current brush up to that colour.
@@ -50,6 +52,8 @@ void DrawBoard(PixelLine& line, const BoardGeometry& g, int hx, int ty);
 // The smallest page, keeping the shape of `page`, on which a board of `g` fits whole
 // (`page` itself when it is large enough).
 gfx::Size PageForBoard(gfx::Size page, const BoardGeometry& g);
+// The smallest page, keeping the shape of `page`, at least `minimum` in both directions.
+gfx::Size PageAtLeast(gfx::Size page, gfx::Size minimum);
 
 // One falling ball: its centre, its sideways move per sub-step, and the row steps since it
 // entered (negative while it waits to enter).

@@ -1,0 +1,310 @@
+#include "demos/spinners/binomial_spinner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "core/demo_flow.h"
+#include "core/frame_resources.h"
+#include "demos/spinners/pegboard.h"
+#include "demos/spinners/spinner_dialogs.h"
+#include "fw/app.h"
+#include "resources/dialogs.h"
+
+namespace demos {
+
+namespace {
+
+constexpr gfx::Color kBackground = gfx::RGB(192, 192, 192);
+constexpr gfx::Color kBoard = gfx::RGB(0, 168, 0);
+constexpr gfx::Color kBall = gfx::RGB(192, 0, 0);
+constexpr gfx::Color kText = gfx::RGB(0, 0, 180);
+
+constexpr int kSubStepTimer = 1;
+constexpr int kSubSteps = 16;
+constexpr int kRows = 3;
+constexpr int16_t kBalls = 1 << kRows;
+
+// Run state, shared by all Binomial Spinner windows.
+struct SkinRun {
+    int16_t paintGuard = 0;
+    int16_t stop = 0;
+    int16_t help = 0;
+    int16_t timerFactor = 1;   // one sub-step waits 50 ms x this
+    gfx::Color ballColor = kBall;
+    PixelLine line;
+};
+SkinRun g_skin;
+
+// Opens the dialog; on OK takes the choice into the document.
+bool AskChoice(CSkinDoc& doc) {
+    CChooseProbDlg dlg;
+    if (dlg.DoModal() != fw::IDOK) return false;
+    doc.m_bParamsSet = 1;
+    doc.m_bShowPrompt = 0;
+    doc.m_nProbChoice = dlg.m_nProbChoice;
+    return true;
+}
+
+}  // namespace
+
+bool DialClearsBoard(gfx::Size page) {
+    // The dial: centre (H div 4, H div 4), radius H div 4 - 10. The board's frame, whose
+    // left side runs from (hx - 27, ty) down to (hx - 300, ty + 482), must lie wholly to
+    // its right, a few pixels clear.
+    const double c = page.cy / 4, r = page.cy / 4 - 10;
+    const double hx = page.cx / 2, ty = (page.cy - kSpinnerBoard.height) / 2;
+    const double ax = hx - kSpinnerBoard.topHalf, bx = hx - kSpinnerBoard.bottomHalf;
+    const double dx = bx - ax, dy = kSpinnerBoard.height;
+    const double distance = (dy * (ax - c) + dx * (c - ty)) / std::hypot(dx, dy);
+    return distance > r + 3;
+}
+
+gfx::Size SkinPage(gfx::Size reference) {
+    // Where the dial would run into the board, a wider page moves the board away from it
+    // (the dial's size goes with the height, which stays).
+    gfx::Size page = PageForBoard(reference, kSpinnerBoard);
+    while (!DialClearsBoard(page) && page.cx < 32000) page.cx += 4;
+    return page;
+}
+
+gfx::Point SkinCountPlace(int hx, int ty, int k) { return gfx::Point{hx - 144 + 96 * k - 10, ty + 368}; }
+
+// --- Document ---------------------------------------------------------------------------
+
+CSkinDoc::CSkinDoc() {
+    m_bShowPrompt = 0;
+    m_bParamsSet = 0;
+    m_bStopped = 0;
+}
+
+bool CSkinDoc::OnNewDocument() {
+    if (!fw::Document::OnNewDocument()) return false;
+    m_bDone = 0;
+    return true;
+}
+
+void CSkinDoc::DescribeState(fw::FieldWriter& w) const {
+    w.Int("m_bShowPrompt", m_bShowPrompt);
+    w.Int("m_bParamsSet", m_bParamsSet);
+    w.Int("m_nProbChoice", m_nProbChoice);
+    w.Int("m_bDone", m_bDone);
+    w.Int("m_bStopped", m_bStopped);
+    int64_t counts[4];
+    std::copy(std::begin(m_nCounts), std::end(m_nCounts), counts);
+    w.IntArray("m_nCounts", counts);
+}
+
+// --- Dialog -----------------------------------------------------------------------------
+
+CChooseProbDlg::CChooseProbDlg() : fw::Dialog(resources::GetDialogTemplate(IDD_CHOOSEPROB)) {}
+
+void CChooseProbDlg::DoDataExchange(fw::DataExchange& dx) { KIVO_DDX_RADIO(dx, IDC_PROB_HALF, m_nProbChoice); }
+
+// --- View: menu, keys, help -------------------------------------------------------------
+
+void CSkinView::OnInitialUpdate() {
+    SetScaleToFitSize(SkinPage(core::MainFrame().Page()));
+    g_skin.paintGuard = 1;
+    g_skin.help = 0;
+}
+
+bool CSkinView::OnCommand(int id) {
+    if (id != core::ID_START_DEMO) return false;
+    CSkinDoc* doc = GetDocument();
+    if (doc->m_bParamsSet == 0) AskChoice(*doc);
+    Invalidate(false);
+    return true;
+}
+
+bool CSkinView::OnUpdateCommand(int id, fw::CmdUI& ui) {
+    if (id != core::ID_START_DEMO) return false;
+    ui.Enable(GetDocument()->m_bShowPrompt != 0);
+    return true;
+}
+
+void CSkinView::OnKeyUp(int, int, unsigned flags) {
+    if ((flags & 0xFF) == 1) g_skin.stop = 1;
+}
+
+bool CSkinView::OnHelp() {
+    g_skin.help = 1;
+    return false;   // the frame opens the demonstration's topic
+}
+
+// --- Paint ------------------------------------------------------------------------------
+
+void CSkinView::OnDraw(gfx::Surface& dc) {
+    SkinRun& S = g_skin;
+    // A run of this type is in progress: no second one starts; the window is painted
+    // again once the run has ended.
+    if (RunOfThisTypeInProgress()) {
+        DeferPaint();
+        return;
+    }
+    CSkinDoc* doc = GetDocument();
+    // 1.
+    if (S.paintGuard == 0 || doc->m_bStopped) return;
+    // 2.
+    const gfx::Size page = PageSize();
+    S.stop = 0;
+    S.line.W1 = int16_t(page.cx - 1);
+    S.line.H1 = int16_t(page.cy - 1);
+    dc.SetBkColor(kBackground);
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    core::FillBackground(dc, kBackground);
+    // 3.
+    if (doc->m_bShowPrompt) {
+        dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
+        return;
+    }
+    // 4.
+    dc.SetTextColor(kBackground);
+    dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
+    dc.SetTextColor(kText);
+    // 5.
+    if (doc->m_bParamsSet == 0) {
+        S.paintGuard = 0;
+        if (!AskChoice(*doc)) doc->m_bShowPrompt = 1;
+        Invalidate(false);
+        S.paintGuard = 1;
+        return;
+    }
+    // 6.
+    const core::FrameResources& frame = core::MainFrame();
+    const gfx::Font oldFont = dc.SelectFont(frame.m_font12);
+    const int16_t cw = int16_t(dc.GetTextMetrics().tmMaxCharWidth);
+    const bool threeQuarters = doc->m_nProbChoice == 1;
+    const int16_t sectors = threeQuarters ? 4 : 2;
+    const int16_t startAngle = threeQuarters ? 315 : 270;
+    const int W = page.cx, H = page.cy;
+    const int hx = W / 2, ty = (H - kSpinnerBoard.height) / 2;
+    // 7.
+    if (!doc->m_bDone) {
+        // The other spinner demonstration's run holds the one dial.
+        if (SpinnerRunInProgress()) {
+            DeferPaint();
+            dc.SelectFont(oldFont);
+            return;
+        }
+        BeginSpinnerRun();
+        DrawSpinner(dc, int16_t(H / 4), int16_t(H / 4), int16_t(H / 4 - 10), startAngle, sectors, "RLLL", 18, cw);
+    }
+    // 8.
+    const gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(kBoard));
+    S.line.dc = &dc;
+    S.line.color = kBoard;
+    DrawBoard(S.line, kSpinnerBoard, hx, ty);
+    dc.SelectBrush(oldBrush);
+    // 9.
+    if (doc->m_bDone) {
+        dc.SetTextColor(kBall);
+        for (int k = 0; k < 4; ++k) {
+            if (doc->m_nCounts[k] == 0) continue;
+            const gfx::Point p = SkinCountPlace(hx, ty, k);
+            DrawCount(dc, p.x, p.y, doc->m_nCounts[k]);
+        }
+        S.line.dc = nullptr;
+        dc.SelectFont(oldFont);
+        return;
+    }
+    // 10. The run starts on the next paint; nothing else would ask for one.
+    if (S.help) {
+        S.help = 0;
+        EndSpinnerRun();
+        Invalidate(false);
+        S.line.dc = nullptr;
+        dc.SelectFont(oldFont);
+        return;
+    }
+    // 11.
+    int16_t counts[4] = {};
+    const RunEnd end = Animate(dc, hx, ty, counts);
+    if (end == RunEnd::Finished) {
+        doc->m_bDone = 1;
+        std::copy(std::begin(counts), std::end(counts), doc->m_nCounts);
+    } else if (end == RunEnd::Stopped) {
+        doc->m_bStopped = 1;
+    }
+    // A spin that reported SPIN_STOPPED leaves the document as it was.
+    S.line.dc = nullptr;
+    EndSpinnerRun();
+    if (end == RunEnd::Closing) return;   // the window goes once this paint returns
+    dc.SelectFont(oldFont);
+}
+
+CSkinView::RunEnd CSkinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t counts[4]) {
+    SkinRun& S = g_skin;
+    // 1.
+    Ball ball;
+    ball.x = int16_t(hx);
+    ball.y = int16_t(ty);
+    ball.dx = 0;
+    ball.age = 0;
+    int16_t finished = 0;
+    dc.SetTextColor(kBall);
+    S.timerFactor = 1;
+    // 2.
+    do {
+        // a.
+        DrawEntryMark(dc, hx, ty, S.ballColor);
+        // b.
+        for (int step = 0; step < kSubSteps; ++step) {
+            DrawBall(dc, ball.x, ball.y, kBackground);
+            ball.y = int16_t(ball.y + 3);
+            ball.x = int16_t(ball.x + ball.dx);
+            DrawBall(dc, ball.x, ball.y, S.ballColor);
+            if (!WaitTimer()) return RunEnd::Closing;
+        }
+        // c.
+        ball.age = int16_t(ball.age + 1);
+        if (ball.age == 2 * kRows + 1) {
+            // Landed: its bin is its number of moves to the right.
+            ball.age = 0;
+            DrawBall(dc, ball.x, ball.y, kBackground);
+            const int k = std::clamp((ball.x - (hx - 144)) / 96, 0, 3);
+            ++finished;
+            const gfx::Point p = SkinCountPlace(hx, ty, k);
+            if (counts[k] != 0) {
+                dc.SetTextColor(kBackground);
+                DrawCount(dc, p.x, p.y, counts[k]);
+            }
+            counts[k] = int16_t(counts[k] + 1);
+            dc.SetTextColor(S.ballColor);
+            DrawCount(dc, p.x, p.y, counts[k]);
+            ball.x = int16_t(hx);
+            ball.y = int16_t(ty);
+        } else if (ball.age % 2 == 1) {
+            S.paintGuard = 0;
+            const int16_t s = Spin(dc);
+            S.paintGuard = 1;
+            if (s == SPIN_CLOSING) return RunEnd::Closing;
+            if (s == SPIN_STOPPED) return RunEnd::SpinStopped;
+            ball.dx = s == 0 ? 3 : -3;   // sector 0 is R
+        } else {
+            ball.dx = 0;
+        }
+        // d.
+        if (S.stop) return RunEnd::Stopped;
+        // e.
+    } while (finished < kBalls);
+    return RunEnd::Finished;
+}
+
+bool CSkinView::WaitTimer() {
+    SkinRun& S = g_skin;
+    fw::App& app = fw::App::Get();
+    app.SetTimer(Id(), kSubStepTimer, uint32_t(50 * S.timerFactor));
+    S.paintGuard = 0;
+    fw::Msg msg;
+    while (app.GetMessage(msg)) {
+        const bool tick = msg.type == fw::MsgType::Timer && msg.window == Id() && msg.wParam == kSubStepTimer;
+        if (!app.TranslateMessage(msg)) app.DispatchMessage(msg);
+        if (MustStop() || tick) break;
+    }
+    S.paintGuard = 1;
+    app.KillTimer(Id(), kSubStepTimer);
+    return !MustStop();
+}
+
+}  // namespace demos

@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+
+#include "demos/spinners/spinner_view.h"
+#include "fw/dialog.h"
+#include "fw/document.h"
+#include "gfx/geometry.h"
+
+namespace demos {
+
+// A slowed-down pegboard: eight balls fall one at a time through three rows of pegs, and
+// at each peg the spinner decides the way, after the student releases a key.
+class CSkinDoc : public fw::Document {
+public:
+    CSkinDoc();
+    bool OnNewDocument() override;
+    void DescribeState(fw::FieldWriter& w) const override;
+
+    int16_t m_bShowPrompt = 0;
+    int16_t m_bParamsSet = 0;
+    int16_t m_nProbChoice = 0;   // 0: left probability 1/2; 1: 3/4
+    int16_t m_bDone = 0;
+    int16_t m_bStopped = 0;
+    int16_t m_nCounts[4] = {};
+};
+
+class CChooseProbDlg : public fw::Dialog {
+public:
+    CChooseProbDlg();
+    void DoDataExchange(fw::DataExchange& dx) override;
+
+    int16_t m_nProbChoice = 0;
+};
+
+class CSkinView : public CSpinView {
+public:
+    CSkinDoc* GetDocument() const { return static_cast<CSkinDoc*>(fw::View::GetDocument()); }
+    void OnInitialUpdate() override;
+    void OnDraw(gfx::Surface& dc) override;
+    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    bool OnHelp() override;
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
+
+private:
+    enum class RunEnd { Finished, Stopped, SpinStopped, Closing };
+    RunEnd Animate(gfx::Surface& dc, int hx, int ty, int16_t counts[4]);
+    // One sub-step's timer wait; false when the window must go.
+    bool WaitTimer();
+};
+
+// The logical page of a Binomial Spinner window for the main frame's W x H: the page
+// itself, or a larger one of the same shape when the board would not fit on it, made
+// wider where the dial would run into the board.
+gfx::Size SkinPage(gfx::Size reference);
+// The dial in the upper left stays clear of the board on a page of this size.
+bool DialClearsBoard(gfx::Size page);
+
+// Bin k's count position for the board's top centre (hx, ty).
+gfx::Point SkinCountPlace(int hx, int ty, int k);
+
+}  // namespace demos

@@ -1,0 +1,456 @@
+#include "demos/spinners/central_spinner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <numbers>
+#include <string>
+
+#include "core/demo_flow.h"
+#include "core/frame_resources.h"
+#include "core/random.h"
+#include "demos/spinners/pegboard.h"
+#include "demos/spinners/spinner_dialogs.h"
+#include "fw/app.h"
+#include "fw/format.h"
+#include "resources/dialogs.h"
+
+namespace demos {
+
+namespace {
+
+constexpr gfx::Color kBackground = gfx::RGB(192, 192, 192);
+constexpr gfx::Color kText = gfx::RGB(0, 0, 180);
+constexpr gfx::Color kDots = gfx::RGB(228, 228, 228);
+
+constexpr int kSampleSize = 4;
+// Below this the layout runs out of room (the plot loses its width, the sample rows
+// fall off the page); a smaller main frame gets a larger page of its shape.
+constexpr gfx::Size kMinimumPage{640, 442};
+
+// Run state, shared by all Central Spinner windows.
+struct SlimRun {
+    int16_t cw = 0, ch = 0;   // character cell of the 12-point font
+    // Geometry.
+    int W1 = 0, H1 = 0, R = 0;
+    int row[6] = {};
+    int meanRow = 0;
+    int quarter = 0;          // W1 div 4: the sample column's centre
+    int16_t n = 3;            // sectors
+    int16_t paintGuard = 0;
+    int16_t stop = 0;
+    float count = 0.0f;       // of the last completed histogram
+    // The expected-count curve.
+    float mu = 0.0f;
+    double twoVar = 0.0;      // 2 sigma_m^2
+    float seRoot2Pi = 0.0f;   // sigma_m sqrt(2 pi)
+    float h = 0.0f, s = 0.0f;
+};
+SlimRun g_slim;
+
+// Opens the dialog with its defaults; on OK takes the parameters into the document.
+bool AskParameters(CSlimDoc& doc) {
+    CSlimDlg dlg;
+    if (dlg.DoModal() != fw::IDOK) return false;
+    doc.m_bParamsSet = 1;
+    doc.m_bShowPrompt = 0;
+    doc.m_lSamples = int32_t(dlg.m_nSamples);
+    doc.m_nShape = dlg.m_nShape;
+    return true;
+}
+
+}  // namespace
+
+SlimStatistics SlimStats(int16_t shape) {
+    // Sums of the values and of their squares over the sectors.
+    const bool vShaped = shape == 1;
+    const float n = vShaped ? 5.0f : 3.0f;
+    const float sum = vShaped ? 10.0f : 6.0f;
+    const float sumsq = vShaped ? 24.0f : 14.0f;
+    SlimStatistics st;
+    st.mu = sum / n;
+    st.sigma2 = sumsq / n - st.mu * st.mu;
+    st.meanVariance = double(st.sigma2) / 4.0;
+    st.se = float(std::sqrt(st.meanVariance));
+    st.upper = 3.0f * st.se + st.mu;
+    st.lower = -3.0f * st.se + st.mu;
+    return st;
+}
+
+bool DialFitsLeftHalf(gfx::Size page) {
+    // Centre (W1 div 4, R), radius R = (H1 div 2 - 20) div 2: a little room on its left
+    // keeps it on the page, and it ends before the middle.
+    const int R = ((page.cy - 1) / 2 - 20) / 2;
+    return (page.cx - 1) / 4 >= R + 2;
+}
+
+gfx::Size SlimPage(gfx::Size reference) {
+    // The dial's size goes with the height: a window taller than wide gets a wider page.
+    gfx::Size page = PageAtLeast(reference, kMinimumPage);
+    while (!DialFitsLeftHalf(page)) page.cx += 4;
+    return page;
+}
+
+// --- Document ---------------------------------------------------------------------------
+
+bool CSlimDoc::OnNewDocument() {
+    if (!fw::Document::OnNewDocument()) return false;
+    m_bShowPrompt = 0;
+    m_bDone = 0;
+    m_bParamsSet = 0;
+    m_bStopped = 0;
+    m_pBins.reset();
+    return true;
+}
+
+void CSlimDoc::DescribeState(fw::FieldWriter& w) const {
+    w.Int("m_bShowPrompt", m_bShowPrompt);
+    w.Int("m_bDone", m_bDone);
+    w.Int("m_bParamsSet", m_bParamsSet);
+    w.Int("m_bStopped", m_bStopped);
+    w.Int("m_nShape", m_nShape);
+    w.Int("m_lSamples", m_lSamples);
+    w.Real("m_fCount", m_fCount);
+    if (!m_pBins) {
+        w.Null("m_pBins");
+        return;
+    }
+    std::vector<int64_t> counts;
+    counts.reserve(m_pBins->size());
+    for (const core::HistBin& b : *m_pBins) counts.push_back(int64_t(b.count));
+    w.IntArray("m_pBins", counts);
+}
+
+// --- Dialog -----------------------------------------------------------------------------
+
+CSlimDlg::CSlimDlg() : fw::Dialog(resources::GetDialogTemplate(IDD_SLIM)) {}
+
+void CSlimDlg::DoDataExchange(fw::DataExchange& dx) {
+    KIVO_DDX_TEXT(dx, IDC_SLIM_SAMPLES, m_nSamples);
+    fw::DDV_MinMaxInt(dx, m_nSamples, 1, 20);
+    KIVO_DDX_RADIO(dx, IDC_SLIM_UNIFORM, m_nShape);
+}
+
+// --- View: menu and keys ----------------------------------------------------------------
+
+void CSlimView::OnInitialUpdate() {
+    SetScaleToFitSize(SlimPage(core::MainFrame().Page()));
+    g_slim.paintGuard = 1;
+}
+
+bool CSlimView::OnCommand(int id) {
+    if (id != core::ID_START_DEMO) return false;
+    CSlimDoc* doc = GetDocument();
+    if (doc->m_bParamsSet == 0) AskParameters(*doc);
+    Invalidate(false);
+    return true;
+}
+
+bool CSlimView::OnUpdateCommand(int id, fw::CmdUI& ui) {
+    if (id != core::ID_START_DEMO) return false;
+    ui.Enable(GetDocument()->m_bShowPrompt != 0);
+    return true;
+}
+
+void CSlimView::OnKeyUp(int, int, unsigned flags) {
+    if ((flags & 0xFF) == 1) g_slim.stop = 1;
+}
+
+// --- Paint ------------------------------------------------------------------------------
+
+void CSlimView::OnDraw(gfx::Surface& dc) {
+    SlimRun& S = g_slim;
+    // A run of this type is in progress: no second one starts; the window is painted
+    // again once the run has ended.
+    if (RunOfThisTypeInProgress()) {
+        DeferPaint();
+        return;
+    }
+    CSlimDoc* doc = GetDocument();
+    // 1.
+    if (S.paintGuard == 0 || doc->m_bStopped) return;
+    // 2.
+    S.stop = 0;
+    dc.SetBkColor(kBackground);
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    core::FillBackground(dc, kBackground);
+    // 3.
+    if (doc->m_bShowPrompt) {
+        dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
+        return;
+    }
+    // 4.
+    dc.SetTextColor(kBackground);
+    dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
+    dc.SetTextColor(kText);
+    // 5.
+    if (doc->m_bParamsSet == 0) {
+        S.paintGuard = 0;
+        if (!AskParameters(*doc)) doc->m_bShowPrompt = 1;
+        Invalidate(false);
+        S.paintGuard = 1;
+        return;
+    }
+    // 6.
+    const core::FrameResources& frame = core::MainFrame();
+    const gfx::Font oldFont = dc.SelectFont(frame.m_font12);
+    const gfx::TextMetrics tm = dc.GetTextMetrics();
+    S.cw = int16_t(tm.tmMaxCharWidth);
+    S.ch = int16_t(tm.tmHeight);
+    const int cw = S.cw, ch = S.ch;
+    // 7. Only a run reseeds: a repaint of a finished window must not disturb the random
+    // source of a run elsewhere. The run uses only the keyboard, so the mouse is left free
+    // for the menus and the other windows.
+    const bool run = doc->m_bDone == 0;
+    if (run) {
+        // The other spinner demonstration's run holds the one dial.
+        if (SpinnerRunInProgress()) {
+            DeferPaint();
+            dc.SelectFont(oldFont);
+            return;
+        }
+        BeginSpinnerRun();
+        core::ReseedFromClock(fw::App::Get().CalendarTime());
+    }
+    // 8.
+    const bool vShaped = doc->m_nShape == 1;
+    S.n = vShaped ? 5 : 3;
+    const gfx::Size page = PageSize();
+    const int W = page.cx;
+    S.W1 = page.cx - 1;
+    S.H1 = page.cy - 1;
+    S.R = (S.H1 / 2 - 20) / 2;
+    S.row[0] = S.H1 / 2;
+    for (int k = 1; k <= 5; ++k) S.row[k] = S.row[0] + k * ch;
+    S.meanRow = S.row[5] + ch + 7;
+    S.quarter = S.W1 / 4;
+    const int top = 40, bottom = (S.H1 / 10 - 4) * 10;
+    const int T = W / 2 - 1 + 2 * cw;
+    const int Lx = T + 2 * cw, Rx = S.W1 - 2 * cw;
+    // 9.
+    if (run) {
+        DrawSpinner(dc, int16_t(S.quarter), int16_t(S.R), int16_t(S.R), 270, S.n, kSlimLabels, int16_t(ch),
+                    int16_t(cw));
+    }
+    // 10.
+    const SlimStatistics st = SlimStats(doc->m_nShape);
+    S.mu = st.mu;
+    S.twoVar = 2.0 * st.meanVariance;
+    // 11.
+    dc.SetTextColor(kText);
+    dc.TextOut(T, 0, "SAMPLE MEAN DISTRIBUTION");
+    dc.TextOut(T, 40 - ch / 2, fw::Format("%3.0f", 20.0));
+    dc.TextOut(T, (bottom - ch + 40) / 2, " 10");
+    dc.TextOut(T, bottom - ch / 2, fw::Format("%3.0f", 0.0));
+    dc.TextOut(Lx, bottom + ch, fw::Format("%4.1f", st.lower));
+    dc.TextOut((Rx + Lx) / 2, bottom + ch, fw::Format("%5.2f", st.mu));
+    dc.TextOut(Rx, bottom + ch, fw::Format("%4.1f", st.upper));
+    // 12.
+    SetPlotRect(Lx + cw, top, Rx + cw, bottom);
+    // 13. One column a pixel and one row a pixel: the grid is the page's, which is always
+    // larger than the plot (a fixed 1024 x 768 would leave the columns of a taller plot
+    // standing above its axis).
+    const int nx = page.cx, ny = page.cy;
+    const gfx::Pen oldPen = dc.SelectPen(frame.m_penBlue);
+    if (run) {
+        core::HistBins bins =
+            AnimateMeans(dc, nx, ny, st.lower, st.upper, 0.0f, 20.0f, doc->m_lSamples, &doc->m_fCount);
+        if (!bins) {
+            doc->m_bDone = 1;
+            EndSpinnerRun();
+            std::fputs("kivo: out of memory for the histogram\n", stderr);
+            std::abort();
+        }
+        doc->m_pBins = std::move(bins);
+        if (MustStop()) {
+            // The window goes once this paint returns: draw nothing more.
+            EndSpinnerRun();
+            return;
+        }
+    } else if (doc->m_pBins) {
+        RedrawMeans(dc, *doc->m_pBins);
+    }
+    S.count = doc->m_fCount;
+    dc.SelectPen(oldPen);
+    // 14.
+    if (S.stop) {
+        doc->m_bStopped = 1;
+        if (run) EndSpinnerRun();
+        dc.SelectFont(oldFont);
+        return;
+    }
+    // 15. h is half the larger of 1/4 (the spacing of the possible means) and one bin.
+    const float range = st.upper - st.lower;
+    S.h = 0.5f * range / std::min(4.0f * range, float(m_nWidth));
+    S.s = S.h * 0.2f;
+    S.seRoot2Pi = float(std::sqrt(2.0 * std::numbers::pi)) * st.se;
+    PlotCurve(dc, kDots, nx, ny, st.lower, st.upper, 0.0f, 20.0f, [this](float v) { return ExpectedCount(v); },
+              false);
+    doc->m_bDone = 1;
+    if (run) EndSpinnerRun();
+    dc.SelectFont(oldFont);
+}
+
+float CSlimView::ExpectedCount(float v) const {
+    const SlimRun& S = g_slim;
+    auto phi = [&S](float t) {
+        const double d = double(t) - double(S.mu);
+        return float(std::exp(-d * d / S.twoVar) / double(S.seRoot2Pi));
+    };
+    return S.count * core::Integrate(v - S.h, v + S.h, S.s, phi);
+}
+
+// --- The sampler ------------------------------------------------------------------------
+
+float CSlimView::TakeSample(gfx::Surface& dc) {
+    SlimRun& S = g_slim;
+    const core::FrameResources& frame = core::MainFrame();
+    const int x = S.quarter - 4;
+    auto label = [](int k) { return std::string(1, kSlimLabels[k]); };
+    // 1.
+    if (!WaitForKeyRelease()) return core::ABORT_VALUE;
+    // 2.
+    int16_t sum = 0;
+    int16_t k[kSampleSize] = {};
+    for (int i = 0; i < kSampleSize; ++i) {
+        S.paintGuard = 0;
+        const int16_t s = Spin(dc);
+        S.paintGuard = 1;
+        if (s == SPIN_CLOSING) return core::ABORT_VALUE;
+        if (s == SPIN_STOPPED) {
+            // A help request ends the run as Esc does; this sample has no value, so it
+            // is taken back at once.
+            S.stop = 1;
+            dc.SetTextColor(kBackground);
+            for (int j = 0; j < i; ++j) dc.TextOut(x, S.row[j], label(k[j]));
+            dc.SetTextColor(kText);
+            return core::ABORT_VALUE;
+        }
+        k[i] = s;
+        sum = int16_t(sum + kSlimValues[s]);
+        dc.TextOut(x, S.row[i], label(s));
+    }
+    // 3.
+    dc.MoveTo(S.quarter - 8, S.row[4]);
+    dc.LineTo(S.quarter + 8, S.row[4]);
+    const std::string sumText = fw::Format("%d", int(sum));
+    dc.TextOut(x, S.row[5], sumText);
+    // 4.
+    const float mean = float(sum) / 4.0f;
+    const std::string meanText = fw::Format("mean =  %hd / %hd  = %4.2f", sum, int16_t(kSampleSize), mean);
+    dc.TextOut(S.quarter - 68, S.meanRow, meanText);
+    // 5.
+    if (!WaitForKeyRelease()) return core::ABORT_VALUE;
+    // 6.
+    dc.SetTextColor(kBackground);
+    for (int i = 0; i < kSampleSize; ++i) dc.TextOut(x, S.row[i], label(k[i]));
+    dc.TextOut(x, S.row[5], sumText);
+    dc.TextOut(S.quarter - 68, S.meanRow, meanText);
+    dc.SelectPen(frame.m_penGrey);
+    dc.MoveTo(S.quarter - 8, S.row[4]);
+    dc.LineTo(S.quarter + 8, S.row[4]);
+    dc.SelectPen(frame.m_penBlue);
+    dc.SetTextColor(kText);
+    // 7.
+    return mean;
+}
+
+bool CSlimView::WaitForKeyRelease() {
+    SlimRun& S = g_slim;
+    fw::App& app = fw::App::Get();
+    S.paintGuard = 0;
+    // Only a key release ends the wait (a new window's set-up also sets the guard).
+    bool released = false;
+    fw::Msg msg;
+    while (!released && app.GetMessage(msg)) {
+        released = msg.type == fw::MsgType::KeyUp;
+        if (!app.TranslateMessage(msg)) app.DispatchMessage(msg);
+        if (MustStop()) break;
+    }
+    S.paintGuard = 1;
+    return !MustStop();
+}
+
+// --- Histogram --------------------------------------------------------------------------
+
+core::HistBins CSlimView::AnimateMeans(gfx::Surface& dc, int nx, int ny, float xmin, float xmax, float ymin,
+                                       float ymax, int32_t n, float* pCount) {
+    SlimRun& S = g_slim;
+    const int width = m_nWidth, height = m_nHeight;
+    if (width <= 0 || height <= 0) {
+        // No room for a column (the page keeps the plot wide enough; this is a guard).
+        *pCount = 0.0f;
+        return std::make_unique<std::vector<core::HistBin>>(1);
+    }
+    // 1.
+    const int nb = std::min(nx - 1, width);
+    const int bw = width / nb;
+    const int x0 = (width - nb * bw) / 2;
+    // 2.
+    const int nr = std::min(ny - 1, height);
+    const int rh = height / nr;
+    const int base = (nr * rh + height) / 2;
+    // 3.
+    core::HistBins bins;
+    try {
+        bins = std::make_unique<std::vector<core::HistBin>>(size_t(nb) + 1);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    for (int k = 0; k <= nb; ++k) (*bins)[size_t(k)] = core::HistBin{int16_t(x0 + k * bw), 0.0f, int16_t(base)};
+    // 4.
+    const float dx = (xmax - xmin) / float(nb);
+    const float lo = xmin - dx * 0.5f, hi = xmax + dx * 0.5f;
+    const float dy = (ymax - ymin) / float(nr);
+    const float ylo = ymin - dy * 0.5f, yhi = ymax + dy * 0.5f;
+    // 5.
+    int32_t counted = 0;
+    while (counted < n) {
+        const float v = TakeSample(dc);
+        if (v == core::ABORT_VALUE) return bins;
+        if (v < lo || v > hi) {
+            if (S.stop) return bins;
+            continue;
+        }
+        // A mean of exactly hi belongs to the last column.
+        const int k = std::min(int((v - lo) / dx), nb);
+        core::HistBin& bin = (*bins)[size_t(k)];
+        bin.count += 1.0f;
+        const float q = bin.count;
+        if (q > yhi) break;
+        ++counted;
+        const int t = base - int((q - ylo) / dy) * rh;
+        if (t < bin.top) {
+            for (int d = -2; d <= 2; ++d) {
+                const int X = m_nLeft + bin.x + d;
+                dc.MoveTo(X, m_nTop + bin.top);
+                dc.LineTo(X, m_nTop + t + 1);
+            }
+            bin.top = int16_t(t);
+        }
+        // Esc during the sample: it has been added and drawn, and the run stops here
+        // (checked for every sample, whether or not its column grew on screen).
+        if (S.stop) return bins;
+    }
+    // 6.
+    if (!WaitForKeyRelease()) return bins;
+    *pCount = float(counted);
+    return bins;
+}
+
+void CSlimView::RedrawMeans(gfx::Surface& dc, const std::vector<core::HistBin>& bins) {
+    // W and H do not change, so the stored offsets fit the plot of now as they stand.
+    const int B = m_nTop + m_nHeight;
+    for (const core::HistBin& bin : bins) {
+        if (bin.count == 0.0f) continue;
+        const int X = bin.x + m_nLeft, Y = bin.top + m_nTop;
+        for (int d = -2; d <= 2; ++d) {
+            dc.MoveTo(X + d, B);
+            dc.LineTo(X + d, Y + 1);
+        }
+    }
+}
+
+}  // namespace demos

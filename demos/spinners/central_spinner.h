@@ -1,0 +1,82 @@
+#pragma once
+#include <cstdint>
+
+#include "core/plot_view.h"
+#include "demos/spinners/spinner_view.h"
+#include "fw/dialog.h"
+#include "fw/document.h"
+#include "gfx/geometry.h"
+
+namespace demos {
+
+// Sample means from a population the student can see: a spinner of three (Uniform) or
+// five (V-shaped) sectors, four spins a sample, each mean added to a histogram, and the
+// expected counts dotted over it at the end.
+class CSlimDoc : public fw::Document {
+public:
+    bool OnNewDocument() override;
+    void DescribeState(fw::FieldWriter& w) const override;
+
+    int16_t m_bShowPrompt = 0;
+    int16_t m_bDone = 0;
+    int16_t m_bParamsSet = 0;
+    int16_t m_bStopped = 0;
+    int16_t m_nShape = 0;      // 0 Uniform, 1 V-shaped
+    int32_t m_lSamples = 5;    // 1 to 20
+    float m_fCount = 0.0f;
+    core::HistBins m_pBins;
+};
+
+class CSlimDlg : public fw::Dialog {
+public:
+    CSlimDlg();
+    void DoDataExchange(fw::DataExchange& dx) override;
+
+    int16_t m_nSamples = 5;
+    int16_t m_nShape = 0;
+};
+
+class CSlimView : public CSpinView {
+public:
+    CSlimDoc* GetDocument() const { return static_cast<CSlimDoc*>(fw::View::GetDocument()); }
+    void OnInitialUpdate() override;
+    void OnDraw(gfx::Surface& dc) override;
+    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
+
+private:
+    // One sample of four spins, shown under the spinner; its mean, or ABORT_VALUE when the
+    // run is to end at once.
+    float TakeSample(gfx::Surface& dc);
+    // The sample means' histogram: five-pixel columns, each grown as it fills; null when
+    // the columns cannot be allocated. *pCount is written only when the run ends by count.
+    core::HistBins AnimateMeans(gfx::Surface& dc, int nx, int ny, float xmin, float xmax, float ymin, float ymax,
+                                int32_t n, float* pCount);
+    void RedrawMeans(gfx::Surface& dc, const std::vector<core::HistBin>& bins);
+    float ExpectedCount(float v) const;
+    // False when the window must go.
+    bool WaitForKeyRelease();
+};
+
+// The statistics of a mean of four values from the population of `shape`.
+struct SlimStatistics {
+    float mu = 0.0f;
+    float sigma2 = 0.0f;   // population variance
+    double meanVariance = 0.0;
+    float se = 0.0f;
+    float upper = 0.0f, lower = 0.0f;
+};
+SlimStatistics SlimStats(int16_t shape);
+
+// The logical page of a Central Spinner window for the main frame's W x H: the page
+// itself, or a larger one of the same shape when its layout would not fit, made wider
+// where the dial would not fit in the left half.
+gfx::Size SlimPage(gfx::Size reference);
+bool DialFitsLeftHalf(gfx::Size page);
+
+// The sector labels and values, sector 0 first; the first 3 (Uniform) or 5 (V-shaped).
+inline constexpr const char* kSlimLabels = "12331";
+inline constexpr int16_t kSlimValues[5] = {1, 2, 3, 3, 1};
+
+}  // namespace demos

@@ -1,0 +1,203 @@
+#include "demos/spinners/spinner_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "core/frame_resources.h"
+#include "core/random.h"
+#include "fw/app.h"
+
+namespace demos {
+
+namespace {
+
+constexpr gfx::Color kLabelColour = gfx::RGB(0, 0, 180);
+
+SpinnerState g_spinner;
+
+// The spinner run in progress (there is one dial), and the windows to paint after it.
+struct SpinnerRun {
+    fw::WindowId view = 0;
+    const fw::DocTemplate* type = nullptr;
+    std::vector<fw::WindowId> deferred;
+};
+SpinnerRun g_run;
+
+const fw::DocTemplate* TypeOf(const fw::View& v) {
+    return v.GetFrame() != nullptr ? &v.GetFrame()->GetTemplate() : nullptr;
+}
+
+}  // namespace
+
+const SpinnerState& Spinner() { return g_spinner; }
+
+void CSpinView::OnInitialUpdate() {
+    core::CPlotView::OnInitialUpdate();
+    g_spinner.stopRequested = 0;
+}
+
+bool CSpinView::OnHelp() {
+    // Only the run it was asked in stops: a request made elsewhere, or after the last
+    // spin, must not end a later run or another window's.
+    if (g_run.view == Id()) g_spinner.stopRequested = 1;
+    return false;
+}
+
+// --- Run bookkeeping ----------------------------------------------------------------------
+
+bool CSpinView::SpinnerRunInProgress() { return g_run.view != 0; }
+
+bool CSpinView::RunOfThisTypeInProgress() const { return g_run.view != 0 && g_run.type == TypeOf(*this); }
+
+void CSpinView::DeferPaint() {
+    if (std::find(g_run.deferred.begin(), g_run.deferred.end(), Id()) == g_run.deferred.end()) {
+        g_run.deferred.push_back(Id());
+    }
+}
+
+void CSpinView::BeginSpinnerRun() {
+    g_run.view = Id();
+    g_run.type = TypeOf(*this);
+    // A stop request belongs to the run it was made in.
+    g_spinner.stopRequested = 0;
+}
+
+void CSpinView::EndSpinnerRun() {
+    g_run.view = 0;
+    g_run.type = nullptr;
+    g_spinner.stopRequested = 0;
+    std::vector<fw::WindowId> deferred;
+    deferred.swap(g_run.deferred);
+    for (fw::WindowId id : deferred) {
+        fw::View* v = fw::App::Get().FindView(id);
+        if (v != nullptr && !v->MustStop()) v->Invalidate(false);
+    }
+}
+
+// --- The dial ------------------------------------------------------------------------------
+
+int16_t CSpinView::DrawSpinner(gfx::Surface& dc, int16_t centreX, int16_t centreY, int16_t radius,
+                               int16_t startAngle, int16_t sectors, const char* labels, int16_t labelHeight,
+                               int16_t labelWidth) {
+    SpinnerState& S = g_spinner;
+    const core::FrameResources& frame = core::MainFrame();
+    const int n = std::clamp<int>(sectors, 1, 60);
+    // 1.
+    core::ReseedFromClock(fw::App::Get().CalendarTime());
+    // 2.
+    S.centreX = centreX;
+    S.centreY = centreY;
+    const double a0 = double(startAngle) * 0.017453292519943295;
+    // 3.
+    S.tickCount = int16_t((60 / n) * n);
+    S.ticksPerSector = int16_t(60 / n);
+    // 4. The framework's delay keeps time, so one millisecond is a fixed number of units.
+    S.baseDelay = kDelayUnitsPerMs;
+    S.delayStep = S.baseDelay / 5;
+    // 5.
+    S.randomDivisor = int16_t(32767 / S.tickCount);
+    S.randomLimit = int16_t(S.randomDivisor * S.tickCount);
+    // 6.
+    const int r1 = radius - 20;
+    const int rp = radius - 26;
+    // 7.
+    const double tick = 2.0 * std::numbers::pi / double(S.tickCount);
+    double a = a0;
+    for (int k = 0; k <= S.tickCount; ++k, a += tick) {
+        S.tipX[k] = int16_t(int(std::cos(a) * rp) + centreX);
+        S.tipY[k] = int16_t(int(std::sin(a) * rp) + centreY);
+    }
+    // 8.
+    const gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::NullBrush());
+    dc.Ellipse(centreX - r1, centreY - r1, centreX + r1, centreY + r1);
+    dc.Ellipse(centreX - radius, centreY - radius, centreX + radius, centreY + radius);
+    dc.SelectBrush(oldBrush);
+    // 9.
+    const double s = 2.0 * std::numbers::pi / double(n);
+    const double rl = (double(radius) + double(r1)) * 0.5;
+    const gfx::Pen oldPen = dc.SelectPen(frame.m_penLight);
+    a = a0;
+    for (int k = 0; k < n; ++k, a += s) {
+        dc.MoveTo(int(std::cos(a) * r1) + centreX, int(std::sin(a) * r1) + centreY);
+        dc.LineTo(int(std::cos(a) * radius) + centreX, int(std::sin(a) * radius) + centreY);
+        dc.SetTextColor(kLabelColour);
+        const double m = a + s * 0.5;
+        dc.TextOut(int(std::cos(m) * rl) - labelWidth / 2 + centreX + 4,
+                   int(std::sin(m) * rl) - labelHeight / 2 + centreY, std::string(1, labels[k]));
+    }
+    // 10.
+    dc.SelectPen(oldPen);
+    return 0;
+}
+
+void CSpinView::DrawPointer(gfx::Surface& dc, const gfx::Pen& pen, int x, int y) {
+    dc.SelectPen(pen);
+    dc.MoveTo(g_spinner.centreX, g_spinner.centreY);
+    dc.LineTo(x, y);
+}
+
+int16_t CSpinView::Spin(gfx::Surface& dc) {
+    SpinnerState& S = g_spinner;
+    const core::FrameResources& frame = core::MainFrame();
+    fw::App& app = fw::App::Get();
+    const gfx::Pen oldPen = dc.SelectPen(frame.m_penLight);
+    // 1.
+    int r;
+    do {
+        r = core::NextRandom();
+    } while (r >= S.randomLimit);
+    const int target = r / S.randomDivisor;
+    // 2.
+    const int last = target + 3 * S.tickCount;
+    const int slowFrom = last - 120;
+    int32_t delay = S.baseDelay;
+    // 3. Each step is shown by the framework's delay, which dispatches nothing. The waits
+    // are summed from the start, so fractions and slow screens do not add up to drift.
+    const uint32_t start = app.GetTickCount();
+    int64_t waited = 0;   // delay units since the start
+    for (int i = 0; i <= last; ++i) {
+        const int cur = i % S.tickCount;
+        const int prev = cur == 0 ? S.tickCount - 1 : cur - 1;
+        DrawPointer(dc, frame.m_penGrey, S.tipX[prev], S.tipY[prev]);
+        DrawPointer(dc, frame.m_penLight, S.tipX[cur], S.tipY[cur]);
+        waited += delay;
+        const uint32_t due = start + uint32_t(waited / kDelayUnitsPerMs);
+        const int32_t left = int32_t(due - app.GetTickCount());
+        app.Delay(left > 0 ? uint32_t(left) : 0u);
+        if (MustStop()) {
+            dc.SelectPen(oldPen);
+            return SPIN_CLOSING;
+        }
+        if (i > slowFrom) delay += S.delayStep;
+    }
+    // 4. Half a tick past the target: strictly inside its sector.
+    const int mx = (S.tipX[target] + S.tipX[target + 1]) / 2;
+    const int my = (S.tipY[target] + S.tipY[target + 1]) / 2;
+    DrawPointer(dc, frame.m_penGrey, S.tipX[target], S.tipY[target]);
+    DrawPointer(dc, frame.m_penLight, mx, my);
+    // 5. Keys released while the pointer turned are queued and end the wait at once.
+    fw::Msg msg;
+    while (app.GetMessage(msg)) {
+        const bool keyUp = msg.type == fw::MsgType::KeyUp;
+        if (!app.TranslateMessage(msg)) app.DispatchMessage(msg);
+        if (MustStop() || keyUp) break;
+    }
+    if (MustStop()) {
+        dc.SelectPen(oldPen);
+        return SPIN_CLOSING;
+    }
+    // 6.
+    DrawPointer(dc, frame.m_penGrey, mx, my);
+    dc.SelectPen(oldPen);
+    // 7.
+    if (S.stopRequested) {
+        S.stopRequested = 0;
+        return SPIN_STOPPED;
+    }
+    return int16_t(target / S.ticksPerSector);
+}
+
+}  // namespace demos

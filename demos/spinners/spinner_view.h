@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+
+#include "core/plot_view.h"
+#include "gfx/surface.h"
+
+// The spinner: a dial of equal sectors and a pointer that turns, slows down and comes to
+// rest in a sector chosen by the random source. Central Spinner and Binomial Spinner are
+// built on it.
+namespace demos {
+
+// Spin's answer when a help request asked the run to stop.
+constexpr int16_t SPIN_STOPPED = -12345;
+// Spin's answer when the window is closing or the program quits: unwind, draw nothing.
+constexpr int16_t SPIN_CLOSING = -12346;
+
+// The waits of a spin are counted in fifths of a millisecond, so that a step can grow by
+// a fifth of a millisecond and the total time still comes out right.
+constexpr int32_t kDelayUnitsPerMs = 5;
+
+// One dial for the whole program: DrawSpinner fills it, Spin reads it.
+struct SpinnerState {
+    int16_t centreX = 0, centreY = 0;
+    int16_t tickCount = 0;        // pointer positions per turn: (60 div n) x n
+    int16_t ticksPerSector = 0;   // 60 div n
+    int16_t randomDivisor = 0;    // 32767 div tickCount
+    int16_t randomLimit = 0;      // randomDivisor x tickCount; values at or above are drawn again
+    int32_t baseDelay = 0;        // the wait of one step, in delay units (one millisecond)
+    int32_t delayStep = 0;        // baseDelay div 5: how much each of the last 120 steps adds
+    int16_t tipX[61] = {}, tipY[61] = {};   // pointer tip of tick k; entry tickCount is the full turn
+    int16_t stopRequested = 0;    // a help request: the next Spin reports SPIN_STOPPED
+};
+
+const SpinnerState& Spinner();
+
+// The base view of the two spinner demonstrations. It draws nothing by itself. The plot
+// rectangle of its base serves Central Spinner's histogram.
+class CSpinView : public core::CPlotView {
+public:
+    void OnInitialUpdate() override;
+    void OnDraw(gfx::Surface&) override {}
+    // A help request during this window's run: its next spin reports SPIN_STOPPED. The
+    // frame still shows the topic.
+    bool OnHelp() override;
+
+    // Reseeds the random source, builds the tick tables and draws the dial: two circles
+    // in the current pen, sector boundaries in the light pen, one label character a sector
+    // (sector 0 first) in the current font. Returns 0.
+    int16_t DrawSpinner(gfx::Surface& dc, int16_t centreX, int16_t centreY, int16_t radius, int16_t startAngle,
+                        int16_t sectors, const char* labels, int16_t labelHeight, int16_t labelWidth);
+    // Turns the pointer three times and then to a random tick, waits for a key release
+    // and returns the sector the pointer rested in, SPIN_STOPPED or SPIN_CLOSING.
+    int16_t Spin(gfx::Surface& dc);
+
+protected:
+    // One spinner run at a time in the whole program, as there is one dial: a paint that
+    // would start a run while one is in progress is deferred until it has ended.
+    static bool SpinnerRunInProgress();
+    // The run in progress belongs to a window of this window's type.
+    bool RunOfThisTypeInProgress() const;
+    // Paints this window again once the spinner run has ended.
+    void DeferPaint();
+    void BeginSpinnerRun();
+    void EndSpinnerRun();
+
+private:
+    void DrawPointer(gfx::Surface& dc, const gfx::Pen& pen, int x, int y);
+};
+
+// The start hint of the spinner demonstrations.
+inline constexpr const char* kSpinnerStartHint = "Use 'Start Demo' on the 'Demo' menu to start the demonstration.";
+
+}  // namespace demos
