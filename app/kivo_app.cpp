@@ -58,6 +58,11 @@ FileFilter FilterOf(const fw::DocTemplate& t) {
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, std::string* error) {
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") out->help = true;
+        if (a == "--version") out->version = true;
+    }
+    if (out->help || out->version) return true;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view value;
         if (args[i] == "--page") {
@@ -79,6 +84,21 @@ bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, s
         out->page = page;
     }
     return true;
+}
+
+std::string CommandLineUsage() {
+    return "Usage: kivo [--page WIDTHxHEIGHT]\n"
+           "Animated statistics demonstrations for introductory statistics classes.\n"
+           "\n"
+           "Options:\n"
+           "  --page WxH   the reference page the demonstrations are drawn for, in pixels\n"
+           "               (default 1024x700); the main window opens at that size, within the screen\n"
+           "  -h, --help   show this text and exit\n"
+           "  --version    show the version and exit\n"
+           "\n"
+           "Choose New on the Demo menu (Ctrl+N) to open a demonstration; F1 shows help.\n"
+           "Settings are read from $XDG_CONFIG_HOME/kivo/KIVO.INI (by default ~/.config/kivo/KIVO.INI).\n"
+           "Pictures for handouts: kivo-render --help.\n";
 }
 
 CKivoApp::CKivoApp(fw::App& app, Shell& shell) : app_(app), shell_(shell), mainFrame_(shell) {}

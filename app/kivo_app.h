@@ -12,13 +12,19 @@
 
 namespace app {
 
-// What the command line may say: only --page WxH, which fixes the reference size.
+// What the command line may say: --page WxH, which fixes the reference size, or a request
+// for the usage text or the version, which the program answers without starting.
 struct StartOptions {
     std::optional<gfx::Size> page;
+    bool help = false;      // --help or -h
+    bool version = false;   // --version
 };
-// Reads the command line (program name excluded). Anything but --page is ignored, as a
-// file named there is neither opened nor used. False with a message for a bad --page.
+// Reads the command line (program name excluded). --help and --version win over anything
+// else; otherwise anything but --page is ignored, as a file named there is neither opened
+// nor used. False with a message for a bad --page.
 bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, std::string* error);
+// The usage text that --help prints.
+std::string CommandLineUsage();
 
 // The application: start-up, the registered demonstration types, the application's
 // commands (About, New, Open, Save, Exit) and the file handling. No document ever reads

@@ -36,21 +36,29 @@ int main(int argc, char** argv) {
     std::string movie;
     int fps = 10;
     int64_t until = -1;
+    cli.set_version_flag("--version", std::string("kivo-render ") + KIVO_VERSION, "Print the version and exit");
     cli.add_flag("--list", list, "List the demonstrations");
-    cli.add_option("demo", demo, "The demonstration, e.g. alpha, power (see --list)");
-    cli.add_option("--page", page, "The reference size W x H (default 1024x700)");
-    cli.add_option("--window", window, "The view's client size W x H (default the page)");
-    cli.add_option("--time", time, "The calendar time in seconds that reseeding reads (default now)");
-    cli.add_option("--set", sets, "Answer the first parameter dialog with OK, MEMBER=VALUE")->take_all();
+    cli.add_option("demo", demo, "The demonstration, e.g. alpha, power (see --list)")->type_name("DEMO");
+    cli.add_option("--page", page, "The reference size W x H (default 1024x700)")->type_name("WxH");
+    cli.add_option("--window", window, "The view's client size W x H (default the page)")->type_name("WxH");
+    cli.add_option("--time", time, "The calendar time in seconds that reseeding reads (default now)")
+        ->type_name("SECONDS");
+    cli.add_option("--set", sets, "Answer the first parameter dialog with OK, MEMBER=VALUE")
+        ->take_all()
+        ->type_name("MEMBER=VALUE");
     cli.add_flag("--cancel", cancel, "Cancel the first parameter dialog instead");
-    cli.add_option("--answer", answers, "Answers to the message boxes, in order: yes or no")->take_all();
-    cli.add_option("--events", events, "Scripted input: lines of 'MILLISECONDS ACTION ARGS'");
-    cli.add_option("-o", output, "The picture to write (PNG)");
-    cli.add_option("--state", state, "Write the document's fields as JSON");
-    cli.add_option("--texts", textsPath, "Write every text drawn as X<TAB>Y<TAB>R,G,B<TAB>TEXT");
-    cli.add_option("--movie", movie, "Also write the run as an animated GIF");
-    cli.add_option("--fps", fps, "Frames a second of the movie, 1 to 100 (default 10)");
-    cli.add_option("--until", until, "End the run when the virtual clock reaches MILLISECONDS");
+    cli.add_option("--answer", answers, "Answers to the message boxes, in order: yes or no")
+        ->take_all()
+        ->type_name("yes|no");
+    cli.add_option("--events", events, "Scripted input: lines of 'MILLISECONDS ACTION ARGS'")->type_name("FILE");
+    cli.add_option("-o", output, "The picture to write (PNG)")->type_name("PICTURE.png");
+    cli.add_option("--state", state, "Write the document's fields as JSON")->type_name("FILE.json");
+    cli.add_option("--texts", textsPath, "Write every text drawn as X<TAB>Y<TAB>R,G,B<TAB>TEXT")
+        ->type_name("FILE.tsv");
+    cli.add_option("--movie", movie, "Also write the run as an animated GIF")->type_name("FILE.gif");
+    cli.add_option("--fps", fps, "Frames a second of the movie, 1 to 100 (default 10)")->type_name("N");
+    cli.add_option("--until", until, "End the run when the virtual clock reaches MILLISECONDS")
+        ->type_name("MILLISECONDS");
     cli.footer(
         "Events: key NAME (0-9, kp0-kp9, esc, f1, space, enter, numlock, letters), click X Y, rclick X Y "
         "(logical page coordinates), command ID, dialog ok [MEMBER=VALUE]... | dialog cancel (answers to "

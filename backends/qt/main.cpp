@@ -1,5 +1,6 @@
 // Kivo: animated statistics demonstrations in real windows.
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/kivo_app.h"
@@ -9,18 +10,30 @@
 #include "resources/images.h"
 
 int main(int argc, char** argv) {
-    QApplication qapp(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kivo"));
-    QApplication::setWindowIcon(qtui::ToIcon(resources::ApplicationIcon()));
-
-    std::vector<std::string> args;
-    for (const QString& a : QApplication::arguments().mid(1)) args.push_back(a.toStdString());
+    // Read before Qt starts, so that --help and --version need no display. Qt's own
+    // options (-platform, -display ...) are left for QApplication, and ignored here.
+    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     app::StartOptions options;
     std::string error;
     if (!app::ParseCommandLine(args, &options, &error)) {
         std::fprintf(stderr, "kivo: %s\n", error.c_str());
         return 2;
     }
+    if (options.help) {
+        std::fputs(app::CommandLineUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("kivo %s\n", KIVO_VERSION);
+        return 0;
+    }
+
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kivo"));
+    QApplication::setApplicationVersion(QStringLiteral(KIVO_VERSION));
+    // Lets the desktop match the windows to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KIVO_APP_ID));
+    QApplication::setWindowIcon(qtui::ToIcon(resources::ApplicationIcon()));
 
     qtui::QtPlatform platform;
     fw::App framework(platform);

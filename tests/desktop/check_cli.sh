@@ -1,0 +1,32 @@
+#!/bin/sh
+# The programs answer --help and --version on standard output with status 0, kivo without
+# any display, and kivo-render's manual page names every option its --help lists.
+# Usage: check_cli.sh VERSION KIVO-RENDER MANPAGE [KIVO]
+set -eu
+version=$1 render=$2 manpage=$3 kivo=${4:-}
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+out=$("$render" --version) || fail "kivo-render --version exited with $?"
+[ "$out" = "kivo-render $version" ] || fail "kivo-render --version printed '$out'"
+options=$("$render" --help | grep -oE '^ +-[-a-z,]+' | tr ',' '\n' | tr -d ' ') ||
+    fail "kivo-render --help exited with $?"
+[ -n "$options" ] || fail "kivo-render --help lists no options"
+for option in $options; do
+    grep -qF -- "$(printf '%s' "$option" | sed 's/-/\\-/g')" "$manpage" ||
+        fail "the manual page does not describe $option"
+done
+
+if [ -n "$kivo" ]; then
+    nodisplay="env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM"
+    out=$($nodisplay "$kivo" --version) || fail "kivo --version exited with $?"
+    [ "$out" = "kivo $version" ] || fail "kivo --version printed '$out'"
+    out=$($nodisplay "$kivo" --help) || fail "kivo --help exited with $?"
+    case "$out" in
+        "Usage: kivo "*) ;;
+        *) fail "kivo --help printed '$out'" ;;
+    esac
+fi
+echo "ok"

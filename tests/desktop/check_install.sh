@@ -1,0 +1,46 @@
+#!/bin/sh
+# `cmake --install` into a fresh prefix puts the programs, the desktop entry, the icons,
+# the MIME types, the metainfo and the manual pages where a desktop looks for them, and
+# kivo-render runs from there.
+# Usage: check_install.sh CMAKE BUILD-DIR APP-ID VERSION BINDIR DATADIR MANDIR
+set -eu
+cmake=$1 build=$2 id=$3 version=$4 bindir=$5 datadir=$6 mandir=$7
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install exited with $?"
+
+for program in kivo kivo-render; do
+    [ -x "$prefix/$bindir/$program" ] || fail "no $bindir/$program"
+done
+for file in applications/$id.desktop metainfo/$id.metainfo.xml mime/packages/$id.xml \
+            icons/hicolor/scalable/apps/$id.svg; do
+    [ -s "$prefix/$datadir/$file" ] || fail "no $datadir/$file"
+done
+for page in kivo.1 kivo-render.1; do
+    grep -qF "Kivo $version" "$prefix/$mandir/man1/$page" || fail "no $mandir/man1/$page of version $version"
+done
+# A PNG's width and height are the big-endian words at bytes 16 and 20.
+png_size() {
+    od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }'
+}
+for size in 16 22 24 32 48 64 128 256; do
+    png=$prefix/$datadir/icons/hicolor/${size}x${size}/apps/$id.png
+    [ -s "$png" ] || fail "no icon of ${size}x${size}"
+    [ "$(png_size "$png")" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $(png_size "$png")"
+done
+
+out=$("$prefix/$bindir/kivo-render" --version) || fail "the installed kivo-render --version exited with $?"
+[ "$out" = "kivo-render $version" ] || fail "the installed kivo-render --version printed '$out'"
+"$prefix/$bindir/kivo-render" alpha --time 1000 -o "$prefix/alpha.png" || fail "the installed kivo-render exited with $?"
+[ "$(png_size "$prefix/alpha.png")" = "1024x700" ] || fail "the installed kivo-render wrote $(png_size "$prefix/alpha.png")"
+
+# The shared MIME database takes the types, when its tool is there to build it.
+if command -v update-mime-database >/dev/null 2>&1; then
+    update-mime-database "$prefix/$datadir/mime" || fail "update-mime-database exited with $?"
+    grep -qxF "50:application/x-kivo-cnt:*.cnt" "$prefix/$datadir/mime/globs2" || fail "no *.cnt in the MIME globs"
+fi
+echo "ok"
