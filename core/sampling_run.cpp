@@ -89,7 +89,7 @@ void CSamplingView::OnDraw(gfx::Surface& dc) {
     // A run of this type is in progress: it must not start another; the window is
     // painted again once the run has ended.
     if (S.runView != 0) {
-        if (std::find(S.deferred.begin(), S.deferred.end(), Id()) == S.deferred.end()) S.deferred.push_back(Id());
+        S.deferred.Defer(Id());
         return;
     }
     CSamplingDoc& doc = Doc();
@@ -240,11 +240,7 @@ void CSamplingView::EndRun() {
     S.runView = 0;
     S.dc = nullptr;
     S.paintEnabled = 1;
-    std::vector<fw::WindowId> deferred;
-    deferred.swap(S.deferred);
-    for (fw::WindowId id : deferred) {
-        if (fw::View* v = fw::App::Get().FindView(id)) v->Invalidate(false);
-    }
+    S.deferred.Release();
 }
 
 // --- Statistic generator --------------------------------------------------------------

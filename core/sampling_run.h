@@ -5,6 +5,7 @@
 
 #include "core/plot_view.h"
 #include "core/population.h"
+#include "fw/deferred_paints.h"
 #include "fw/document.h"
 
 namespace core {
@@ -46,7 +47,7 @@ struct SamplingRunState {
     double sigma2 = 0.0;
     gfx::Surface* dc = nullptr;
     fw::WindowId runView = 0;                // the window whose run is in progress, or 0
-    std::vector<fw::WindowId> deferred;      // windows to paint once the run ends
+    fw::DeferredPaints deferred;             // windows to paint once the run ends
     NormalSpare spare;
 };
 

@@ -90,18 +90,13 @@ void DrawTarget(gfx::Surface& dc, int x, int y, int hx, int hy, const gfx::Pen& 
 
 bool DrillState::DeferPaint(fw::WindowId view) {
     if (sessionView == 0) return false;
-    if (view != sessionView && std::find(deferred.begin(), deferred.end(), view) == deferred.end())
-        deferred.push_back(view);
+    if (view != sessionView) deferred.Defer(view);
     return true;
 }
 
 void DrillState::EndSession() {
     sessionView = 0;
-    std::vector<fw::WindowId> waiting;
-    waiting.swap(deferred);
-    for (fw::WindowId id : waiting) {
-        if (fw::View* v = fw::App::Get().FindView(id)) v->Invalidate(false);
-    }
+    deferred.Release();
 }
 
 // --- Session --------------------------------------------------------------------------

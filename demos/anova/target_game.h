@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fw/deferred_paints.h"
 #include "fw/message.h"
 #include "fw/view.h"
 #include "gfx/surface.h"
@@ -67,7 +68,7 @@ struct DrillState {
     // The window whose paint runs the session (0: none), and the windows of the same
     // drill whose paints came during it; they are painted again when it ends.
     fw::WindowId sessionView = 0;
-    std::vector<fw::WindowId> deferred;
+    fw::DeferredPaints deferred;
 
     // True when a session runs: a paint of another window waits for its end, a paint of
     // the session's own window leaves the screen as the session drew it.

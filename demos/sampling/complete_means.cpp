@@ -10,6 +10,7 @@
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
 #include "fw/app.h"
+#include "fw/deferred_paints.h"
 #include "fw/format.h"
 #include "resources/dialogs.h"
 
@@ -42,23 +43,17 @@ struct CompleteMeansRun {
     gfx::Surface* dc = nullptr;
     CAllView* view = nullptr;                // the view whose run is in progress
     // Windows whose paint came while the gate was closed or a run was in progress.
-    std::vector<fw::WindowId> deferred;
+    fw::DeferredPaints deferred;
 };
 CompleteMeansRun g_run;
 
 void Defer(fw::WindowId id) {
-    if (std::find(g_run.deferred.begin(), g_run.deferred.end(), id) == g_run.deferred.end()) {
-        g_run.deferred.push_back(id);
-    }
+    g_run.deferred.Defer(id);
 }
 
 // Paints that were held back are asked for again; windows closed meanwhile are gone.
 void RepaintDeferred() {
-    std::vector<fw::WindowId> ids;
-    ids.swap(g_run.deferred);
-    for (fw::WindowId id : ids) {
-        if (fw::View* v = fw::App::Get().FindView(id)) v->Invalidate(false);
-    }
+    g_run.deferred.Release();
 }
 
 // Opens the parameter dialog; on OK copies n and N into the document.

@@ -9,6 +9,7 @@
 #include "demos/spinners/pegboard.h"
 #include "demos/spinners/spinner_dialogs.h"
 #include "fw/app.h"
+#include "fw/deferred_paints.h"
 #include "fw/keys.h"
 #include "resources/dialogs.h"
 
@@ -33,7 +34,7 @@ struct QuinRun {
     gfx::Color ballColor = kBall;
     PixelLine line;
     fw::WindowId runView = 0;             // the window whose run is in progress, or 0
-    std::vector<fw::WindowId> deferred;   // windows to paint once it has ended
+    fw::DeferredPaints deferred;   // windows to paint once it has ended
 };
 QuinRun g_run;
 
@@ -127,7 +128,7 @@ void CQuinView::OnDraw(gfx::Surface& dc) {
     // A run of this type is in progress: no second one starts; the window is painted
     // again once the run has ended.
     if (S.runView != 0) {
-        if (std::find(S.deferred.begin(), S.deferred.end(), Id()) == S.deferred.end()) S.deferred.push_back(Id());
+        S.deferred.Defer(Id());
         return;
     }
     CQuinDoc* doc = GetDocument();
@@ -280,12 +281,7 @@ void CQuinView::EndRun() {
     QuinRun& S = g_run;
     S.runView = 0;
     S.line.dc = nullptr;
-    std::vector<fw::WindowId> deferred;
-    deferred.swap(S.deferred);
-    for (fw::WindowId id : deferred) {
-        fw::View* v = fw::App::Get().FindView(id);
-        if (v != nullptr && !v->MustStop()) v->Invalidate(false);
-    }
+    S.deferred.Release();
 }
 
 }  // namespace demos

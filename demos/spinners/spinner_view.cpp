@@ -9,6 +9,7 @@
 #include "core/frame_resources.h"
 #include "core/random.h"
 #include "fw/app.h"
+#include "fw/deferred_paints.h"
 
 namespace demos {
 
@@ -22,7 +23,7 @@ SpinnerState g_spinner;
 struct SpinnerRun {
     fw::WindowId view = 0;
     const fw::DocTemplate* type = nullptr;
-    std::vector<fw::WindowId> deferred;
+    fw::DeferredPaints deferred;
 };
 SpinnerRun g_run;
 
@@ -53,9 +54,7 @@ bool CSpinView::SpinnerRunInProgress() { return g_run.view != 0; }
 bool CSpinView::RunOfThisTypeInProgress() const { return g_run.view != 0 && g_run.type == TypeOf(*this); }
 
 void CSpinView::DeferPaint() {
-    if (std::find(g_run.deferred.begin(), g_run.deferred.end(), Id()) == g_run.deferred.end()) {
-        g_run.deferred.push_back(Id());
-    }
+    g_run.deferred.Defer(Id());
 }
 
 void CSpinView::BeginSpinnerRun() {
@@ -69,12 +68,7 @@ void CSpinView::EndSpinnerRun() {
     g_run.view = 0;
     g_run.type = nullptr;
     g_spinner.stopRequested = 0;
-    std::vector<fw::WindowId> deferred;
-    deferred.swap(g_run.deferred);
-    for (fw::WindowId id : deferred) {
-        fw::View* v = fw::App::Get().FindView(id);
-        if (v != nullptr && !v->MustStop()) v->Invalidate(false);
-    }
+    g_run.deferred.Release();
 }
 
 // --- The dial ------------------------------------------------------------------------------
