@@ -128,15 +128,11 @@ bool CScorDoc::OnNewDocument() {
 }
 
 void CScorDoc::DescribeState(fw::FieldWriter& w) const {
-    auto array = [&](const char* name, const int16_t* v) {
-        const int64_t values[8] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
-        w.IntArray(name, values);
-    };
     w.Int("m_nSlowSpeed", m_nSlowSpeed);
     w.Int("m_nFastSpeed", m_nFastSpeed);
     w.Int("m_nTargetSize", m_nTargetSize);
-    array("m_nSlowScores", m_nSlowScores);
-    array("m_nFastScores", m_nFastScores);
+    w.IntArray("m_nSlowScores", m_nSlowScores);
+    w.IntArray("m_nFastScores", m_nFastScores);
     w.Int("m_nSlowTotal", m_nSlowTotal);
     w.Int("m_nFastTotal", m_nFastTotal);
     w.Int("m_bAbandoned", m_bAbandoned);

@@ -141,19 +141,15 @@ bool CScor2Doc::OnNewDocument() {
 }
 
 void CScor2Doc::DescribeState(fw::FieldWriter& w) const {
-    auto array = [&](const char* name, const int16_t* v) {
-        const int64_t values[8] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
-        w.IntArray(name, values);
-    };
     w.Int("m_bAbandoned", m_bAbandoned);
     w.Int("m_bFinished", m_bFinished);
     w.Int("m_nSlowSpeed", m_nSlowSpeed);
     w.Int("m_nFastSpeed", m_nFastSpeed);
     w.Int("m_nTargetSize", m_nTargetSize);
-    array("m_nSlowWholeScores", m_nSlowWholeScores);
-    array("m_nFastWholeScores", m_nFastWholeScores);
-    array("m_nSlowQuarterScores", m_nSlowQuarterScores);
-    array("m_nFastQuarterScores", m_nFastQuarterScores);
+    w.IntArray("m_nSlowWholeScores", m_nSlowWholeScores);
+    w.IntArray("m_nFastWholeScores", m_nFastWholeScores);
+    w.IntArray("m_nSlowQuarterScores", m_nSlowQuarterScores);
+    w.IntArray("m_nFastQuarterScores", m_nFastQuarterScores);
     w.Int("m_nSlowWholeTotal", m_nSlowWholeTotal);
     w.Int("m_nFastWholeTotal", m_nFastWholeTotal);
     w.Int("m_nSlowQuarterTotal", m_nSlowQuarterTotal);

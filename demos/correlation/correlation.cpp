@@ -117,15 +117,10 @@ bool CCorrDoc::OnUpdateCommand(int id, fw::CmdUI& ui) {
 }
 
 void CCorrDoc::DescribeState(fw::FieldWriter& w) const {
-    auto reals = [](const float (&a)[kPoints]) {
-        std::vector<double> out(std::begin(a), std::end(a));
-        return out;
-    };
     w.Int("m_nMarkerMode", m_nMarkerMode);
     w.Int("m_nPendingPairs", m_nPendingPairs);
-    const std::vector<double> x = reals(m_x), y = reals(m_y);
-    w.RealArray("m_x", x);
-    w.RealArray("m_y", y);
+    w.RealArray("m_x", m_x);
+    w.RealArray("m_y", m_y);
     w.Text("m_label", std::string(m_label, kPoints));
     w.Real("m_sdX", m_sdX);
     w.Real("m_sdY", m_sdY);

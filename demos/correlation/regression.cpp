@@ -209,8 +209,8 @@ bool CRegrDoc::OnNewDocument() {
 }
 
 void CRegrDoc::DescribeState(fw::FieldWriter& w) const {
-    w.RealArray("m_x", std::vector<double>(std::begin(m_x), std::end(m_x)));
-    w.RealArray("m_y", std::vector<double>(std::begin(m_y), std::end(m_y)));
+    w.RealArray("m_x", m_x);
+    w.RealArray("m_y", m_y);
     w.Text("m_label", std::string(m_label, kPoints));
     w.Real("m_sdX", m_sdX);
     w.Real("m_sdY", m_sdY);

@@ -76,9 +76,7 @@ void CQuinDoc::DescribeState(fw::FieldWriter& w) const {
     w.Int("m_bStopped", m_bStopped);
     w.Int("m_bDone", m_bDone);
     w.Real("m_fProbLeft", m_fProbLeft);
-    int64_t counts[9];
-    std::copy(std::begin(m_nCounts), std::end(m_nCounts), counts);
-    w.IntArray("m_nCounts", counts);
+    w.IntArray("m_nCounts", m_nCounts);
 }
 
 // --- Dialog -----------------------------------------------------------------------------

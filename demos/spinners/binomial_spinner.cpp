@@ -90,9 +90,7 @@ void CSkinDoc::DescribeState(fw::FieldWriter& w) const {
     w.Int("m_nProbChoice", m_nProbChoice);
     w.Int("m_bDone", m_bDone);
     w.Int("m_bStopped", m_bStopped);
-    int64_t counts[4];
-    std::copy(std::begin(m_nCounts), std::end(m_nCounts), counts);
-    w.IntArray("m_nCounts", counts);
+    w.IntArray("m_nCounts", m_nCounts);
 }
 
 // --- Dialog -----------------------------------------------------------------------------
