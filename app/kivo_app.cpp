@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -54,6 +55,38 @@ bool SameFile(const std::string& a, const std::string& b) {
 FileFilter FilterOf(const fw::DocTemplate& t) {
     return FileFilter{t.GetDocString(fw::DocTemplate::FilterName), "*" + t.GetDocString(fw::DocTemplate::FilterExt)};
 }
+
+// A run's wait for a file dialog. The answer only marks the run ready; the run goes on in
+// the framework's loop, not inside the window system's event handling.
+class FileDialogAwaiter {
+public:
+    FileDialogAwaiter(Shell& shell, std::string title, std::vector<FileFilter> filters,
+                      std::optional<std::string> proposedName)
+        : shell_(shell), title_(std::move(title)), filters_(std::move(filters)), proposed_(std::move(proposedName)) {}
+    FileDialogAwaiter(const FileDialogAwaiter&) = delete;
+    FileDialogAwaiter& operator=(const FileDialogAwaiter&) = delete;
+
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(std::coroutine_handle<> h) {
+        // Answered after the run has gone, the choice lands here and goes nowhere.
+        Shell::FileChosen done = [chosen = chosen_, answer = wait_.Answer()](std::optional<std::string> path) {
+            *chosen = std::move(path);
+            answer(fw::IDOK);
+        };
+        if (proposed_) shell_.SaveFileDialog(title_, filters_, *proposed_, std::move(done));
+        else shell_.OpenFileDialog(title_, filters_, std::move(done));
+        return wait_.Suspend(h);
+    }
+    std::optional<std::string> await_resume() { return std::move(*chosen_); }
+
+private:
+    Shell& shell_;
+    std::string title_;
+    std::vector<FileFilter> filters_;
+    std::optional<std::string> proposed_;   // a save dialog's name; none for an open dialog
+    fw::ExternalWait wait_;
+    std::shared_ptr<std::optional<std::string>> chosen_ = std::make_shared<std::optional<std::string>>();
+};
 
 }  // namespace
 
@@ -127,19 +160,23 @@ bool CKivoApp::InitInstance(const StartOptions& options) {
     app_.SetMainTarget(this);
     app_.SetAccelerators(KivoAccelerators());
     // 6. The shell's file-type registration is the desktop's business; nothing to do.
+    // 7. to 9.
+    app_.Start(StartUp());
+    // 10.
+    return true;
+}
+
+fw::Task<> CKivoApp::StartUp() {
+    using namespace resources;
     // 7.
-    if (app_.MessageBox(std::string(LoadString(IDS_INTRO_QUESTION)), fw::MB_YESNO | fw::MB_ICONQUESTION) ==
-        fw::IDNO) {
-        app_.WinHelp(kIntroductionContext);
-    } else {
-        OnFileNew();
-    }
+    const std::string question(LoadString(IDS_INTRO_QUESTION));
+    const int answer = co_await fw::AskMessageBox(question, fw::MB_YESNO | fw::MB_ICONQUESTION);
+    if (answer == fw::IDNO) app_.WinHelp(kIntroductionContext);
+    else co_await ChooseNewType();
     // 8.
     shell_.AcceptDroppedFiles();
     // 9.
     shell_.ShowMainWindow();
-    // 10.
-    return true;
 }
 
 int CKivoApp::ExitInstance() {
@@ -178,16 +215,19 @@ bool CKivoApp::OnUpdateCommand(int id, fw::CmdUI& ui) {
     }
 }
 
-void CKivoApp::OnFileNew() {
-    if (templates_.empty()) return;
+void CKivoApp::OnFileNew() { app_.Start(ChooseNewType()); }
+
+fw::Task<> CKivoApp::ChooseNewType() {
+    if (templates_.empty()) co_return;
     if (templates_.size() == 1) {
         app_.OpenNew(*templates_.front());
-        return;
+        co_return;
     }
     std::vector<std::string> names;
     for (const auto& t : templates_) names.push_back(t->GetDocString(fw::DocTemplate::FileNewName));
     CNewTypeDlg dlg(names);
-    if (dlg.DoModal() != fw::IDOK || dlg.m_nSelection < 0) return;
+    const int result = co_await fw::ShowDialog(dlg);
+    if (result != fw::IDOK || dlg.m_nSelection < 0) co_return;
     app_.OpenNew(*templates_[size_t(dlg.m_nSelection)]);
 }
 
@@ -198,8 +238,12 @@ std::vector<FileFilter> CKivoApp::OpenFilters() const {
     return filters;
 }
 
-void CKivoApp::OnFileOpen() {
-    auto path = shell_.GetOpenFileName(std::string(resources::LoadString(resources::AFX_IDS_OPENFILE)), OpenFilters());
+void CKivoApp::OnFileOpen() { app_.Start(ChooseFileToOpen()); }
+
+fw::Task<> CKivoApp::ChooseFileToOpen() {
+    FileDialogAwaiter choose(shell_, std::string(resources::LoadString(resources::AFX_IDS_OPENFILE)), OpenFilters(),
+                             std::nullopt);
+    const std::optional<std::string> path = co_await choose;
     if (path) OpenDocumentFile(*path);
 }
 
@@ -235,8 +279,8 @@ fw::Frame* CKivoApp::OpenDocumentFile(const std::string& path) {
         if (fd >= 0) ::close(fd);
     }
     if (!openable) {
-        app_.MessageBox(std::string(resources::LoadString(resources::AFX_IDP_FAILED_TO_OPEN_DOC)),
-                        fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        app_.OpenMessageBox(std::string(resources::LoadString(resources::AFX_IDP_FAILED_TO_OPEN_DOC)),
+                            fw::MB_OK | fw::MB_ICONEXCLAMATION);
         return nullptr;
     }
     fw::Frame* frame = app_.OpenNew(*tmpl, full);
@@ -253,28 +297,39 @@ void CKivoApp::OnFileSave() {
     if (fw::Frame* frame = app_.ActiveFrame(); frame != nullptr && !frame->IsClosing()) SaveDocument(*frame);
 }
 
-bool CKivoApp::SaveDocument(fw::Frame& frame) {
+void CKivoApp::SaveDocument(fw::Frame& frame) {
     fw::Document& doc = frame.GetDocument();
     if (!doc.GetPathName().empty()) {
         // Written back to its own file. Nothing is truncated: a file opened as a document
         // may hold someone's data that the program never showed.
-        return WriteEmptyFile(doc.GetPathName(), false);
+        WriteEmptyFile(doc.GetPathName(), false);
+        return;
     }
-    const fw::DocTemplate& tmpl = frame.GetTemplate();
-    std::string proposed = doc.GetTitle();
+    app_.Start(SaveAs(frame.Id()));
+}
+
+fw::Task<> CKivoApp::SaveAs(fw::WindowId window) {
+    fw::Frame* frame = app_.FindFrame(window);
+    if (frame == nullptr) co_return;
+    const fw::DocTemplate& tmpl = frame->GetTemplate();
+    std::string proposed = frame->GetDocument().GetTitle();
     const std::string ext = tmpl.GetDocString(fw::DocTemplate::FilterExt);
     if (!ext.empty() && proposed.find('.') == std::string::npos) proposed += ext;
-    auto path = shell_.GetSaveFileName(std::string(resources::LoadString(resources::AFX_IDS_SAVEFILE)),
-                                       {FilterOf(tmpl)}, proposed);
-    if (!path) return false;
+    FileDialogAwaiter choose(shell_, std::string(resources::LoadString(resources::AFX_IDS_SAVEFILE)),
+                             {FilterOf(tmpl)}, proposed);
+    const std::optional<std::string> path = co_await choose;
+    if (!path) co_return;
+    // The window may have gone while the dialog was open.
+    frame = app_.FindFrame(window);
+    if (frame == nullptr || frame->IsClosing()) co_return;
     const std::string full = Absolute(*path);
     // The file dialog has asked before replacing a file.
-    if (!WriteEmptyFile(full, true)) return false;
+    if (!WriteEmptyFile(full, true)) co_return;
+    fw::Document& doc = frame->GetDocument();
     doc.SetPathName(full);
     doc.SetTitle(fs::path(full).filename().string());
-    app_.GetPlatform().FrameTitleChanged(frame);
+    app_.GetPlatform().FrameTitleChanged(*frame);
     AddToRecentFiles(full);
-    return true;
 }
 
 bool CKivoApp::WriteEmptyFile(const std::string& path, bool truncate) {
@@ -290,7 +345,7 @@ bool CKivoApp::WriteEmptyFile(const std::string& path, bool truncate) {
     } else if (error == ENOSPC || error == EDQUOT) {
         message = AFX_IDP_FAILED_DISK_FULL;
     }
-    app_.MessageBox(FormatString1(LoadString(message), path), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+    app_.OpenMessageBox(FormatString1(LoadString(message), path), fw::MB_OK | fw::MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -300,9 +355,11 @@ void CKivoApp::AddToRecentFiles(const std::string& path) {
     if (recent_.size() > 4) recent_.resize(4);
 }
 
-void CKivoApp::OnAppAbout() {
+void CKivoApp::OnAppAbout() { app_.Start(ShowAbout()); }
+
+fw::Task<> CKivoApp::ShowAbout() {
     CAboutBox about;
-    about.DoModal();
+    co_await fw::ShowDialog(about);
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "app/profile.h"
 #include "app/shell.h"
 #include "fw/app.h"
+#include "fw/task.h"
 
 namespace app {
 
@@ -38,7 +39,9 @@ public:
     CKivoApp(fw::App& app, Shell& shell);
     ~CKivoApp() override;
 
-    // Start-up; false when the main window cannot be created.
+    // Start-up; false when the main window cannot be created. The introduction question
+    // and what follows it go on in the framework's loop: the main window is shown once
+    // they are answered.
     bool InitInstance(const StartOptions& options = {});
     // Exit: closes the windows, writes nothing back, returns 0.
     int ExitInstance();
@@ -46,6 +49,7 @@ public:
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
 
+    // Each opens its dialog and returns; the rest happens when it is answered.
     void OnFileNew();
     void OnFileOpen();
     void OnFileSave();
@@ -57,8 +61,9 @@ public:
     fw::Frame* OpenDocumentFile(const std::string& path);
     // Files dropped on the main window, opened in order when ID_OPEN_DROPPED arrives.
     void DropFiles(const std::vector<std::string>& paths);
-    // Writes the window's document: zero bytes, to its file or to one asked for.
-    bool SaveDocument(fw::Frame& frame);
+    // Writes the window's document: zero bytes, to its file, or to one asked for once the
+    // file dialog is answered.
+    void SaveDocument(fw::Frame& frame);
 
     const std::vector<std::unique_ptr<fw::DocTemplate>>& Templates() const { return templates_; }
     fw::DocTemplate* TemplateForPath(const std::string& path) const;
@@ -69,6 +74,13 @@ public:
     CMainFrame& MainFrame() { return mainFrame_; }
 
 private:
+    // The program's own waits, run by the framework's loop. Windows are named by id: one
+    // may close while a dialog is open.
+    fw::Task<> StartUp();
+    fw::Task<> ChooseNewType();
+    fw::Task<> ShowAbout();
+    fw::Task<> ChooseFileToOpen();
+    fw::Task<> SaveAs(fw::WindowId window);
     bool WriteEmptyFile(const std::string& path, bool truncate);
     void AddToRecentFiles(const std::string& path);
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,12 +55,13 @@ public:
     // Click-for-help mode: the next click names what to get help on.
     virtual void EnterContextHelpMode() = 0;
 
-    // File dialogs; nothing when cancelled.
-    virtual std::optional<std::string> GetOpenFileName(const std::string& title,
-                                                       const std::vector<FileFilter>& filters) = 0;
-    virtual std::optional<std::string> GetSaveFileName(const std::string& title,
-                                                       const std::vector<FileFilter>& filters,
-                                                       const std::string& proposedName) = 0;
+    // File dialogs. Neither waits: `done` gets the file chosen, or nothing when cancelled,
+    // once the dialog closes (perhaps at once); never if the main window goes first.
+    using FileChosen = std::function<void(std::optional<std::string>)>;
+    virtual void OpenFileDialog(const std::string& title, const std::vector<FileFilter>& filters,
+                                FileChosen done) = 0;
+    virtual void SaveFileDialog(const std::string& title, const std::vector<FileFilter>& filters,
+                                const std::string& proposedName, FileChosen done) = 0;
 };
 
 }  // namespace app

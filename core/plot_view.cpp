@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "fw/app.h"
+#include "fw/run.h"
 
 namespace core {
 
@@ -60,13 +60,18 @@ void CPlotView::PlotCurve(gfx::Surface& dc, gfx::Color color, int nX, int nY, fl
     }
 }
 
-HistBins CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int nY, float xmin, float xmax, float ymin,
-                                     float ymax, int32_t nSamples, const SampleGenerator& gen, float* pCount) {
+void CPlotView::OnKeyUp(int, int, unsigned flags) {
+    if ((flags & 0xFF) == 1) escReleased_ = true;
+}
+
+fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int nY, float xmin, float xmax,
+                                               float ymin, float ymax, int32_t nSamples, SampleGenerator gen,
+                                               float* pCount) {
     if (m_nWidth <= 0 || m_nHeight <= 0 || nBins < 2 || nY < 2) {
         // A page too small to hold a plot has no columns to fill: nothing is counted (and
         // this is not the failed allocation that ends the program).
         *pCount = 0.0f;
-        return std::make_unique<std::vector<HistBin>>(1);
+        co_return std::make_unique<std::vector<HistBin>>(1);
     }
     // 1. Columns.
     const int nb = m_nWidth <= nBins - 1 ? m_nWidth : nBins - 1;
@@ -81,7 +86,7 @@ HistBins CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int nY, float 
     try {
         bins = std::make_unique<std::vector<HistBin>>(size_t(nb) + 1);
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        co_return nullptr;
     }
     for (int i = 0; i <= nb; ++i) {
         (*bins)[size_t(i)] = HistBin{int16_t(x0 + i * colW), 0.0f, int16_t(base)};
@@ -93,11 +98,13 @@ HistBins CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int nY, float 
     const float yU = (ymax - ymin) / float(ny);
     const float ylo = ymin - yU / 2, yhi = ymax + yU / 2;
     // 6.
-    fw::App& app = fw::App::Get();
+    escReleased_ = false;
     int32_t accepted = 0;
     bool aborted = false;
     while (accepted < nSamples) {
-        const float v = gen();
+        const float v = co_await gen();
+        // A release taken by the generator's own waits (a sample on show) stops nothing.
+        escReleased_ = false;
         if (v == ABORT_VALUE) {
             aborted = true;
             break;
@@ -114,18 +121,13 @@ HistBins CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int nY, float 
             dc.MoveTo(m_nLeft + bin.x, m_nTop + bin.top);
             dc.LineTo(m_nLeft + bin.x, m_nTop + newTop);
             bin.top = int16_t(newTop);
-            bool stop = false;
-            fw::Msg msg;
-            if (app.PeekMessage(msg, true)) {
-                if (msg.type == fw::MsgType::KeyUp && (msg.flags & 0xFF) == 1) stop = true;
-                if (!app.TranslateMessage(msg)) app.DispatchMessage(msg);
-            }
-            if (stop || MustStop()) break;
+            if (fw::TimeToYield()) co_await fw::Yield();
+            if (escReleased_) break;
         }
     }
     // 7.
     *pCount = aborted ? ABORT_VALUE : float(accepted);
-    return bins;
+    co_return bins;
 }
 
 void CPlotView::RedrawHistogram(gfx::Surface& dc, const std::vector<HistBin>& bins, int n) {

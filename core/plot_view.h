@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "fw/task.h"
 #include "fw/view.h"
 #include "gfx/surface.h"
 
@@ -20,7 +21,7 @@ struct HistBin {
 };
 using HistBins = std::unique_ptr<std::vector<HistBin>>;
 
-using SampleGenerator = std::function<float()>;
+using SampleGenerator = std::function<fw::Task<float>()>;
 using CurveFunction = std::function<float(float)>;
 
 // Midpoint-rule integral of f over [a, b] with panels of width h.
@@ -38,19 +39,24 @@ public:
                    float ymax, const CurveFunction& f, bool bFill);
 
     // Pulls values from gen into one-pixel columns, growing each column on screen as it
-    // fills, with one message check per growth; Esc (scan code 1) released, or the
-    // window closing, stops it. *pCount receives the number counted, or ABORT_VALUE.
+    // fills, with a look at the messages after each growth; Esc (scan code 1) released in
+    // this window stops it. *pCount receives the number counted, or ABORT_VALUE.
     // Null when the columns cannot be allocated; one empty column, nothing counted, when
     // the plot rectangle has no width or height.
-    HistBins AnimateHistogram(gfx::Surface& dc, int nBins, int nY, float xmin, float xmax, float ymin, float ymax,
-                              int32_t nSamples, const SampleGenerator& gen, float* pCount);
+    fw::Task<HistBins> AnimateHistogram(gfx::Surface& dc, int nBins, int nY, float xmin, float xmax, float ymin,
+                                        float ymax, int32_t nSamples, SampleGenerator gen, float* pCount);
 
     // Draws columns 0 to n of a stored histogram again.
     void RedrawHistogram(gfx::Surface& dc, const std::vector<HistBin>& bins, int n);
 
     void OnDraw(gfx::Surface&) override {}
+    // Esc released: a histogram growing in this window stops.
+    void OnKeyUp(int vk, int repeat, unsigned flags) override;
 
     int16_t m_nLeft = 0, m_nRight = 0, m_nTop = 0, m_nBottom = 0, m_nWidth = 0, m_nHeight = 0;
+
+private:
+    bool escReleased_ = false;
 };
 
 }  // namespace core

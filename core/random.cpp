@@ -1,16 +1,27 @@
 #include "core/random.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace core {
 
 namespace {
-uint32_t g_seed = 1;
-}
+uint32_t g_shared = 1;
+uint32_t* g_state = &g_shared;
+// The generators of the runs still going.
+std::vector<RunRandom*> g_runs;
 
-void SeedRandom(uint16_t s) { g_seed = s; }
+bool SeedTaken(const RunRandom* self, uint16_t seed) {
+    return std::any_of(g_runs.begin(), g_runs.end(),
+                       [&](const RunRandom* r) { return r != self && r->Seeded() && r->StartSeed() == seed; });
+}
+}  // namespace
+
+void SeedRandom(uint16_t s) { *g_state = s; }
 
 int NextRandom() {
-    g_seed = g_seed * 214013u + 2531011u;
-    return int((g_seed >> 16) & 0x7FFFu);
+    *g_state = *g_state * 214013u + 2531011u;
+    return int((*g_state >> 16) & 0x7FFFu);
 }
 
 uint16_t SeedForTime(int64_t t) {
@@ -20,8 +31,42 @@ uint16_t SeedForTime(int64_t t) {
     return uint16_t(m * 255);
 }
 
-void ReseedFromClock(int64_t calendarSeconds) { SeedRandom(SeedForTime(calendarSeconds)); }
+void ReseedFromClock(int64_t calendarSeconds) {
+    fw::Run* run = fw::CurrentRun();
+    if (run == nullptr) {
+        SeedRandom(SeedForTime(calendarSeconds));
+        return;
+    }
+    RunRandom& random = run->Local<RunRandom>();
+    int64_t t = calendarSeconds;
+    // At most 256 seconds on, the rule's seeds repeat.
+    for (int i = 0; i < 256 && SeedTaken(&random, SeedForTime(t)); ++i) ++t;
+    random.Seed(SeedForTime(t));
+}
 
-uint32_t RandomState() { return g_seed; }
+uint32_t RandomState() { return *g_state; }
+
+RunRandom::RunRandom() { g_runs.push_back(this); }
+
+RunRandom::~RunRandom() {
+    if (entered_) g_state = &g_shared;
+    std::erase(g_runs, this);
+}
+
+void RunRandom::Enter() {
+    entered_ = true;
+    g_state = &state_;
+}
+
+void RunRandom::Leave() {
+    entered_ = false;
+    g_state = &g_shared;
+}
+
+void RunRandom::Seed(uint16_t s) {
+    state_ = s;
+    startSeed_ = s;
+    seeded_ = true;
+}
 
 }  // namespace core

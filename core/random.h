@@ -1,16 +1,40 @@
 #pragma once
 #include <cstdint>
 
-// The program's one random source: a 32-bit linear congruential generator with 15-bit
-// output, shared by every window and demonstration.
+#include "fw/run.h"
+
+// The program's random source: a 32-bit linear congruential generator with 15-bit output.
+// Each run draws from a generator of its own, so runs of different windows interleave
+// without changing each other's values; code outside a run shares one generator.
 namespace core {
 
 void SeedRandom(uint16_t s);
 int NextRandom();   // 0 to 32767
-// Reseeds from the calendar clock as every run does: (t mod 256) x 255.
+// Reseeds from the calendar clock as every run does: (t mod 256) x 255. Inside a run it
+// seeds the run's own generator, and a run that would take the seed of another run still
+// going takes the seed of the next second instead, so two runs never show the same values.
 void ReseedFromClock(int64_t calendarSeconds);
 uint16_t SeedForTime(int64_t calendarSeconds);
-// The whole 32-bit state, for tests.
+// The whole 32-bit state of the generator in use, for tests.
 uint32_t RandomState();
+
+// A run's generator, switched in whenever the run is resumed.
+class RunRandom : public fw::RunLocal {
+public:
+    RunRandom();
+    ~RunRandom() override;
+    void Enter() override;
+    void Leave() override;
+    void Seed(uint16_t s);
+    // The seed this run started from, or none yet.
+    bool Seeded() const { return seeded_; }
+    uint16_t StartSeed() const { return startSeed_; }
+
+private:
+    uint32_t state_ = 1;
+    uint16_t startSeed_ = 0;
+    bool seeded_ = false;
+    bool entered_ = false;
+};
 
 }  // namespace core

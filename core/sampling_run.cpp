@@ -9,6 +9,8 @@
 #include "core/frame_resources.h"
 #include "core/random.h"
 #include "fw/app.h"
+#include "fw/dialog.h"
+#include "fw/run.h"
 #include "fw/format.h"
 
 namespace core {
@@ -40,20 +42,12 @@ void CSamplingDoc::DescribeBins(fw::FieldWriter& w) const {
 
 void CSamplingView::OnInitialUpdate() {
     SetScaleToFitSize(MainFrame().Page());
-    SamplingRunState& S = RunState();
-    S.paintEnabled = 1;
-    S.helpRequested = 0;
+    RunState().helpRequested = 0;
 }
 
 bool CSamplingView::OnCommand(int id) {
     if (id != ID_START_DEMO) return false;
-    CSamplingDoc& doc = Doc();
-    if (doc.m_bParamsSet) return true;
-    if (AskParameters(doc)) {
-        doc.m_bParamsSet = 1;
-        doc.m_bShowPrompt = 0;
-    }
-    Invalidate(false);
+    if (!Doc().m_bParamsSet) StartRun(StartDemo());
     return true;
 }
 
@@ -63,7 +57,8 @@ bool CSamplingView::OnUpdateCommand(int id, fw::CmdUI& ui) {
     return true;
 }
 
-void CSamplingView::OnKeyUp(int vk, int, unsigned flags) {
+void CSamplingView::OnKeyUp(int vk, int repeat, unsigned flags) {
+    CPlotView::OnKeyUp(vk, repeat, flags);
     SamplingRunState& S = RunState();
     const int s = int(flags & 0xFF);
     int v = vk;
@@ -82,23 +77,52 @@ bool CSamplingView::OnHelp() {
     return false;   // the frame opens the demonstration's topic
 }
 
+fw::Task<bool> CSamplingView::AskParameters(CSamplingDoc& doc) {
+    std::unique_ptr<CSamplingDlg> dlg = MakeDialog();
+    const int answer = co_await fw::ShowDialog(*dlg);
+    if (answer != fw::IDOK) co_return false;
+    doc.m_nSamples = dlg->m_nSamples;
+    doc.m_nSampleSize = dlg->m_nSampleSize;
+    doc.m_nShape = dlg->m_nShape;
+    co_return true;
+}
+
+fw::Task<> CSamplingView::FirstParameters() {
+    CSamplingDoc& doc = Doc();
+    const bool accepted = co_await AskParameters(doc);
+    if (accepted) doc.m_bParamsSet = 1;
+    else doc.m_bShowPrompt = 1;
+    Invalidate(false);
+}
+
+fw::Task<> CSamplingView::StartDemo() {
+    CSamplingDoc& doc = Doc();
+    const bool accepted = co_await AskParameters(doc);
+    if (accepted) {
+        doc.m_bParamsSet = 1;
+        doc.m_bShowPrompt = 0;
+    }
+    Invalidate(false);
+}
+
 // --- Paint ----------------------------------------------------------------------------
 
-void CSamplingView::OnDraw(gfx::Surface& dc) {
-    SamplingRunState& S = RunState();
-    // A run of this type is in progress: it must not start another; the window is
-    // painted again once the run has ended.
-    if (S.runView != 0) {
-        S.deferred.Defer(Id());
-        return;
-    }
-    CSamplingDoc& doc = Doc();
-    // 1.
-    if (S.paintEnabled == 0) return;
+void CSamplingView::ClearScreen(gfx::Surface& dc) {
     // 2.
     dc.SetBkColor(kSamplingGrey);
     dc.SetBkMode(gfx::BkMode::Transparent);
     FillBackground(dc, kSamplingGrey);
+}
+
+void CSamplingView::OnDraw(gfx::Surface& dc) {
+    CSamplingDoc& doc = Doc();
+    // 1. A run draws its whole screen itself, from step 2 on.
+    if (doc.m_bParamsSet && !doc.m_bDone) {
+        StartRun(RunDemo());
+        return;
+    }
+    // 2.
+    ClearScreen(dc);
     // 3.
     if (doc.m_bShowPrompt) {
         dc.TextOut(kHintX, kHintY, kStartHint);
@@ -108,17 +132,105 @@ void CSamplingView::OnDraw(gfx::Surface& dc) {
     dc.SetTextColor(kSamplingGrey);
     dc.TextOut(kHintX, kHintY, kStartHint);
     dc.SetTextColor(kSamplingBlue);
-    // 5.
+    // 5. The dialog opens once this paint has shown the window.
     if (!doc.m_bParamsSet) {
-        S.paintEnabled = 0;
-        if (AskParameters(doc)) doc.m_bParamsSet = 1;
-        else doc.m_bShowPrompt = 1;
-        Invalidate(false);
-        S.paintEnabled = 1;
+        StartRun(FirstParameters());
         return;
     }
-    // 6.
-    RunPaint(dc);
+    // 6. A finished window: its stored result.
+    int HL = 0, HT = 0, HR = 0, HB = 0;
+    const gfx::Font oldFont = dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
+    const SamplingAxes axes = DrawRunScreen(dc, &HL, &HT, &HR, &HB);
+    if (doc.m_pBins) RedrawHistogram(dc, *doc.m_pBins, HR - HL);
+    FinishRunScreen(dc, axes, doc.m_fCount, HL, HT, HR, HB);
+    dc.SelectFont(oldFont);
+}
+
+fw::Task<> CSamplingView::RunDemo() {
+    gfx::Surface& dc = RunSurface();
+    CSamplingDoc& doc = Doc();
+    // 2.-4.
+    ClearScreen(dc);
+    dc.SetTextColor(kSamplingGrey);
+    dc.TextOut(kHintX, kHintY, kStartHint);
+    dc.SetTextColor(kSamplingBlue);
+    // 6. The run paint.
+    SamplingRunState& S = RunState();
+    // 1. Reseeded when a run starts: each run draws from a generator of its own.
+    ReseedFromClock(fw::App::Get().CalendarTime());
+    S.delay = 2500;
+    // 4. (the font of steps 3 to 8)
+    const gfx::Font oldFont = dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
+    int HL = 0, HT = 0, HR = 0, HB = 0;
+    const SamplingAxes axes = DrawRunScreen(dc, &HL, &HT, &HR, &HB);
+    // 9.
+    S.centreWidth = HR + HL;
+    S.stepMode = 0;
+    float count = 0.0f;
+    HistBins bins = co_await AnimateHistogram(dc, MainFrame().m_nRefWidth, MainFrame().m_nRefHeight, axes.xmin,
+                                              axes.xmax, 0.0f, axes.ymax, doc.m_nSamples,
+                                              [this] { return NextStatistic(); }, &count);
+    if (!bins) {
+        doc.m_bDone = 1;
+        std::fputs("kivo: out of memory for the histogram\n", stderr);
+        std::abort();
+    }
+    doc.m_pBins = std::move(bins);
+    doc.m_fCount = count;
+    // 10.-12.
+    FinishRunScreen(dc, axes, count, HL, HT, HR, HB);
+    dc.SelectFont(oldFont);
+}
+
+SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, int* pHL, int* pHT, int* pHR, int* pHB) {
+    SamplingRunState& S = RunState();
+    CSamplingDoc& doc = Doc();
+    const FrameResources& frame = MainFrame();
+    const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
+    // 1.
+    S.n = doc.m_nSampleSize;
+    S.displayY = H - 30;
+    // 2.
+    S.shape = ShapeFromIndex(doc.m_nShape);
+    S.sampler = SamplerFor(S.shape);
+    S.mu = PopulationMean(S.shape);
+    S.sigma2 = PopulationVariance(S.shape);
+    // 3., 5., 6.
+    DrawPopulationPanel(dc);
+    // 7.
+    const SamplingAxes axes = PartA();
+    // 8.
+    int HL = 0, HR = W - 16;
+    const int HT = 30, HB = H - 70;
+    S.left = HL;
+    S.right = HR;
+    S.top = HT;
+    S.bottom = HB;
+    PartB(dc, axes, HL, HT, HR, HB);
+    HL = 40;
+    HR = W - 20;
+    SetPlotRect(HL, HT, HR, HB);
+    *pHL = HL;
+    *pHT = HT;
+    *pHR = HR;
+    *pHB = HB;
+    return axes;
+}
+
+void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count, int HL, int HT, int HR,
+                                    int HB) {
+    CSamplingDoc& doc = Doc();
+    // 10.
+    if (count == ABORT_VALUE) {
+        RunState().helpRequested = 0;
+        doc.m_pBins.reset();
+        return;
+    }
+    // 11.
+    const int32_t a = int32_t(count);
+    if (a < doc.m_nSamples) CorrectCount(dc, axes, a, HL, HT, HB);
+    Overlay(dc, axes, count, HL, HR);
+    doc.m_bDone = 1;
 }
 
 void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
@@ -153,81 +265,6 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     dc.SelectPen(oldPen);
 }
 
-void CSamplingView::RunPaint(gfx::Surface& dc) {
-    SamplingRunState& S = RunState();
-    CSamplingDoc& doc = Doc();
-    const FrameResources& frame = MainFrame();
-    const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
-    // 1.
-    S.n = doc.m_nSampleSize;
-    ReseedFromClock(fw::App::Get().CalendarTime());
-    S.delay = 2500;
-    S.displayY = H - 30;
-    // 2.
-    S.shape = ShapeFromIndex(doc.m_nShape);
-    S.sampler = SamplerFor(S.shape);
-    S.mu = PopulationMean(S.shape);
-    S.sigma2 = PopulationVariance(S.shape);
-    // 4.
-    gfx::Font oldFont = dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
-    // 3., 5., 6.
-    DrawPopulationPanel(dc);
-    // 7.
-    const SamplingAxes axes = PartA();
-    // 8.
-    int HL = 0, HR = W - 16;
-    const int HT = 30, HB = H - 70;
-    S.left = HL;
-    S.right = HR;
-    S.top = HT;
-    S.bottom = HB;
-    PartB(dc, axes, HL, HT, HR, HB);
-    HL = 40;
-    HR = W - 20;
-    SetPlotRect(HL, HT, HR, HB);
-    // 9.
-    float count = 0.0f;
-    if (!doc.m_bDone) {
-        S.centreWidth = HR + HL;
-        S.dc = &dc;
-        S.runView = Id();
-        S.stepMode = 0;
-        HistBins bins =
-            AnimateHistogram(dc, W, H, axes.xmin, axes.xmax, 0.0f, axes.ymax, doc.m_nSamples,
-                             [this] { return NextStatistic(); }, &count);
-        const bool closing = MustStop();
-        EndRun();
-        if (!bins) {
-            doc.m_bDone = 1;
-            std::fputs("kivo: out of memory for the histogram\n", stderr);
-            std::abort();
-        }
-        doc.m_pBins = std::move(bins);
-        doc.m_fCount = count;
-        if (closing) {
-            // The window goes away once this paint returns: draw nothing more.
-            dc.SelectFont(oldFont);
-            return;
-        }
-    } else {
-        if (doc.m_pBins) RedrawHistogram(dc, *doc.m_pBins, HR - HL);
-        count = doc.m_fCount;
-    }
-    // 10.
-    if (count == ABORT_VALUE) {
-        S.helpRequested = 0;
-        doc.m_pBins.reset();
-    } else {
-        // 11.
-        const int32_t a = int32_t(count);
-        if (a < doc.m_nSamples) CorrectCount(dc, axes, a, HL, HT, HB);
-        Overlay(dc, axes, count, HL, HR);
-        doc.m_bDone = 1;
-    }
-    // 12.
-    dc.SelectFont(oldFont);
-}
-
 void CSamplingView::CorrectCount(gfx::Surface& dc, const SamplingAxes&, int32_t a, int HL, int HT, int) {
     dc.SetTextColor(kSamplingGrey);
     dc.TextOut(HL - 24, HT + 40, fw::Format("# of samples=%ld", long(Doc().m_nSamples)));
@@ -235,19 +272,10 @@ void CSamplingView::CorrectCount(gfx::Surface& dc, const SamplingAxes&, int32_t 
     dc.TextOut(HL - 24, HT + 40, fw::Format("# of samples=%ld", long(a)));
 }
 
-void CSamplingView::EndRun() {
-    SamplingRunState& S = RunState();
-    S.runView = 0;
-    S.dc = nullptr;
-    S.paintEnabled = 1;
-    S.deferred.Release();
-}
-
 // --- Statistic generator --------------------------------------------------------------
 
-float CSamplingView::NextStatistic() {
+fw::Task<float> CSamplingView::NextStatistic() {
     SamplingRunState& S = RunState();
-    if (MustStop()) return ABORT_VALUE;
     // 1.-2.
     const bool show = S.delay != 0 && S.n < 11;
     std::string text = FormulaOpening();
@@ -262,54 +290,35 @@ float CSamplingView::NextStatistic() {
     // 3.
     const SampleStatistic stat = ComputeStatistic(sum, sumOfSquares);
     // 4.
-    if (S.delay == 0) return stat.value;
+    if (S.delay == 0) co_return stat.value;
     // 5.
     if (S.n < 11) text += ClosingText(stat);
     else text = LongText(stat);
     S.formulaText = text;
     // 6.
-    gfx::Surface& dc = *S.dc;
+    gfx::Surface& dc = RunSurface();
     const int w = dc.GetTextExtent(text).cx;
     const int x = (S.centreWidth - w) / 2;
     dc.TextOut(x, S.displayY, text);
     // 7.
-    WaitForFormula();
-    if (MustStop()) return ABORT_VALUE;
+    co_await WaitForFormula();
     // 8.
     const gfx::Color colour = dc.SetTextColor(kSamplingGrey);
     dc.TextOut(x, S.displayY, text);
     dc.SetTextColor(colour);
     // 9.
-    return S.helpRequested ? ABORT_VALUE : stat.value;
+    co_return S.helpRequested ? ABORT_VALUE : stat.value;
 }
 
-void CSamplingView::WaitForFormula() {
+fw::Task<> CSamplingView::WaitForFormula() {
     SamplingRunState& S = RunState();
-    fw::App& app = fw::App::Get();
-    fw::Msg msg;
     if (S.stepMode) {
         // Until a key is pressed; Num Lock keeps stepping, any other key ends it.
-        for (;;) {
-            if (!app.GetMessage(msg)) return;
-            if (!app.TranslateMessage(msg)) app.DispatchMessage(msg);
-            if (MustStop()) return;
-            if (msg.type == fw::MsgType::KeyDown) {
-                if ((msg.flags & 0xFF) != 69) S.stepMode = 0;
-                return;
-            }
-        }
+        const fw::Msg key = co_await fw::KeyPressed();
+        if ((key.flags & 0xFF) != 69) S.stepMode = 0;
+        co_return;
     }
-    // Timed: paints of this type are consumed without drawing until the timer fires.
-    app.SetTimer(Id(), kFormulaTimer, uint32_t(S.delay));
-    S.paintEnabled = 0;
-    while (S.paintEnabled == 0) {
-        if (!app.GetMessage(msg)) break;
-        if (msg.type == fw::MsgType::Timer) S.paintEnabled = 1;
-        if (!app.TranslateMessage(msg)) app.DispatchMessage(msg);
-        if (MustStop()) break;
-    }
-    S.paintEnabled = 1;
-    app.KillTimer(Id(), kFormulaTimer);
+    co_await fw::Wait(uint32_t(S.delay));
 }
 
 // --- Shared texts and curves ------------------------------------------------------------

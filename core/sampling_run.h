@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/plot_view.h"
 #include "core/population.h"
-#include "fw/deferred_paints.h"
+#include "core/sampling_dialog.h"
 #include "fw/document.h"
+#include "fw/task.h"
 
 namespace core {
 
@@ -30,9 +32,8 @@ protected:
     void DescribeBins(fw::FieldWriter& w) const;
 };
 
-// The run state of one sampling demonstration type, shared by all its windows.
+// The run state of one sampling window.
 struct SamplingRunState {
-    int16_t paintEnabled = 0;
     int16_t helpRequested = 0;
     int16_t stepMode = 0;
     int16_t delay = 2500;   // ms a formula stays; 0 switches the display off
@@ -45,9 +46,6 @@ struct SamplingRunState {
     Sampler sampler = nullptr;
     float mu = 0.0f;
     double sigma2 = 0.0;
-    gfx::Surface* dc = nullptr;
-    fw::WindowId runView = 0;                // the window whose run is in progress, or 0
-    fw::DeferredPaints deferred;             // windows to paint once the run ends
     NormalSpare spare;
 };
 
@@ -75,11 +73,10 @@ public:
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
 
 protected:
-    virtual SamplingRunState& RunState() const = 0;
+    SamplingRunState& RunState() const { return sampling_; }
     CSamplingDoc& Doc() const { return *static_cast<CSamplingDoc*>(GetDocument()); }
-    // Opens the demonstration's dialog with its defaults; on OK copies the three fields
-    // into the document and returns true.
-    virtual bool AskParameters(CSamplingDoc& doc) = 0;
+    // The demonstration's dialog with its defaults.
+    virtual std::unique_ptr<CSamplingDlg> MakeDialog() const = 0;
 
     // Run paint step 7: moments, x range and count-axis maximum.
     virtual SamplingAxes PartA() = 0;
@@ -107,11 +104,24 @@ protected:
                             const CurveFunction& density, int HL, int HR);
 
 private:
-    void RunPaint(gfx::Surface& dc);
+    // Opens the dialog; on OK copies the three fields into the document and returns true.
+    fw::Task<bool> AskParameters(CSamplingDoc& doc);
+    // Paint step 5, the dialog of a new window, and "Start Demo" after a cancel.
+    fw::Task<> FirstParameters();
+    fw::Task<> StartDemo();
+    // The paint that performs the run, drawn step by step by the window's run.
+    fw::Task<> RunDemo();
+    // Paint steps 2 to 4, which every paint draws first.
+    void ClearScreen(gfx::Surface& dc);
+    // Run paint steps 1 to 8: the fixed parts of the screen; returns the axes.
+    SamplingAxes DrawRunScreen(gfx::Surface& dc, int* HL, int* HT, int* HR, int* HB);
+    // Run paint steps 10 to 12: the result, once the histogram is complete.
+    void FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count, int HL, int HT, int HR, int HB);
     void DrawPopulationPanel(gfx::Surface& dc);
-    float NextStatistic();
-    void WaitForFormula();
-    void EndRun();
+    fw::Task<float> NextStatistic();
+    fw::Task<> WaitForFormula();
+
+    mutable SamplingRunState sampling_;
 };
 
 // Colours of the sampling demonstrations.
@@ -119,8 +129,5 @@ constexpr gfx::Color kSamplingBlue = gfx::RGB(0, 0, 180);
 constexpr gfx::Color kSamplingGrey = gfx::RGB(192, 192, 192);
 constexpr gfx::Color kSamplingBlack = gfx::RGB(0, 0, 0);
 constexpr gfx::Color kOverlayLight = gfx::RGB(228, 228, 228);
-
-// The timer of the formula display.
-constexpr int kFormulaTimer = 1;
 
 }  // namespace core

@@ -15,6 +15,11 @@ bool IsMouse(MsgType t) {
     return t == MsgType::LButtonDown || t == MsgType::LButtonUp || t == MsgType::RButtonDown ||
            t == MsgType::RButtonUp || t == MsgType::MouseMove;
 }
+
+bool IsInput(MsgType t) { return IsMouse(t) || t == MsgType::KeyDown || t == MsgType::KeyUp; }
+
+// How long a run at full speed goes on before the loop gets a turn.
+constexpr uint32_t kYieldMs = 20;
 }  // namespace
 
 App::App(Platform& platform) : platform_(platform) {
@@ -23,8 +28,9 @@ App::App(Platform& platform) : platform_(platform) {
 }
 
 App::~App() {
-    // Documents and views go before the framework they were built on.
+    // Documents and views, and the runs they own, go before the framework they were built on.
     while (!frames_.empty()) DestroyFrame(frames_.back()->id_);
+    appRuns_.clear();
     g_app = nullptr;
 }
 
@@ -40,7 +46,11 @@ bool App::Exists() { return g_app != nullptr; }
 void App::Post(const Msg& msg) {
     Msg m = msg;
     if (m.time == 0) m.time = platform_.TickCount();
-    if (capture_ != 0 && IsMouse(m.type)) m.window = capture_;
+    // A press in a window that holds the mouse itself stays there (two drills side by side);
+    // any other goes to the window that took the mouse last.
+    if (capture_ != 0 && IsMouse(m.type) && std::find(captures_.begin(), captures_.end(), m.window) == captures_.end()) {
+        m.window = capture_;
+    }
     queue_.push_back(m);
 }
 
@@ -81,11 +91,20 @@ bool App::NextTimer(Msg& msg, bool remove) {
     return true;
 }
 
+bool App::Held(const Msg& msg) const {
+    if (!IsInput(msg.type)) return false;
+    for (const fw::Run* r : runs_) {
+        if (r->holdInput_ && r->waits_ == fw::Run::Waits::Message && r->window_ == msg.window) return true;
+    }
+    return false;
+}
+
 bool App::PeekMessage(Msg& msg, bool remove) {
     platform_.Poll();
-    if (!queue_.empty()) {
-        msg = queue_.front();
-        if (remove) queue_.pop_front();
+    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+        if (Held(*it)) continue;
+        msg = *it;
+        if (remove) queue_.erase(it);
         return true;
     }
     if (quitting_) {
@@ -100,20 +119,13 @@ bool App::PeekMessage(Msg& msg, bool remove) {
 
 void App::WaitMessage() {
     Msg probe;
-    while (!PeekMessage(probe, false)) {
+    while (ready_.empty() && !PeekMessage(probe, false)) {
         platform_.Refresh();
         if (!platform_.WaitForInput(NextTimerDue())) {
             // Nothing can arrive any more: whoever waits has waited for good.
             ranOut_ = true;
             PostQuitMessage(0);
         }
-    }
-}
-
-bool App::GetMessage(Msg& msg) {
-    for (;;) {
-        if (PeekMessage(msg, true)) return msg.type != MsgType::Quit;
-        WaitMessage();
     }
 }
 
@@ -151,18 +163,138 @@ void App::DispatchMessage(const Msg& msg) {
         case MsgType::RButtonUp: view->OnRButtonUp(msg.flags, msg.pt); break;
         case MsgType::MouseMove: view->OnMouseMove(msg.flags, msg.pt); break;
         case MsgType::Paint: view->DoPaint(); break;
-        case MsgType::Timer: view->OnTimer(msg.wParam); break;
+        case MsgType::Timer:
+            // A run's own timer only ends the run's wait.
+            if (msg.wParam >= 0) view->OnTimer(msg.wParam);
+            break;
         default: break;
     }
 }
 
 int App::Run() {
     Msg msg;
-    while (GetMessage(msg)) {
-        if (!TranslateMessage(msg)) DispatchMessage(msg);
+    for (;;) {
+        ResumeReadyRuns();
+        if (PeekMessage(msg, true)) {
+            if (msg.type == MsgType::Quit) break;
+            if (!TranslateMessage(msg)) DispatchMessage(msg);
+            NotifyRuns(msg);
+        } else if (ready_.empty()) {
+            WaitMessage();
+        }
+        EndYields();
     }
     platform_.Quit();
     return exitCode_;
+}
+
+void App::PumpPending() {
+    Msg msg;
+    for (;;) {
+        ResumeReadyRuns();
+        if (PeekMessage(msg, true) && msg.type != MsgType::Quit) {
+            if (!TranslateMessage(msg)) DispatchMessage(msg);
+            NotifyRuns(msg);
+        } else if (ready_.empty()) {
+            return;
+        }
+        EndYields();
+    }
+}
+
+// --- Runs ---------------------------------------------------------------------------
+
+void App::Start(Task<> body) {
+    appRuns_.push_back(std::make_unique<fw::Run>(kMainWindow, std::move(body)));
+    ResumeRun(*appRuns_.back());
+}
+
+void App::MakeReady(fw::Run& run) {
+    run.waits_ = fw::Run::Waits::Ready;
+    if (std::find(ready_.begin(), ready_.end(), &run) == ready_.end()) ready_.push_back(&run);
+}
+
+bool App::TimeToYield() {
+    platform_.Poll();
+    for (const Msg& m : queue_) {
+        if (!Held(m)) return true;
+    }
+    return int32_t(platform_.TickCount() - lastYield_) >= int32_t(kYieldMs);
+}
+
+void App::ResumeReadyRuns() {
+    // Each run that is ready now goes on once; one that has yielded waits until the loop
+    // has looked at one message.
+    for (size_t n = ready_.size(); n > 0 && !ready_.empty(); --n) {
+        fw::Run* run = ready_.front();
+        ready_.pop_front();
+        if (run->yielded_) {
+            ready_.push_back(run);
+            continue;
+        }
+        ResumeRun(*run);
+    }
+}
+
+void App::EndYields() {
+    for (fw::Run* run : ready_) run->yielded_ = false;
+}
+
+void App::ResumeRun(fw::Run& run) {
+    if (run.executing_ || run.Finished()) return;
+    fw::Run* outer = current_;
+    if (outer != nullptr) {
+        for (auto& l : outer->locals_) l->Leave();
+    }
+    current_ = &run;
+    run.executing_ = true;
+    run.waits_ = fw::Run::Waits::Ready;
+    for (auto& l : run.locals_) l->Enter();
+    std::coroutine_handle<> at = std::exchange(run.resumeAt_, {});
+    if (!at) at = run.body_.GetHandle();
+    at.resume();
+    for (auto& l : run.locals_) l->Leave();
+    run.executing_ = false;
+    current_ = outer;
+    if (outer != nullptr) {
+        for (auto& l : outer->locals_) l->Enter();
+    }
+    lastYield_ = platform_.TickCount();
+
+    const WindowId window = run.window_;
+    Frame* frame = window == kMainWindow ? nullptr : FindFrame(window);
+    if (run.Finished()) {
+        if (frame != nullptr && frame->view_->run_.get() == &run) {
+            frame->view_->run_.reset();
+        } else {
+            std::erase_if(appRuns_, [&](const auto& r) { return r.get() == &run; });
+        }
+    }
+    // Closed while it was executing: the window goes now that the run is suspended.
+    if (frame != nullptr && frame->closing_ && frame->view_->PaintDepth() == 0) DestroyFrame(window);
+}
+
+void App::NotifyRuns(const Msg& msg) {
+    std::vector<fw::Run*> woken;
+    for (fw::Run* r : runs_) {
+        if (r->waits_ != fw::Run::Waits::Message || r->window_ != msg.window) continue;
+        const bool ownTimer = msg.type == MsgType::Timer && msg.wParam == r->timerId_;
+        if (ownTimer || (r->filter_ && r->filter_(msg))) woken.push_back(r);
+    }
+    for (fw::Run* r : woken) {
+        if (r->timerSet_) KillTimer(r->window_, r->timerId_);
+        r->timerSet_ = false;
+        r->filter_ = nullptr;
+        r->holdInput_ = false;
+        r->got_ = msg;
+        MakeReady(*r);
+    }
+}
+
+void App::Unregister(fw::Run& run) {
+    std::erase(runs_, &run);
+    std::erase(ready_, &run);
+    if (run.timerSet_) KillTimer(run.window_, run.timerId_);
 }
 
 void App::PostQuitMessage(int code) {
@@ -173,7 +305,8 @@ void App::PostQuitMessage(int code) {
 // --- Timers -------------------------------------------------------------------------
 
 bool App::SetTimer(WindowId window, int id, uint32_t elapseMs) {
-    uint32_t period = std::max<uint32_t>(elapseMs, 1);
+    // A run's own wait may be for no time at all (a delay that only shows the screen).
+    uint32_t period = id < 0 ? elapseMs : std::max<uint32_t>(elapseMs, 1);
     uint32_t due = platform_.TickCount() + period;
     for (auto& t : timers_) {
         if (t.window == window && t.id == id) {
@@ -232,8 +365,10 @@ void App::CloseFrame(WindowId id) {
     Frame* frame = FindFrame(id);
     if (frame == nullptr || frame->closing_) return;
     frame->closing_ = true;
-    // A paint on the stack (a run) sees MustStop() and unwinds; the frame goes then.
+    // Closed from inside its own paint or its executing run: the frame goes once that
+    // returns or suspends.
     if (frame->view_->PaintDepth() > 0) return;
+    if (frame->view_->run_ && frame->view_->run_->Executing()) return;
     DestroyFrame(id);
 }
 
@@ -245,14 +380,19 @@ void App::CloseAllFrames() {
 
 void App::PaintFinished(View& view) {
     Frame* frame = FindFrame(view.Id());
-    if (frame != nullptr && frame->closing_ && view.PaintDepth() == 0) DestroyFrame(view.Id());
+    if (frame != nullptr && frame->closing_ && view.PaintDepth() == 0 &&
+        !(view.run_ && view.run_->Executing())) {
+        DestroyFrame(view.Id());
+    }
 }
 
 void App::DestroyFrame(WindowId id) {
     auto it = std::find_if(frames_.begin(), frames_.end(), [&](const auto& f) { return f->id_ == id; });
     if (it == frames_.end()) return;
     std::erase_if(timers_, [&](const Timer& t) { return t.window == id; });
-    if (capture_ == id) ReleaseCapture();
+    ReleaseCaptureOf(id);
+    // The run first, while the view it belongs to is still whole.
+    (*it)->view_->run_.reset();
     platform_.FrameDestroyed(**it);
     std::unique_ptr<Frame> doomed = std::move(*it);
     frames_.erase(it);
@@ -273,13 +413,29 @@ View* App::FindView(WindowId id) const {
 }
 
 void App::SetCapture(WindowId id) {
+    std::erase(captures_, id);
+    captures_.push_back(id);
     capture_ = id;
     platform_.SetCapture(id);
 }
 
 void App::ReleaseCapture() {
+    captures_.clear();
     capture_ = 0;
     platform_.ReleaseCapture();
+}
+
+void App::ReleaseCaptureOf(WindowId id) {
+    if (std::find(captures_.begin(), captures_.end(), id) == captures_.end()) return;
+    std::erase(captures_, id);
+    if (capture_ != id) return;
+    // The window that held the mouse before gets it back.
+    if (captures_.empty()) {
+        ReleaseCapture();
+    } else {
+        capture_ = captures_.back();
+        platform_.SetCapture(capture_);
+    }
 }
 
 // --- Commands -----------------------------------------------------------------------
@@ -331,8 +487,23 @@ void App::RequestHelp(WindowId target) {
 
 // --- Dialogs, message boxes, help ---------------------------------------------------
 
-int App::MessageBox(const std::string& text, unsigned type) {
-    return platform_.MessageBox(text, title_, type);
+void App::OpenDialog(Dialog& dialog, std::function<void(int)> done) {
+    dialogs_.push_back(&dialog);
+    dialog.BeginModal();
+    platform_.OpenDialog(dialog, [this, &dialog, done = std::move(done)](int result) {
+        std::erase(dialogs_, &dialog);
+        if (done) done(result);
+    });
+}
+
+void App::CloseDialog(Dialog& dialog) {
+    if (std::find(dialogs_.begin(), dialogs_.end(), &dialog) == dialogs_.end()) return;
+    std::erase(dialogs_, &dialog);
+    platform_.CloseDialog(dialog);
+}
+
+void App::OpenMessageBox(const std::string& text, unsigned type, std::function<void(int)> done) {
+    platform_.OpenMessageBox(text, title_, type, std::move(done));
 }
 
 void App::WinHelp(unsigned context) {

@@ -12,6 +12,7 @@
 #include "fw/document.h"
 #include "fw/message.h"
 #include "fw/platform.h"
+#include "fw/run.h"
 #include "fw/view.h"
 
 namespace fw {
@@ -74,17 +75,19 @@ public:
     // --- Messages -------------------------------------------------------------
     void Post(const Msg& msg);
     void PostCommand(int id, WindowId target = kMainWindow);
-    // Takes the next message: posted input first, then paints, then due timers.
+    // Takes the next message: posted input first, then paints, then due timers. Input for
+    // a window whose run is in a delay stays queued.
     bool PeekMessage(Msg& msg, bool remove = true);
-    // Waits for and removes the next message; false once the program quits.
-    bool GetMessage(Msg& msg);
-    // Blocks until a message is available (or the program quits).
+    // Blocks until a message is available, a run is ready to go on, or the program quits.
     void WaitMessage();
     // Turns accelerator keys into commands; returns true when the key became a command.
     bool TranslateMessage(const Msg& msg);
     void DispatchMessage(const Msg& msg);
-    // The top-level loop; returns when the program quits.
+    // The one loop: resumes the runs that are ready, then dispatches one message, and so on;
+    // returns when the program quits.
     int Run();
+    // Resumes the ready runs and dispatches what is pending, without waiting (tests).
+    void PumpPending();
     void PostQuitMessage(int code = 0);
     bool IsQuitting() const { return quitting_; }
     // The script ran out while something still waited for input (headless only).
@@ -93,7 +96,6 @@ public:
     // --- Time -----------------------------------------------------------------
     uint32_t GetTickCount() { return platform_.TickCount(); }
     int64_t CalendarTime() { return platform_.CalendarSeconds(); }
-    void Delay(uint32_t ms) { platform_.Delay(ms); }
     bool SetTimer(WindowId window, int id, uint32_t elapseMs);
     void KillTimer(WindowId window, int id);
     std::optional<uint32_t> NextTimerDue() const;
@@ -113,6 +115,8 @@ public:
     void SetCapture(WindowId id);
     void ReleaseCapture();
     WindowId GetCapture() const { return capture_; }
+    // `id` lets the mouse go; the window that held it before it gets it back.
+    void ReleaseCaptureOf(WindowId id);
 
     // --- Commands ---------------------------------------------------------------
     void SetMainTarget(CommandTarget* target) { mainTarget_ = target; }
@@ -126,10 +130,26 @@ public:
     // A help request (F1): the view, then the frame's topic, then the main window's.
     void RequestHelp(WindowId target);
 
+    // --- Runs -------------------------------------------------------------------
+    // Starts one of the program's own waits (the "New" list, a question): it runs at once up
+    // to its first wait.
+    void Start(Task<> body);
+    fw::Run* CurrentRun() const { return current_; }
+    // Some run has not finished: it waits for a timer, input, a dialog or its turn.
+    bool HasRuns() const { return !runs_.empty(); }
+    // A run goes on at the loop's next turn.
+    void MakeReady(fw::Run& run);
+    bool TimeToYield();
+
     // --- Dialogs, message boxes, help ------------------------------------------
     void SetTitle(std::string title) { title_ = std::move(title); }
     const std::string& Title() const { return title_; }
-    int MessageBox(const std::string& text, unsigned type = MB_OK);
+    // Opens a modal dialog; `done` gets its end result when it closes.
+    void OpenDialog(Dialog& dialog, std::function<void(int)> done);
+    // The dialog's owner went away while it was open: it closes without an answer.
+    void CloseDialog(Dialog& dialog);
+    // Shows a message box; `done`, when given, gets the button chosen.
+    void OpenMessageBox(const std::string& text, unsigned type = MB_OK, std::function<void(int)> done = {});
     void WinHelp(unsigned context);
     void HelpIndex();
     void HelpUsing();
@@ -143,7 +163,16 @@ private:
         uint32_t period;
         uint32_t due;
     };
+    friend class Run;
     bool NextPaint(Msg& msg) const;
+    bool Held(const Msg& msg) const;
+    void ResumeReadyRuns();
+    // The loop has looked at a message (or found none): the runs that yielded go on.
+    void EndYields();
+    void ResumeRun(fw::Run& run);
+    // After a dispatch: the runs waiting for this message go on.
+    void NotifyRuns(const Msg& msg);
+    void Unregister(fw::Run& run);
     bool NextTimer(Msg& msg, bool remove);
     void DestroyFrame(WindowId id);
     friend class View;
@@ -155,11 +184,18 @@ private:
     std::vector<std::unique_ptr<Frame>> frames_;
     std::vector<Accelerator> accelerators_;
     std::vector<Dialog*> dialogs_;
+    std::vector<fw::Run*> runs_;
+    std::deque<fw::Run*> ready_;
+    std::vector<std::unique_ptr<fw::Run>> appRuns_;
+    fw::Run* current_ = nullptr;
+    uint32_t lastYield_ = 0;
+    int nextRunSerial_ = 1;
     CommandTarget* mainTarget_ = nullptr;
     std::string title_ = "Kivo Windows Application";
     WindowId nextId_ = 1;
     WindowId active_ = 0;
     WindowId capture_ = 0;
+    std::vector<WindowId> captures_;   // the windows holding the mouse, the latest last
     bool quitting_ = false;
     bool ranOut_ = false;
     int exitCode_ = 0;

@@ -22,18 +22,6 @@ Dialog::Dialog(const DialogTemplate& tmpl) : tmpl_(tmpl) {
     }
 }
 
-int Dialog::DoModal() {
-    ended_ = false;
-    result_ = 0;
-    if (!App::Exists()) return IDCANCEL;
-    App& app = App::Get();
-    app.DialogStack().push_back(this);
-    int r = app.GetPlatform().RunDialog(*this);
-    auto& stack = app.DialogStack();
-    stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
-    return r;
-}
-
 ControlState* Dialog::GetDlgItem(int id) {
     for (auto& c : controls_) {
         if (c.tmpl.id == id) return &c;
@@ -171,7 +159,7 @@ void DataExchange::Fail(int controlId, const std::string& message) {
     failed_ = true;
     dialog_.focusId_ = controlId;
     dialog_.lastError_ = message;
-    if (App::Exists()) App::Get().MessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    if (App::Exists()) App::Get().OpenMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void DataExchange::Bind(const char* member, int id, bool radio) {

@@ -58,7 +58,11 @@ public:
     explicit Dialog(const DialogTemplate& tmpl);
     virtual ~Dialog() = default;
 
-    int DoModal();
+    // The framework opens it: not ended yet.
+    void BeginModal() {
+        ended_ = false;
+        result_ = 0;
+    }
     const DialogTemplate& Template() const { return tmpl_; }
 
     // Controls.

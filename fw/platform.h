@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,12 +37,17 @@ public:
     virtual bool WaitForInput(std::optional<uint32_t> deadline) = 0;
     // Shows what has been drawn since the last refresh.
     virtual void Refresh() = 0;
-    // Waits `ms` milliseconds, dispatching nothing, with the screen kept up to date.
-    virtual void Delay(uint32_t ms) = 0;
+    // A run begins a delay of `ms`: what it has drawn is to be seen now.
+    virtual void DelayStarted(uint32_t /*ms*/) { Refresh(); }
 
-    // Runs a modal dialog; returns its end result.
-    virtual int RunDialog(Dialog& dialog) = 0;
-    virtual int MessageBox(const std::string& text, const std::string& caption, unsigned type) = 0;
+    // Opens a modal dialog without waiting for it: `done` gets its end result when it closes,
+    // perhaps at once. Nothing may block: the framework's loop goes on meanwhile.
+    virtual void OpenDialog(Dialog& dialog, std::function<void(int)> done) = 0;
+    // Closes an open dialog without an answer: its owner has gone.
+    virtual void CloseDialog(Dialog& dialog) = 0;
+    // Shows a message box; `done` (if any) gets the button chosen.
+    virtual void OpenMessageBox(const std::string& text, const std::string& caption, unsigned type,
+                                std::function<void(int)> done) = 0;
     virtual void ShowHelp(const HelpRequest& request) = 0;
 
     // Window life: a frame was created (the backend sets its view's client size) or is

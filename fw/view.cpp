@@ -1,11 +1,16 @@
 #include "fw/view.h"
 
+#include <cassert>
+
 #include "fw/app.h"
+#include "fw/run.h"
 
 namespace fw {
 
 View::View() : bitmap_(1, 1) {}
-View::~View() = default;
+
+// The run goes first: its coroutine may still hold the run surface.
+View::~View() { run_.reset(); }
 
 void View::SetScaleToFitSize(gfx::Size page) {
     page_ = gfx::Size{page.cx > 0 ? page.cx : 1, page.cy > 0 ? page.cy : 1};
@@ -33,14 +38,74 @@ bool View::MustStop() const {
     return frame == nullptr || frame->IsClosing();
 }
 
+bool View::StartRun(Task<> body) {
+    if (run_ || !App::Exists()) return false;
+    runSurface_.emplace(bitmap_, page_);
+    runSurface_->SetTextLog(textLog_);
+    runSurface_->SetDrawingLog(&drawing_);
+    run_ = std::make_unique<Run>(id_, std::move(body));
+    Begin();
+    return true;
+}
+
+bool View::StartRun(const std::function<Task<>(gfx::Surface&)>& paint) {
+    if (run_ || !App::Exists()) return false;
+    runSurface_.emplace(bitmap_, page_);
+    runSurface_->SetTextLog(textLog_);
+    runSurface_->SetDrawingLog(&drawing_);
+    run_ = std::make_unique<Run>(id_, paint(*runSurface_));
+    Begin();
+    return true;
+}
+
+void View::Begin() {
+    // From a paint the run starts at the loop's next turn, so that no run executes inside
+    // a paint; from a command or a key it starts at once, up to its first wait.
+    if (paintDepth_ > 0) App::Get().MakeReady(*run_);
+    else App::Get().ResumeRun(*run_);
+}
+
+void DrawNow(Task<> paint) {
+    paint.GetHandle().resume();
+    // A paint that waited here would hold the loop: only a run may wait.
+    assert(paint.Done());
+}
+
+bool View::RunInProgress() const { return run_ != nullptr; }
+
+gfx::Surface& View::RunSurface() {
+    if (!runSurface_) {
+        runSurface_.emplace(bitmap_, page_);
+        runSurface_->SetTextLog(textLog_);
+        runSurface_->SetDrawingLog(&drawing_);
+    }
+    return *runSurface_;
+}
+
+void View::SetTextLog(std::vector<gfx::TextRecord>* log) {
+    textLog_ = log;
+    if (runSurface_) runSurface_->SetTextLog(log);
+}
+
 void View::SetClientSize(gfx::Size device) {
     int w = device.cx > 0 ? device.cx : 1, h = device.cy > 0 ? device.cy : 1;
     if (w == bitmap_.Width() && h == bitmap_.Height()) return;
-    bitmap_.Resize(w, h);
+    if (run_ && drawing_.Complete()) {
+        // Mid-run: everything the run has drawn so far, drawn again at the new size; the
+        // run goes on at the new scale.
+        bitmap_.Resize(w, h);
+        drawing_.Replay(bitmap_, page_);
+    } else {
+        bitmap_.Resize(w, h);
+    }
+    if (runSurface_) runSurface_->TargetResized();
     MarkChanged();
 }
 
-void View::OnEraseBackground() { bitmap_.Fill(gfx::RGB(255, 255, 255)); }
+void View::OnEraseBackground() {
+    bitmap_.Fill(gfx::RGB(255, 255, 255));
+    drawing_.Clear();
+}
 
 void View::DoPaint() {
     // Validate first, as the original platform's paint start does: a request that
@@ -48,12 +113,15 @@ void View::DoPaint() {
     bool erase = erase_;
     invalid_ = false;
     erase_ = false;
+    // The run draws its own screen; the bitmap already shows it.
+    if (run_) return;
     if (erase) OnEraseBackground();
     ++paintDepth_;
     MarkChanged();
     {
         gfx::Surface dc(bitmap_, page_);
         dc.SetTextLog(textLog_);
+        dc.SetDrawingLog(&drawing_);
         OnDraw(dc);
     }
     --paintDepth_;

@@ -1,16 +1,26 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "fw/cmdui.h"
 #include "fw/message.h"
+#include "fw/task.h"
+#include "gfx/drawing_log.h"
 #include "gfx/bitmap.h"
 #include "gfx/surface.h"
 
 namespace fw {
 
+// Draws a paint written as a coroutine that does not wait this time (a finished window's
+// redraw): it runs to its end inside the caller.
+void DrawNow(Task<> paint);
+
 class Document;
 class Frame;
+class Run;
 
 // A demonstration window's client area. It owns the device bitmap it draws into; the
 // backend only copies that bitmap to the screen.
@@ -18,6 +28,7 @@ class View {
 public:
     View();
     virtual ~View();
+
     View(const View&) = delete;
     View& operator=(const View&) = delete;
 
@@ -40,9 +51,19 @@ public:
     bool IsInvalid() const { return invalid_; }
     // Paints now if a paint is pending.
     void UpdateWindow();
-    // True while this window is being closed or the program quits: a run in progress
-    // must unwind.
+    // True while this window is being closed or the program quits.
     bool MustStop() const;
+
+    // --- The window's run ---------------------------------------------------------------
+    // Starts `body` as this window's run: at the loop's next turn when called from a paint
+    // (no run executes inside a paint), else at once up to its first wait. False when a
+    // run is already going: a window runs one at a time.
+    bool StartRun(Task<> body);
+    // The same for a paint that waits: `paint` is called with the run's fresh surface.
+    bool StartRun(const std::function<Task<>(gfx::Surface&)>& paint);
+    bool RunInProgress() const;
+    // The surface the run draws on: made fresh by StartRun, kept across resizes.
+    gfx::Surface& RunSurface();
     // Number of paints of this view on the stack.
     int PaintDepth() const { return paintDepth_; }
     // Grows whenever the bitmap may have changed (a paint, a resize), so a backend copies
@@ -73,12 +94,14 @@ public:
     // Backend: the client area changed size (device pixels). Keeps what was drawn.
     void SetClientSize(gfx::Size device);
     // Tests and the render tool: record every text drawn by this view.
-    void SetTextLog(std::vector<gfx::TextRecord>* log) { textLog_ = log; }
-    // Dispatch of a paint message: validates, erases if asked, calls OnDraw.
+    void SetTextLog(std::vector<gfx::TextRecord>* log);
+    // Dispatch of a paint message: validates, erases if asked, calls OnDraw. While the
+    // window's run is going the bitmap already shows what it has drawn, at the present size.
     void DoPaint();
 
 private:
     friend class App;
+    void Begin();
     Document* document_ = nullptr;
     Frame* frame_ = nullptr;
     WindowId id_ = 0;
@@ -89,6 +112,9 @@ private:
     int paintDepth_ = 0;
     uint64_t changes_ = 0;
     std::vector<gfx::TextRecord>* textLog_ = nullptr;
+    gfx::DrawingLog drawing_;
+    std::optional<gfx::Surface> runSurface_;
+    std::unique_ptr<Run> run_;
 };
 
 }  // namespace fw

@@ -364,6 +364,7 @@ TextMetrics Surface::GetTextMetrics() const {
 
 void Surface::TextOut(int x, int y, std::string_view text) {
     if (textLog_) textLog_->push_back(TextRecord{x, y, textColor_, std::string(text), font_.Description()});
+    if (drawLog_) drawLog_->AddText(x, y, std::string(text), LoggedState());
     FontFace* face = font_.Face().get();
     Bitmap& bm = *target_;
     if (!face || bm.Width() <= 0 || bm.Height() <= 0 || text.empty()) return;

@@ -187,14 +187,47 @@ Rect Surface::DeviceBlock(int x, int y) const {
     return Rect{ToInt(ax.Left(x)), ToInt(ay.Left(y)), ToInt(ax.Right(x)), ToInt(ay.Right(y))};
 }
 
-Pen Surface::SelectPen(const Pen& pen) { return std::exchange(pen_, pen); }
-Brush Surface::SelectBrush(const Brush& brush) { return std::exchange(brush_, brush); }
-Font Surface::SelectFont(const Font& font) { return std::exchange(font_, font); }
-Color Surface::SetTextColor(Color c) { return std::exchange(textColor_, c); }
-Color Surface::SetBkColor(Color c) { return std::exchange(bkColor_, c); }
-BkMode Surface::SetBkMode(BkMode m) { return std::exchange(bkMode_, m); }
+Pen Surface::SelectPen(const Pen& pen) {
+    stateChanged_ = true;
+    return std::exchange(pen_, pen);
+}
+Brush Surface::SelectBrush(const Brush& brush) {
+    stateChanged_ = true;
+    return std::exchange(brush_, brush);
+}
+Font Surface::SelectFont(const Font& font) {
+    stateChanged_ = true;
+    return std::exchange(font_, font);
+}
+Color Surface::SetTextColor(Color c) {
+    stateChanged_ = true;
+    return std::exchange(textColor_, c);
+}
+Color Surface::SetBkColor(Color c) {
+    stateChanged_ = true;
+    return std::exchange(bkColor_, c);
+}
+BkMode Surface::SetBkMode(BkMode m) {
+    stateChanged_ = true;
+    return std::exchange(bkMode_, m);
+}
+
+uint32_t Surface::LoggedState() {
+    if (stateChanged_ || loggedEpoch_ != drawLog_->Epoch()) {
+        loggedState_ = drawLog_->AddState(DrawState{pen_, brush_, font_, textColor_, bkColor_, bkMode_, clipLogical_});
+        loggedEpoch_ = drawLog_->Epoch();
+        stateChanged_ = false;
+    }
+    return loggedState_;
+}
+
+void Surface::TargetResized() {
+    if (clipLogical_) SetClipRect(*clipLogical_);
+}
 
 void Surface::SetClipRect(const Rect& logical) {
+    stateChanged_ = true;
+    clipLogical_ = logical;
     if (logical.IsEmpty()) {
         clipDevice_ = Rect{};
         return;
@@ -205,7 +238,11 @@ void Surface::SetClipRect(const Rect& logical) {
                        ToInt(ax.Right(i64(logical.right) - 1)), ToInt(ay.Right(i64(logical.bottom) - 1))};
 }
 
-void Surface::ClearClip() { clipDevice_ = Rect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}; }
+void Surface::ClearClip() {
+    stateChanged_ = true;
+    clipLogical_.reset();
+    clipDevice_ = Rect{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+}
 
 void Surface::PlotLogical(int x, int y, Color c) {
     const Canvas cv = MakeCanvas(*target_, page_, clipDevice_, bkColor_, bkMode_);
@@ -234,7 +271,10 @@ bool Surface::BrushPixelAt(const Brush& brush, int dx, int dy, Color* out) const
     return true;
 }
 
-void Surface::SetPixel(int x, int y, Color c) { PlotLogical(x, y, c); }
+void Surface::SetPixel(int x, int y, Color c) {
+    if (drawLog_) drawLog_->Add(DrawingLog::Kind::Pixel, x, y, 0, 0, c, LoggedState());
+    PlotLogical(x, y, c);
+}
 
 Color Surface::GetPixel(int x, int y) const {
     const Point d = LPtoDP(Point{x, y});
@@ -246,6 +286,7 @@ Point Surface::MoveTo(int x, int y) { return std::exchange(pos_, Point{x, y}); }
 void Surface::LineTo(int x, int y) {
     const Point from = std::exchange(pos_, Point{x, y});
     if (pen_.style == Pen::Style::Null) return;
+    if (drawLog_) drawLog_->Add(DrawingLog::Kind::Line, from.x, from.y, x, y, Color{}, LoggedState());
     const i64 dx = i64(x) - from.x, dy = i64(y) - from.y;
     const i64 n = std::max(std::abs(dx), std::abs(dy));
     if (n == 0) return;
@@ -295,6 +336,7 @@ void Surface::LineTo(int x, int y) {
 }
 
 void Surface::Rectangle(int left, int top, int right, int bottom) {
+    if (drawLog_) drawLog_->Add(DrawingLog::Kind::Rectangle, left, top, right, bottom, Color{}, LoggedState());
     i64 l = left, t = top, r = right, b = bottom;
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
@@ -316,6 +358,7 @@ void Surface::Rectangle(int left, int top, int right, int bottom) {
 }
 
 void Surface::Ellipse(int left, int top, int right, int bottom) {
+    if (drawLog_) drawLog_->Add(DrawingLog::Kind::Ellipse, left, top, right, bottom, Color{}, LoggedState());
     i64 l = left, t = top, r = right, b = bottom;
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
@@ -377,6 +420,7 @@ void Surface::Ellipse(int left, int top, int right, int bottom) {
 }
 
 void Surface::FillRect(const Rect& r, const Brush& brush) {
+    if (drawLog_) drawLog_->AddFillRect(r, brush, LoggedState());
     const Canvas cv = MakeCanvas(*target_, page_, clipDevice_, bkColor_, bkMode_);
     FillLogical(cv, brush, r.left, r.top, r.right, r.bottom);
 }
@@ -397,6 +441,7 @@ bool Surface::FloodFill(int x, int y, Color boundary) {
         return !seen[px - x0] && row[px] != stop;
     };
 
+    size_t filled = 0;
     std::vector<Point> stack;
     stack.push_back(seed);
     while (!stack.empty()) {
@@ -410,6 +455,7 @@ bool Surface::FloodFill(int x, int y, Color boundary) {
         while (r + 1 < x1 && open(row, seen, r + 1)) ++r;
         std::fill(seen + (l - x0), seen + (r + 1 - x0), uint8_t(1));
         PaintSpan(cv, brush_, p.y, l, r + 1);
+        filled += size_t(r + 1 - l);
 
         // One seed per open run on the rows above and below.
         for (int ny : {p.y - 1, p.y + 1}) {
@@ -426,6 +472,11 @@ bool Surface::FloodFill(int x, int y, Color boundary) {
                 while (px <= r && open(nrow, nseen, px)) ++px;
             }
         }
+    }
+    if (drawLog_) {
+        // Every pixel painted over: what was drawn before can no longer be seen.
+        if (filled == size_t(cv.bm.Width()) * size_t(cv.bm.Height())) drawLog_->Clear();
+        drawLog_->Add(DrawingLog::Kind::FloodFill, x, y, 0, 0, boundary, LoggedState());
     }
     return true;
 }

@@ -1,10 +1,13 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
+#include "gfx/drawing_log.h"
 #include "gfx/font.h"
 #include "gfx/geometry.h"
 #include "gfx/pen.h"
@@ -87,11 +90,17 @@ public:
 
     // When set, every TextOut is appended here.
     void SetTextLog(std::vector<TextRecord>* log) { textLog_ = log; }
+    // When set, everything drawn is appended here, so it can be drawn again at another size.
+    void SetDrawingLog(DrawingLog* log) { drawLog_ = log; }
+    // The target bitmap has changed size: the clip follows it.
+    void TargetResized();
 
 private:
     void PlotLogical(int x, int y, Color c);
     void FillDevice(int dx, int dy, const Brush& brush);
     bool BrushPixelAt(const Brush& brush, int dx, int dy, Color* out) const;
+    // The index of the present drawing state in the drawing log.
+    uint32_t LoggedState();
 
     Bitmap* target_;
     Size page_;
@@ -103,7 +112,12 @@ private:
     BkMode bkMode_ = BkMode::Opaque;
     Point pos_{};
     Rect clipDevice_;
+    std::optional<Rect> clipLogical_;
     std::vector<TextRecord>* textLog_ = nullptr;
+    DrawingLog* drawLog_ = nullptr;
+    uint64_t loggedEpoch_ = UINT64_MAX;
+    uint32_t loggedState_ = 0;
+    bool stateChanged_ = true;
 };
 
 }  // namespace gfx

@@ -84,8 +84,7 @@ void HeadlessPlatform::Stuck(bool waiting) {
 bool HeadlessPlatform::WaitForInput(std::optional<uint32_t> deadline) {
     if (stuck_) return false;
     fw::App& app = fw::App::Get();
-    bool busy = !app.DialogStack().empty();
-    for (const auto& f : app.Frames()) busy = busy || f->GetView().PaintDepth() > 0;
+    const bool busy = !app.DialogStack().empty() || app.HasRuns();
     std::optional<uint32_t> next = deadline;
     if (!events_.empty()) {
         uint32_t at = events_.front().at;
@@ -105,7 +104,18 @@ bool HeadlessPlatform::WaitForInput(std::optional<uint32_t> deadline) {
     return true;
 }
 
-int HeadlessPlatform::RunDialog(fw::Dialog& dialog) {
+void HeadlessPlatform::OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) {
+    const int result = AnswerDialog(dialog);
+    if (done) done(result);
+}
+
+void HeadlessPlatform::OpenMessageBox(const std::string& text, const std::string&, unsigned type,
+                                      std::function<void(int)> done) {
+    const int result = AnswerMessageBox(text, type);
+    if (done) done(result);
+}
+
+int HeadlessPlatform::AnswerDialog(fw::Dialog& dialog) {
     ++dialogsShown;
     dialog.OnInitDialog();
     if (dialogDriver && !stuck_) {
@@ -141,7 +151,7 @@ int HeadlessPlatform::RunDialog(fw::Dialog& dialog) {
     return dialog.Result();
 }
 
-int HeadlessPlatform::MessageBox(const std::string& text, const std::string&, unsigned type) {
+int HeadlessPlatform::AnswerMessageBox(const std::string& text, unsigned type) {
     messageBoxLog.push_back(text);
     if ((type & 0xF) != fw::MB_YESNO) return fw::IDOK;
     if (boxDriver) return boxDriver(text);

@@ -37,7 +37,7 @@ public:
     void AddMessageBoxAnswer(int answer) { boxAnswers_.push_back(answer); }
     void SetClientSize(gfx::Size size) { clientSize_ = size; }
     // How long the clock may run on past the last scripted event with only timers left,
-    // when nothing runs; while a run is on the stack, a day.
+    // when nothing runs; while a run is going, a day.
     void SetIdleLimit(uint32_t ms) { idleLimitMs_ = ms; }
     static constexpr uint32_t kRunLimitMs = 24u * 3600u * 1000u;
 
@@ -68,12 +68,11 @@ public:
     void Refresh() override {
         if (onRefresh) onRefresh();
     }
-    void Delay(uint32_t ms) override {
-        Refresh();
-        now_ += ms;
-    }
-    int RunDialog(fw::Dialog& dialog) override;
-    int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
+    // Dialogs and message boxes are answered at once, from the queued answers or the drivers.
+    void OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) override;
+    void CloseDialog(fw::Dialog&) override {}
+    void OpenMessageBox(const std::string& text, const std::string& caption, unsigned type,
+                        std::function<void(int)> done) override;
     void ShowHelp(const fw::HelpRequest& request) override { helpLog.push_back(request); }
     void FrameCreated(fw::Frame& frame) override;
     void FrameDestroyed(fw::Frame& frame) override {
@@ -87,6 +86,8 @@ private:
         std::function<void()> call;
     };
     void Deliver(const Scripted& ev);
+    int AnswerDialog(fw::Dialog& dialog);
+    int AnswerMessageBox(const std::string& text, unsigned type);
     // Nothing can arrive any more while `waiting` says whether someone waits.
     void Stuck(bool waiting);
 

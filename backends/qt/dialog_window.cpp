@@ -220,6 +220,14 @@ void DialogWindow::SyncFromModel() {
     }
 }
 
+void DialogWindow::Detach() {
+    if (detached_) return;
+    detached_ = true;
+    // Edits and list selections write to the model straight from their signals.
+    for (QWidget* w : findChildren<QWidget*>()) disconnect(w, nullptr, this, nullptr);
+    blockSignals(true);
+}
+
 void DialogWindow::SelectControl(int id) {
     QWidget* w = ControlWidget(id);
     if (w == nullptr) return;
@@ -243,6 +251,7 @@ void DialogWindow::Clicked(int id) {
 }
 
 void DialogWindow::reject() {
+    if (detached_) return;
     // Esc and the close box are Cancel, as a command even where no Cancel button exists.
     if (dialog_.GetDlgItem(fw::IDCANCEL) != nullptr) dialog_.Click(fw::IDCANCEL);
     else dialog_.OnCommand(fw::IDCANCEL);
@@ -250,6 +259,7 @@ void DialogWindow::reject() {
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    if (detached_) return;
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
         dialog_.Help();
         AfterAction(false);

@@ -30,6 +30,9 @@ public:
     void SyncFromModel();
     // The widget presenting control `id` (nullptr when none).
     QWidget* ControlWidget(int id) const;
+    // From now on nothing reaches the model: it is about to go, though this window may
+    // still be deleted later.
+    void Detach();
 
     void reject() override;
 
@@ -48,6 +51,7 @@ private:
     fw::Dialog& dialog_;
     std::map<int, QWidget*> widgets_;   // by control index
     int defaultId_ = fw::IDOK;
+    bool detached_ = false;
 };
 
 }  // namespace qtui

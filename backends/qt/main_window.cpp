@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
 #include <QStandardPaths>
@@ -15,6 +17,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "app/kivchild.h"
 #include "app/main_frame.h"
@@ -41,6 +45,50 @@ int CommandOf(const QAction* a) {
     return v.isValid() ? v.toInt() : 0;
 }
 
+// Qt's own file dialog asks "replace it?" and says "file not found" in boxes with event
+// loops of their own, which would stop the framework's loop and every run: these ask in
+// boxes that are opened and left open instead.
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(QWidget* parent, const QString& title) : QFileDialog(parent, title) {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setOption(QFileDialog::DontConfirmOverwrite);
+    }
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.isEmpty()) return;
+        const QFileInfo info(files.front());
+        if (acceptMode() == AcceptOpen && !info.exists()) {
+            Ask(QMessageBox::Warning, tr("%1\nFile not found.\nPlease verify the correct file name was given.")
+                                          .arg(info.fileName()),
+                QMessageBox::Ok, [] {});
+            return;
+        }
+        if (acceptMode() == AcceptSave && info.exists() && !info.isDir()) {
+            Ask(QMessageBox::Warning, tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                QMessageBox::Yes | QMessageBox::No, [this] { QFileDialog::accept(); });
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    // `yes` runs when the box is answered Yes; anything else leaves this dialog open.
+    void Ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
+             std::function<void()> yes) {
+        auto* box = new QMessageBox(icon, windowTitle(), text, buttons, this);
+        box->setWindowModality(Qt::WindowModal);
+        if (buttons & QMessageBox::No) box->setDefaultButton(QMessageBox::No);
+        connect(box, &QMessageBox::finished, this, [box, yes = std::move(yes)] {
+            const bool replace = box->standardButton(box->clickedButton()) == QMessageBox::Yes;
+            box->deleteLater();
+            if (replace) yes();
+        });
+        box->open();
+    }
+};
+
 }  // namespace
 
 MainWindow::MainWindow(QtPlatform& platform, gfx::Size clientSize)
@@ -57,6 +105,8 @@ MainWindow::MainWindow(QtPlatform& platform, gfx::Size clientSize)
 
 MainWindow::~MainWindow() {
     if (helpMode_) LeaveContextHelpMode();
+    // A file dialog still open goes with the window, and answers nobody.
+    DiscardFileDialogs();
     platform_.SetMainWindow(nullptr);
 }
 
@@ -268,41 +318,60 @@ bool MainWindow::ContextHelpClick(QObject* watched, QMouseEvent* event) {
     return true;
 }
 
-std::optional<std::string> MainWindow::GetOpenFileName(const std::string& title,
-                                                       const std::vector<app::FileFilter>& filters) {
-    QFileDialog dlg(DialogParent(), QString::fromStdString(title));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
+void MainWindow::OpenFileDialog(const std::string& title, const std::vector<app::FileFilter>& filters,
+                                FileChosen done) {
+    auto* dlg = new FileDialog(DialogParent(), QString::fromStdString(title));
+    dlg->setAcceptMode(QFileDialog::AcceptOpen);
+    dlg->setFileMode(QFileDialog::ExistingFile);
     QStringList names;
     for (const auto& f : filters) names << QString::fromStdString(f.name);
-    dlg.setNameFilters(names);
-    platform_.ApplyDialogColours(&dlg);
-    dlg.setWindowModality(Qt::WindowModal);
-    platform_.RefreshViews(true);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-    return dlg.selectedFiles().front().toStdString();
+    dlg->setNameFilters(names);
+    ShowFileDialog(dlg, std::move(done));
 }
 
-std::optional<std::string> MainWindow::GetSaveFileName(const std::string& title,
-                                                       const std::vector<app::FileFilter>& filters,
-                                                       const std::string& proposedName) {
-    QFileDialog dlg(DialogParent(), QString::fromStdString(title));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
+void MainWindow::SaveFileDialog(const std::string& title, const std::vector<app::FileFilter>& filters,
+                                const std::string& proposedName, FileChosen done) {
+    auto* dlg = new FileDialog(DialogParent(), QString::fromStdString(title));
+    dlg->setAcceptMode(QFileDialog::AcceptSave);
+    dlg->setFileMode(QFileDialog::AnyFile);
     QStringList names;
     for (const auto& f : filters) names << QString::fromStdString(f.name);
-    dlg.setNameFilters(names);
+    dlg->setNameFilters(names);
     if (!filters.empty() && filters.front().pattern.rfind("*.", 0) == 0) {
-        dlg.setDefaultSuffix(QString::fromStdString(filters.front().pattern.substr(2)));
+        dlg->setDefaultSuffix(QString::fromStdString(filters.front().pattern.substr(2)));
     }
-    dlg.selectFile(QString::fromStdString(proposedName));
-    platform_.ApplyDialogColours(&dlg);
-    dlg.setWindowModality(Qt::WindowModal);
+    dlg->selectFile(QString::fromStdString(proposedName));
+    ShowFileDialog(dlg, std::move(done));
+}
+
+void MainWindow::ShowFileDialog(QFileDialog* dlg, FileChosen done) {
+    platform_.ApplyDialogColours(dlg);
+    dlg->setWindowModality(Qt::WindowModal);
     platform_.RefreshViews(true);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-    return dlg.selectedFiles().front().toStdString();
+    std::erase_if(fileDialogs_, [](const QPointer<QFileDialog>& d) { return d.isNull(); });
+    fileDialogs_.emplace_back(dlg);
+    connect(dlg, &QDialog::finished, this, [this, dlg, done = std::move(done)](int result) mutable {
+        std::optional<std::string> chosen;
+        if (result == QDialog::Accepted && !dlg->selectedFiles().isEmpty()) {
+            chosen = dlg->selectedFiles().front().toStdString();
+        }
+        FileChosen answer = std::move(done);
+        std::erase(fileDialogs_, dlg);
+        // It answers once: nothing reaches this connection again.
+        dlg->disconnect(this);
+        dlg->deleteLater();
+        if (answer) answer(std::move(chosen));
+    });
+    dlg->open();
+}
+
+void MainWindow::DiscardFileDialogs() {
+    for (const QPointer<QFileDialog>& d : std::exchange(fileDialogs_, {})) {
+        if (d.isNull()) continue;
+        d->disconnect(this);
+        d->hide();
+        d->deleteLater();
+    }
 }
 
 QWidget* MainWindow::DialogParent() { return platform_.DialogParent(); }

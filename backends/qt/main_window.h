@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@
 #include "backends/qt/lock_keys.h"
 #include "fw/app.h"
 
+class QFileDialog;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -47,15 +49,17 @@ public:
     void CascadeFrames() override;
     void TileFrames() override;
     void EnterContextHelpMode() override;
-    std::optional<std::string> GetOpenFileName(const std::string& title,
-                                               const std::vector<app::FileFilter>& filters) override;
-    std::optional<std::string> GetSaveFileName(const std::string& title, const std::vector<app::FileFilter>& filters,
-                                               const std::string& proposedName) override;
+    void OpenFileDialog(const std::string& title, const std::vector<app::FileFilter>& filters,
+                        FileChosen done) override;
+    void SaveFileDialog(const std::string& title, const std::vector<app::FileFilter>& filters,
+                        const std::string& proposedName, FileChosen done) override;
 
     // From the platform: demonstration windows come and go.
     void AddFrame(fw::Frame& frame);
     void RemoveFrame(fw::Frame& frame);
     void RetitleFrame(fw::Frame& frame);
+    // The program quits: open file dialogs close without an answer.
+    void DiscardFileDialogs();
     std::vector<ViewWidget*> Views() const;
     ViewWidget* ViewOf(fw::WindowId id) const;
     QMdiSubWindow* SubWindowOf(fw::WindowId id) const;
@@ -92,6 +96,8 @@ private:
     void LeaveContextHelpMode();
     bool ContextHelpClick(QObject* watched, QMouseEvent* event);
     QWidget* DialogParent();
+    // Shows a file dialog made by the caller and hands on its choice when it closes.
+    void ShowFileDialog(QFileDialog* dialog, FileChosen done);
     fw::WindowId ActiveId() const;
 
     struct Child {
@@ -108,6 +114,7 @@ private:
     QLabel* num_ = nullptr;
     QLabel* scroll_ = nullptr;
     std::map<fw::WindowId, Child> children_;
+    std::vector<QPointer<QFileDialog>> fileDialogs_;   // open now
     std::vector<std::pair<QAction*, int>> toolActions_;
     int menuResource_ = -1;
     fw::WindowId lastActive_ = 0;

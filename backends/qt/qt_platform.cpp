@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <ctime>
 
 #include "backends/qt/dialog_window.h"
@@ -26,7 +27,11 @@ constexpr uint32_t kRefreshIntervalMs = 16;
 
 QtPlatform::QtPlatform() { clock_.start(); }
 
-QtPlatform::~QtPlatform() = default;
+QtPlatform::~QtPlatform() {
+    std::vector<Open> left = std::move(open_);
+    open_.clear();
+    for (Open& e : left) Discard(e);
+}
 
 void QtPlatform::SetDialogColours(const QPalette& palette) {
     dialogPalette_ = palette;
@@ -71,28 +76,25 @@ bool QtPlatform::WaitForInput(std::optional<uint32_t> deadline) {
         if (left <= 0) return true;
         ms = uint32_t(left);
     }
+    if (stale_) {
+        // A picture the rate limit put off is shown as soon as the limit allows, not only
+        // once something wakes the loop: a delay shows the screen as it stands.
+        const uint32_t since = TickCount() - lastRefresh_;
+        if (since >= kRefreshIntervalMs) RefreshViews(false);
+        else ms = std::min(ms.value_or(kRefreshIntervalMs), kRefreshIntervalMs - since);
+    }
     WaitQt(ms);
     return true;
-}
-
-void QtPlatform::Delay(uint32_t ms) {
-    RefreshViews(true);
-    const uint32_t end = TickCount() + ms;
-    for (;;) {
-        if (fw::App::Exists() && fw::App::Get().IsQuitting()) return;
-        const int32_t left = int32_t(end - TickCount());
-        if (left <= 0) break;
-        // Input that arrives meanwhile is queued for the framework, not dispatched.
-        WaitQt(uint32_t(left));
-        RefreshViews(false);
-    }
-    RefreshViews(true);
 }
 
 void QtPlatform::RefreshViews(bool force) {
     if (window_ == nullptr) return;
     const uint32_t now = TickCount();
-    if (!force && refreshed_ && now - lastRefresh_ < kRefreshIntervalMs) return;
+    if (!force && refreshed_ && now - lastRefresh_ < kRefreshIntervalMs) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
     refreshed_ = true;
     lastRefresh_ = now;
     for (ViewWidget* v : window_->Views()) v->RefreshIfChanged();
@@ -103,61 +105,135 @@ QWidget* QtPlatform::DialogParent() const {
     return window_;
 }
 
-int QtPlatform::RunDialog(fw::Dialog& dialog) {
+void QtPlatform::OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) {
     RefreshViews(true);
-    DialogWindow window(dialog, DialogParent());
-    ApplyDialogColours(&window);
-    window.setWindowModality(Qt::WindowModal);
+    auto* window = new DialogWindow(dialog, DialogParent());
+    ApplyDialogColours(window);
+    window->setWindowModality(Qt::WindowModal);
     dialog.OnInitDialog();
-    if (dialog.IsEnded()) return dialog.Result();
-    window.SyncFromModel();
+    if (dialog.IsEnded()) {
+        // Ended before it was ever shown.
+        delete window;
+        if (done) done(dialog.Result());
+        return;
+    }
+    window->SyncFromModel();
     // The first control that takes the keyboard gets it, an entry all selected.
     for (const auto& c : dialog.Controls()) {
         if (!(c.tmpl.style & fw::kTabStop) || !c.enabled) continue;
-        if (QWidget* w = window.ControlWidget(c.tmpl.id)) {
+        if (QWidget* w = window->ControlWidget(c.tmpl.id)) {
             w->setFocus(Qt::TabFocusReason);
             if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
             break;
         }
     }
-    window.exec();
-    return dialog.IsEnded() ? dialog.Result() : fw::IDCANCEL;
+    Track(window, &dialog, std::move(done));
+    window->open();
 }
 
-int QtPlatform::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
+void QtPlatform::CloseDialog(fw::Dialog& dialog) {
+    auto it = std::find_if(open_.begin(), open_.end(), [&](const Open& e) { return e.dialog == &dialog; });
+    if (it == open_.end()) return;
+    Open entry = std::move(*it);
+    open_.erase(it);
+    Discard(entry);
+}
+
+void QtPlatform::OpenMessageBox(const std::string& text, const std::string& caption, unsigned type,
+                                std::function<void(int)> done) {
     RefreshViews(true);
-    QMessageBox box(DialogParent());
-    box.setWindowTitle(QString::fromStdString(caption));
-    box.setText(QString::fromStdString(text));
-    box.setTextFormat(Qt::PlainText);
+    auto* box = new QMessageBox(DialogParent());
+    box->setWindowTitle(QString::fromStdString(caption));
+    box->setText(QString::fromStdString(text));
+    box->setTextFormat(Qt::PlainText);
     switch (type & 0xF0) {
-        case fw::MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
-        case fw::MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-        case fw::MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-        case fw::MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+        case fw::MB_ICONSTOP: box->setIcon(QMessageBox::Critical); break;
+        case fw::MB_ICONQUESTION: box->setIcon(QMessageBox::Question); break;
+        case fw::MB_ICONEXCLAMATION: box->setIcon(QMessageBox::Warning); break;
+        case fw::MB_ICONINFORMATION: box->setIcon(QMessageBox::Information); break;
         default: break;
     }
     switch (type & 0xF) {
         case fw::MB_YESNO:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::Yes);
+            box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box->setDefaultButton(QMessageBox::Yes);
             break;
         case fw::MB_OKCANCEL:
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            box.setDefaultButton(QMessageBox::Ok);
+            box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box->setDefaultButton(QMessageBox::Ok);
             break;
-        default: box.setStandardButtons(QMessageBox::Ok); break;
+        default: box->setStandardButtons(QMessageBox::Ok); break;
     }
-    ApplyDialogColours(&box);
-    box.setWindowModality(Qt::WindowModal);
-    box.exec();
-    switch (box.standardButton(box.clickedButton())) {
-        case QMessageBox::Yes: return fw::IDYES;
-        case QMessageBox::No: return fw::IDNO;
-        case QMessageBox::Cancel: return fw::IDCANCEL;
-        case QMessageBox::Ok: return fw::IDOK;
-        default: return (type & 0xF) == fw::MB_YESNO ? fw::IDNO : fw::IDCANCEL;
+    ApplyDialogColours(box);
+    box->setWindowModality(Qt::WindowModal);
+    Track(box, nullptr, std::move(done));
+    // Closed without a button: what Esc would have chosen.
+    open_.back().answer = (type & 0xF) == fw::MB_YESNO ? fw::IDNO : fw::IDCANCEL;
+    // The answer is the button clicked, which the box tells before it ends.
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [this, box](QAbstractButton* button) {
+        Open* e = Find(box);
+        if (e == nullptr) return;
+        switch (box->standardButton(button)) {
+            case QMessageBox::Yes: e->answer = fw::IDYES; break;
+            case QMessageBox::No: e->answer = fw::IDNO; break;
+            case QMessageBox::Cancel: e->answer = fw::IDCANCEL; break;
+            case QMessageBox::Ok: e->answer = fw::IDOK; break;
+            default: break;
+        }
+    });
+    box->open();
+}
+
+QtPlatform::Open* QtPlatform::Find(const QDialog* window) {
+    for (Open& e : open_) {
+        if (e.window == window) return &e;
     }
+    return nullptr;
+}
+
+void QtPlatform::Track(QDialog* window, fw::Dialog* dialog, std::function<void(int)> done) {
+    Open entry;
+    entry.window = window;
+    entry.dialog = dialog;
+    entry.done = std::move(done);
+    entry.finished = QObject::connect(window, &QDialog::finished, window, [this, window] { Finished(window); });
+    // Deleted with a window it belonged to: answered as if cancelled, so nobody waits for good.
+    entry.destroyed = QObject::connect(window, &QObject::destroyed, [this, window] {
+        Open* e = Find(window);
+        if (e == nullptr) return;
+        Open gone = std::move(*e);
+        std::erase_if(open_, [&](const Open& o) { return o.window == window; });
+        if (gone.done) gone.done(gone.dialog == nullptr ? gone.answer : fw::IDCANCEL);
+    });
+    open_.push_back(std::move(entry));
+}
+
+void QtPlatform::Finished(QDialog* window) {
+    Open* e = Find(window);
+    if (e == nullptr) return;
+    Open entry = std::move(*e);
+    std::erase_if(open_, [&](const Open& o) { return o.window == window; });
+    QObject::disconnect(entry.finished);
+    QObject::disconnect(entry.destroyed);
+    int result = entry.answer;
+    if (entry.dialog != nullptr) {
+        result = entry.dialog->IsEnded() ? entry.dialog->Result() : fw::IDCANCEL;
+        // The model goes once its run goes on, perhaps before this window is deleted.
+        static_cast<DialogWindow*>(window)->Detach();
+    }
+    window->deleteLater();
+    // Last: whoever waits may open the next window at once.
+    if (entry.done) entry.done(result);
+}
+
+void QtPlatform::Discard(Open& entry) {
+    QObject::disconnect(entry.finished);
+    QObject::disconnect(entry.destroyed);
+    if (entry.dialog != nullptr) static_cast<DialogWindow*>(entry.window)->Detach();
+    entry.window->blockSignals(true);
+    // Hidden rather than closed: closing a dialog would cancel it in its model.
+    entry.window->hide();
+    entry.window->deleteLater();
 }
 
 void QtPlatform::ShowHelp(const fw::HelpRequest& request) {
@@ -194,6 +270,11 @@ void QtPlatform::ReleaseCapture() {
 }
 
 void QtPlatform::Quit() {
+    // Whoever still waits for an answer is destroyed with the framework's runs.
+    std::vector<Open> left = std::move(open_);
+    open_.clear();
+    for (Open& e : left) Discard(e);
+    if (window_ != nullptr) window_->DiscardFileDialogs();
     if (help_) help_->close();
     if (window_ != nullptr) window_->hide();
 }

@@ -1,10 +1,14 @@
 #pragma once
 #include <QElapsedTimer>
+#include <QMetaObject>
 #include <QPalette>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "fw/platform.h"
 
+class QDialog;
 class QWidget;
 
 namespace qtui {
@@ -15,6 +19,8 @@ class MainWindow;
 // The framework's platform on Qt. fw owns the main loop: waits block in Qt's event
 // processing until input or the next timer is due, so menus, dialogs and other windows
 // stay live while a demonstration waits; Qt's handlers only post framework messages.
+// Dialogs and message boxes are opened and left open: their answers arrive from Qt's
+// event processing, and no Qt event loop of their own ever runs.
 class QtPlatform : public fw::Platform {
 public:
     QtPlatform();
@@ -32,9 +38,10 @@ public:
     void Poll() override;
     bool WaitForInput(std::optional<uint32_t> deadline) override;
     void Refresh() override { RefreshViews(false); }
-    void Delay(uint32_t ms) override;
-    int RunDialog(fw::Dialog& dialog) override;
-    int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
+    void OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) override;
+    void CloseDialog(fw::Dialog& dialog) override;
+    void OpenMessageBox(const std::string& text, const std::string& caption, unsigned type,
+                        std::function<void(int)> done) override;
     void ShowHelp(const fw::HelpRequest& request) override;
     void FrameCreated(fw::Frame& frame) override;
     void FrameDestroyed(fw::Frame& frame) override;
@@ -48,8 +55,24 @@ public:
     // The window dialogs and message boxes belong to: the innermost modal one, else the
     // main window.
     QWidget* DialogParent() const;
+    // Dialogs and message boxes open now.
+    int OpenDialogs() const { return int(open_.size()); }
 
 private:
+    // A dialog or message box that is open, with who gets its answer.
+    struct Open {
+        QDialog* window = nullptr;
+        fw::Dialog* dialog = nullptr;   // null for a message box
+        std::function<void(int)> done;
+        int answer = 0;                 // a message box: Esc's answer until a button is clicked
+        QMetaObject::Connection finished, destroyed;
+    };
+    void Track(QDialog* window, fw::Dialog* dialog, std::function<void(int)> done);
+    // The window has ended: it goes, and its answer is handed on.
+    void Finished(QDialog* window);
+    // Closes the window without an answer.
+    void Discard(Open& entry);
+    Open* Find(const QDialog* window);
     // Waits in Qt's event processing until input arrives or `ms` have passed.
     void WaitQt(std::optional<uint32_t> ms);
 
@@ -61,6 +84,8 @@ private:
     uint32_t lastPoll_ = 0;
     uint32_t lastRefresh_ = 0;
     bool refreshed_ = false;
+    bool stale_ = false;   // a refresh was put off by the rate limit
+    std::vector<Open> open_;
 };
 
 }  // namespace qtui

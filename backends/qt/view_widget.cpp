@@ -27,11 +27,7 @@ void ViewWidget::ApplySize() {
     if (!fw::App::Exists()) return;
     fw::View* view = fw::App::Get().FindView(id_);
     if (view == nullptr) return;
-    if (view->PaintDepth() > 0) {
-        sizePending_ = true;
-        return;
-    }
-    sizePending_ = false;
+    // Mid-run too: the view draws what the run has drawn so far again at the new size.
     const gfx::Size size = DeviceSize();
     if (size == view->ClientSize()) return;
     view->SetClientSize(size);
@@ -42,8 +38,8 @@ void ViewWidget::RefreshIfChanged() {
     if (!fw::App::Exists()) return;
     fw::View* view = fw::App::Get().FindView(id_);
     if (view == nullptr) return;
-    if (sizePending_) ApplySize();
-    if (view->ChangeCount() == shownChange_ && view->PaintDepth() == 0) return;
+    // A run draws straight into the bitmap between its waits.
+    if (view->ChangeCount() == shownChange_ && !view->RunInProgress()) return;
     if (isVisible()) repaint();
 }
 
@@ -66,7 +62,7 @@ void ViewWidget::paintEvent(QPaintEvent*) {
                QImage::Format_RGB32);
     img.setDevicePixelRatio(dpr);
     p.drawImage(QPointF(0, 0), img);
-    // While a run keeps its size, the rest of a grown window is white.
+    // Until the view has the new size, the rest of a grown window is white.
     const QSizeF shown(bm.Width() / dpr, bm.Height() / dpr);
     if (shown.width() < width()) p.fillRect(QRectF(shown.width(), 0, width() - shown.width(), height()), Qt::white);
     if (shown.height() < height()) {

@@ -19,8 +19,7 @@ public:
 
     // The client area in device pixels.
     gfx::Size DeviceSize() const;
-    // Hands the client size to the view unless one of its paints is on the stack, which
-    // keeps drawing at the size it started with; then later.
+    // Hands the client size to the view, at once even while its run is going.
     void ApplySize();
     // Copies the view's bitmap to the screen if it changed since the last time.
     void RefreshIfChanged();
@@ -44,7 +43,6 @@ private:
     fw::WindowId id_;
     LockKeys& locks_;
     uint64_t shownChange_ = ~uint64_t(0);
-    bool sizePending_ = false;
     int screenPaints_ = 0;
 };
 

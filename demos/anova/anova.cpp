@@ -2,6 +2,7 @@
 
 #include "core/frame_resources.h"
 #include "fw/app.h"
+#include "fw/run.h"
 #include "fw/format.h"
 
 namespace demos {
@@ -11,13 +12,6 @@ namespace {
 using anova::kBlack;
 using anova::kText;
 
-// Shared by all Anova windows: one session at a time.
-struct ScorState : anova::DrillState {
-    int16_t slow[8] = {}, fast[8] = {};
-    int16_t slowTotal = 0, fastTotal = 0;
-    anova::Squares slowSquares, fastSquares;
-};
-ScorState g_scor;
 
 const char* const kPracticeQuestion = "Do you need a practice session? (Novices should answer Yes.)";
 const char* const kAnotherPractice = "Do you want another practice session?";
@@ -40,10 +34,9 @@ std::string FastSquaresLine(const anova::Squares& q) {
     return anova::ScoreLine("Fast squares =  ", anova::Scores(q.values), q.sum, "    Total = %hd");
 }
 
-enum class Block { Done, Abandoned, Stopped };
+enum class Block { Done, Abandoned };
 
-Block RunBlock(anova::Session& session, const CScorDoc& doc, int W, int H) {
-    ScorState& S = g_scor;
+fw::Task<Block> RunBlock(anova::Session& session, CScorView::ScorState& S, const CScorDoc& doc, int W, int H) {
     // 1.
     session.StartBlock(W, H);
     S.slowTotal = 0;
@@ -58,15 +51,13 @@ Block RunBlock(anova::Session& session, const CScorDoc& doc, int W, int H) {
     // 2.
     for (int i = 0; i < 8; ++i) {
         t.speed = doc.m_nSlowSpeed;
-        auto slow = session.Trial(t);
-        if (!slow) return Block::Stopped;
-        S.slow[i] = *slow;
-        if (S.escapeRequested) return Block::Abandoned;
+        const int16_t slow = co_await session.Trial(t);
+        S.slow[i] = slow;
+        if (S.escapeRequested) co_return Block::Abandoned;
         t.speed = doc.m_nFastSpeed;
-        auto fast = session.Trial(t);
-        if (!fast) return Block::Stopped;
-        S.fast[i] = *fast;
-        if (S.escapeRequested) return Block::Abandoned;
+        const int16_t fast = co_await session.Trial(t);
+        S.fast[i] = fast;
+        if (S.escapeRequested) co_return Block::Abandoned;
         S.slowTotal = int16_t(S.slowTotal + S.slow[i]);
         S.fastTotal = int16_t(S.fastTotal + S.fast[i]);
     }
@@ -74,13 +65,12 @@ Block RunBlock(anova::Session& session, const CScorDoc& doc, int W, int H) {
     session.Text(0, 40, SlowLine(S.slow, S.slowTotal));
     session.Text(0, 80, FastLine(S.fast, S.fastTotal));
     session.Text(0, 120, "Hit any key.");
-    if (!session.WaitForKey()) return Block::Stopped;
+    co_await session.WaitForKey();
     session.Erase(0, 120, "Hit any key.");
-    return Block::Done;
+    co_return Block::Done;
 }
 
-void ErasePracticeScreen(anova::Session& session) {
-    const ScorState& S = g_scor;
+void ErasePracticeScreen(anova::Session& session, const CScorView::ScorState& S) {
     session.Erase(0, 0, kPracticeTitle);
     session.Erase(0, 40, SlowLine(S.slow, S.slowTotal));
     session.Erase(0, 80, FastLine(S.fast, S.fastTotal));
@@ -141,16 +131,25 @@ void CScorDoc::DescribeState(fw::FieldWriter& w) const {
 
 // --- View -------------------------------------------------------------------------------
 
-CScorView::CScorView() : CDrillView(g_scor) {}
+CScorView::CScorView() : CDrillView(session_) {}
+
+bool CScorView::PaintWaits() const {
+    const auto& doc = *GetDocument();
+    return !doc.m_bAbandoned && !doc.m_bFinished;
+}
 
 void CScorView::OnDraw(gfx::Surface& dc) {
-    if (g_scor.DeferPaint(Id())) return;
+    if (PaintWaits()) StartRun([this](gfx::Surface& runDc) { return Paint(runDc); });
+    else fw::DrawNow(Paint(dc));
+}
+
+fw::Task<> CScorView::Paint(gfx::Surface& dc) {
     CScorDoc& doc = *GetDocument();
     const core::FrameResources& frame = core::MainFrame();
     // 1.
-    if (doc.m_bAbandoned) return;
+    if (doc.m_bAbandoned) co_return;
     // 2.
-    g_scor.escapeRequested = 0;
+    session_.escapeRequested = 0;
     gfx::Font oldFont = dc.SelectFont(gfx::Font::SystemFixed());
     dc.SetBkColor(kBlack);
     dc.SetBkMode(gfx::BkMode::Transparent);
@@ -159,7 +158,7 @@ void CScorView::OnDraw(gfx::Surface& dc) {
     anova::FillBlack(dc, frame.m_nRefWidth, frame.m_nRefHeight);
     // 3.
     if (doc.m_bFinished) DrawSummary(dc);
-    else RunSession(dc);
+    else co_await RunSession(dc);
     dc.SelectBrush(oldBrush);
     dc.SelectFont(oldFont);
 }
@@ -179,47 +178,41 @@ void CScorView::DrawSummary(gfx::Surface& dc) {
     for (size_t i = 0; i < table.size(); ++i) dc.TextOut(0, 240 + 40 * int(i), table[i]);
 }
 
-void CScorView::RunSession(gfx::Surface& dc) {
-    ScorState& S = g_scor;
+fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
+    ScorState& S = session_;
     CScorDoc& doc = *GetDocument();
     const int W = core::MainFrame().m_nRefWidth, H = core::MainFrame().m_nRefHeight;
     anova::Session session(*this, dc, S);
     // 4.
-    const auto practice = session.Ask(kPracticeQuestion);
-    if (!practice) return;
-    S.practice = *practice;
+    S.practice = co_await session.Ask(kPracticeQuestion);
     session.Capture();
     // 5.
     while (S.practice) {
         session.Text(0, 0, kPracticeTitle);
-        const Block block = RunBlock(session, doc, W, H);
-        if (block == Block::Stopped) return;
+        const Block block = co_await RunBlock(session, S, doc, W, H);
         if (block == Block::Abandoned || S.escapeRequested) {
             doc.m_bAbandoned = 1;
-            return;
+            co_return;
         }
         if (ReadyForData(S.slowTotal, S.fastTotal)) {
             S.practice = 0;
-            ErasePracticeScreen(session);
+            ErasePracticeScreen(session, S);
         } else {
             session.Text(0, 20, kMorePractice);
-            if (!session.WaitForKey()) return;
+            co_await session.WaitForKey();
             session.Erase(0, 20, kMorePractice);
-            ErasePracticeScreen(session);
-            const auto again = session.Ask(kAnotherPractice);
-            if (!again) return;
-            S.practice = *again;
+            ErasePracticeScreen(session, S);
+            S.practice = co_await session.Ask(kAnotherPractice);
         }
     }
     // 6.
     session.Text(0, 0, kDataPrompt);
-    if (!session.WaitForKey()) return;
+    co_await session.WaitForKey();
     session.Erase(0, 0, kDataPrompt);
-    const Block block = RunBlock(session, doc, W, H);
-    if (block == Block::Stopped) return;
+    const Block block = co_await RunBlock(session, S, doc, W, H);
     if (block == Block::Abandoned || S.escapeRequested) {
         doc.m_bAbandoned = 1;
-        return;
+        co_return;
     }
     // 7.
     for (int i = 0; i < 8; ++i) {
@@ -234,7 +227,7 @@ void CScorView::RunSession(gfx::Surface& dc) {
     session.Text(0, 160, FastSquaresLine(S.fastSquares));
     session.Text(0, 200, kComputePrompt);
     session.Text(0, 240, kCheckPrompt);
-    if (!session.WaitForKey()) return;
+    co_await session.WaitForKey();
     // 8.
     const auto table = OneWayTableLines(ComputeOneWay(S.slowTotal, S.fastTotal, S.slowSquares.sum,
                                                       S.fastSquares.sum));

@@ -5,6 +5,7 @@
 
 #include "demos/anova/target_game.h"
 #include "fw/document.h"
+#include "fw/task.h"
 #include "fw/view.h"
 
 namespace demos {
@@ -33,9 +34,22 @@ public:
     CScorDoc* GetDocument() const { return static_cast<CScorDoc*>(fw::View::GetDocument()); }
     void OnDraw(gfx::Surface& dc) override;
 
+    // The state of this window's session.
+    struct ScorState : anova::DrillState {
+        int16_t slow[8] = {}, fast[8] = {};
+        int16_t slowTotal = 0, fastTotal = 0;
+        anova::Squares slowSquares, fastSquares;
+    };
+
 private:
     void DrawSummary(gfx::Surface& dc);
-    void RunSession(gfx::Surface& dc);
+    // The paint, written with its waits: the session runs in the window's run, a finished
+    // or abandoned window is drawn at once.
+    fw::Task<> Paint(gfx::Surface& dc);
+    bool PaintWaits() const;
+    fw::Task<> RunSession(gfx::Surface& dc);
+
+    ScorState session_;
 };
 
 // The analysis of variance of two groups of 8 scores, each step stored in single precision.

@@ -2,6 +2,7 @@
 
 #include "core/frame_resources.h"
 #include "fw/app.h"
+#include "fw/run.h"
 #include "fw/format.h"
 
 namespace demos {
@@ -11,13 +12,6 @@ namespace {
 using anova::kBlack;
 using anova::kText;
 
-// Shared by all Anova2 windows: one session at a time, apart from the one-way drill's.
-struct Scor2State : anova::DrillState {
-    int16_t scores[kCells][8] = {};
-    int16_t totals[kCells] = {};
-    anova::Squares squares[kCells];
-};
-Scor2State g_scor2;
 
 const char* const kPracticeQuestion = "Do you need a practice session? (Novices should answer Yes.)";
 const char* const kAnotherPractice = "Do you want another practice session?";
@@ -42,10 +36,9 @@ std::string SquaresLine(int cell, const anova::Squares& q) {
     return anova::ScoreLine(kSquareLabels[cell], anova::Scores(q.values), q.sum, "  Total = %hd");
 }
 
-enum class Block { Done, Abandoned, Stopped };
+enum class Block { Done, Abandoned };
 
-Block RunBlock(anova::Session& session, const CScor2Doc& doc, int W, int H, int V) {
-    Scor2State& S = g_scor2;
+fw::Task<Block> RunBlock(anova::Session& session, CScor2View::Scor2State& S, const CScor2Doc& doc, int W, int H, int V) {
     session.StartBlock(W, H);
     for (int16_t& t : S.totals) t = 0;
     anova::TrialSetup t;
@@ -60,23 +53,21 @@ Block RunBlock(anova::Session& session, const CScor2Doc& doc, int W, int H, int 
             const bool slow = cell == SlowWhole || cell == SlowQuarter;
             t.speed = slow ? doc.m_nSlowSpeed : doc.m_nFastSpeed;
             t.limit = W / kDivisor[cell];
-            auto score = session.Trial(t);
-            if (!score) return Block::Stopped;
-            S.scores[cell][i] = *score;
-            S.totals[cell] = int16_t(S.totals[cell] + *score);
-            if (S.escapeRequested) return Block::Abandoned;
+            const int16_t score = co_await session.Trial(t);
+            S.scores[cell][i] = score;
+            S.totals[cell] = int16_t(S.totals[cell] + score);
+            if (S.escapeRequested) co_return Block::Abandoned;
         }
     }
     for (int cell = 0; cell < kCells; ++cell)
         session.Text(0, (cell + 1) * V, ScoreLine(cell, S.scores[cell], S.totals[cell]));
     session.Text(0, 5 * V, "Hit any key.");
-    if (!session.WaitForKey()) return Block::Stopped;
+    co_await session.WaitForKey();
     session.Erase(0, 5 * V, "Hit any key.");
-    return Block::Done;
+    co_return Block::Done;
 }
 
-void ErasePracticeScreen(anova::Session& session, int V) {
-    const Scor2State& S = g_scor2;
+void ErasePracticeScreen(anova::Session& session, const CScor2View::Scor2State& S, int V) {
     session.Erase(0, 0, kPracticeTitle);
     for (int cell = 0; cell < kCells; ++cell)
         session.Erase(0, (cell + 1) * V, ScoreLine(cell, S.scores[cell], S.totals[cell]));
@@ -158,16 +149,25 @@ void CScor2Doc::DescribeState(fw::FieldWriter& w) const {
 
 // --- View -------------------------------------------------------------------------------
 
-CScor2View::CScor2View() : CDrillView(g_scor2) {}
+CScor2View::CScor2View() : CDrillView(session_) {}
+
+bool CScor2View::PaintWaits() const {
+    const auto& doc = *GetDocument();
+    return !doc.m_bAbandoned && !doc.m_bFinished;
+}
 
 void CScor2View::OnDraw(gfx::Surface& dc) {
-    if (g_scor2.DeferPaint(Id())) return;
+    if (PaintWaits()) StartRun([this](gfx::Surface& runDc) { return Paint(runDc); });
+    else fw::DrawNow(Paint(dc));
+}
+
+fw::Task<> CScor2View::Paint(gfx::Surface& dc) {
     CScor2Doc& doc = *GetDocument();
     const core::FrameResources& frame = core::MainFrame();
     // 1.
-    if (doc.m_bAbandoned) return;
+    if (doc.m_bAbandoned) co_return;
     // 2.
-    g_scor2.escapeRequested = 0;
+    session_.escapeRequested = 0;
     const int V = frame.m_nRefHeight / 16;
     gfx::Font oldFont = dc.SelectFont(gfx::Font::SystemFixed());
     dc.SetBkColor(kBlack);
@@ -177,7 +177,7 @@ void CScor2View::OnDraw(gfx::Surface& dc) {
     anova::FillBlack(dc, frame.m_nRefWidth, frame.m_nRefHeight);
     // 3.
     if (doc.m_bFinished) DrawSummary(dc, V);
-    else RunSession(dc, V);
+    else co_await RunSession(dc, V);
     dc.SelectBrush(oldBrush);
     dc.SelectFont(oldFont);
 }
@@ -200,50 +200,44 @@ void CScor2View::DrawSummary(gfx::Surface& dc, int V) {
     for (size_t i = 0; i < table.size(); ++i) dc.TextOut(0, (9 + int(i)) * V, table[i]);
 }
 
-void CScor2View::RunSession(gfx::Surface& dc, int V) {
-    Scor2State& S = g_scor2;
+fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
+    Scor2State& S = session_;
     CScor2Doc& doc = *GetDocument();
     const int W = core::MainFrame().m_nRefWidth, H = core::MainFrame().m_nRefHeight;
     anova::Session session(*this, dc, S);
     // 4.
-    const auto practice = session.Ask(kPracticeQuestion);
-    if (!practice) return;
-    S.practice = *practice;
+    S.practice = co_await session.Ask(kPracticeQuestion);
     session.Capture();
     // 5.
     while (S.practice) {
         session.Text(0, 0, kPracticeTitle);
-        const Block block = RunBlock(session, doc, W, H, V);
-        if (block == Block::Stopped) return;
+        const Block block = co_await RunBlock(session, S, doc, W, H, V);
         if (block == Block::Abandoned || S.escapeRequested) {
             doc.m_bAbandoned = 1;
-            return;
+            co_return;
         }
         if (ReadyForData(S.totals)) {
             S.practice = 0;
             session.Text(0, V / 2, kReady);
-            if (!session.WaitForKey()) return;
+            co_await session.WaitForKey();
             session.Erase(0, V / 2, kReady);
-            ErasePracticeScreen(session, V);
+            ErasePracticeScreen(session, S, V);
         } else {
             session.Text(0, V / 2, kMorePractice);
-            if (!session.WaitForKey()) return;
+            co_await session.WaitForKey();
             session.Erase(0, V / 2, kMorePractice);
-            ErasePracticeScreen(session, V);
-            const auto again = session.Ask(kAnotherPractice);
-            if (!again) return;
-            S.practice = *again;
+            ErasePracticeScreen(session, S, V);
+            S.practice = co_await session.Ask(kAnotherPractice);
         }
     }
     // 6.
     session.Text(0, 0, kDataPrompt);
-    if (!session.WaitForKey()) return;
+    co_await session.WaitForKey();
     session.Erase(0, 0, kDataPrompt);
-    const Block block = RunBlock(session, doc, W, H, V);
-    if (block == Block::Stopped) return;
+    const Block block = co_await RunBlock(session, S, doc, W, H, V);
     if (block == Block::Abandoned || S.escapeRequested) {
         doc.m_bAbandoned = 1;
-        return;
+        co_return;
     }
     // 7.
     int16_t* scores[kCells] = {doc.m_nSlowWholeScores, doc.m_nFastWholeScores, doc.m_nSlowQuarterScores,
@@ -260,7 +254,7 @@ void CScor2View::RunSession(gfx::Surface& dc, int V) {
     for (int cell = 0; cell < kCells; ++cell) session.Text(0, (cell + 5) * V, SquaresLine(cell, S.squares[cell]));
     session.Text(0, 9 * V, kComputePrompt);
     session.Text(0, 10 * V, kCheckPrompt);
-    if (!session.WaitForKey()) return;
+    co_await session.WaitForKey();
     // 8.
     const auto table = TwoWayTableLines(ComputeTwoWay(S.totals, sums));
     session.Erase(0, 9 * V, kComputePrompt);

@@ -5,6 +5,7 @@
 
 #include "demos/anova/target_game.h"
 #include "fw/document.h"
+#include "fw/task.h"
 #include "fw/view.h"
 
 namespace demos {
@@ -28,19 +29,33 @@ public:
     int16_t m_nSlowWholeTotal = 0, m_nFastWholeTotal = 0, m_nSlowQuarterTotal = 0, m_nFastQuarterTotal = 0;
 };
 
+// The cells in the order the trials of a pass run.
+enum Cell { SlowWhole, FastWhole, SlowQuarter, FastQuarter, kCells };
+
 class CScor2View : public anova::CDrillView {
 public:
     CScor2View();
     CScor2Doc* GetDocument() const { return static_cast<CScor2Doc*>(fw::View::GetDocument()); }
     void OnDraw(gfx::Surface& dc) override;
 
+    // The state of this window's session.
+    struct Scor2State : anova::DrillState {
+        int16_t scores[kCells][8] = {};
+        int16_t totals[kCells] = {};
+        anova::Squares squares[kCells];
+    };
+
 private:
     void DrawSummary(gfx::Surface& dc, int V);
-    void RunSession(gfx::Surface& dc, int V);
+    // The paint, written with its waits: the session runs in the window's run, a finished
+    // or abandoned window is drawn at once.
+    fw::Task<> Paint(gfx::Surface& dc);
+    bool PaintWaits() const;
+    fw::Task<> RunSession(gfx::Surface& dc, int V);
+
+    Scor2State session_;
 };
 
-// The cells in the order the trials of a pass run.
-enum Cell { SlowWhole, FastWhole, SlowQuarter, FastQuarter, kCells };
 
 // The two-way analysis of variance, each step stored in single precision.
 struct TwoWayAnova {

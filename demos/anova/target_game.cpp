@@ -6,6 +6,7 @@
 #include "core/frame_resources.h"
 #include "core/random.h"
 #include "fw/app.h"
+#include "fw/run.h"
 #include "fw/format.h"
 
 namespace demos::anova {
@@ -86,88 +87,26 @@ void DrawTarget(gfx::Surface& dc, int x, int y, int hx, int hy, const gfx::Pen& 
 
 }  // namespace
 
-// --- Session state --------------------------------------------------------------------
-
-bool DrillState::DeferPaint(fw::WindowId view) {
-    if (sessionView == 0) return false;
-    if (view != sessionView) deferred.Defer(view);
-    return true;
-}
-
-void DrillState::EndSession() {
-    sessionView = 0;
-    deferred.Release();
-}
-
 // --- Session --------------------------------------------------------------------------
 
-Session::Session(fw::View& view, gfx::Surface& dc, DrillState& state) : view_(view), dc_(dc), state_(state) {
-    state_.sessionView = view.Id();
-}
+Session::Session(fw::View& view, gfx::Surface& dc, DrillState& state) : view_(view), dc_(dc), state_(state) {}
 
-Session::~Session() {
-    fw::App& app = fw::App::Get();
-    app.KillTimer(view_.Id(), kTimerId);
-    // A session of the other drill may have held the mouse before this one.
-    if (app.GetCapture() == view_.Id()) {
-        if (previousCapture_ != 0 && app.FindFrame(previousCapture_) != nullptr) app.SetCapture(previousCapture_);
-        else app.ReleaseCapture();
-    }
-    state_.EndSession();
-}
+// A session of another window may have held the mouse before this one: it gets it back.
+Session::~Session() { fw::App::Get().ReleaseCaptureOf(view_.Id()); }
 
 void Session::Capture() {
-    fw::App& app = fw::App::Get();
-    previousCapture_ = app.GetCapture();
-    app.SetCapture(view_.Id());
+    fw::App::Get().SetCapture(view_.Id());
 }
 
-bool Session::PumpOne(fw::Msg& m) {
-    fw::App& app = fw::App::Get();
-    if (view_.MustStop() || !app.GetMessage(m)) {
-        stopped_ = true;
-        return false;
-    }
-    if (!app.TranslateMessage(m)) app.DispatchMessage(m);
-    if (view_.MustStop()) {
-        stopped_ = true;
-        return false;
-    }
-    return true;
+fw::Task<> Session::WaitForKey() { co_await fw::KeyReleased(); }
+
+fw::Task<> Session::WaitForTickOrClick() {
+    co_await fw::NextMessage([](const fw::Msg& m) { return m.type == fw::MsgType::LButtonDown; }, kTickMs);
 }
 
-bool Session::WaitForKey() {
-    for (;;) {
-        fw::Msg m;
-        if (!PumpOne(m)) return false;
-        if (m.type == fw::MsgType::KeyUp && m.window == view_.Id()) return true;
-    }
-}
-
-bool Session::WaitForTickOrClick() {
-    fw::App& app = fw::App::Get();
-    app.SetTimer(view_.Id(), kTimerId, kTickMs);
-    bool ok = true;
-    for (;;) {
-        fw::Msg m;
-        if (!PumpOne(m)) {
-            ok = false;
-            break;
-        }
-        if (m.window != view_.Id()) continue;
-        if ((m.type == fw::MsgType::Timer && m.wParam == kTimerId) || m.type == fw::MsgType::LButtonDown) break;
-    }
-    app.KillTimer(view_.Id(), kTimerId);
-    return ok;
-}
-
-std::optional<bool> Session::Ask(const char* question) {
-    const bool yes = fw::App::Get().MessageBox(question, fw::MB_YESNO) == fw::IDYES;
-    if (view_.MustStop()) {
-        stopped_ = true;
-        return std::nullopt;
-    }
-    return yes;
+fw::Task<bool> Session::Ask(const char* question) {
+    const int answer = co_await fw::AskMessageBox(question, fw::MB_YESNO);
+    co_return answer == fw::IDYES;
 }
 
 void Session::Text(int x, int y, const std::string& text) { dc_.TextOut(x, y, text); }
@@ -183,7 +122,7 @@ void Session::StartBlock(int W, int H) {
     core::ReseedFromClock(fw::App::Get().CalendarTime());
 }
 
-std::optional<int16_t> Session::Trial(const TrialSetup& t) {
+fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     const core::FrameResources& frame = core::MainFrame();
     const BlockGeometry& g = state_.geometry;
     const bool quarter = t.limit < t.W;
@@ -202,7 +141,7 @@ std::optional<int16_t> Session::Trial(const TrialSetup& t) {
     // 3.
     dc_.SetTextColor(kText);
     for (const auto& r : t.ready) Text(r.x, r.y, r.text);
-    if (!WaitForKey()) return std::nullopt;
+    co_await WaitForKey();
     for (const auto& r : t.ready) Erase(r.x, r.y, r.text);
     // 4.
     state_.clicked = 0;
@@ -212,7 +151,7 @@ std::optional<int16_t> Session::Trial(const TrialSetup& t) {
     // 6.
     const int end = 3 * hx + t.limit + t.endSlack;
     do {
-        if (!WaitForTickOrClick()) return std::nullopt;
+        co_await WaitForTickOrClick();
         if (state_.clicked) break;
         DrawTarget(dc_, x, y, hx, hy, frame.m_penBlack);
         x = int16_t(x + dx);
@@ -230,7 +169,7 @@ std::optional<int16_t> Session::Trial(const TrialSetup& t) {
     // 9.
     const std::string text = fw::Format("%hd", score) + " points. ";
     Text(0, t.scoreY, text);
-    if (!WaitForKey()) return std::nullopt;
+    co_await WaitForKey();
     Erase(0, t.scoreY, text);
     if (quarter) {
         // Unclipped first: the line stands outside the clip and would stay.
@@ -240,7 +179,7 @@ std::optional<int16_t> Session::Trial(const TrialSetup& t) {
         dc_.LineTo(t.limit, t.H);
         dc_.SelectPen(old);
     }
-    return score;
+    co_return score;
 }
 
 // --- The drills' views -----------------------------------------------------------------
@@ -254,12 +193,6 @@ void CDrillView::OnKeyUp(int, int, unsigned flags) {
 void CDrillView::OnLButtonDown(unsigned, gfx::Point pt) {
     state_.click = DPtoLP(pt);
     state_.clicked = 1;
-}
-
-void CDrillView::OnEraseBackground() {
-    // The session's screen has no model to repaint it from: keep it as drawn.
-    if (state_.sessionView == Id()) return;
-    fw::View::OnEraseBackground();
 }
 
 }  // namespace demos::anova

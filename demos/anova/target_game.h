@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fw/deferred_paints.h"
 #include "fw/message.h"
+#include "fw/task.h"
 #include "fw/view.h"
 #include "gfx/surface.h"
 
@@ -17,7 +17,6 @@ namespace demos::anova {
 
 constexpr gfx::Color kBlack = gfx::RGB(0, 0, 0);
 constexpr gfx::Color kText = gfx::RGB(228, 228, 228);
-constexpr int kTimerId = 1;
 constexpr uint32_t kTickMs = 28;
 constexpr int kScoresPerCell = 8;
 
@@ -58,35 +57,25 @@ std::string FRatioText(float ms, float msError, const char* zeroText);
 // smaller than that.
 void FillBlack(gfx::Surface& dc, int right, int bottom);
 
-// The module-level state of one drill's session, shared by all windows of that drill.
+// The state of one window's session.
 struct DrillState {
     int16_t escapeRequested = 0;
     int16_t clicked = 0;
     gfx::Point click{};
     int16_t practice = 0;
     BlockGeometry geometry;
-    // The window whose paint runs the session (0: none), and the windows of the same
-    // drill whose paints came during it; they are painted again when it ends.
-    fw::WindowId sessionView = 0;
-    fw::DeferredPaints deferred;
-
-    // True when a session runs: a paint of another window waits for its end, a paint of
-    // the session's own window leaves the screen as the session drew it.
-    bool DeferPaint(fw::WindowId view);
-    void EndSession();
 };
 
-// What both drills' views do alike: Escape and clicks only set their drill's flags, and
-// the session's own screen is kept when a paint asks for erasing.
+// What both drills' views do alike: Escape and clicks only set their window's flags.
 class CDrillView : public fw::View {
 public:
     void OnInitialUpdate() override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     void OnLButtonDown(unsigned flags, gfx::Point pt) override;
-    void OnEraseBackground() override;
 
 protected:
     explicit CDrillView(DrillState& state) : state_(state) {}
+    // The drill's own state, a member of the drill's view.
     DrillState& state_;
 };
 
@@ -104,9 +93,8 @@ struct TrialSetup {
     int scoreY = 20;
 };
 
-// One session in progress inside a paint of `view`. Every wait dispatches the program's
-// messages; once the window must go (closed, program quitting) the waits return false and
-// the session draws nothing more.
+// One session in progress in the run of `view`. Every wait lets the loop dispatch the
+// program's messages; a window closed mid-session destroys its run where it waits.
 class Session {
 public:
     Session(fw::View& view, gfx::Surface& dc, DrillState& state);
@@ -115,14 +103,13 @@ public:
     Session& operator=(const Session&) = delete;
 
     gfx::Surface& Dc() { return dc_; }
-    bool Stopped() const { return stopped_; }
 
-    // Dispatches until a key release reaches the session's window.
-    bool WaitForKey();
-    // Dispatches until a tick of the 28 ms timer or a left-button press.
-    bool WaitForTickOrClick();
-    // A Yes/No question; nullopt when the session must stop.
-    std::optional<bool> Ask(const char* question);
+    // Until a key release reaches the session's window.
+    fw::Task<> WaitForKey();
+    // Until a tick of the 28 ms timer or a left-button press in the window.
+    fw::Task<> WaitForTickOrClick();
+    // A Yes/No question.
+    fw::Task<bool> Ask(const char* question);
 
     // From now until the session ends every mouse-button press goes to its window.
     void Capture();
@@ -133,17 +120,13 @@ public:
 
     // Geometry and reseeding at the start of a block.
     void StartBlock(int W, int H);
-    // The trial; nullopt when the session must stop.
-    std::optional<int16_t> Trial(const TrialSetup& setup);
+    // The trial's score.
+    fw::Task<int16_t> Trial(const TrialSetup& setup);
 
 private:
-    bool PumpOne(fw::Msg& msg);
-
     fw::View& view_;
     gfx::Surface& dc_;
     DrillState& state_;
-    fw::WindowId previousCapture_ = 0;
-    bool stopped_ = false;
 };
 
 }  // namespace demos::anova

@@ -11,6 +11,7 @@
 #include "demos/correlation/ids.h"
 #include "demos/correlation/scatter_layout.h"
 #include "fw/app.h"
+#include "fw/run.h"
 #include "fw/format.h"
 #include "resources/dialogs.h"
 
@@ -147,14 +148,15 @@ void CCorrView::FinishInterchange() {
 }
 
 void CCorrView::OnRButtonDown(unsigned /*flags*/, gfx::Point /*pt*/) {
+    if (GetDocument()->m_nPendingPairs != 0) return;
+    StartRun(AskPairs());
+}
+
+fw::Task<> CCorrView::AskPairs() {
     CCorrDoc* doc = GetDocument();
-    if (doc->m_nPendingPairs != 0) return;
-    const fw::WindowId id = Id();
     CPairsDlg dlg;
-    const int result = dlg.DoModal();
-    // The window may have gone while the dialog was up.
-    if (!fw::App::Exists() || fw::App::Get().FindView(id) != this) return;
-    if (result == fw::IDOK) {
+    const int answer = co_await fw::ShowDialog(dlg);
+    if (answer == fw::IDOK) {
         doc->m_nPendingPairs = dlg.m_nPairs;
         Interchange(*doc);
     }

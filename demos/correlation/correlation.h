@@ -3,6 +3,7 @@
 
 #include "fw/dialog.h"
 #include "fw/document.h"
+#include "fw/task.h"
 #include "fw/view.h"
 
 namespace demos {
@@ -53,6 +54,8 @@ public:
 private:
     // Resets a non-zero m_nPendingPairs and repaints, after a click or key.
     void FinishInterchange();
+    // The right button's dialog of pairs to interchange.
+    fw::Task<> AskPairs();
 };
 
 }  // namespace demos

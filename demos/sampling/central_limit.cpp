@@ -8,7 +8,6 @@
 namespace demos {
 
 namespace {
-core::SamplingRunState g_run;   // shared by all Central Limit windows
 }
 
 // --- Dialog ---------------------------------------------------------------------------
@@ -17,21 +16,12 @@ CCentDlg::CCentDlg() : core::CSamplingDlg(103, 10000, 10, 1, 1, 100) {}
 
 // --- View ---------------------------------------------------------------------------------
 
-core::SamplingRunState& CCentView::RunState() const { return g_run; }
-
-bool CCentView::AskParameters(core::CSamplingDoc& doc) {
-    CCentDlg dlg;
-    if (dlg.DoModal() != fw::IDOK) return false;
-    doc.m_nSamples = dlg.m_nSamples;
-    doc.m_nSampleSize = dlg.m_nSampleSize;
-    doc.m_nShape = dlg.m_nShape;
-    return true;
-}
+std::unique_ptr<core::CSamplingDlg> CCentView::MakeDialog() const { return std::make_unique<CCentDlg>(); }
 
 core::SamplingAxes CCentView::PartA() {
     CCentDoc& doc = CentDoc();
     // 1.-2.
-    doc.StoreMoments(g_run);
+    doc.StoreMoments(RunState());
     const float mu = doc.m_fPopMean, s = doc.m_fSdMean;
     // 3.-4.
     core::SamplingAxes axes;
@@ -59,12 +49,12 @@ void CCentView::PartB(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, 
 }
 
 core::SampleStatistic CCentView::ComputeStatistic(float sum, float) {
-    const float mean = sum / float(g_run.n);
+    const float mean = sum / float(RunState().n);
     return core::SampleStatistic{mean, mean};
 }
 
 std::string CCentView::ClosingText(const core::SampleStatistic& s) {
-    return fw::Format(") / %1hd = %5.2f", g_run.n, s.mean);
+    return fw::Format(") / %1hd = %5.2f", RunState().n, s.mean);
 }
 
 std::string CCentView::LongText(const core::SampleStatistic& s) { return fw::Format("mean = %5.2f", s.mean); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "core/sampling_dialog.h"
 #include "core/sampling_run.h"
@@ -21,8 +22,7 @@ public:
 
 class CCentView : public core::CSamplingView {
 protected:
-    core::SamplingRunState& RunState() const override;
-    bool AskParameters(core::CSamplingDoc& doc) override;
+    std::unique_ptr<core::CSamplingDlg> MakeDialog() const override;
     core::SamplingAxes PartA() override;
     void PartB(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) override;
     core::SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;

@@ -10,7 +10,8 @@
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
 #include "fw/app.h"
-#include "fw/deferred_paints.h"
+#include "fw/dialog.h"
+#include "fw/run.h"
 #include "fw/format.h"
 #include "resources/dialogs.h"
 
@@ -22,54 +23,12 @@ constexpr gfx::Color kBlue = gfx::RGB(0, 0, 180);
 constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192);
 constexpr gfx::Color kLight = gfx::RGB(228, 228, 228);
 
-constexpr int kMaxSampleSize = 5;
-
-// Shared by all Complete Means windows.
-struct CompleteMeansRun {
-    int16_t paintGate = 0;
-    int16_t abortFlag = 0;
-    int16_t showFlag = 0;
-    int16_t speedDigit = 2;   // half seconds a shown sample stays
-    int16_t n = 1, N = 2;
-    int16_t d[kMaxSampleSize] = {};          // the odometer
-    int16_t colX = 0;
-    int16_t y[kMaxSampleSize + 3] = {};      // sample rows
-    int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0, th = 0, tw = 0;
-    float mu = 0.0f;
-    double twoVar = 0.0;
-    float normDiv = 0.0f;
-    float hw = 0.0f;
-    float step = 0.0f;
-    gfx::Surface* dc = nullptr;
-    CAllView* view = nullptr;                // the view whose run is in progress
-    // Windows whose paint came while the gate was closed or a run was in progress.
-    fw::DeferredPaints deferred;
-};
-CompleteMeansRun g_run;
-
-void Defer(fw::WindowId id) {
-    g_run.deferred.Defer(id);
-}
-
-// Paints that were held back are asked for again; windows closed meanwhile are gone.
-void RepaintDeferred() {
-    g_run.deferred.Release();
-}
-
-// Opens the parameter dialog; on OK copies n and N into the document.
-bool AskParameters(CAllDoc& doc) {
-    CAllDlg dlg;
-    if (dlg.DoModal() != fw::IDOK) return false;
-    doc.m_bParamsSet = 1;
-    doc.m_nSampleSize = dlg.m_nSampleSize;
-    doc.m_nPopSize = dlg.m_nPopSize;
-    return true;
-}
+}  // namespace
 
 // Draws the current sample in the current text colour with `pen`: the values one under
 // the other, a short line, the total and the mean.
-void DrawSample(gfx::Surface& dc, const gfx::Pen& pen, int total, float mean) {
-    const CompleteMeansRun& S = g_run;
+void CAllView::DrawSample(gfx::Surface& dc, const gfx::Pen& pen, int total, float mean) {
+    const RunState& S = means_;
     for (int i = 0; i < S.n; ++i) dc.TextOut(S.colX, S.y[i], fw::Format("%d", S.d[i]));
     gfx::Pen oldPen = dc.SelectPen(pen);
     dc.MoveTo(S.colX - 4, S.y[S.n]);
@@ -79,31 +38,9 @@ void DrawSample(gfx::Surface& dc, const gfx::Pen& pen, int total, float mean) {
     dc.TextOut(S.colX - 40, S.y[S.n + 2], fw::Format("mean = %4.2f", mean));
 }
 
-// Keeps the shown sample on screen for speed digit x 500 ms, dispatching every message
-// meanwhile. The gate keeps paints of this type from drawing; the wait ends at this
-// view's own timer, so another window's timer cannot cut a sample short.
-void WaitWithSampleShown(CAllView& view) {
-    CompleteMeansRun& S = g_run;
-    fw::App& app = fw::App::Get();
-    app.SetTimer(view.Id(), kSampleTimer, uint32_t(S.speedDigit) * 500u);
-    S.paintGate = 0;
-    bool fired = false;
-    fw::Msg msg;
-    while (!fired) {
-        if (!app.GetMessage(msg)) break;   // the program quits
-        if (msg.type == fw::MsgType::Timer && msg.window == view.Id() && msg.wParam == kSampleTimer) fired = true;
-        if (!app.TranslateMessage(msg)) app.DispatchMessage(msg);
-        if (view.MustStop()) break;
-    }
-    S.paintGate = 1;
-    app.KillTimer(view.Id(), kSampleTimer);
-}
-
 // The histogram's generator: the next sample in odometer order, shown while showing is on.
-float NextSample() {
-    CompleteMeansRun& S = g_run;
-    CAllView& view = *S.view;
-    if (view.MustStop()) return core::ABORT_VALUE;
+fw::Task<float> CAllView::NextSample() {
+    RunState& S = means_;
     // 1.
     if (S.showFlag == 1 && S.speedDigit == 0) S.showFlag = 0;
     // 2.
@@ -118,23 +55,22 @@ float NextSample() {
     const float mean = float(total) / float(S.n);
     // 4.
     if (S.showFlag == 1) {
-        gfx::Surface& dc = *S.dc;
+        gfx::Surface& dc = RunSurface();
         const core::FrameResources& frame = core::MainFrame();
         DrawSample(dc, frame.m_penBlack, total, mean);
-        WaitWithSampleShown(view);
-        // The window is going away: draw nothing more.
-        if (view.MustStop()) return core::ABORT_VALUE;
+        // Shown for speed digit x 500 ms, every message dispatched meanwhile.
+        co_await fw::Wait(uint32_t(S.speedDigit) * 500u);
         dc.SetTextColor(kGrey);
         DrawSample(dc, frame.m_penGrey, total, mean);
         dc.SetTextColor(kBlue);
     }
     // 5.
-    return S.abortFlag ? core::ABORT_VALUE : mean;
+    co_return S.abortFlag ? core::ABORT_VALUE : mean;
 }
 
 // How many of `count` means the normal approximation puts within half a spacing of x.
-float ExpectedBinCount(float count, float x) {
-    const CompleteMeansRun& S = g_run;
+float CAllView::ExpectedBinCount(float count, float x) const {
+    const RunState& S = means_;
     const float mu = S.mu;
     const double twoVar = S.twoVar;
     const float normDiv = S.normDiv;
@@ -144,8 +80,6 @@ float ExpectedBinCount(float count, float x) {
     };
     return count * core::Integrate(x - S.hw, x + S.hw, S.step, phi);
 }
-
-}  // namespace
 
 // --- Document -----------------------------------------------------------------------------
 
@@ -192,16 +126,36 @@ void CAllDlg::DoDataExchange(fw::DataExchange& dx) {
 
 void CAllView::OnInitialUpdate() {
     SetScaleToFitSize(core::MainFrame().Page());
-    g_run.paintGate = 1;
-    g_run.abortFlag = 0;
+    means_.abortFlag = 0;
+}
+
+// Opens the parameter dialog; on OK copies n and N into the document.
+fw::Task<bool> CAllView::AskParameters() {
+    CAllDoc& doc = *GetDocument();
+    CAllDlg dlg;
+    const int answer = co_await fw::ShowDialog(dlg);
+    if (answer != fw::IDOK) co_return false;
+    doc.m_bParamsSet = 1;
+    doc.m_nSampleSize = dlg.m_nSampleSize;
+    doc.m_nPopSize = dlg.m_nPopSize;
+    co_return true;
+}
+
+fw::Task<> CAllView::FirstParameters() {
+    const bool accepted = co_await AskParameters();
+    if (!accepted) GetDocument()->m_bShowPrompt = 1;
+    Invalidate(false);
+}
+
+fw::Task<> CAllView::StartDemo() {
+    const bool accepted = co_await AskParameters();
+    if (accepted) GetDocument()->m_bShowPrompt = 0;
+    Invalidate(false);
 }
 
 bool CAllView::OnCommand(int id) {
     if (id != core::ID_START_DEMO) return false;
-    CAllDoc* doc = GetDocument();
-    if (doc->m_bParamsSet == 1) return true;
-    if (AskParameters(*doc)) doc->m_bShowPrompt = 0;
-    Invalidate(false);
+    if (GetDocument()->m_bParamsSet != 1) StartRun(StartDemo());
     return true;
 }
 
@@ -211,15 +165,16 @@ bool CAllView::OnUpdateCommand(int id, fw::CmdUI& ui) {
     return true;
 }
 
-void CAllView::OnKeyUp(int vk, int, unsigned flags) {
+void CAllView::OnKeyUp(int vk, int repeat, unsigned flags) {
+    CPlotView::OnKeyUp(vk, repeat, flags);
     int code = vk;
     // The keypad's digits (scan codes above 70) act like the main keyboard's.
     if (int(flags & 0xFF) > 70) code -= 48;
-    if (code >= '0' && code <= '9') g_run.speedDigit = int16_t(code - '0');
+    if (code >= '0' && code <= '9') means_.speedDigit = int16_t(code - '0');
 }
 
 bool CAllView::OnHelp() {
-    g_run.abortFlag = 1;
+    means_.abortFlag = 1;
     return false;   // the frame opens the demonstration's topic
 }
 
@@ -227,10 +182,9 @@ bool CAllView::OnHelp() {
 
 void CAllView::OnDraw(gfx::Surface& dc) {
     CAllDoc* doc = GetDocument();
-    // 1. While the gate is closed or a run is in progress nothing is drawn and no second
-    // run starts; the window is painted again once the dialog or the run is over.
-    if (g_run.paintGate == 0 || g_run.view != nullptr) {
-        Defer(Id());
+    // 1. A run draws its whole screen itself, from step 2 on.
+    if (doc->m_bParamsSet == 1 && doc->m_bDone == 0) {
+        StartRun(RunDemo());
         return;
     }
     // 2.
@@ -244,26 +198,64 @@ void CAllView::OnDraw(gfx::Surface& dc) {
     }
     // 4.
     dc.SetTextColor(kBlue);
-    // 5.
+    // 5. The dialog opens once this paint has shown the window.
     if (doc->m_bParamsSet == 0) {
-        g_run.paintGate = 0;
-        if (!AskParameters(*doc)) doc->m_bShowPrompt = 1;
-        Invalidate(false);
-        g_run.paintGate = 1;
-        RepaintDeferred();
+        StartRun(FirstParameters());
         return;
     }
-    DrawDistribution(dc);
+    // 6.-16. A finished window: its stored result.
+    const gfx::Font oldFont = dc.SelectFont(core::MainFrame().ScaledFont(dc.GetViewportExt()));
+    if (DrawLayout(dc)) {
+        RedrawStoredBins(dc, *doc);
+        FinishDistribution(dc);
+    }
+    dc.SelectFont(oldFont);
 }
 
-void CAllView::DrawDistribution(gfx::Surface& dc) {
+fw::Task<> CAllView::RunDemo() {
+    gfx::Surface& dc = RunSurface();
     CAllDoc& doc = *GetDocument();
-    CompleteMeansRun& S = g_run;
+    RunState& S = means_;
+    // 2.
+    dc.SetBkColor(kGrey);
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    core::FillBackground(dc, kGrey);
+    // 4.
+    dc.SetTextColor(kBlue);
+    // 6.
+    const gfx::Font oldFont = dc.SelectFont(core::MainFrame().ScaledFont(dc.GetViewportExt()));
+    // 7.-12. A window too small to hold the plot shows the layout only; the run waits for
+    // a larger window.
+    if (!DrawLayout(dc)) {
+        dc.SelectFont(oldFont);
+        co_return;
+    }
+    // 13.
+    doc.m_nRunWidth = m_nWidth;
+    doc.m_nRunHeight = m_nHeight;
+    float counted = 0.0f;
+    core::HistBins bins = co_await AnimateHistogram(dc, 1024, 768, 1.0f, float(S.N), 0.0f, S.ymax, S.count,
+                                                    [this] { return NextSample(); }, &counted);
+    if (!bins) {
+        doc.m_bDone = 1;
+        std::fputs("kivo: out of memory for the histogram\n", stderr);
+        std::abort();
+    }
+    doc.m_pBins = std::move(bins);
+    doc.m_fCount = counted;
+    // 14.-15.
+    FinishDistribution(dc);
+    // 16.
+    dc.SelectFont(oldFont);
+}
+
+bool CAllView::DrawLayout(gfx::Surface& dc) {
+    CAllDoc& doc = *GetDocument();
+    RunState& S = means_;
     const core::FrameResources& frame = core::MainFrame();
     const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
 
-    // 6.
-    gfx::Font oldFont = dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    // 6. (the font is selected)
     const gfx::TextMetrics tm = dc.GetTextMetrics();
     S.th = int16_t(tm.tmHeight);
     S.tw = int16_t(tm.tmMaxCharWidth);
@@ -275,13 +267,15 @@ void CAllView::DrawDistribution(gfx::Surface& dc) {
     const int n = S.n, N = S.N;
     int32_t count = 1;
     for (int i = 0; i < n; ++i) count *= N;
+    S.count = count;
     S.mu = float(N + 1) * 0.5f;
     const float c6 = 1.0f / 6.0f;
     const float ex2 = float(2 * N + 1) * float(N + 1) * c6;
     const double var = (double(ex2) - double(S.mu * S.mu)) / double(n);
-    const float se = float(std::sqrt(var));
+    S.se = float(std::sqrt(var));
     S.twoVar = 2.0 * var;
     const float ymax = std::max(float(count / N), 10.0f);
+    S.ymax = ymax;
 
     // 8.
     S.y[0] = 60;
@@ -319,58 +313,27 @@ void CAllView::DrawDistribution(gfx::Surface& dc) {
 
     // 12.
     SetPlotRect(x0 + tw, y0, x1 + tw, y1);
-    // A window too small to hold the plot shows the layout only; the run waits for a
-    // larger window.
-    if (m_nWidth < 1 || m_nHeight < 1) {
-        dc.SelectFont(oldFont);
-        return;
-    }
+    return m_nWidth >= 1 && m_nHeight >= 1;
+}
 
-    // 13.
-    if (doc.m_bDone == 0) {
-        S.dc = &dc;
-        S.view = this;
-        doc.m_nRunWidth = m_nWidth;
-        doc.m_nRunHeight = m_nHeight;
-        float counted = 0.0f;
-        core::HistBins bins =
-            AnimateHistogram(dc, 1024, 768, 1.0f, float(N), 0.0f, ymax, count, NextSample, &counted);
-        const bool closing = MustStop();
-        S.view = nullptr;
-        S.dc = nullptr;
-        RepaintDeferred();
-        if (!bins) {
-            doc.m_bDone = 1;
-            std::fputs("kivo: out of memory for the histogram\n", stderr);
-            std::abort();
-        }
-        doc.m_pBins = std::move(bins);
-        doc.m_fCount = counted;
-        if (closing) {
-            // The window goes away once this paint returns: draw nothing more.
-            dc.SelectFont(oldFont);
-            return;
-        }
-    } else {
-        RedrawStoredBins(dc, doc);
-    }
-
+void CAllView::FinishDistribution(gfx::Surface& dc) {
+    CAllDoc& doc = *GetDocument();
+    RunState& S = means_;
     if (doc.m_fCount == core::ABORT_VALUE) {
         // 14. Abandoned: the next paint starts again from the first sample.
         S.abortFlag = 0;
         doc.m_pBins.reset();
-    } else {
-        // 15.
-        S.hw = 0.5f * float(N - 1) / float(std::min<int>(m_nWidth, (N - 1) * n));
-        S.step = S.hw * 0.2f;
-        S.normDiv = float(std::sqrt(2.0 * std::numbers::pi)) * se;
-        const float counted = doc.m_fCount;
-        PlotCurve(dc, kLight, 1024, 768, 1.0f, float(N), 0.0f, ymax,
-                  [counted](float x) { return ExpectedBinCount(counted, x); }, false);
-        doc.m_bDone = 1;
+        return;
     }
-    // 16.
-    dc.SelectFont(oldFont);
+    // 15.
+    const int n = S.n, N = S.N;
+    S.hw = 0.5f * float(N - 1) / float(std::min<int>(m_nWidth, (N - 1) * n));
+    S.step = S.hw * 0.2f;
+    S.normDiv = float(std::sqrt(2.0 * std::numbers::pi)) * S.se;
+    const float counted = doc.m_fCount;
+    PlotCurve(dc, kLight, 1024, 768, 1.0f, float(N), 0.0f, S.ymax,
+              [this, counted](float x) { return ExpectedBinCount(counted, x); }, false);
+    doc.m_bDone = 1;
 }
 
 // The stored columns, moved to where the plot lies now: its size depends on the font,

@@ -5,6 +5,7 @@
 #include "demos/sampling/complete_means_ids.h"
 #include "fw/dialog.h"
 #include "fw/document.h"
+#include "fw/task.h"
 
 namespace demos {
 
@@ -48,11 +49,43 @@ public:
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
 
 private:
-    void DrawDistribution(gfx::Surface& dc);
-    void RedrawStoredBins(gfx::Surface& dc, const CAllDoc& doc);
-};
+    static constexpr int kMaxSampleSize = 5;
+    // The run state of this window.
+    struct RunState {
+        int16_t abortFlag = 0;
+        int16_t showFlag = 0;
+        int16_t speedDigit = 2;   // half seconds a shown sample stays
+        int16_t n = 1, N = 2;
+        int16_t d[kMaxSampleSize] = {};          // the odometer
+        int16_t colX = 0;
+        int16_t y[kMaxSampleSize + 3] = {};      // sample rows
+        int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0, th = 0, tw = 0;
+        float mu = 0.0f;
+        double twoVar = 0.0;
+        float normDiv = 0.0f;
+        float hw = 0.0f;
+        float step = 0.0f;
+        float se = 0.0f;
+        float ymax = 0.0f;
+        int32_t count = 0;
+    };
 
-// The timer that paces the shown samples.
-constexpr int kSampleTimer = 1;
+    // Paint step 5, the dialog of a new window, and "Start Demo" after a cancel.
+    fw::Task<bool> AskParameters();
+    fw::Task<> FirstParameters();
+    fw::Task<> StartDemo();
+    // The paint that performs the run, drawn step by step by the window's run.
+    fw::Task<> RunDemo();
+    // Steps 6 to 12: the layout; false when the window is too small to hold the plot.
+    bool DrawLayout(gfx::Surface& dc);
+    // Steps 14 and 15, once the histogram is complete or abandoned.
+    void FinishDistribution(gfx::Surface& dc);
+    void RedrawStoredBins(gfx::Surface& dc, const CAllDoc& doc);
+    void DrawSample(gfx::Surface& dc, const gfx::Pen& pen, int total, float mean);
+    fw::Task<float> NextSample();
+    float ExpectedBinCount(float count, float x) const;
+
+    RunState means_;
+};
 
 }  // namespace demos

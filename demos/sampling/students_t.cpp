@@ -9,11 +9,6 @@ namespace demos {
 
 namespace {
 
-// Shared by all Student's t windows.
-core::SamplingRunState g_run;
-double g_df = 1.0;   // n - 1
-double g_e = -1.0;   // -(df + 1) / 2
-
 // A t score for a sample with no spread: outside the histogram, never counted.
 constexpr float kNoSpread = 1000000.0f;
 
@@ -21,24 +16,15 @@ constexpr float kNoSpread = 1000000.0f;
 
 CStutDlg::CStutDlg() : core::CSamplingDlg(107, 10000, 3, 1, 2, 100) {}
 
-core::SamplingRunState& CStutView::RunState() const { return g_run; }
-
-bool CStutView::AskParameters(core::CSamplingDoc& doc) {
-    CStutDlg dlg;
-    if (dlg.DoModal() != fw::IDOK) return false;
-    doc.m_nSamples = dlg.m_nSamples;
-    doc.m_nSampleSize = dlg.m_nSampleSize;
-    doc.m_nShape = dlg.m_nShape;
-    return true;
-}
+std::unique_ptr<core::CSamplingDlg> CStutView::MakeDialog() const { return std::make_unique<CStutDlg>(); }
 
 core::SamplingAxes CStutView::PartA() {
     CStutDoc& doc = StutDoc();
     // 1.
-    doc.StoreMoments(g_run);
+    doc.StoreMoments(RunState());
     // 2.
-    g_df = double(g_run.n) - 1.0;
-    g_e = -0.5 * (g_df + 1.0);
+    df_ = double(RunState().n) - 1.0;
+    e_ = -0.5 * (df_ + 1.0);
     // 3.-4.
     core::SamplingAxes axes;
     axes.xmin = -5.0f;
@@ -62,18 +48,18 @@ void CStutView::PartB(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, 
 }
 
 core::SampleStatistic CStutView::ComputeStatistic(float sum, float sumOfSquares) {
-    const int n = g_run.n;
+    const int n = RunState().n;
     // 2. The variance with divisor n, in double precision.
     const float mean = sum / float(n);
     const double v = double(sumOfSquares) / double(n) - double(mean) * double(mean);
     // 3.
     float t = kNoSpread;
-    if (v > 0.000001) t = float((double(mean) - double(g_run.mu)) / std::sqrt(v / g_df));
+    if (v > 0.000001) t = float((double(mean) - double(RunState().mu)) / std::sqrt(v / df_));
     return core::SampleStatistic{t, mean};
 }
 
 std::string CStutView::ClosingText(const core::SampleStatistic& s) {
-    return fw::Format(")/%hd = %5.2f   t score = %5.2f", g_run.n, s.mean, s.value);
+    return fw::Format(")/%hd = %5.2f   t score = %5.2f", RunState().n, s.mean, s.value);
 }
 
 std::string CStutView::LongText(const core::SampleStatistic& s) {
@@ -87,7 +73,7 @@ void CStutView::Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float 
         dc, core::kOverlayLight, axes, count,
         [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }, HL, HR);
     // 2. Student's t, scaled so that its area over [-5, 5] is the number counted.
-    const double df = g_df, e = g_e;
+    const double df = df_, e = e_;
     auto g = [df, e](float x) { return float(std::pow(1.0 + double(x) * double(x) / df, e)); };
     const int m = std::min(HR - HL, int(core::MainFrame().m_nRefWidth) - 1);
     const float hw = (10.0f / float(m)) * 0.5f;

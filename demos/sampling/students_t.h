@@ -19,8 +19,7 @@ public:
 
 class CStutView : public core::CSamplingView {
 protected:
-    core::SamplingRunState& RunState() const override;
-    bool AskParameters(core::CSamplingDoc& doc) override;
+    std::unique_ptr<core::CSamplingDlg> MakeDialog() const override;
     core::SamplingAxes PartA() override;
     void PartB(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) override;
     bool NeedsSumOfSquares() const override { return true; }
@@ -31,6 +30,10 @@ protected:
 
 private:
     CStutDoc& StutDoc() const { return static_cast<CStutDoc&>(Doc()); }
+
+    // Set at every run paint.
+    double df_ = 1.0;   // n - 1
+    double e_ = -1.0;   // -(df + 1) / 2
 };
 
 }  // namespace demos

@@ -9,14 +9,6 @@ namespace demos {
 
 namespace {
 
-// Shared by all Sample Variance windows, set at every run paint.
-core::SamplingRunState g_run;
-float g_n = 2.0f;     // n as a real
-double g_df = 1.0;    // n - 1
-float g_fdf = 1.0f;   // its single-precision copy
-double g_e = -0.5;    // 0.5 df - 1
-double g_q = 1.0;     // df / sigma^2
-
 constexpr gfx::Color kRed = gfx::RGB(192, 0, 0);
 
 }  // namespace
@@ -35,16 +27,7 @@ void CVariDoc::DescribeState(fw::FieldWriter& w) const {
 
 CVariDlg::CVariDlg() : core::CSamplingDlg(108, 10000, 10, 1, 2, 50) {}
 
-core::SamplingRunState& CVariView::RunState() const { return g_run; }
-
-bool CVariView::AskParameters(core::CSamplingDoc& doc) {
-    CVariDlg dlg;
-    if (dlg.DoModal() != fw::IDOK) return false;
-    doc.m_nSamples = dlg.m_nSamples;
-    doc.m_nSampleSize = dlg.m_nSampleSize;
-    doc.m_nShape = dlg.m_nShape;
-    return true;
-}
+std::unique_ptr<core::CSamplingDlg> CVariView::MakeDialog() const { return std::make_unique<CVariDlg>(); }
 
 float ChiSquareCurve(float x, double e, double q) {
     // 1.
@@ -61,21 +44,21 @@ float ChiSquareCurve(float x, double e, double q) {
 core::SamplingAxes CVariView::PartA() {
     const CVariDoc& doc = static_cast<const CVariDoc&>(Doc());
     // 1.
-    g_n = float(g_run.n);
-    g_df = double(g_run.n) - 1.0;
-    g_fdf = float(g_df);
-    g_e = 0.5 * g_df - 1.0;
-    g_q = g_df / g_run.sigma2;
+    n_ = float(RunState().n);
+    df_ = double(RunState().n) - 1.0;
+    fdf_ = float(df_);
+    e_ = 0.5 * df_ - 1.0;
+    q_ = df_ / RunState().sigma2;
     // 2.-3.
     core::SamplingAxes axes;
     axes.xmin = 0.0f;
-    axes.xmax = float(4.0 * g_run.sigma2);
+    axes.xmax = float(4.0 * RunState().sigma2);
     axes.ymax = float((doc.m_nSamples / 1000) * doc.m_lScaleHigh);
     return axes;
 }
 
 void CVariView::PartB(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) {
-    const float sigma2 = float(g_run.sigma2);
+    const float sigma2 = float(RunState().sigma2);
     const int M = (HR + HL - 3) / 2;
     dc.TextOut(HL, 0, "SAMPLE VARIANCE DISTRIBUTION");
     dc.TextOut(HL, HT - 5, fw::Format("%.0f", axes.ymax));
@@ -92,13 +75,13 @@ void CVariView::PartB(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, 
 
 core::SampleStatistic CVariView::ComputeStatistic(float sum, float sumOfSquares) {
     // 2.
-    const float mean = sum / g_n;
-    const float s2 = (sumOfSquares - mean * sum) / g_fdf;
+    const float mean = sum / n_;
+    const float s2 = (sumOfSquares - mean * sum) / fdf_;
     return core::SampleStatistic{s2, mean};
 }
 
 std::string CVariView::ClosingText(const core::SampleStatistic& s) {
-    return fw::Format(")/%hd = %5.2f  variance = %5.2f", g_run.n, s.mean, s.value);
+    return fw::Format(")/%hd = %5.2f  variance = %5.2f", RunState().n, s.mean, s.value);
 }
 
 std::string CVariView::LongText(const core::SampleStatistic& s) {
@@ -106,7 +89,7 @@ std::string CVariView::LongText(const core::SampleStatistic& s) {
 }
 
 void CVariView::Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float count, int HL, int HR) {
-    const double e = g_e, q = g_q;
+    const double e = e_, q = q_;
     auto f = [e, q](float x) { return ChiSquareCurve(x, e, q); };
     const int m = std::min(HR - HL, int(core::MainFrame().m_nRefWidth) - 1);
     const float hw = (axes.xmax / float(m)) * 0.5f;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "core/sampling_dialog.h"
 #include "core/sampling_run.h"
@@ -25,8 +26,7 @@ public:
 
 class CVariView : public core::CSamplingView {
 protected:
-    core::SamplingRunState& RunState() const override;
-    bool AskParameters(core::CSamplingDoc& doc) override;
+    std::unique_ptr<core::CSamplingDlg> MakeDialog() const override;
     core::SamplingAxes PartA() override;
     void PartB(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) override;
     bool NeedsSumOfSquares() const override { return true; }
@@ -34,6 +34,14 @@ protected:
     std::string ClosingText(const core::SampleStatistic& s) override;
     std::string LongText(const core::SampleStatistic& s) override;
     void Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float count, int HL, int HR) override;
+
+private:
+    // Set at every run paint.
+    float n_ = 2.0f;   // n as a real
+    double df_ = 1.0;   // n - 1
+    float fdf_ = 1.0f;   // its single-precision copy
+    double e_ = -0.5;   // 0.5 df - 1
+    double q_ = 1.0;   // df / sigma^2
 };
 
 // The chi-square curve for df degrees of freedom over sigma^2, not normalised.

@@ -7,50 +7,32 @@
 
 namespace demos {
 
-namespace {
-
-// Shared by all Zentral Limit windows.
-core::SamplingRunState g_run;
-float g_s = 1.0f;    // the standard deviation of the sample mean
-float g_Yd = 0.0f;   // the density label: Ymax as a relative frequency per unit of z
-
-}  // namespace
-
 CZentDlg::CZentDlg() : core::CSamplingDlg(125, 10000, 10, 1, 1, 100) {}
 
-core::SamplingRunState& CZentView::RunState() const { return g_run; }
-
-bool CZentView::AskParameters(core::CSamplingDoc& doc) {
-    CZentDlg dlg;
-    if (dlg.DoModal() != fw::IDOK) return false;
-    doc.m_nSamples = dlg.m_nSamples;
-    doc.m_nSampleSize = dlg.m_nSampleSize;
-    doc.m_nShape = dlg.m_nShape;
-    return true;
-}
+std::unique_ptr<core::CSamplingDlg> CZentView::MakeDialog() const { return std::make_unique<CZentDlg>(); }
 
 core::SamplingAxes CZentView::PartA() {
     CZentDoc& doc = ZentDoc();
     const int W = core::MainFrame().m_nRefWidth;
     // 1.
-    doc.StoreMoments(g_run);
-    g_s = doc.m_fSdMean;
+    doc.StoreMoments(RunState());
+    s_ = doc.m_fSdMean;
     // 2.-3.
     core::SamplingAxes axes;
     axes.xmin = -3.0f;
     axes.xmax = 3.0f;
     axes.ymax = float(CountAxisMax(doc.m_nSamples, doc.m_lScaleHigh, doc.m_lScaleMid, 4000));
     // 4. Each of the W - 60 column steps is 6 / (W - 60) wide.
-    g_Yd = float(axes.ymax * float(W - 60) / (6.0f * float(doc.m_nSamples)));
+    Yd_ = float(axes.ymax * float(W - 60) / (6.0f * float(doc.m_nSamples)));
     return axes;
 }
 
 void CZentView::PartB(gfx::Surface& dc, const core::SamplingAxes&, int HL, int HT, int HR, int HB) {
     const int D = HR - HL - 64;
     dc.TextOut(HL, 0, "SAMPLE MEAN DISTRIBUTION");
-    dc.TextOut(HL, HT - 5, fw::Format("%.2f", g_Yd));
+    dc.TextOut(HL, HT - 5, fw::Format("%.2f", Yd_));
     DrawSampleCounts(dc, HL, HT);
-    dc.TextOut(HL, (HB + HT - 10) / 2, fw::Format("%.2f", 0.5f * g_Yd));
+    dc.TextOut(HL, (HB + HT - 10) / 2, fw::Format("%.2f", 0.5f * Yd_));
     DrawZeroLabel(dc, HL, HB);
     dc.TextOut(HL + 32, HB + 12, fw::Format("%4.1f", -3.0));
     dc.TextOut((D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", -2.0));
@@ -62,12 +44,12 @@ void CZentView::PartB(gfx::Surface& dc, const core::SamplingAxes&, int HL, int H
 }
 
 core::SampleStatistic CZentView::ComputeStatistic(float sum, float) {
-    const float mean = sum / float(g_run.n);
-    return core::SampleStatistic{(mean - g_run.mu) / g_s, mean};
+    const float mean = sum / float(RunState().n);
+    return core::SampleStatistic{(mean - RunState().mu) / s_, mean};
 }
 
 std::string CZentView::ClosingText(const core::SampleStatistic& s) {
-    return fw::Format(")/%hd - %5.2f ) / %5.2f = %5.2f", g_run.n, g_run.mu, g_s, s.value);
+    return fw::Format(")/%hd - %5.2f ) / %5.2f = %5.2f", RunState().n, RunState().mu, s_, s.value);
 }
 
 std::string CZentView::LongText(const core::SampleStatistic& s) { return fw::Format("zscore = %5.2f", s.value); }
@@ -80,17 +62,17 @@ void CZentView::CorrectCount(gfx::Surface& dc, const core::SamplingAxes&, int32_
     dc.TextOut(16, HT + 40, fw::Format("# of samples=%ld", long(samples)));
     // With nothing counted there is nothing to rescale by: the density labels stay.
     if (a > 0) {
-        dc.TextOut(0, HT - 5, fw::Format("%.2f", g_Yd));
-        dc.TextOut(0, midY, fw::Format("%.2f", 0.5f * g_Yd));
+        dc.TextOut(0, HT - 5, fw::Format("%.2f", Yd_));
+        dc.TextOut(0, midY, fw::Format("%.2f", 0.5f * Yd_));
         // 2.
-        g_Yd = g_Yd / float(a) * float(samples);
+        Yd_ = Yd_ / float(a) * float(samples);
     }
     // 3.
     dc.SetTextColor(core::kSamplingBlack);
     dc.TextOut(16, HT + 40, fw::Format("# of samples=%ld", long(a)));
     if (a > 0) {
-        dc.TextOut(0, HT - 5, fw::Format("%.2f", g_Yd));
-        dc.TextOut(0, midY, fw::Format("%.2f", 0.5f * g_Yd));
+        dc.TextOut(0, HT - 5, fw::Format("%.2f", Yd_));
+        dc.TextOut(0, midY, fw::Format("%.2f", 0.5f * Yd_));
     }
 }
 

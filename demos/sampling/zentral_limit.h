@@ -19,8 +19,7 @@ public:
 
 class CZentView : public core::CSamplingView {
 protected:
-    core::SamplingRunState& RunState() const override;
-    bool AskParameters(core::CSamplingDoc& doc) override;
+    std::unique_ptr<core::CSamplingDlg> MakeDialog() const override;
     core::SamplingAxes PartA() override;
     void PartB(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) override;
     const char* FormulaOpening() const override { return "(("; }
@@ -32,6 +31,10 @@ protected:
 
 private:
     CZentDoc& ZentDoc() const { return static_cast<CZentDoc&>(Doc()); }
+
+    // Set at every run paint.
+    float s_ = 1.0f;   // the standard deviation of the sample mean
+    float Yd_ = 0.0f;   // the density label: Ymax as a relative frequency per unit of z
 };
 
 }  // namespace demos

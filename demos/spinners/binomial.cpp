@@ -9,7 +9,7 @@
 #include "demos/spinners/pegboard.h"
 #include "demos/spinners/spinner_dialogs.h"
 #include "fw/app.h"
-#include "fw/deferred_paints.h"
+#include "fw/run.h"
 #include "fw/keys.h"
 #include "resources/dialogs.h"
 
@@ -21,32 +21,9 @@ constexpr gfx::Color kBackground = gfx::RGB(192, 192, 192);
 constexpr gfx::Color kBoard = gfx::RGB(0, 168, 0);
 constexpr gfx::Color kBall = gfx::RGB(192, 0, 0);
 
-constexpr int kFrameTimer = 1;
 constexpr int kBallCount = 17;
 constexpr int kRows = 8;
 constexpr int kSubSteps = 12;
-
-// Run state, shared by all Binomial windows.
-struct QuinRun {
-    int16_t paintGuard = 0;
-    int16_t stop = 0;
-    int16_t delay = 160;                  // frame delay, ms
-    gfx::Color ballColor = kBall;
-    PixelLine line;
-    fw::WindowId runView = 0;             // the window whose run is in progress, or 0
-    fw::DeferredPaints deferred;   // windows to paint once it has ended
-};
-QuinRun g_run;
-
-// Opens the dialog; on OK takes the probability into the document.
-bool AskProbability(CQuinDoc& doc) {
-    CLeftProbDlg dlg;
-    if (dlg.DoModal() != fw::IDOK) return false;
-    doc.m_bParamsSet = 1;
-    doc.m_bShowPrompt = 0;
-    doc.m_fProbLeft = dlg.m_fProbLeft;
-    return true;
-}
 
 // Bin k's count position.
 gfx::Point CountPlace(int hx, int ty, int k) { return gfx::Point{hx - 192 + 48 * k - 10, ty + 416}; }
@@ -58,8 +35,6 @@ int16_t LeftThreshold(float probLeft) { return int16_t(double(probLeft) * 32767.
 int16_t SideStep(int r, int16_t threshold) { return r < threshold ? -2 : 2; }
 
 gfx::Size QuinPage(gfx::Size reference) { return PageForBoard(reference, kQuincunxBoard); }
-
-int16_t QuinFrameDelay() { return g_run.delay; }
 
 // --- Document ---------------------------------------------------------------------------
 
@@ -90,16 +65,29 @@ void CLeftProbDlg::DoDataExchange(fw::DataExchange& dx) {
 
 // --- View: menu and keys ----------------------------------------------------------------
 
-void CQuinView::OnInitialUpdate() {
-    SetScaleToFitSize(QuinPage(core::MainFrame().Page()));
-    g_run.paintGuard = 1;
+void CQuinView::OnInitialUpdate() { SetScaleToFitSize(QuinPage(core::MainFrame().Page())); }
+
+// Opens the dialog; on OK takes the probability into the document.
+fw::Task<bool> CQuinView::AskProbability() {
+    CQuinDoc& doc = *GetDocument();
+    CLeftProbDlg dlg;
+    const int answer = co_await fw::ShowDialog(dlg);
+    if (answer != fw::IDOK) co_return false;
+    doc.m_bParamsSet = 1;
+    doc.m_bShowPrompt = 0;
+    doc.m_fProbLeft = dlg.m_fProbLeft;
+    co_return true;
+}
+
+fw::Task<> CQuinView::StartDemo() {
+    co_await AskProbability();
+    Invalidate(false);
 }
 
 bool CQuinView::OnCommand(int id) {
     if (id != core::ID_START_DEMO) return false;
-    CQuinDoc* doc = GetDocument();
-    if (doc->m_bParamsSet == 0) AskProbability(*doc);
-    Invalidate(false);
+    if (GetDocument()->m_bParamsSet == 0) StartRun(StartDemo());
+    else Invalidate(false);
     return true;
 }
 
@@ -112,26 +100,32 @@ bool CQuinView::OnUpdateCommand(int id, fw::CmdUI& ui) {
 void CQuinView::OnKeyUp(int vk, int, unsigned flags) {
     const int scan = int(flags & 0xFF);
     if (scan == 1) {
-        g_run.stop = 1;
+        quin_.stop = 1;
     } else if (scan > 70 && vk >= fw::VK_NUMPAD0 && vk <= fw::VK_NUMPAD0 + 9) {
         const int d = vk - fw::VK_NUMPAD0;
-        g_run.delay = int16_t(10 * d * d);
+        quin_.delay = int16_t(10 * d * d);
     }
 }
 
 // --- Paint ------------------------------------------------------------------------------
 
+bool CQuinView::PaintWaits() const {
+    const CQuinDoc* doc = GetDocument();
+    if (doc->m_bStopped || doc->m_bShowPrompt) return false;
+    // The dialog (step 5) or the run (step 9).
+    return doc->m_bParamsSet == 0 || doc->m_bDone == 0;
+}
+
 void CQuinView::OnDraw(gfx::Surface& dc) {
-    QuinRun& S = g_run;
-    // A run of this type is in progress: no second one starts; the window is painted
-    // again once the run has ended.
-    if (S.runView != 0) {
-        S.deferred.Defer(Id());
-        return;
-    }
+    if (PaintWaits()) StartRun([this](gfx::Surface& runDc) { return Paint(runDc); });
+    else fw::DrawNow(Paint(dc));
+}
+
+fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
+    RunState& S = quin_;
     CQuinDoc* doc = GetDocument();
     // 1.
-    if (S.paintGuard == 0 || doc->m_bStopped) return;
+    if (doc->m_bStopped) co_return;
     // 2.
     const gfx::Size page = PageSize();
     S.stop = 0;
@@ -143,21 +137,19 @@ void CQuinView::OnDraw(gfx::Surface& dc) {
     // 3.
     if (doc->m_bShowPrompt) {
         dc.TextOut(core::kHintX, core::kHintY, kQuinStartHint);
-        return;
+        co_return;
     }
     // 4.
     dc.SetTextColor(kBackground);
     dc.TextOut(core::kHintX, core::kHintY, kQuinStartHint);
     // 5.
     if (doc->m_bParamsSet == 0) {
-        S.paintGuard = 0;
-        if (!AskProbability(*doc)) doc->m_bShowPrompt = 1;
+        const bool accepted = co_await AskProbability();
+        if (!accepted) doc->m_bShowPrompt = 1;
         Invalidate(false);
-        S.paintGuard = 1;
-        return;
+        co_return;
     }
-    // 6. (The random source is reseeded below, only when a run starts: a repaint of a
-    // finished board must not disturb another demonstration's run.)
+    // 6. (The random source is reseeded below, only when a run starts.)
     const core::FrameResources& frame = core::MainFrame();
     const gfx::Font oldFont = dc.SelectFont(frame.m_font12);
     const int16_t threshold = LeftThreshold(doc->m_fProbLeft);
@@ -178,15 +170,13 @@ void CQuinView::OnDraw(gfx::Surface& dc) {
             DrawCount(dc, p.x, p.y, doc->m_nCounts[k]);
         }
         dc.SelectFont(oldFont);
-        return;
+        co_return;
     }
     // 9.
     core::ReseedFromClock(fw::App::Get().CalendarTime());
     int16_t counts[9] = {};
-    S.runView = Id();
-    const RunEnd end = Animate(dc, hx, ty, threshold, balls, counts);
-    EndRun();
-    if (end == RunEnd::Closing) return;   // the window goes once this paint returns
+    const RunEnd end = co_await Animate(dc, hx, ty, threshold, balls, counts);
+    S.line.dc = nullptr;
     if (end == RunEnd::Finished) {
         doc->m_bDone = 1;
         std::copy(std::begin(counts), std::end(counts), doc->m_nCounts);
@@ -196,9 +186,9 @@ void CQuinView::OnDraw(gfx::Surface& dc) {
     dc.SelectFont(oldFont);
 }
 
-CQuinView::RunEnd CQuinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t threshold, int16_t balls,
-                                     int16_t counts[9]) {
-    QuinRun& S = g_run;
+fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t threshold,
+                                               int16_t balls, int16_t counts[9]) {
+    RunState& S = quin_;
     // 1.
     Ball ball[kBallCount];
     for (int i = 0; i < kBallCount; ++i) {
@@ -223,7 +213,7 @@ CQuinView::RunEnd CQuinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t t
                 b.y = int16_t(b.y + 2);
                 DrawBall(dc, b.x, b.y, S.ballColor);
             }
-            if (S.delay != 0 && !WaitFrame()) return RunEnd::Closing;
+            if (S.delay != 0) co_await fw::Wait(uint32_t(S.delay));
         }
         // c.
         for (Ball& b : ball) {
@@ -253,33 +243,10 @@ CQuinView::RunEnd CQuinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t t
             }
         }
         // d.
-        if (S.stop) return RunEnd::Stopped;
+        if (S.stop) co_return RunEnd::Stopped;
         // e.
     } while (finished < balls);
-    return RunEnd::Finished;
-}
-
-bool CQuinView::WaitFrame() {
-    QuinRun& S = g_run;
-    fw::App& app = fw::App::Get();
-    app.SetTimer(Id(), kFrameTimer, uint32_t(S.delay));
-    S.paintGuard = 0;
-    fw::Msg msg;
-    while (app.GetMessage(msg)) {
-        const bool tick = msg.type == fw::MsgType::Timer && msg.window == Id() && msg.wParam == kFrameTimer;
-        if (!app.TranslateMessage(msg)) app.DispatchMessage(msg);
-        if (MustStop() || tick) break;
-    }
-    S.paintGuard = 1;
-    app.KillTimer(Id(), kFrameTimer);
-    return !MustStop();
-}
-
-void CQuinView::EndRun() {
-    QuinRun& S = g_run;
-    S.runView = 0;
-    S.line.dc = nullptr;
-    S.deferred.Release();
+    co_return RunEnd::Finished;
 }
 
 }  // namespace demos

@@ -2,7 +2,9 @@
 #include <cstdint>
 
 #include "fw/dialog.h"
+#include "demos/spinners/pegboard.h"
 #include "fw/document.h"
+#include "fw/task.h"
 #include "fw/view.h"
 #include "gfx/geometry.h"
 
@@ -40,12 +42,27 @@ public:
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
 
+    // The frame delay of the run, in ms.
+    int16_t FrameDelay() const { return quin_.delay; }
+
 private:
-    enum class RunEnd { Finished, Stopped, Closing };
-    RunEnd Animate(gfx::Surface& dc, int hx, int ty, int16_t threshold, int16_t balls, int16_t counts[9]);
-    // One frame's wait; false when the window must go.
-    bool WaitFrame();
-    void EndRun();
+    // The run state of this window.
+    struct RunState {
+        int16_t stop = 0;
+        int16_t delay = 160;                  // frame delay, ms
+        gfx::Color ballColor = gfx::RGB(192, 0, 0);
+        PixelLine line;
+    };
+    enum class RunEnd { Finished, Stopped };
+    // The paint, written with its waits: a run when the dialog or the animation is due,
+    // drawn at once for a finished board.
+    fw::Task<> Paint(gfx::Surface& dc);
+    bool PaintWaits() const;
+    fw::Task<bool> AskProbability();
+    fw::Task<> StartDemo();
+    fw::Task<RunEnd> Animate(gfx::Surface& dc, int hx, int ty, int16_t threshold, int16_t balls, int16_t counts[9]);
+
+    RunState quin_;
 };
 
 // The start hint of this demonstration.
@@ -58,8 +75,5 @@ int16_t SideStep(int r, int16_t threshold);
 // The logical page of a pegboard window for the main frame's W x H: the page itself, or a
 // larger one of the same shape when the board would not fit on it.
 gfx::Size QuinPage(gfx::Size reference);
-
-// The frame delay of the run in progress, in ms.
-int16_t QuinFrameDelay();
 
 }  // namespace demos

@@ -9,6 +9,7 @@
 #include "demos/spinners/pegboard.h"
 #include "demos/spinners/spinner_dialogs.h"
 #include "fw/app.h"
+#include "fw/run.h"
 #include "resources/dialogs.h"
 
 namespace demos {
@@ -20,31 +21,9 @@ constexpr gfx::Color kBoard = gfx::RGB(0, 168, 0);
 constexpr gfx::Color kBall = gfx::RGB(192, 0, 0);
 constexpr gfx::Color kText = gfx::RGB(0, 0, 180);
 
-constexpr int kSubStepTimer = 1;
 constexpr int kSubSteps = 16;
 constexpr int kRows = 3;
 constexpr int16_t kBalls = 1 << kRows;
-
-// Run state, shared by all Binomial Spinner windows.
-struct SkinRun {
-    int16_t paintGuard = 0;
-    int16_t stop = 0;
-    int16_t help = 0;
-    int16_t timerFactor = 1;   // one sub-step waits 50 ms x this
-    gfx::Color ballColor = kBall;
-    PixelLine line;
-};
-SkinRun g_skin;
-
-// Opens the dialog; on OK takes the choice into the document.
-bool AskChoice(CSkinDoc& doc) {
-    CChooseProbDlg dlg;
-    if (dlg.DoModal() != fw::IDOK) return false;
-    doc.m_bParamsSet = 1;
-    doc.m_bShowPrompt = 0;
-    doc.m_nProbChoice = dlg.m_nProbChoice;
-    return true;
-}
 
 }  // namespace
 
@@ -103,15 +82,30 @@ void CChooseProbDlg::DoDataExchange(fw::DataExchange& dx) { KIVO_DDX_RADIO(dx, I
 
 void CSkinView::OnInitialUpdate() {
     SetScaleToFitSize(SkinPage(core::MainFrame().Page()));
-    g_skin.paintGuard = 1;
-    g_skin.help = 0;
+    skin_.help = 0;
+}
+
+// Opens the dialog; on OK takes the choice into the document.
+fw::Task<bool> CSkinView::AskChoice() {
+    CSkinDoc& doc = *GetDocument();
+    CChooseProbDlg dlg;
+    const int answer = co_await fw::ShowDialog(dlg);
+    if (answer != fw::IDOK) co_return false;
+    doc.m_bParamsSet = 1;
+    doc.m_bShowPrompt = 0;
+    doc.m_nProbChoice = dlg.m_nProbChoice;
+    co_return true;
+}
+
+fw::Task<> CSkinView::StartDemo() {
+    co_await AskChoice();
+    Invalidate(false);
 }
 
 bool CSkinView::OnCommand(int id) {
     if (id != core::ID_START_DEMO) return false;
-    CSkinDoc* doc = GetDocument();
-    if (doc->m_bParamsSet == 0) AskChoice(*doc);
-    Invalidate(false);
+    if (GetDocument()->m_bParamsSet == 0) StartRun(StartDemo());
+    else Invalidate(false);
     return true;
 }
 
@@ -122,27 +116,33 @@ bool CSkinView::OnUpdateCommand(int id, fw::CmdUI& ui) {
 }
 
 void CSkinView::OnKeyUp(int, int, unsigned flags) {
-    if ((flags & 0xFF) == 1) g_skin.stop = 1;
+    if ((flags & 0xFF) == 1) skin_.stop = 1;
 }
 
 bool CSkinView::OnHelp() {
-    g_skin.help = 1;
+    skin_.help = 1;
     return false;   // the frame opens the demonstration's topic
 }
 
 // --- Paint ------------------------------------------------------------------------------
 
+bool CSkinView::PaintWaits() const {
+    const CSkinDoc* doc = GetDocument();
+    if (doc->m_bStopped || doc->m_bShowPrompt) return false;
+    // The dialog (step 5) or the run (steps 7 to 11).
+    return doc->m_bParamsSet == 0 || doc->m_bDone == 0;
+}
+
 void CSkinView::OnDraw(gfx::Surface& dc) {
-    SkinRun& S = g_skin;
-    // A run of this type is in progress: no second one starts; the window is painted
-    // again once the run has ended.
-    if (RunOfThisTypeInProgress()) {
-        DeferPaint();
-        return;
-    }
+    if (PaintWaits()) StartRun([this](gfx::Surface& runDc) { return Paint(runDc); });
+    else fw::DrawNow(Paint(dc));
+}
+
+fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
+    RunState& S = skin_;
     CSkinDoc* doc = GetDocument();
     // 1.
-    if (S.paintGuard == 0 || doc->m_bStopped) return;
+    if (doc->m_bStopped) co_return;
     // 2.
     const gfx::Size page = PageSize();
     S.stop = 0;
@@ -154,7 +154,7 @@ void CSkinView::OnDraw(gfx::Surface& dc) {
     // 3.
     if (doc->m_bShowPrompt) {
         dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
-        return;
+        co_return;
     }
     // 4.
     dc.SetTextColor(kBackground);
@@ -162,11 +162,10 @@ void CSkinView::OnDraw(gfx::Surface& dc) {
     dc.SetTextColor(kText);
     // 5.
     if (doc->m_bParamsSet == 0) {
-        S.paintGuard = 0;
-        if (!AskChoice(*doc)) doc->m_bShowPrompt = 1;
+        const bool accepted = co_await AskChoice();
+        if (!accepted) doc->m_bShowPrompt = 1;
         Invalidate(false);
-        S.paintGuard = 1;
-        return;
+        co_return;
     }
     // 6.
     const core::FrameResources& frame = core::MainFrame();
@@ -179,13 +178,7 @@ void CSkinView::OnDraw(gfx::Surface& dc) {
     const int hx = W / 2, ty = (H - kSpinnerBoard.height) / 2;
     // 7.
     if (!doc->m_bDone) {
-        // The other spinner demonstration's run holds the one dial.
-        if (SpinnerRunInProgress()) {
-            DeferPaint();
-            dc.SelectFont(oldFont);
-            return;
-        }
-        BeginSpinnerRun();
+        ClearStopRequest();
         DrawSpinner(dc, int16_t(H / 4), int16_t(H / 4), int16_t(H / 4 - 10), startAngle, sectors, "RLLL", 18, cw);
     }
     // 8.
@@ -204,20 +197,19 @@ void CSkinView::OnDraw(gfx::Surface& dc) {
         }
         S.line.dc = nullptr;
         dc.SelectFont(oldFont);
-        return;
+        co_return;
     }
     // 10. The run starts on the next paint; nothing else would ask for one.
     if (S.help) {
         S.help = 0;
-        EndSpinnerRun();
         Invalidate(false);
         S.line.dc = nullptr;
         dc.SelectFont(oldFont);
-        return;
+        co_return;
     }
     // 11.
     int16_t counts[4] = {};
-    const RunEnd end = Animate(dc, hx, ty, counts);
+    const RunEnd end = co_await Animate(dc, hx, ty, counts);
     if (end == RunEnd::Finished) {
         doc->m_bDone = 1;
         std::copy(std::begin(counts), std::end(counts), doc->m_nCounts);
@@ -226,13 +218,11 @@ void CSkinView::OnDraw(gfx::Surface& dc) {
     }
     // A spin that reported SPIN_STOPPED leaves the document as it was.
     S.line.dc = nullptr;
-    EndSpinnerRun();
-    if (end == RunEnd::Closing) return;   // the window goes once this paint returns
     dc.SelectFont(oldFont);
 }
 
-CSkinView::RunEnd CSkinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t counts[4]) {
-    SkinRun& S = g_skin;
+fw::Task<CSkinView::RunEnd> CSkinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t counts[4]) {
+    RunState& S = skin_;
     // 1.
     Ball ball;
     ball.x = int16_t(hx);
@@ -252,7 +242,7 @@ CSkinView::RunEnd CSkinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t c
             ball.y = int16_t(ball.y + 3);
             ball.x = int16_t(ball.x + ball.dx);
             DrawBall(dc, ball.x, ball.y, S.ballColor);
-            if (!WaitTimer()) return RunEnd::Closing;
+            co_await fw::Wait(uint32_t(50 * S.timerFactor));
         }
         // c.
         ball.age = int16_t(ball.age + 1);
@@ -273,36 +263,17 @@ CSkinView::RunEnd CSkinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t c
             ball.x = int16_t(hx);
             ball.y = int16_t(ty);
         } else if (ball.age % 2 == 1) {
-            S.paintGuard = 0;
-            const int16_t s = Spin(dc);
-            S.paintGuard = 1;
-            if (s == SPIN_CLOSING) return RunEnd::Closing;
-            if (s == SPIN_STOPPED) return RunEnd::SpinStopped;
+            const int16_t s = co_await Spin(dc);
+            if (s == SPIN_STOPPED) co_return RunEnd::SpinStopped;
             ball.dx = s == 0 ? 3 : -3;   // sector 0 is R
         } else {
             ball.dx = 0;
         }
         // d.
-        if (S.stop) return RunEnd::Stopped;
+        if (S.stop) co_return RunEnd::Stopped;
         // e.
     } while (finished < kBalls);
-    return RunEnd::Finished;
-}
-
-bool CSkinView::WaitTimer() {
-    SkinRun& S = g_skin;
-    fw::App& app = fw::App::Get();
-    app.SetTimer(Id(), kSubStepTimer, uint32_t(50 * S.timerFactor));
-    S.paintGuard = 0;
-    fw::Msg msg;
-    while (app.GetMessage(msg)) {
-        const bool tick = msg.type == fw::MsgType::Timer && msg.window == Id() && msg.wParam == kSubStepTimer;
-        if (!app.TranslateMessage(msg)) app.DispatchMessage(msg);
-        if (MustStop() || tick) break;
-    }
-    S.paintGuard = 1;
-    app.KillTimer(Id(), kSubStepTimer);
-    return !MustStop();
+    co_return RunEnd::Finished;
 }
 
 }  // namespace demos

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 
+#include "demos/spinners/pegboard.h"
 #include "demos/spinners/spinner_view.h"
 #include "fw/dialog.h"
 #include "fw/document.h"
+#include "fw/task.h"
 #include "gfx/geometry.h"
 
 namespace demos {
@@ -43,10 +45,24 @@ public:
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
 
 private:
-    enum class RunEnd { Finished, Stopped, SpinStopped, Closing };
-    RunEnd Animate(gfx::Surface& dc, int hx, int ty, int16_t counts[4]);
-    // One sub-step's timer wait; false when the window must go.
-    bool WaitTimer();
+    // The run state of this window.
+    struct RunState {
+        int16_t stop = 0;
+        int16_t help = 0;
+        int16_t timerFactor = 1;   // one sub-step waits 50 ms x this
+        gfx::Color ballColor = gfx::RGB(192, 0, 0);
+        PixelLine line;
+    };
+    enum class RunEnd { Finished, Stopped, SpinStopped };
+    // The paint, written with its waits: a run when the dialog or the animation is due,
+    // drawn at once for a finished window.
+    fw::Task<> Paint(gfx::Surface& dc);
+    bool PaintWaits() const;
+    fw::Task<bool> AskChoice();
+    fw::Task<> StartDemo();
+    fw::Task<RunEnd> Animate(gfx::Surface& dc, int hx, int ty, int16_t counts[4]);
+
+    RunState skin_;
 };
 
 // The logical page of a Binomial Spinner window for the main frame's W x H: the page

@@ -14,6 +14,7 @@
 #include "demos/spinners/pegboard.h"
 #include "demos/spinners/spinner_dialogs.h"
 #include "fw/app.h"
+#include "fw/run.h"
 #include "fw/format.h"
 #include "resources/dialogs.h"
 
@@ -29,37 +30,6 @@ constexpr int kSampleSize = 4;
 // Below this the layout runs out of room (the plot loses its width, the sample rows
 // fall off the page); a smaller main frame gets a larger page of its shape.
 constexpr gfx::Size kMinimumPage{640, 442};
-
-// Run state, shared by all Central Spinner windows.
-struct SlimRun {
-    int16_t cw = 0, ch = 0;   // character cell of the 12-point font
-    // Geometry.
-    int W1 = 0, H1 = 0, R = 0;
-    int row[6] = {};
-    int meanRow = 0;
-    int quarter = 0;          // W1 div 4: the sample column's centre
-    int16_t n = 3;            // sectors
-    int16_t paintGuard = 0;
-    int16_t stop = 0;
-    float count = 0.0f;       // of the last completed histogram
-    // The expected-count curve.
-    float mu = 0.0f;
-    double twoVar = 0.0;      // 2 sigma_m^2
-    float seRoot2Pi = 0.0f;   // sigma_m sqrt(2 pi)
-    float h = 0.0f, s = 0.0f;
-};
-SlimRun g_slim;
-
-// Opens the dialog with its defaults; on OK takes the parameters into the document.
-bool AskParameters(CSlimDoc& doc) {
-    CSlimDlg dlg;
-    if (dlg.DoModal() != fw::IDOK) return false;
-    doc.m_bParamsSet = 1;
-    doc.m_bShowPrompt = 0;
-    doc.m_lSamples = int32_t(dlg.m_nSamples);
-    doc.m_nShape = dlg.m_nShape;
-    return true;
-}
 
 }  // namespace
 
@@ -135,16 +105,30 @@ void CSlimDlg::DoDataExchange(fw::DataExchange& dx) {
 
 // --- View: menu and keys ----------------------------------------------------------------
 
-void CSlimView::OnInitialUpdate() {
-    SetScaleToFitSize(SlimPage(core::MainFrame().Page()));
-    g_slim.paintGuard = 1;
+void CSlimView::OnInitialUpdate() { SetScaleToFitSize(SlimPage(core::MainFrame().Page())); }
+
+// Opens the dialog with its defaults; on OK takes the parameters into the document.
+fw::Task<bool> CSlimView::AskParameters() {
+    CSlimDoc& doc = *GetDocument();
+    CSlimDlg dlg;
+    const int answer = co_await fw::ShowDialog(dlg);
+    if (answer != fw::IDOK) co_return false;
+    doc.m_bParamsSet = 1;
+    doc.m_bShowPrompt = 0;
+    doc.m_lSamples = int32_t(dlg.m_nSamples);
+    doc.m_nShape = dlg.m_nShape;
+    co_return true;
+}
+
+fw::Task<> CSlimView::StartDemo() {
+    co_await AskParameters();
+    Invalidate(false);
 }
 
 bool CSlimView::OnCommand(int id) {
     if (id != core::ID_START_DEMO) return false;
-    CSlimDoc* doc = GetDocument();
-    if (doc->m_bParamsSet == 0) AskParameters(*doc);
-    Invalidate(false);
+    if (GetDocument()->m_bParamsSet == 0) StartRun(StartDemo());
+    else Invalidate(false);
     return true;
 }
 
@@ -155,22 +139,28 @@ bool CSlimView::OnUpdateCommand(int id, fw::CmdUI& ui) {
 }
 
 void CSlimView::OnKeyUp(int, int, unsigned flags) {
-    if ((flags & 0xFF) == 1) g_slim.stop = 1;
+    if ((flags & 0xFF) == 1) slim_.stop = 1;
 }
 
 // --- Paint ------------------------------------------------------------------------------
 
+bool CSlimView::PaintWaits() const {
+    const CSlimDoc* doc = GetDocument();
+    if (doc->m_bStopped || doc->m_bShowPrompt) return false;
+    // The dialog (step 5) or the run (steps 7 to 15).
+    return doc->m_bParamsSet == 0 || doc->m_bDone == 0;
+}
+
 void CSlimView::OnDraw(gfx::Surface& dc) {
-    SlimRun& S = g_slim;
-    // A run of this type is in progress: no second one starts; the window is painted
-    // again once the run has ended.
-    if (RunOfThisTypeInProgress()) {
-        DeferPaint();
-        return;
-    }
+    if (PaintWaits()) StartRun([this](gfx::Surface& runDc) { return Paint(runDc); });
+    else fw::DrawNow(Paint(dc));
+}
+
+fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
+    RunState& S = slim_;
     CSlimDoc* doc = GetDocument();
     // 1.
-    if (S.paintGuard == 0 || doc->m_bStopped) return;
+    if (doc->m_bStopped) co_return;
     // 2.
     S.stop = 0;
     dc.SetBkColor(kBackground);
@@ -179,7 +169,7 @@ void CSlimView::OnDraw(gfx::Surface& dc) {
     // 3.
     if (doc->m_bShowPrompt) {
         dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
-        return;
+        co_return;
     }
     // 4.
     dc.SetTextColor(kBackground);
@@ -187,11 +177,10 @@ void CSlimView::OnDraw(gfx::Surface& dc) {
     dc.SetTextColor(kText);
     // 5.
     if (doc->m_bParamsSet == 0) {
-        S.paintGuard = 0;
-        if (!AskParameters(*doc)) doc->m_bShowPrompt = 1;
+        const bool accepted = co_await AskParameters();
+        if (!accepted) doc->m_bShowPrompt = 1;
         Invalidate(false);
-        S.paintGuard = 1;
-        return;
+        co_return;
     }
     // 6.
     const core::FrameResources& frame = core::MainFrame();
@@ -200,18 +189,11 @@ void CSlimView::OnDraw(gfx::Surface& dc) {
     S.cw = int16_t(tm.tmMaxCharWidth);
     S.ch = int16_t(tm.tmHeight);
     const int cw = S.cw, ch = S.ch;
-    // 7. Only a run reseeds: a repaint of a finished window must not disturb the random
-    // source of a run elsewhere. The run uses only the keyboard, so the mouse is left free
-    // for the menus and the other windows.
+    // 7. Only a run reseeds its generator. The run uses only the keyboard, so the mouse is
+    // left free for the menus and the other windows.
     const bool run = doc->m_bDone == 0;
     if (run) {
-        // The other spinner demonstration's run holds the one dial.
-        if (SpinnerRunInProgress()) {
-            DeferPaint();
-            dc.SelectFont(oldFont);
-            return;
-        }
-        BeginSpinnerRun();
+        ClearStopRequest();
         core::ReseedFromClock(fw::App::Get().CalendarTime());
     }
     // 8.
@@ -256,19 +238,13 @@ void CSlimView::OnDraw(gfx::Surface& dc) {
     const gfx::Pen oldPen = dc.SelectPen(frame.m_penBlue);
     if (run) {
         core::HistBins bins =
-            AnimateMeans(dc, nx, ny, st.lower, st.upper, 0.0f, 20.0f, doc->m_lSamples, &doc->m_fCount);
+            co_await AnimateMeans(dc, nx, ny, st.lower, st.upper, 0.0f, 20.0f, doc->m_lSamples, &doc->m_fCount);
         if (!bins) {
             doc->m_bDone = 1;
-            EndSpinnerRun();
             std::fputs("kivo: out of memory for the histogram\n", stderr);
             std::abort();
         }
         doc->m_pBins = std::move(bins);
-        if (MustStop()) {
-            // The window goes once this paint returns: draw nothing more.
-            EndSpinnerRun();
-            return;
-        }
     } else if (doc->m_pBins) {
         RedrawMeans(dc, *doc->m_pBins);
     }
@@ -277,9 +253,8 @@ void CSlimView::OnDraw(gfx::Surface& dc) {
     // 14.
     if (S.stop) {
         doc->m_bStopped = 1;
-        if (run) EndSpinnerRun();
         dc.SelectFont(oldFont);
-        return;
+        co_return;
     }
     // 15. h is half the larger of 1/4 (the spacing of the possible means) and one bin.
     const float range = st.upper - st.lower;
@@ -289,12 +264,11 @@ void CSlimView::OnDraw(gfx::Surface& dc) {
     PlotCurve(dc, kDots, nx, ny, st.lower, st.upper, 0.0f, 20.0f, [this](float v) { return ExpectedCount(v); },
               false);
     doc->m_bDone = 1;
-    if (run) EndSpinnerRun();
     dc.SelectFont(oldFont);
 }
 
 float CSlimView::ExpectedCount(float v) const {
-    const SlimRun& S = g_slim;
+    const RunState& S = slim_;
     auto phi = [&S](float t) {
         const double d = double(t) - double(S.mu);
         return float(std::exp(-d * d / S.twoVar) / double(S.seRoot2Pi));
@@ -304,21 +278,18 @@ float CSlimView::ExpectedCount(float v) const {
 
 // --- The sampler ------------------------------------------------------------------------
 
-float CSlimView::TakeSample(gfx::Surface& dc) {
-    SlimRun& S = g_slim;
+fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
+    RunState& S = slim_;
     const core::FrameResources& frame = core::MainFrame();
     const int x = S.quarter - 4;
     auto label = [](int k) { return std::string(1, kSlimLabels[k]); };
     // 1.
-    if (!WaitForKeyRelease()) return core::ABORT_VALUE;
+    co_await fw::KeyReleased();
     // 2.
     int16_t sum = 0;
     int16_t k[kSampleSize] = {};
     for (int i = 0; i < kSampleSize; ++i) {
-        S.paintGuard = 0;
-        const int16_t s = Spin(dc);
-        S.paintGuard = 1;
-        if (s == SPIN_CLOSING) return core::ABORT_VALUE;
+        const int16_t s = co_await Spin(dc);
         if (s == SPIN_STOPPED) {
             // A help request ends the run as Esc does; this sample has no value, so it
             // is taken back at once.
@@ -326,7 +297,7 @@ float CSlimView::TakeSample(gfx::Surface& dc) {
             dc.SetTextColor(kBackground);
             for (int j = 0; j < i; ++j) dc.TextOut(x, S.row[j], label(k[j]));
             dc.SetTextColor(kText);
-            return core::ABORT_VALUE;
+            co_return core::ABORT_VALUE;
         }
         k[i] = s;
         sum = int16_t(sum + kSlimValues[s]);
@@ -342,7 +313,7 @@ float CSlimView::TakeSample(gfx::Surface& dc) {
     const std::string meanText = fw::Format("mean =  %hd / %hd  = %4.2f", sum, int16_t(kSampleSize), mean);
     dc.TextOut(S.quarter - 68, S.meanRow, meanText);
     // 5.
-    if (!WaitForKeyRelease()) return core::ABORT_VALUE;
+    co_await fw::KeyReleased();
     // 6.
     dc.SetTextColor(kBackground);
     for (int i = 0; i < kSampleSize; ++i) dc.TextOut(x, S.row[i], label(k[i]));
@@ -354,35 +325,19 @@ float CSlimView::TakeSample(gfx::Surface& dc) {
     dc.SelectPen(frame.m_penBlue);
     dc.SetTextColor(kText);
     // 7.
-    return mean;
-}
-
-bool CSlimView::WaitForKeyRelease() {
-    SlimRun& S = g_slim;
-    fw::App& app = fw::App::Get();
-    S.paintGuard = 0;
-    // Only a key release ends the wait (a new window's set-up also sets the guard).
-    bool released = false;
-    fw::Msg msg;
-    while (!released && app.GetMessage(msg)) {
-        released = msg.type == fw::MsgType::KeyUp;
-        if (!app.TranslateMessage(msg)) app.DispatchMessage(msg);
-        if (MustStop()) break;
-    }
-    S.paintGuard = 1;
-    return !MustStop();
+    co_return mean;
 }
 
 // --- Histogram --------------------------------------------------------------------------
 
-core::HistBins CSlimView::AnimateMeans(gfx::Surface& dc, int nx, int ny, float xmin, float xmax, float ymin,
-                                       float ymax, int32_t n, float* pCount) {
-    SlimRun& S = g_slim;
+fw::Task<core::HistBins> CSlimView::AnimateMeans(gfx::Surface& dc, int nx, int ny, float xmin, float xmax,
+                                                 float ymin, float ymax, int32_t n, float* pCount) {
+    RunState& S = slim_;
     const int width = m_nWidth, height = m_nHeight;
     if (width <= 0 || height <= 0) {
         // No room for a column (the page keeps the plot wide enough; this is a guard).
         *pCount = 0.0f;
-        return std::make_unique<std::vector<core::HistBin>>(1);
+        co_return std::make_unique<std::vector<core::HistBin>>(1);
     }
     // 1.
     const int nb = std::min(nx - 1, width);
@@ -397,7 +352,7 @@ core::HistBins CSlimView::AnimateMeans(gfx::Surface& dc, int nx, int ny, float x
     try {
         bins = std::make_unique<std::vector<core::HistBin>>(size_t(nb) + 1);
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        co_return nullptr;
     }
     for (int k = 0; k <= nb; ++k) (*bins)[size_t(k)] = core::HistBin{int16_t(x0 + k * bw), 0.0f, int16_t(base)};
     // 4.
@@ -408,10 +363,10 @@ core::HistBins CSlimView::AnimateMeans(gfx::Surface& dc, int nx, int ny, float x
     // 5.
     int32_t counted = 0;
     while (counted < n) {
-        const float v = TakeSample(dc);
-        if (v == core::ABORT_VALUE) return bins;
+        const float v = co_await TakeSample(dc);
+        if (v == core::ABORT_VALUE) co_return bins;
         if (v < lo || v > hi) {
-            if (S.stop) return bins;
+            if (S.stop) co_return bins;
             continue;
         }
         // A mean of exactly hi belongs to the last column.
@@ -432,12 +387,12 @@ core::HistBins CSlimView::AnimateMeans(gfx::Surface& dc, int nx, int ny, float x
         }
         // Esc during the sample: it has been added and drawn, and the run stops here
         // (checked for every sample, whether or not its column grew on screen).
-        if (S.stop) return bins;
+        if (S.stop) co_return bins;
     }
     // 6.
-    if (!WaitForKeyRelease()) return bins;
+    co_await fw::KeyReleased();
     *pCount = float(counted);
-    return bins;
+    co_return bins;
 }
 
 void CSlimView::RedrawMeans(gfx::Surface& dc, const std::vector<core::HistBin>& bins) {

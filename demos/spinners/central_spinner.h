@@ -5,6 +5,7 @@
 #include "demos/spinners/spinner_view.h"
 #include "fw/dialog.h"
 #include "fw/document.h"
+#include "fw/task.h"
 #include "gfx/geometry.h"
 
 namespace demos {
@@ -46,17 +47,41 @@ public:
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
 
 private:
+    // The run state of this window.
+    struct RunState {
+        int16_t cw = 0, ch = 0;   // character cell of the 12-point font
+        // Geometry.
+        int W1 = 0, H1 = 0, R = 0;
+        int row[6] = {};
+        int meanRow = 0;
+        int quarter = 0;          // W1 div 4: the sample column's centre
+        int16_t n = 3;            // sectors
+        int16_t stop = 0;
+        float count = 0.0f;       // of the last completed histogram
+        // The expected-count curve.
+        float mu = 0.0f;
+        double twoVar = 0.0;      // 2 sigma_m^2
+        float seRoot2Pi = 0.0f;   // sigma_m sqrt(2 pi)
+        float h = 0.0f, s = 0.0f;
+    };
+
+    // The paint, written with its waits: a run when the dialog or the animation is due,
+    // drawn at once for a finished window.
+    fw::Task<> Paint(gfx::Surface& dc);
+    bool PaintWaits() const;
+    fw::Task<bool> AskParameters();
+    fw::Task<> StartDemo();
     // One sample of four spins, shown under the spinner; its mean, or ABORT_VALUE when the
     // run is to end at once.
-    float TakeSample(gfx::Surface& dc);
+    fw::Task<float> TakeSample(gfx::Surface& dc);
     // The sample means' histogram: five-pixel columns, each grown as it fills; null when
     // the columns cannot be allocated. *pCount is written only when the run ends by count.
-    core::HistBins AnimateMeans(gfx::Surface& dc, int nx, int ny, float xmin, float xmax, float ymin, float ymax,
-                                int32_t n, float* pCount);
+    fw::Task<core::HistBins> AnimateMeans(gfx::Surface& dc, int nx, int ny, float xmin, float xmax, float ymin,
+                                          float ymax, int32_t n, float* pCount);
     void RedrawMeans(gfx::Surface& dc, const std::vector<core::HistBin>& bins);
     float ExpectedCount(float v) const;
-    // False when the window must go.
-    bool WaitForKeyRelease();
+
+    RunState slim_;
 };
 
 // The statistics of a mean of four values from the population of `shape`.

@@ -9,7 +9,7 @@
 #include "core/frame_resources.h"
 #include "core/random.h"
 #include "fw/app.h"
-#include "fw/deferred_paints.h"
+#include "fw/run.h"
 
 namespace demos {
 
@@ -17,58 +17,18 @@ namespace {
 
 constexpr gfx::Color kLabelColour = gfx::RGB(0, 0, 180);
 
-SpinnerState g_spinner;
-
-// The spinner run in progress (there is one dial), and the windows to paint after it.
-struct SpinnerRun {
-    fw::WindowId view = 0;
-    const fw::DocTemplate* type = nullptr;
-    fw::DeferredPaints deferred;
-};
-SpinnerRun g_run;
-
-const fw::DocTemplate* TypeOf(const fw::View& v) {
-    return v.GetFrame() != nullptr ? &v.GetFrame()->GetTemplate() : nullptr;
-}
-
 }  // namespace
-
-const SpinnerState& Spinner() { return g_spinner; }
 
 void CSpinView::OnInitialUpdate() {
     core::CPlotView::OnInitialUpdate();
-    g_spinner.stopRequested = 0;
+    spinner_.stopRequested = 0;
 }
 
 bool CSpinView::OnHelp() {
-    // Only the run it was asked in stops: a request made elsewhere, or after the last
-    // spin, must not end a later run or another window's.
-    if (g_run.view == Id()) g_spinner.stopRequested = 1;
+    // Only the run it was asked in stops: a request made after the last spin must not end
+    // a later run.
+    if (RunInProgress()) spinner_.stopRequested = 1;
     return false;
-}
-
-// --- Run bookkeeping ----------------------------------------------------------------------
-
-bool CSpinView::SpinnerRunInProgress() { return g_run.view != 0; }
-
-bool CSpinView::RunOfThisTypeInProgress() const { return g_run.view != 0 && g_run.type == TypeOf(*this); }
-
-void CSpinView::DeferPaint() {
-    g_run.deferred.Defer(Id());
-}
-
-void CSpinView::BeginSpinnerRun() {
-    g_run.view = Id();
-    g_run.type = TypeOf(*this);
-    // A stop request belongs to the run it was made in.
-    g_spinner.stopRequested = 0;
-}
-
-void CSpinView::EndSpinnerRun() {
-    g_run.view = 0;
-    g_run.type = nullptr;
-    g_spinner.stopRequested = 0;
-    g_run.deferred.Release();
 }
 
 // --- The dial ------------------------------------------------------------------------------
@@ -76,7 +36,7 @@ void CSpinView::EndSpinnerRun() {
 int16_t CSpinView::DrawSpinner(gfx::Surface& dc, int16_t centreX, int16_t centreY, int16_t radius,
                                int16_t startAngle, int16_t sectors, const char* labels, int16_t labelHeight,
                                int16_t labelWidth) {
-    SpinnerState& S = g_spinner;
+    SpinnerState& S = spinner_;
     const core::FrameResources& frame = core::MainFrame();
     const int n = std::clamp<int>(sectors, 1, 60);
     // 1.
@@ -129,12 +89,12 @@ int16_t CSpinView::DrawSpinner(gfx::Surface& dc, int16_t centreX, int16_t centre
 
 void CSpinView::DrawPointer(gfx::Surface& dc, const gfx::Pen& pen, int x, int y) {
     dc.SelectPen(pen);
-    dc.MoveTo(g_spinner.centreX, g_spinner.centreY);
+    dc.MoveTo(spinner_.centreX, spinner_.centreY);
     dc.LineTo(x, y);
 }
 
-int16_t CSpinView::Spin(gfx::Surface& dc) {
-    SpinnerState& S = g_spinner;
+fw::Task<int16_t> CSpinView::Spin(gfx::Surface& dc) {
+    SpinnerState& S = spinner_;
     const core::FrameResources& frame = core::MainFrame();
     fw::App& app = fw::App::Get();
     const gfx::Pen oldPen = dc.SelectPen(frame.m_penLight);
@@ -148,7 +108,7 @@ int16_t CSpinView::Spin(gfx::Surface& dc) {
     const int last = target + 3 * S.tickCount;
     const int slowFrom = last - 120;
     int32_t delay = S.baseDelay;
-    // 3. Each step is shown by the framework's delay, which dispatches nothing. The waits
+    // 3. Each step is shown by a delay, which dispatches nothing to this window. The waits
     // are summed from the start, so fractions and slow screens do not add up to drift.
     const uint32_t start = app.GetTickCount();
     int64_t waited = 0;   // delay units since the start
@@ -160,11 +120,7 @@ int16_t CSpinView::Spin(gfx::Surface& dc) {
         waited += delay;
         const uint32_t due = start + uint32_t(waited / kDelayUnitsPerMs);
         const int32_t left = int32_t(due - app.GetTickCount());
-        app.Delay(left > 0 ? uint32_t(left) : 0u);
-        if (MustStop()) {
-            dc.SelectPen(oldPen);
-            return SPIN_CLOSING;
-        }
+        co_await fw::Delay(left > 0 ? uint32_t(left) : 0u);
         if (i > slowFrom) delay += S.delayStep;
     }
     // 4. Half a tick past the target: strictly inside its sector.
@@ -173,25 +129,16 @@ int16_t CSpinView::Spin(gfx::Surface& dc) {
     DrawPointer(dc, frame.m_penGrey, S.tipX[target], S.tipY[target]);
     DrawPointer(dc, frame.m_penLight, mx, my);
     // 5. Keys released while the pointer turned are queued and end the wait at once.
-    fw::Msg msg;
-    while (app.GetMessage(msg)) {
-        const bool keyUp = msg.type == fw::MsgType::KeyUp;
-        if (!app.TranslateMessage(msg)) app.DispatchMessage(msg);
-        if (MustStop() || keyUp) break;
-    }
-    if (MustStop()) {
-        dc.SelectPen(oldPen);
-        return SPIN_CLOSING;
-    }
+    co_await fw::KeyReleased();
     // 6.
     DrawPointer(dc, frame.m_penGrey, mx, my);
     dc.SelectPen(oldPen);
     // 7.
     if (S.stopRequested) {
         S.stopRequested = 0;
-        return SPIN_STOPPED;
+        co_return SPIN_STOPPED;
     }
-    return int16_t(target / S.ticksPerSector);
+    co_return int16_t(target / S.ticksPerSector);
 }
 
 }  // namespace demos

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "core/plot_view.h"
+#include "fw/task.h"
 #include "gfx/surface.h"
 
 // The spinner: a dial of equal sectors and a pointer that turns, slows down and comes to
@@ -11,14 +12,12 @@ namespace demos {
 
 // Spin's answer when a help request asked the run to stop.
 constexpr int16_t SPIN_STOPPED = -12345;
-// Spin's answer when the window is closing or the program quits: unwind, draw nothing.
-constexpr int16_t SPIN_CLOSING = -12346;
 
 // The waits of a spin are counted in fifths of a millisecond, so that a step can grow by
 // a fifth of a millisecond and the total time still comes out right.
 constexpr int32_t kDelayUnitsPerMs = 5;
 
-// One dial for the whole program: DrawSpinner fills it, Spin reads it.
+// A window's dial: DrawSpinner fills it, Spin reads it.
 struct SpinnerState {
     int16_t centreX = 0, centreY = 0;
     int16_t tickCount = 0;        // pointer positions per turn: (60 div n) x n
@@ -30,8 +29,6 @@ struct SpinnerState {
     int16_t tipX[61] = {}, tipY[61] = {};   // pointer tip of tick k; entry tickCount is the full turn
     int16_t stopRequested = 0;    // a help request: the next Spin reports SPIN_STOPPED
 };
-
-const SpinnerState& Spinner();
 
 // The base view of the two spinner demonstrations. It draws nothing by itself. The plot
 // rectangle of its base serves Central Spinner's histogram.
@@ -49,22 +46,19 @@ public:
     int16_t DrawSpinner(gfx::Surface& dc, int16_t centreX, int16_t centreY, int16_t radius, int16_t startAngle,
                         int16_t sectors, const char* labels, int16_t labelHeight, int16_t labelWidth);
     // Turns the pointer three times and then to a random tick, waits for a key release
-    // and returns the sector the pointer rested in, SPIN_STOPPED or SPIN_CLOSING.
-    int16_t Spin(gfx::Surface& dc);
+    // and returns the sector the pointer rested in, or SPIN_STOPPED.
+    fw::Task<int16_t> Spin(gfx::Surface& dc);
+
+    const SpinnerState& Spinner() const { return spinner_; }
 
 protected:
-    // One spinner run at a time in the whole program, as there is one dial: a paint that
-    // would start a run while one is in progress is deferred until it has ended.
-    static bool SpinnerRunInProgress();
-    // The run in progress belongs to a window of this window's type.
-    bool RunOfThisTypeInProgress() const;
-    // Paints this window again once the spinner run has ended.
-    void DeferPaint();
-    void BeginSpinnerRun();
-    void EndSpinnerRun();
+    // A run starts: a stop asked for before it belongs to no run.
+    void ClearStopRequest() { spinner_.stopRequested = 0; }
 
 private:
     void DrawPointer(gfx::Surface& dc, const gfx::Pen& pen, int x, int y);
+
+    SpinnerState spinner_;
 };
 
 // The start hint of the spinner demonstrations.

@@ -7,6 +7,7 @@
 #include "core/frame_resources.h"
 #include "demos/testing/density_plot.h"
 #include "fw/format.h"
+#include "fw/run.h"
 #include "resources/dialogs.h"
 
 namespace demos {
@@ -14,7 +15,6 @@ namespace demos {
 namespace {
 
 // Shared by all Alpha windows.
-int16_t g_paintGate = 0;
 DensityPlot g_plot;
 
 constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192);
@@ -52,16 +52,6 @@ const Distribution kDistributions[3] = {
 };
 constexpr int kChiSquare = 2;
 
-// Opens the parameter dialog; true on OK.
-bool AskParameters(CAlphDoc& doc) {
-    CAlphDlg dlg;
-    if (dlg.DoModal() != fw::IDOK) return false;
-    doc.m_bParamsSet = 1;
-    doc.m_bShowPrompt = 0;
-    doc.m_nTails = dlg.m_nTails;
-    doc.m_nDistribution = dlg.m_nDistribution;
-    return true;
-}
 
 }  // namespace
 
@@ -115,15 +105,36 @@ void CAlphDlg::OnCommand(int id) {
 
 void CAlphView::OnInitialUpdate() {
     SetScaleToFitSize(core::MainFrame().Page());
-    g_paintGate = 1;
+}
+
+// Opens the parameter dialog; true on OK.
+fw::Task<bool> CAlphView::AskParameters() {
+    CAlphDoc& doc = *GetDocument();
+    CAlphDlg dlg;
+    const int answer = co_await fw::ShowDialog(dlg);
+    if (answer != fw::IDOK) co_return false;
+    doc.m_bParamsSet = 1;
+    doc.m_bShowPrompt = 0;
+    doc.m_nTails = dlg.m_nTails;
+    doc.m_nDistribution = dlg.m_nDistribution;
+    co_return true;
+}
+
+fw::Task<> CAlphView::FirstParameters() {
+    const bool accepted = co_await AskParameters();
+    if (!accepted) GetDocument()->m_bShowPrompt = 1;
+    Invalidate(false);
+}
+
+fw::Task<> CAlphView::StartDemo() {
+    co_await AskParameters();
+    Invalidate(false);
 }
 
 bool CAlphView::OnCommand(int id) {
     if (id != core::ID_START_DEMO) return false;
     CAlphDoc* doc = GetDocument();
-    if (doc->m_bParamsSet == 1) return true;
-    AskParameters(*doc);
-    Invalidate(false);
+    if (doc->m_bParamsSet != 1) StartRun(StartDemo());
     return true;
 }
 
@@ -135,8 +146,7 @@ bool CAlphView::OnUpdateCommand(int id, fw::CmdUI& ui) {
 
 void CAlphView::OnDraw(gfx::Surface& dc) {
     CAlphDoc* doc = GetDocument();
-    // 1.
-    if (g_paintGate == 0) return;
+    // 1. (While the dialog is open the window's run holds it: no paint reaches here.)
     // 2.-3.
     dc.SetBkColor(kGrey);
     dc.SetBkMode(gfx::BkMode::Transparent);
@@ -148,10 +158,8 @@ void CAlphView::OnDraw(gfx::Surface& dc) {
     }
     // 5.
     if (doc->m_bParamsSet == 0) {
-        g_paintGate = 0;
-        if (!AskParameters(*doc)) doc->m_bShowPrompt = 1;
-        Invalidate(false);
-        g_paintGate = 1;
+        // The dialog opens once this paint has shown the window.
+        StartRun(FirstParameters());
         return;
     }
     // 6.

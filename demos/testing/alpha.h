@@ -3,6 +3,7 @@
 
 #include "fw/dialog.h"
 #include "fw/document.h"
+#include "fw/task.h"
 #include "fw/view.h"
 
 namespace demos {
@@ -39,6 +40,10 @@ public:
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
 
 private:
+    // Paint step 5, the dialog of a new window, and "Start Demo" after a cancel.
+    fw::Task<bool> AskParameters();
+    fw::Task<> FirstParameters();
+    fw::Task<> StartDemo();
     void DrawFigure(gfx::Surface& dc);
 };
 

@@ -7,6 +7,7 @@
 #include "core/frame_resources.h"
 #include "demos/testing/density_plot.h"
 #include "fw/format.h"
+#include "fw/run.h"
 #include "resources/dialogs.h"
 
 namespace demos {
@@ -14,7 +15,6 @@ namespace demos {
 namespace {
 
 // Shared by all Power windows, apart from the Alpha demonstration's own.
-int16_t g_paintGate = 0;
 DensityPlot g_plot;
 // The densities' parameters for the figure being drawn.
 float g_twoVar = 2.0f;
@@ -40,14 +40,6 @@ float MinusOneDensity(float x) {
     return float(std::exp(-(d * d) / double(g_twoVar)) / double(g_s));
 }
 
-bool AskParameters(CBetaDoc& doc) {
-    CBetaDlg dlg;
-    if (dlg.DoModal() != fw::IDOK) return false;
-    doc.m_bParamsSet = 1;
-    doc.m_bShowPrompt = 0;
-    doc.m_fSampleSize = dlg.m_fSampleSize;
-    return true;
-}
 
 }  // namespace
 
@@ -79,15 +71,35 @@ void CBetaDlg::DoDataExchange(fw::DataExchange& dx) {
 
 void CBetaView::OnInitialUpdate() {
     SetScaleToFitSize(core::MainFrame().Page());
-    g_paintGate = 1;
+}
+
+// Opens the parameter dialog; true on OK.
+fw::Task<bool> CBetaView::AskParameters() {
+    CBetaDoc& doc = *GetDocument();
+    CBetaDlg dlg;
+    const int answer = co_await fw::ShowDialog(dlg);
+    if (answer != fw::IDOK) co_return false;
+    doc.m_bParamsSet = 1;
+    doc.m_bShowPrompt = 0;
+    doc.m_fSampleSize = dlg.m_fSampleSize;
+    co_return true;
+}
+
+fw::Task<> CBetaView::FirstParameters() {
+    const bool accepted = co_await AskParameters();
+    if (!accepted) GetDocument()->m_bShowPrompt = 1;
+    Invalidate(false);
+}
+
+fw::Task<> CBetaView::StartDemo() {
+    co_await AskParameters();
+    Invalidate(false);
 }
 
 bool CBetaView::OnCommand(int id) {
     if (id != core::ID_START_DEMO) return false;
     CBetaDoc* doc = GetDocument();
-    if (doc->m_bParamsSet == 1) return true;
-    AskParameters(*doc);
-    Invalidate(false);
+    if (doc->m_bParamsSet != 1) StartRun(StartDemo());
     return true;
 }
 
@@ -99,8 +111,7 @@ bool CBetaView::OnUpdateCommand(int id, fw::CmdUI& ui) {
 
 void CBetaView::OnDraw(gfx::Surface& dc) {
     CBetaDoc* doc = GetDocument();
-    // 1.
-    if (g_paintGate == 0) return;
+    // 1. (While the dialog is open the window's run holds it: no paint reaches here.)
     // 2.
     dc.SetBkColor(kGrey);
     dc.SetBkMode(gfx::BkMode::Transparent);
@@ -112,10 +123,8 @@ void CBetaView::OnDraw(gfx::Surface& dc) {
     }
     // 4.
     if (doc->m_bParamsSet == 0) {
-        g_paintGate = 0;
-        if (!AskParameters(*doc)) doc->m_bShowPrompt = 1;
-        Invalidate(false);
-        g_paintGate = 1;
+        // The dialog opens once this paint has shown the window.
+        StartRun(FirstParameters());
         return;
     }
     DrawFigure(dc);

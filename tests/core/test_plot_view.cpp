@@ -5,6 +5,7 @@
 #include "backends/headless/headless_platform.h"
 #include "core/plot_view.h"
 #include "fw/app.h"
+#include "fw/run.h"
 
 namespace {
 
@@ -26,18 +27,32 @@ protected:
         fw::Msg m;
         while (app.PeekMessage(m)) app.DispatchMessage(m);
     }
+    static fw::Task<float> Next(std::shared_ptr<std::vector<float>> values, std::shared_ptr<size_t> next) {
+        co_return *next < values->size() ? (*values)[(*next)++] : ABORT_VALUE;
+    }
     // A generator returning the values of a list, then ABORT_VALUE.
     static SampleGenerator FromList(std::vector<float> values) {
         auto shared = std::make_shared<std::vector<float>>(std::move(values));
         auto next = std::make_shared<size_t>(0);
-        return [shared, next] { return *next < shared->size() ? (*shared)[(*next)++] : ABORT_VALUE; };
+        return [shared, next] { return Next(shared, next); };
+    }
+    static fw::Task<> Into(fw::Task<HistBins> animation, HistBins* out) { *out = co_await std::move(animation); }
+    // The histogram as the window's run, the loop going until it has ended.
+    HistBins Animate(int nBins, int nY, float xmin, float xmax, float ymin, float ymax, int32_t n,
+                     SampleGenerator gen, float* count) {
+        HistBins out;
+        EXPECT_TRUE(view->StartRun(
+            Into(view->AnimateHistogram(*dc, nBins, nY, xmin, xmax, ymin, ymax, n, std::move(gen), count), &out)));
+        app.PumpPending();
+        EXPECT_FALSE(view->RunInProgress());
+        return out;
     }
 };
 
 TEST_F(PlotViewTest, ColumnsOfAWidePlot) {
     view->SetPlotRect(40, 30, 540, 230);   // 500 wide, 200 high
     float count = -1;
-    HistBins bins = view->AnimateHistogram(*dc, 640, 442, 0.0f, 100.0f, 0.0f, 100.0f, 0, FromList({}), &count);
+    HistBins bins = Animate(640, 442, 0.0f, 100.0f, 0.0f, 100.0f, 0, FromList({}), &count);
     ASSERT_TRUE(bins);
     ASSERT_EQ(bins->size(), 501u);
     EXPECT_EQ((*bins)[0].x, 0);
@@ -50,12 +65,12 @@ TEST_F(PlotViewTest, ColumnsGrowByRoundedRowsAndStopAboveTheTop) {
     view->SetPlotRect(40, 30, 540, 230);
     // yU = 100 / 200 = 0.5, rowH = 1: 2 rows after one count, 4 after two; stop above 100.25.
     float count = 0;
-    HistBins one = view->AnimateHistogram(*dc, 640, 442, 0.0f, 100.0f, 0.0f, 100.0f, 1, FromList({50.0f}), &count);
+    HistBins one = Animate(640, 442, 0.0f, 100.0f, 0.0f, 100.0f, 1, FromList({50.0f}), &count);
     EXPECT_EQ((*one)[250].top, 200 - 2);
-    HistBins two = view->AnimateHistogram(*dc, 640, 442, 0.0f, 100.0f, 0.0f, 100.0f, 2, FromList({50.0f, 50.0f}), &count);
+    HistBins two = Animate(640, 442, 0.0f, 100.0f, 0.0f, 100.0f, 2, FromList({50.0f, 50.0f}), &count);
     EXPECT_EQ((*two)[250].top, 200 - 4);
     std::vector<float> values(300, 50.0f);
-    HistBins bins = view->AnimateHistogram(*dc, 640, 442, 0.0f, 100.0f, 0.0f, 100.0f, 1000, FromList(values), &count);
+    HistBins bins = Animate(640, 442, 0.0f, 100.0f, 0.0f, 100.0f, 1000, FromList(values), &count);
     ASSERT_TRUE(bins);
     EXPECT_EQ(count, 100.0f);   // the 101st value would exceed 100.25 and is not counted
     const HistBin& b = (*bins)[250];
@@ -71,7 +86,7 @@ TEST_F(PlotViewTest, ValuesOutsideTheRangeAreIgnoredAndTheEdgeStaysInside) {
     view->SetPlotRect(0, 0, 100, 100);
     const float binW = 1.0f, xhi = 100.0f + binW / 2;
     float count = 0;
-    HistBins bins = view->AnimateHistogram(*dc, 640, 442, 0.0f, 100.0f, 0.0f, 50.0f, 3,
+    HistBins bins = Animate(640, 442, 0.0f, 100.0f, 0.0f, 50.0f, 3,
                                            FromList({std::nextafter(xhi, 1000.0f), -0.6f,
                                                      std::nextafter(xhi, 0.0f), xhi, 0.0f}),
                                            &count);
@@ -84,7 +99,7 @@ TEST_F(PlotViewTest, ValuesOutsideTheRangeAreIgnoredAndTheEdgeStaysInside) {
 TEST_F(PlotViewTest, AbortValueIsPassedOnAndEscStops) {
     view->SetPlotRect(0, 0, 100, 100);
     float count = 0;
-    view->AnimateHistogram(*dc, 640, 442, 0.0f, 100.0f, 0.0f, 50.0f, 10, FromList({1, 2}), &count);
+    Animate(640, 442, 0.0f, 100.0f, 0.0f, 50.0f, 10, FromList({1, 2}), &count);
     EXPECT_EQ(count, ABORT_VALUE);
 
     // Esc released while columns grow: the run stops after the current column's line.
@@ -94,7 +109,7 @@ TEST_F(PlotViewTest, AbortValueIsPassedOnAndEscStops) {
     up.wParam = 0x1B;
     up.flags = 1;
     app.Post(up);
-    HistBins bins = view->AnimateHistogram(*dc, 640, 442, 0.0f, 100.0f, 0.0f, 50.0f, 10,
+    HistBins bins = Animate(640, 442, 0.0f, 100.0f, 0.0f, 50.0f, 10,
                                            FromList({1, 2, 3, 4, 5}), &count);
     EXPECT_EQ(count, 1.0f);
 }
@@ -102,7 +117,7 @@ TEST_F(PlotViewTest, AbortValueIsPassedOnAndEscStops) {
 TEST_F(PlotViewTest, PlotWithoutWidthCountsNothingAndDoesNotFail) {
     view->SetPlotRect(10, 10, 10, 50);
     float count = -1;
-    HistBins bins = view->AnimateHistogram(*dc, 640, 442, 0.0f, 1.0f, 0.0f, 10.0f, 100, FromList({0.5f}), &count);
+    HistBins bins = Animate(640, 442, 0.0f, 1.0f, 0.0f, 10.0f, 100, FromList({0.5f}), &count);
     ASSERT_TRUE(bins);
     EXPECT_EQ(count, 0.0f);
 }

@@ -28,11 +28,13 @@ public:
         f->GetView().SetTextLog(&texts);
         return f;
     }
-    // Dispatches what is pending, without waiting.
+    // Dispatches what is pending and lets the runs go on (the virtual clock jumping to
+    // what they wait for) until no run is left, without waiting once they have ended.
     void Pump() {
-        fw::Msg m;
-        while (app.PeekMessage(m) && m.type != fw::MsgType::Quit) {
-            if (!app.TranslateMessage(m)) app.DispatchMessage(m);
+        app.PumpPending();
+        while (app.HasRuns() && !app.IsQuitting()) {
+            app.WaitMessage();
+            app.PumpPending();
         }
     }
     // Runs the program until the script has run out.

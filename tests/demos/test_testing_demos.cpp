@@ -262,10 +262,7 @@ protected:
         f->GetView().SetTextLog(&texts);
         return f;
     }
-    void Pump() {
-        fw::Msg m;
-        while (app.PeekMessage(m) && m.type != fw::MsgType::Quit) app.DispatchMessage(m);
-    }
+    void Pump() { app.PumpPending(); }
     bool StartDemoEnabled(fw::Frame* f) { return app.UpdateCommand(core::ID_START_DEMO, f->Id()).enabled; }
 };
 

@@ -3,48 +3,46 @@
 #include "backends/headless/headless_platform.h"
 #include "fw/app.h"
 #include "fw/keys.h"
+#include "fw/run.h"
 
 namespace {
 
-// A view that records what reaches it and can run a nested wait in its paint.
+// A view that records what reaches it.
 class ProbeView : public fw::View {
 public:
     std::vector<std::string> log;
-    bool waitInPaint = false;
-    bool sawStop = false;
-    void OnDraw(gfx::Surface&) override {
-        log.push_back("paint");
-        if (!waitInPaint) return;
-        waitInPaint = false;
-        // A run that pumps until a key release of Esc or until it must stop.
-        fw::App& app = fw::App::Get();
-        for (;;) {
-            fw::Msg m;
-            app.GetMessage(m);
-            if (MustStop()) {
-                sawStop = true;
-                log.push_back("stopped");
-                return;
-            }
-            if (m.type == fw::MsgType::KeyUp && (m.flags & 0xFF) == 1) {
-                log.push_back("esc");
-                return;
-            }
-            if (!app.TranslateMessage(m)) app.DispatchMessage(m);
-            if (MustStop()) {
-                sawStop = true;
-                log.push_back("stopped");
-                return;
-            }
-        }
-    }
+    std::vector<uint32_t> timerAt;
+    int killTimerAfter = 0;   // kills timer 7 after that many ticks
+    void OnDraw(gfx::Surface&) override { log.push_back("paint"); }
     void OnKeyUp(int vk, int, unsigned) override { log.push_back("keyup " + std::to_string(vk)); }
-    void OnTimer(int id) override { log.push_back("timer " + std::to_string(id)); }
+    void OnTimer(int id) override {
+        log.push_back("timer " + std::to_string(id));
+        timerAt.push_back(fw::App::Get().GetTickCount());
+        if (int(timerAt.size()) == killTimerAfter) fw::App::Get().KillTimer(Id(), 7);
+    }
     bool OnHelp() override {
         log.push_back("help");
         return false;
     }
 };
+
+// Something a run holds while it waits: its destructor says the run has unwound.
+struct UnwindProbe {
+    bool* unwound;
+    ~UnwindProbe() { *unwound = true; }
+};
+
+// A run that waits for key releases until Esc's (scan code 1), logging into its view.
+fw::Task<> UntilEsc(ProbeView* view, bool* unwound) {
+    UnwindProbe probe{unwound};
+    for (;;) {
+        const fw::Msg m = co_await fw::KeyReleased();
+        if ((m.flags & 0xFF) == 1) {
+            view->log.push_back("esc");
+            co_return;
+        }
+    }
+}
 
 class ProbeDoc : public fw::Document {};
 
@@ -75,55 +73,65 @@ TEST_F(AppTest, NewWindowsAreTitledAndPaintedOnce) {
 TEST_F(AppTest, TimersFireOnTheVirtualClockAndStopWhenKilled) {
     ProbeView& v = Open();
     app.SetTimer(v.Id(), 7, 250);
+    v.killTimerAfter = 3;
     platform.SetIdleLimit(1000);
-    fw::Msg m;
-    std::vector<uint32_t> at;
-    while (app.GetMessage(m)) {
-        if (m.type == fw::MsgType::Timer) {
-            at.push_back(app.GetTickCount());
-            if (at.size() == 3) app.KillTimer(v.Id(), 7);
-        }
-        app.DispatchMessage(m);
-    }
-    EXPECT_EQ(at, (std::vector<uint32_t>{250, 500, 750}));
+    app.Run();
+    EXPECT_EQ(v.timerAt, (std::vector<uint32_t>{250, 500, 750}));
+    EXPECT_EQ(v.log, (std::vector<std::string>{"paint", "timer 7", "timer 7", "timer 7"}));
 }
 
 TEST_F(AppTest, ClosingAWindowDuringItsRunUnwindsTheRunFirst) {
     ProbeView& v = Open();
-    v.waitInPaint = true;
+    bool unwound = false;
+    ASSERT_TRUE(v.StartRun(UntilEsc(&v, &unwound)));
     fw::WindowId id = v.Id();
     fw::Msg close;
     close.type = fw::MsgType::Close;
     close.window = id;
     platform.AddEvent(100, close);
     app.Run();
-    // The frame is gone, and the run saw the request before it went.
+    // The frame is gone, and the run was destroyed where it waited.
     EXPECT_EQ(app.FindFrame(id), nullptr);
+    EXPECT_TRUE(unwound);
+    EXPECT_FALSE(app.HasRuns());
     EXPECT_FALSE(platform.waiting());
 }
 
 TEST_F(AppTest, RunWaitingForAKeyThatNeverComesIsReportedAsWaiting) {
     ProbeView& v = Open();
-    v.waitInPaint = true;
+    bool unwound = false;
+    ASSERT_TRUE(v.StartRun(UntilEsc(&v, &unwound)));
     bool called = false;
     platform.onStuck = [&](bool waiting) { called = waiting; };
     app.Run();
     EXPECT_TRUE(called);
     EXPECT_TRUE(platform.waiting());
-    EXPECT_TRUE(v.sawStop);
+    // Still waiting when the loop gave up; it unwinds when its window goes.
+    EXPECT_TRUE(v.RunInProgress());
+    EXPECT_FALSE(unwound);
+    app.CloseAllFrames();
+    EXPECT_TRUE(unwound);
+    EXPECT_FALSE(app.HasRuns());
 }
 
 TEST_F(AppTest, EscDuringARunReachesTheRunAndF1BecomesAHelpRequest) {
     ProbeView& v = Open();
-    v.waitInPaint = true;
+    app.PumpPending();   // the first paint, before the run owns the picture
+    bool unwound = false;
+    ASSERT_TRUE(v.StartRun(UntilEsc(&v, &unwound)));
+    EXPECT_FALSE(v.StartRun(UntilEsc(&v, &unwound)));   // one run at a time
     app.SetAccelerators({{fw::VK_F1, 0, fw::ID_HELP}});
     platform.AddKey(10, fw::VK_F1, fw::PcScanCode(fw::VK_F1));
     platform.AddKey(20, fw::VK_ESCAPE, 1);
     app.Run();
-    // F1 went through the view (which declined) to the demonstration's topic.
-    EXPECT_EQ(v.log, (std::vector<std::string>{"paint", "help", "keyup 112", "esc"}));
+    // F1 went through the view (which declined) to the demonstration's topic; each release
+    // reached the view's handler before the run, which ended at Esc's.
+    EXPECT_EQ(v.log, (std::vector<std::string>{"paint", "help", "keyup 112", "keyup 27", "esc"}));
     ASSERT_EQ(platform.helpLog.size(), 1u);
     EXPECT_EQ(platform.helpLog[0].context, 0x20004u);
+    EXPECT_TRUE(unwound);
+    EXPECT_FALSE(v.RunInProgress());
+    EXPECT_FALSE(platform.waiting());
 }
 
 TEST_F(AppTest, MessagesForAClosedWindowAreDropped) {

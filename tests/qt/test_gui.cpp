@@ -28,17 +28,19 @@
 #include "app/catalogue.h"
 #include "app/kivchild.h"
 #include "app/kivo_app.h"
+#include "app/shell_dialogs.h"
 #include "backends/qt/help_viewer.h"
 #include "backends/qt/main_window.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/view_widget.h"
 #include "core/frame_resources.h"
+#include "fw/run.h"
 
 namespace {
 
-// Answers the modal windows (dialogs, message boxes, file dialogs) as they open, from
-// inside their own event loops, in order. A modal window nobody expected is recorded and
-// cancelled so that a test fails instead of hanging.
+// Answers the modal windows (dialogs, message boxes, file dialogs) as they open, in order,
+// while the tests pump. A modal window nobody expected is recorded and cancelled so that a
+// test fails instead of hanging.
 class ModalDriver {
 public:
     using Handler = std::function<void(QWidget*)>;
@@ -67,8 +69,7 @@ private:
             QMetaObject::invokeMethod(m, "reject", Qt::QueuedConnection);
             return;
         }
-        // From a timer of its own: a handler that opens a nested modal window stays on
-        // the stack, and this timer must go on ticking inside it.
+        // From a timer of its own, once the window has finished opening.
         auto h = std::make_shared<Handler>(std::move(handlers_.front()));
         handlers_.pop_front();
         QPointer<QWidget> target(m);
@@ -125,6 +126,11 @@ ModalDriver::Handler ChooseNew(const QString& name, QStringList* lines = nullptr
     };
 }
 
+// A window the test itself answers: the driver only takes note of it.
+ModalDriver::Handler LeaveOpen() {
+    return [](QWidget*) {};
+}
+
 ModalDriver::Handler PressIn(const QString& button) {
     return [button](QWidget* w) { Press(w, button); };
 }
@@ -161,26 +167,27 @@ struct Session {
     }
     ~Session() { kivo.ExitInstance(); }
 
-    // Runs the framework's messages as the top-level loop does, and Qt's events, until
-    // `done` holds or nothing is left to do.
-    bool PumpUntil(const std::function<bool()>& done) {
-        for (int round = 0; round < 400; ++round) {
+    // Runs the framework's loop without blocking (ready runs, then messages), and Qt's
+    // events, until `done` holds or nothing is left to do.
+    bool PumpUntil(const std::function<bool()>& done, int rounds = 400) {
+        for (int round = 0; round < rounds; ++round) {
             if (done()) return true;
-            fw::Msg m;
-            while (app.PeekMessage(m)) {
-                if (m.type == fw::MsgType::Quit) return done();
-                if (!app.TranslateMessage(m)) app.DispatchMessage(m);
-                if (done()) return true;
-            }
+            app.PumpPending();
+            if (app.IsQuitting()) return done();
             platform.WaitForInput(platform.TickCount() + 2);
         }
         return done();
     }
+    void PumpRounds(int rounds) {
+        PumpUntil([] { return false; }, rounds);
+    }
+    // Until no message is pending and no dialog or box is open for a few rounds.
     void PumpIdle() {
         int quiet = 0;
         PumpUntil([&] {
             fw::Msg m;
-            quiet = app.PeekMessage(m, false) ? 0 : quiet + 1;
+            const bool busy = app.PeekMessage(m, false) || QApplication::activeModalWidget() != nullptr;
+            quiet = busy ? 0 : quiet + 1;
             return quiet >= 3;
         });
     }
@@ -193,36 +200,49 @@ struct Session {
 ModalDriver::Handler AcceptParameters() { return PressIn("OK"); }
 
 
-// A view that counts its paints and can run in its paint as the demonstrations do:
-// pumping until the window closes or the program quits.
+// A view that counts its paints and the key releases that reach it.
 class ProbeView : public fw::View {
 public:
     int paints = 0;
-    bool runInPaint = false;
-    bool running = false, unwound = false;
-    std::function<void(ProbeView&)> duringRun;
-    std::function<void()> onStop;   // when the run sees it must stop
-    void OnDraw(gfx::Surface&) override {
-        ++paints;
-        if (!runInPaint) return;
-        runInPaint = false;
-        running = true;
-        if (duringRun) duringRun(*this);
-        fw::App& app = fw::App::Get();
-        while (!MustStop()) {
-            fw::Msg m;
-            if (!app.PeekMessage(m)) {
-                app.WaitMessage();
-                continue;
-            }
-            if (m.type == fw::MsgType::Quit) break;
-            if (!app.TranslateMessage(m)) app.DispatchMessage(m);
-        }
-        if (onStop) onStop();
-        running = false;
-        unwound = true;
+    int keyUps = 0;
+    void OnDraw(gfx::Surface&) override { ++paints; }
+    void OnKeyUp(int, int, unsigned) override { ++keyUps; }
+};
+
+// Calls `f` as the run holding it unwinds.
+struct OnUnwind {
+    std::function<void()> f;
+    ~OnUnwind() {
+        if (f) f();
     }
 };
+
+// A run that counts 10 ms waits until it is destroyed.
+fw::Task<> Tick(int* ticks, std::function<void()> started, std::function<void()> unwinding) {
+    OnUnwind guard{std::move(unwinding)};
+    if (started) started();
+    for (;;) {
+        co_await fw::Wait(10);
+        ++*ticks;
+    }
+}
+
+// A run that paints its window red, shows it with a delay, then calls `then`.
+fw::Task<> RedThenDelay(ProbeView* view, qtui::ViewWidget* widget, int* shownBefore, int* shownAfter,
+                        std::function<void()> then) {
+    *shownBefore = widget->ScreenPaints();
+    view->Bitmap().Fill(gfx::RGB(200, 0, 0));
+    co_await fw::Delay(50);
+    *shownAfter = widget->ScreenPaints();
+    if (then) then();
+}
+
+// A run that opens the About box and keeps its answer.
+fw::Task<> AskAbout(int* answer, std::function<void()> unwinding) {
+    OnUnwind guard{std::move(unwinding)};
+    app::CAboutBox about;
+    *answer = co_await fw::ShowDialog(about);
+}
 
 class ProbeDoc : public fw::Document {};
 
@@ -593,9 +613,15 @@ private slots:
                     {Qt::Key_Delete, Qt::ShiftModifier},   {Qt::Key_Insert, Qt::ControlModifier},
                     {Qt::Key_Insert, Qt::ShiftModifier},   {Qt::Key_F6, Qt::NoModifier},
                     {Qt::Key_F6, Qt::ShiftModifier}};
+        qDebug() << "before" << before.Width() << before.Height() << frame->GetView().ChangeCount();
         for (const auto& k : keys) {
             QTest::keyClick(s.ActiveView(), k.key, k.mods);
             s.PumpIdle();
+            const gfx::Bitmap& now = frame->GetView().Bitmap();
+            int diff = 0;
+            if (now.Width() == before.Width() && now.Height() == before.Height())
+                for (int y = 0; y < now.Height(); ++y) for (int x = 0; x < now.Width(); ++x) diff += now.Row(y)[x] != before.Row(y)[x];
+            qDebug() << "after" << int(k.key) << now.Width() << now.Height() << diff << frame->GetView().ChangeCount() << frame->GetView().RunInProgress();
         }
         QCOMPARE(int(s.app.Frames().size()), 1);
         QCOMPARE(s.Active(), frame);
@@ -680,6 +706,9 @@ private slots:
             QString text;
             d.Then(Answer(QMessageBox::Ok, &text));
             QVERIFY(s.kivo.OpenDocumentFile(path.toStdString()) == nullptr);
+            // The message is shown, not waited for.
+            QVERIFY(text.isEmpty());
+            s.PumpIdle();
             QCOMPARE(text, QString("Failed to open document."));
             QVERIFY(s.app.Frames().empty());
             QVERIFY(s.window.MdiArea()->subWindowList().isEmpty());
@@ -763,24 +792,35 @@ private slots:
                                    {"0.5", "Please enter a number between 1. and 20.."}};
         QStringList messages, selected;
         bool stillOpen = true;
+        QPointer<QWidget> dlg;
+        QLineEdit* edit = nullptr;
+        // Each refusal's box is answered, then the dialog is looked at and the next entry
+        // tried; the last is accepted.
+        std::function<void(int)> tryEntry = [&](int i) {
+            edit->selectAll();
+            if (i == int(cases.size())) {
+                QTest::keyClicks(edit, "4");
+                Press(dlg, "OK");
+                return;
+            }
+            d.Then([&, i](QWidget* box) {
+                QString text;
+                Answer(QMessageBox::Ok, &text)(box);
+                messages << text;
+                stillOpen = stillOpen && dlg && dlg->isVisible();
+                selected << (dlg && dlg->focusWidget() == edit ? edit->selectedText() : QString("(not focused)"));
+                if (dlg) tryEntry(i + 1);
+            });
+            QTest::keyClicks(edit, cases[i].entry);
+            Press(dlg, "OK");
+        };
         d.Then(Answer(QMessageBox::Yes));
         d.Then(ChooseNew("Power Demonstration"));
-        d.Then([&](QWidget* dlg) {
-            auto* edit = dlg->findChild<QLineEdit*>();
+        d.Then([&](QWidget* w) {
+            dlg = w;
+            edit = w->findChild<QLineEdit*>();
             QVERIFY(edit != nullptr);
-            for (const Case& c : cases) {
-                QString text;
-                d.Then(Answer(QMessageBox::Ok, &text));
-                edit->selectAll();
-                QTest::keyClicks(edit, c.entry);
-                Press(dlg, "OK");
-                messages << text;
-                stillOpen = stillOpen && dlg->isVisible();
-                selected << (dlg->focusWidget() == edit ? edit->selectedText() : QString("(not focused)"));
-            }
-            edit->selectAll();
-            QTest::keyClicks(edit, "4");
-            Press(dlg, "OK");
+            tryEntry(0);
         });
         QVERIFY(s.kivo.InitInstance());
         s.PumpIdle();
@@ -872,27 +912,35 @@ private slots:
         StartWithNoWindow(s, d);
         fw::Frame* frame = s.app.OpenNew(probe);
         const fw::WindowId id = frame->Id();
-        auto& view = static_cast<ProbeView&>(frame->GetView());
-        view.runInPaint = true;
-        bool windowKeptWhileRunning = false;
-        view.duringRun = [&](ProbeView&) {
-            QTimer::singleShot(0, [&] {
+        int ticks = 0;
+        bool unwound = false, windowKeptWhileRunning = false;
+        auto started = [&] {
+            QTimer::singleShot(30, [&] {
                 if (quit) s.window.close();
                 else s.window.SubWindowOf(id)->close();
             });
         };
         // Asked to go, the window stays until the run has unwound.
-        view.onStop = [&] { windowKeptWhileRunning = s.window.SubWindowOf(id) != nullptr; };
+        auto unwinding = [&] {
+            unwound = true;
+            windowKeptWhileRunning = s.window.SubWindowOf(id) != nullptr;
+        };
+        QVERIFY(frame->GetView().StartRun(Tick(&ticks, started, unwinding)));
         s.PumpUntil([&] { return s.app.FindFrame(id) == nullptr || s.app.IsQuitting(); });
+        QVERIFY(ticks > 0);
         if (quit) {
             QVERIFY(s.app.IsQuitting());
-            QVERIFY(view.unwound);
+            // As the program ends: the windows go, each run first.
+            s.kivo.ExitInstance();
+            QVERIFY(unwound);
         } else {
+            QVERIFY(unwound);
             QVERIFY(s.app.FindFrame(id) == nullptr);
             QVERIFY(s.window.SubWindowOf(id) == nullptr);
             QVERIFY(!s.app.IsQuitting());
         }
         QVERIFY(windowKeptWhileRunning);
+        QVERIFY(!s.app.HasRuns());
     }
 
     void theScreenFollowsARunAndComingBackRepaints() {
@@ -920,18 +968,286 @@ private slots:
         const fw::WindowId firstId = first->Id();
         qtui::ViewWidget* widget = s.window.ViewOf(firstId);
         int shownAfterDelay = -1, shownBefore = -1;
-        a.runInPaint = true;
-        a.duringRun = [&](ProbeView& v) {
-            shownBefore = widget->ScreenPaints();
-            v.Bitmap().Fill(gfx::RGB(200, 0, 0));
-            fw::App::Get().Delay(1);
-            shownAfterDelay = widget->ScreenPaints();
-            QTimer::singleShot(0, [&] { s.window.SubWindowOf(firstId)->close(); });
-        };
-        a.Invalidate(false);
+        auto then = [&] { QTimer::singleShot(0, [&] { s.window.SubWindowOf(firstId)->close(); }); };
+        QVERIFY(a.StartRun(RedThenDelay(&a, widget, &shownBefore, &shownAfterDelay, then)));
         s.PumpUntil([&] { return s.app.FindFrame(firstId) == nullptr; });
+        QVERIFY(shownBefore >= 0);
         QVERIFY(shownAfterDelay > shownBefore);
         QCOMPARE(s.Active(), second);
+    }
+
+    void resizingDuringARunResizesTheViewAtOnce() {
+        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+                              [] { return std::make_unique<ProbeView>(); });
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        fw::Frame* frame = s.app.OpenNew(probe);
+        s.PumpIdle();
+        int ticks = 0;
+        QVERIFY(frame->GetView().StartRun(Tick(&ticks, {}, {})));
+        s.PumpUntil([&] { return ticks >= 2; });
+        QMdiSubWindow* sub = s.window.SubWindowOf(frame->Id());
+        const QSize before = s.window.ViewOf(frame->Id())->size();
+        sub->resize(sub->width() / 2, sub->height() / 2);
+        QVERIFY(s.PumpUntil([&] { return s.window.ViewOf(frame->Id())->size() != before; }, 50));
+        QVERIFY(frame->GetView().RunInProgress());
+        // Not put off until the run ends: the view has the new size while it goes on.
+        QCOMPARE(frame->GetView().ClientSize(), s.window.ViewOf(frame->Id())->DeviceSize());
+        const int at = ticks;
+        s.PumpUntil([&] { return ticks >= at + 2; });
+        QVERIFY(frame->GetView().RunInProgress());
+        QCOMPARE(frame->GetView().ClientSize(), s.window.ViewOf(frame->Id())->DeviceSize());
+    }
+
+    // --- No loop of its own: runs and messages go on while a dialog is open ------------------
+
+    void theLoopStaysLiveWhileADialogOrBoxIsOpen() {
+        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+                              [] { return std::make_unique<ProbeView>(); });
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        fw::Frame* frame = s.app.OpenNew(probe);
+        auto& view = static_cast<ProbeView&>(frame->GetView());
+        int ticks = 0;
+        QVERIFY(view.StartRun(Tick(&ticks, {}, {})));
+        s.PumpUntil([&] { return ticks >= 1; });
+
+        // The About box, from its command: the command returns with the box open.
+        d.Then(LeaveOpen());
+        s.app.PostCommand(fw::ID_APP_ABOUT, frame->Id());
+        s.PumpUntil([&] { return QApplication::activeModalWidget() != nullptr && d.AllUsed(); });
+        QPointer<QWidget> about = QApplication::activeModalWidget();
+        QVERIFY(about);
+        QCOMPARE(about->windowTitle(), QString("About Kivo"));
+        QCOMPARE(int(s.app.DialogStack().size()), 1);
+        QCOMPARE(s.platform.OpenDialogs(), 1);
+        // Meanwhile the other window's run goes on, and a message posted to it is dispatched.
+        const int atOpen = ticks;
+        fw::Msg key;
+        key.type = fw::MsgType::KeyUp;
+        key.window = frame->Id();
+        key.wParam = 'A';
+        s.app.Post(key);
+        QVERIFY(s.PumpUntil([&] { return ticks >= atOpen + 5 && view.keyUps == 1; }));
+        QVERIFY(about && about->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), about.data());
+        // Answered: it goes, and nothing waits for it any more.
+        Press(about, "OK");
+        s.PumpUntil([&] { return about.isNull(); });
+        QVERIFY(about.isNull());
+        QVERIFY(s.app.DialogStack().empty());
+        QCOMPARE(s.platform.OpenDialogs(), 0);
+
+        // A message box: open, the run still going, then its buttons' answers.
+        struct BoxCase {
+            unsigned type;
+            QMessageBox::StandardButton press;   // NoButton: Esc
+            int answer;
+        };
+        const QList<BoxCase> boxes = {{fw::MB_YESNO | fw::MB_ICONQUESTION, QMessageBox::Yes, fw::IDYES},
+                                      {fw::MB_YESNO, QMessageBox::No, fw::IDNO},
+                                      {fw::MB_YESNO, QMessageBox::NoButton, fw::IDNO},
+                                      {fw::MB_OKCANCEL, QMessageBox::Cancel, fw::IDCANCEL},
+                                      {fw::MB_OKCANCEL | fw::MB_ICONSTOP, QMessageBox::Ok, fw::IDOK},
+                                      {fw::MB_OK | fw::MB_ICONEXCLAMATION, QMessageBox::NoButton, fw::IDOK}};
+        for (const BoxCase& c : boxes) {
+            int answer = 0, answers = 0;
+            d.Then(LeaveOpen());
+            s.app.OpenMessageBox("Go on?", c.type, [&](int a) {
+                answer = a;
+                ++answers;
+            });
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->text(), QString("Go on?"));
+            QCOMPARE(box->windowTitle(), QString("Kivo Windows Application"));
+            const int atBox = ticks;
+            QVERIFY(s.PumpUntil([&] { return ticks >= atBox + 3 && d.AllUsed(); }));
+            QCOMPARE(answers, 0);
+            QVERIFY(box->isVisible());
+            if (c.press == QMessageBox::NoButton) QTest::keyClick(box, Qt::Key_Escape);
+            else box->button(c.press)->click();
+            QCOMPARE(answers, 1);
+            QCOMPARE(answer, c.answer);
+            s.PumpIdle();
+            QCOMPARE(answers, 1);
+        }
+        QVERIFY(view.RunInProgress());
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    void aDialogWhoseWindowClosesGoesWithoutAnAnswer() {
+        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+                              [] { return std::make_unique<ProbeView>(); });
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        fw::Frame* frame = s.app.OpenNew(probe);
+        const fw::WindowId id = frame->Id();
+        int answer = 0;
+        bool unwound = false;
+        d.Then(LeaveOpen());
+        QVERIFY(frame->GetView().StartRun(AskAbout(&answer, [&] { unwound = true; })));
+        s.PumpUntil([&] { return QApplication::activeModalWidget() != nullptr && d.AllUsed(); });
+        QPointer<QWidget> about = QApplication::activeModalWidget();
+        QVERIFY(about);
+        QCOMPARE(about->windowTitle(), QString("About Kivo"));
+        QCOMPARE(s.platform.OpenDialogs(), 1);
+
+        // The window goes (a close request of the framework's own: the user could not reach
+        // it past the dialog): the dialog goes with it, and its run never hears an answer.
+        fw::Msg close;
+        close.type = fw::MsgType::Close;
+        close.window = id;
+        s.app.Post(close);
+        QVERIFY(s.PumpUntil([&] { return s.app.FindFrame(id) == nullptr; }));
+        QVERIFY(unwound);
+        QCOMPARE(answer, 0);
+        QVERIFY(!about || !about->isVisible());
+        QCOMPARE(s.platform.OpenDialogs(), 0);
+        QVERIFY(s.app.DialogStack().empty());
+        // Deleted later, touching nothing of the model that has gone.
+        s.PumpUntil([&] { return about.isNull(); }, 50);
+        QVERIFY(about.isNull());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(answer, 0);
+
+        // The same through the framework itself: answered, `done` hears once; closed by
+        // its owner, never.
+        app::CAboutBox model;
+        int calls = 0, result = 0;
+        auto done = [&](int r) {
+            ++calls;
+            result = r;
+        };
+        d.Then(LeaveOpen());
+        s.app.OpenDialog(model, done);
+        QPointer<QWidget> shown = QApplication::activeModalWidget();
+        QVERIFY(shown && s.PumpUntil([&] { return d.AllUsed(); }));
+        Press(shown, "OK");
+        QCOMPARE(calls, 1);
+        QCOMPARE(result, int(fw::IDOK));
+        QVERIFY(s.app.DialogStack().empty());
+        s.PumpIdle();
+        QCOMPARE(calls, 1);
+        QVERIFY(shown.isNull());
+
+        d.Then(LeaveOpen());
+        s.app.OpenDialog(model, done);
+        shown = QApplication::activeModalWidget();
+        QVERIFY(shown && s.PumpUntil([&] { return d.AllUsed(); }));
+        s.app.CloseDialog(model);
+        QVERIFY(!shown->isVisible());
+        QVERIFY(s.app.DialogStack().empty());
+        QCOMPARE(s.platform.OpenDialogs(), 0);
+        s.PumpUntil([&] { return shown.isNull(); }, 50);
+        QVERIFY(shown.isNull());
+        QCOMPARE(calls, 1);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    void quittingClosesWhatIsOpenWithoutAnswers() {
+        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+                              [] { return std::make_unique<ProbeView>(); });
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        fw::Frame* frame = s.app.OpenNew(probe);
+        int answer = 0, boxAnswers = 0;
+        bool unwound = false;
+        d.Then(LeaveOpen());
+        QVERIFY(frame->GetView().StartRun(AskAbout(&answer, [&] { unwound = true; })));
+        QVERIFY(s.PumpUntil([&] { return QApplication::activeModalWidget() != nullptr && d.AllUsed(); }));
+        QPointer<QWidget> about = QApplication::activeModalWidget();
+        d.Then(LeaveOpen());
+        s.app.OpenMessageBox("Still here?", fw::MB_YESNO, [&](int) { ++boxAnswers; });
+        QPointer<QWidget> box = QApplication::activeModalWidget();
+        QVERIFY(about && box && about != box);
+        QCOMPARE(s.platform.OpenDialogs(), 2);
+        QVERIFY(s.PumpUntil([&] { return d.AllUsed(); }));
+        // And a file dialog, from Open.
+        d.Then(LeaveOpen());
+        s.kivo.OnFileOpen();
+        QPointer<QFileDialog> files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(files);
+        QVERIFY(s.PumpUntil([&] { return d.AllUsed(); }));
+
+        // Quit as the main window's close box asks, and as the loop ends.
+        s.window.close();
+        s.PumpUntil([&] { return s.app.IsQuitting(); });
+        QVERIFY(s.app.IsQuitting());
+        s.platform.Quit();
+        QCOMPARE(s.platform.OpenDialogs(), 0);
+        QVERIFY(!about->isVisible() && !box->isVisible() && !files->isVisible());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(about.isNull() && box.isNull() && files.isNull());
+        QCOMPARE(boxAnswers, 0);
+        QCOMPARE(answer, 0);
+        QCOMPARE(int(s.app.Frames().size()), 1);
+        // The run waiting for the dialog unwinds with its window.
+        QVERIFY(!unwound);
+        s.kivo.ExitInstance();
+        QVERIFY(unwound);
+        QCOMPARE(answer, 0);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    void replacingAFileIsAskedWithoutStoppingTheLoop() {
+        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+                              [] { return std::make_unique<ProbeView>(); });
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Alpha Demonstration");
+        fw::Frame* alpha = s.Active();
+        QVERIFY(alpha != nullptr);
+        const QString taken = File("taken.alp", "older");
+        // Another window's run, to show the loop goes on while the questions are open.
+        fw::Frame* ticking = s.app.OpenNew(probe);
+        int ticks = 0;
+        QVERIFY(ticking->GetView().StartRun(Tick(&ticks, {}, {})));
+        s.window.ActivateFrame(alpha->Id());
+        s.PumpIdle();
+        QCOMPARE(s.Active(), alpha);
+
+        // Save As, and the name of a file that exists: the question comes in a box of its
+        // own, and the other window's run goes on meanwhile.
+        QPointer<QFileDialog> fd;
+        d.Then([&](QWidget* w) {
+            fd = qobject_cast<QFileDialog*>(w);
+            ChooseFile(taken)(w);
+        });
+        d.Then(LeaveOpen());
+        QTest::keyClick(s.ActiveView(), Qt::Key_S, Qt::ControlModifier);
+        auto question = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
+        QVERIFY(s.PumpUntil([&] { return question() != nullptr && d.AllUsed(); }));
+        QVERIFY(fd);
+        QCOMPARE(question()->text(), QString("taken.alp already exists.\nDo you want to replace it?"));
+        const int at = ticks;
+        QVERIFY(s.PumpUntil([&] { return ticks >= at + 2; }));
+        QVERIFY(question() != nullptr);
+        // "No" goes back to the file dialog, and nothing is written.
+        question()->button(QMessageBox::No)->click();
+        QVERIFY(fd && fd->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), fd.data());
+        s.PumpRounds(20);
+        QVERIFY(fd && fd->isVisible());
+        QCOMPARE(Slurp(taken), std::string("older"));
+        QCOMPARE(alpha->Title(), std::string("Alpha1"));
+        // Asked again, "Yes".
+        d.Then(LeaveOpen());
+        QMetaObject::invokeMethod(fd, "accept", Qt::DirectConnection);
+        QVERIFY(question() != nullptr);
+        QCOMPARE(question()->text(), QString("taken.alp already exists.\nDo you want to replace it?"));
+        QVERIFY(s.PumpUntil([&] { return d.AllUsed(); }));
+        question()->button(QMessageBox::Yes)->click();
+        s.PumpIdle();
+        QVERIFY(fd.isNull());
+        QCOMPARE(QFileInfo(taken).size(), 0);
+        QCOMPARE(alpha->Title(), std::string("taken.alp"));
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
 };
 

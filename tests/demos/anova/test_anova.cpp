@@ -350,7 +350,7 @@ TEST(OneWaySession, EscapeAbandonsAfterTheCurrentTrialAndLaterPaintsDrawNothing)
     }
 }
 
-TEST(OneWaySession, PaintsDuringASessionStartNoSecondOne) {
+TEST(OneWaySession, ASecondWindowRunsItsOwnSessionBesideTheFirst) {
     testutil::Harness<> h("anova", {W, H});
     Player pl(h.platform, W, H);
     pl.Answer(false);
@@ -361,6 +361,8 @@ TEST(OneWaySession, PaintsDuringASessionStartNoSecondOne) {
     pl.Gap(1000);
     // Escape ends this first session after its second trial.
     pl.Trial(15, kEnd, Player::Shot{4, 12, 0}, fw::VK_ESCAPE);
+    // The second window's question: no practice.
+    h.platform.AddMessageBoxAnswer(fw::IDNO);
     fw::Frame* first = h.Open();
     fw::Frame* second = nullptr;
     gfx::Bitmap before;
@@ -380,12 +382,13 @@ TEST(OneWaySession, PaintsDuringASessionStartNoSecondOne) {
         boxesDuring = h.platform.messageBoxLog.size();
     });
     h.Run();
+    // The first session's screen stayed as it drew it; the second window's session began
+    // at once and asked its question, while the first went on with its own keys.
     EXPECT_TRUE(keptScreen);
-    EXPECT_EQ(boxesDuring, 1u);
+    EXPECT_EQ(boxesDuring, 2u);
     EXPECT_EQ(ShownScores(h.texts), (std::vector<int>{25, 15}));
-    // The second window was painted once the first session had ended: its own session
-    // began (and waits for its first answer when the script runs out).
     EXPECT_EQ(h.platform.messageBoxLog.size(), 2u);
+    EXPECT_EQ(static_cast<demos::CScorDoc&>(first->GetDocument()).m_bAbandoned, 1);
 }
 
 TEST(OneWaySession, ClosingTheWindowEndsTheSessionFirst) {

@@ -199,9 +199,9 @@ TEST(CentralLimit, RepaintOfAFinishedRunRedrawsWithoutSampling) {
     ASSERT_TRUE(f->GetView().IsInvalid());
     f->GetView().UpdateWindow();
     EXPECT_FALSE(f->GetView().IsInvalid());
-    // Every run paint reseeds; a finished window then draws no value at all.
-    EXPECT_NE(core::RandomState(), seed);
-    EXPECT_EQ(core::RandomState(), core::SeedForTime(h.app.CalendarTime()));
+    // Only a run draws values, from a generator of its own: a finished window's paint
+    // leaves the program's generator alone.
+    EXPECT_EQ(core::RandomState(), seed);
     EXPECT_TRUE(f->GetView().Bitmap() == first);
 }
 
@@ -286,7 +286,7 @@ TEST(CentralLimit, HistogramFitsTheExpectedCountsForEveryShape) {
 
 namespace {
 
-TEST(CentralLimit, SecondWindowWaitsForTheRunOfTheFirst) {
+TEST(CentralLimit, ASecondWindowRunsBesideTheFirst) {
     testutil::Harness<> h("central-limit");
     h.platform.AddDialogAnswer({true, {}});
     h.platform.AddDialogAnswer({true, {{"m_nSamples", "2000"}}});
@@ -294,11 +294,18 @@ TEST(CentralLimit, SecondWindowWaitsForTheRunOfTheFirst) {
     fw::Frame* second = h.Open();
     int dialogsDuringFirstRun = -1;
     h.platform.AddCall(1000, [&] { dialogsDuringFirstRun = h.platform.dialogsShown; });
-    h.platform.AddKey(1001, '0', fw::PcScanCode('0'));
-    h.platform.AddKey(30000, '0', fw::PcScanCode('0'));
+    // Each window's own speed key: 0 runs the rest at full speed.
+    for (fw::Frame* f : {first, second}) {
+        fw::Msg key;
+        key.type = fw::MsgType::KeyUp;
+        key.window = f->Id();
+        key.wParam = '0';
+        key.flags = fw::KeyFlags(fw::PcScanCode('0'));
+        h.platform.AddEvent(f == first ? 30000 : 1001, key);
+    }
     h.Run();
-    // The second window's paint came while the first ran: it was put off, not run.
-    EXPECT_EQ(dialogsDuringFirstRun, 1);
+    // Both dialogs opened at once; both windows ran.
+    EXPECT_EQ(dialogsDuringFirstRun, 2);
     auto& a = static_cast<demos::CCentDoc&>(first->GetDocument());
     auto& b = static_cast<demos::CCentDoc&>(second->GetDocument());
     EXPECT_EQ(a.m_bDone, 1);

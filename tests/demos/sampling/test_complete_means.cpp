@@ -275,9 +275,9 @@ public:
     std::function<void()> onRefresh;
     std::function<void()> onPoll;
     std::function<void()> onDialog;   // while a dialog is up, before it is answered
-    int RunDialog(fw::Dialog& dialog) override {
+    void OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) override {
         if (onDialog) onDialog();
-        return HeadlessPlatform::RunDialog(dialog);
+        HeadlessPlatform::OpenDialog(dialog, std::move(done));
     }
     void Refresh() override {
         if (onRefresh) onRefresh();
@@ -462,7 +462,7 @@ TEST_F(CompleteMeansRun, AnotherWindowsTimerDoesNotCutASampleShort) {
     fw::Frame* t = h.app.OpenNew(ticking);
     h.app.SetTimer(t->Id(), 7, 300);
     fw::Frame* f = Open(3, 2);
-    h.Pump();
+    h.Run();
     EXPECT_EQ(Durations(ShownSamples()), kOneSecondEach);
     EXPECT_EQ(Doc(f).m_fCount, 9.0f);
     EXPECT_GE(static_cast<TickingView&>(t->GetView()).ticks, 25);   // its ticks were dispatched
@@ -681,7 +681,7 @@ public:
     bool OnUpdateCommand(int, fw::CmdUI&) override { return false; }
 };
 
-TEST_F(CompleteMeansRun, PaintsDuringARunWaitUntilItEndsAndNeverStartASecondRun) {
+TEST_F(CompleteMeansRun, AWindowOpenedDuringARunRunsBesideItAndAPaintStartsNoSecondRun) {
     fw::Frame* a = Open(3, 2);
     fw::Frame* b = nullptr;
     std::vector<gfx::TextRecord> bTexts;
@@ -699,23 +699,24 @@ TEST_F(CompleteMeansRun, PaintsDuringARunWaitUntilItEndsAndNeverStartASecondRun)
     h.platform.AddEvent(2500, ctrlN);                                    // a new window mid-run
     h.platform.AddCall(4500, [&] { a->GetView().Invalidate(true); });   // the running one uncovered
     h.platform.AddCall(8500, [&] {
-        // Still the first run: the new window has not even asked for its parameters.
+        // The new window asked for its parameters at once and runs beside the first; the
+        // uncovered first window showed its run's screen and started no second run.
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(h.platform.dialogsShown, 1);
-        EXPECT_EQ(Doc(b).m_bParamsSet, 0);
-        EXPECT_TRUE(bTexts.empty());
+        EXPECT_EQ(h.platform.dialogsShown, 2);
+        EXPECT_EQ(Doc(b).m_bParamsSet, 1);
+        EXPECT_FALSE(bTexts.empty());
         EXPECT_EQ(CountTexts("COMPLETE MEANS DISTRIBUTION"), 1);
     });
     h.platform.AddDialogAnswer({true, {{"m_nPopSize", "2"}, {"m_nSampleSize", "1"}}});   // b's
     h.Run();
-    // The first run kept its pace although the new window opened its gate.
+    // The first run kept its pace beside the second.
     const std::vector<Shown> shown = ShownSamples();
     ASSERT_GE(shown.size(), 9u);
     EXPECT_EQ(Durations({shown.begin(), shown.begin() + 9}), kOneSecondEach);
     EXPECT_EQ(Doc(a).m_bDone, 1);
     EXPECT_EQ(Doc(a).m_fCount, 9.0f);
-    // The held paints came afterwards: the first window redrew, the second ran.
-    EXPECT_EQ(CountTexts("COMPLETE MEANS DISTRIBUTION"), 2);
+    // Nothing was held back for later: the first window never drew its layout again.
+    EXPECT_EQ(CountTexts("COMPLETE MEANS DISTRIBUTION"), 1);
     EXPECT_EQ(h.platform.dialogsShown, 2);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(Doc(b).m_bDone, 1);
@@ -723,7 +724,7 @@ TEST_F(CompleteMeansRun, PaintsDuringARunWaitUntilItEndsAndNeverStartASecondRun)
     h.app.SetMainTarget(nullptr);
 }
 
-TEST_F(CompleteMeansRun, APaintHeldBackByAnotherWindowsDialogComesAfterIt) {
+TEST_F(CompleteMeansRun, AWindowUncoveredWhileAnotherWindowsDialogIsOpenIsPaintedAtOnce) {
     h.platform.AddDialogAnswer({false, {}});
     fw::Frame* b = h.Open();
     std::vector<gfx::TextRecord> bTexts;
@@ -737,7 +738,7 @@ TEST_F(CompleteMeansRun, APaintHeldBackByAnotherWindowsDialogComesAfterIt) {
         uncovered = true;
         b->GetView().Invalidate(true);
         b->GetView().UpdateWindow();
-        EXPECT_EQ(bTexts.size(), 1u);   // nothing drawn while the gate is closed
+        EXPECT_EQ(bTexts.size(), 2u);   // the hint again, while the other dialog is open
     };
     h.platform.AddDialogAnswer({false, {}});
     fw::Frame* a = h.Open();

@@ -64,6 +64,23 @@ public:
     using View::RunState;
 };
 
+// A window of `demo` whose view is a probe: its run goes as far as its first formula, so
+// the view holds what the run computed for its settings.
+template <typename View>
+struct ProbeWindow {
+    testutil::Harness<> h;
+    fw::DocTemplate tmpl;
+    Probe<View>* view = nullptr;
+    ProbeWindow(const std::string& demo, std::vector<std::pair<std::string, std::string>> sets)
+        : h(demo),
+          tmpl(app::FindByRenderName(demo)->resourceId, app::FindByRenderName(demo)->templateString,
+               app::FindByRenderName(demo)->makeDocument, [] { return std::make_unique<Probe<View>>(); }) {
+        h.platform.AddDialogAnswer({true, std::move(sets)});
+        view = static_cast<Probe<View>*>(&h.app.OpenNew(tmpl)->GetView());
+        h.app.PumpPending();
+    }
+};
+
 // --- Count axes ---------------------------------------------------------------------------
 
 TEST(CountAxis, MaximaOfEachDemonstration) {
@@ -97,28 +114,25 @@ TEST(Formulas, ExactTextsForKnownValues) {
     const float squares = 1.25f * 1.25f + 0.40f * 0.40f + 3.02f * 3.02f;
     const std::string values = fw::Format("%+5.2f%+5.2f%+5.2f", 1.25, -0.40, 3.02);
 
-    Probe<demos::CStutView> t;
-    t.RunState().n = 3;
+    // Student's t needs df from its part A: 2 for n = 3, set by a run of that size.
+    ProbeWindow<demos::CStutView> small("students-t", {{"m_nSampleSize", "3"}});
+    auto& t = *small.view;
     t.RunState().mu = 0.0f;
     auto st = t.ComputeStatistic(sum, squares);
-    // Student's t needs df from its part A: 2 for n = 3 (set by a run of that size below).
-    auto small = RunDemo("students-t", {{"m_nSampleSize", "3"}}, {Close(1)});
-    t.RunState().n = 3;
-    t.RunState().mu = 0.0f;
-    st = t.ComputeStatistic(sum, squares);
     EXPECT_EQ("(" + values + t.ClosingText(st), "(+1.25-0.40+3.02)/3 =  1.29   t score =  1.31");
     EXPECT_EQ(t.LongText(st), "          t score =  1.31");
     // All values equal: no spread, a t score that is never counted.
     EXPECT_EQ(t.ComputeStatistic(3.0f, 3.0f).value, 1000000.0f);
 
-    auto zent = RunDemo("zentral-limit", {{"m_nSampleSize", "3"}, {"m_nShape", "0"}}, {Close(1)});
-    Probe<demos::CZentView> z;
+    ProbeWindow<demos::CZentView> zent("zentral-limit", {{"m_nSampleSize", "3"}, {"m_nShape", "0"}});
+    auto& z = *zent.view;
+    z.RunState().mu = 0.0f;
     auto sz = z.ComputeStatistic(sum, squares);
     EXPECT_EQ("((" + values + z.ClosingText(sz), "((+1.25-0.40+3.02)/3 -  0.00 ) /  1.67 =  0.77");
     EXPECT_EQ(z.LongText(sz), "zscore =  0.77");
 
-    auto vari = RunDemo("variance", {{"m_nSampleSize", "3"}}, {Close(1)});
-    Probe<demos::CVariView> v;
+    ProbeWindow<demos::CVariView> vari("variance", {{"m_nSampleSize", "3"}});
+    auto& v = *vari.view;
     auto sv = v.ComputeStatistic(sum, squares);
     EXPECT_EQ("(" + values + v.ClosingText(sv), "(+1.25-0.40+3.02)/3 =  1.29  variance =  2.93");
     EXPECT_EQ(v.LongText(sv), "       variance =  2.93");

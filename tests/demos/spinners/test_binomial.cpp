@@ -204,7 +204,7 @@ TEST(Binomial, KeypadDigitsSetTheFrameDelay) {
         fw::Frame* f = h.Open();
         h.Run();
         EXPECT_EQ(static_cast<demos::CQuinDoc&>(f->GetDocument()).m_bDone, 1);
-        EXPECT_EQ(demos::QuinFrameDelay(), c.delay);
+        EXPECT_EQ(static_cast<demos::CQuinView&>(f->GetView()).FrameDelay(), c.delay);
         // The first frame waited the initial 160 ms before the key came; every other
         // frame waits the new delay, or not at all.
         EXPECT_EQ(h.platform.TickCount(), 160 + (kFrames - 1) * uint32_t(c.delay));
@@ -296,13 +296,13 @@ public:
     using HeadlessPlatform::HeadlessPlatform;
     demos::CQuinDoc* first = nullptr;
     std::optional<int16_t> firstDoneAtSecondDialog;
-    int RunDialog(fw::Dialog& dialog) override {
+    void OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) override {
         if (dialogsShown == 1 && first) firstDoneAtSecondDialog = first->m_bDone;
-        return HeadlessPlatform::RunDialog(dialog);
+        HeadlessPlatform::OpenDialog(dialog, std::move(done));
     }
 };
 
-TEST(Binomial, ASecondWindowWaitsForTheRunInProgress) {
+TEST(Binomial, ASecondWindowRunsBesideTheFirst) {
     testutil::Harness<SecondWindowPlatform> h("binomial");
     h.platform.AddDialogAnswer({true, {}});
     h.platform.AddDialogAnswer({true, {{"m_fProbLeft", "0"}}});
@@ -313,8 +313,10 @@ TEST(Binomial, ASecondWindowWaitsForTheRunInProgress) {
     h.platform.AddCall(1000, [&] { b = h.Open(); });
     h.Run();
     ASSERT_NE(b, nullptr);
+    // The second window's dialog opened while the first board was still running.
     ASSERT_TRUE(h.platform.firstDoneAtSecondDialog.has_value());
-    EXPECT_EQ(*h.platform.firstDoneAtSecondDialog, 1);
+    EXPECT_EQ(*h.platform.firstDoneAtSecondDialog, 0);
+    EXPECT_EQ(h.platform.first->m_bDone, 1);
     const auto& second = static_cast<demos::CQuinDoc&>(b->GetDocument());
     EXPECT_EQ(second.m_bDone, 1);
     EXPECT_EQ(second.m_nCounts[8], 256);

@@ -331,7 +331,7 @@ TEST(SpinnerDemonstrations, CancelShowsTheHintAndStartDemoAsksAgain) {
     }
 }
 
-TEST(BinomialSpinner, AFinishedWindowUncoveredDuringAnotherRunIsPaintedOnceItEnds) {
+TEST(BinomialSpinner, AFinishedWindowUncoveredDuringAnotherRunIsPaintedAtOnce) {
     testutil::Harness<> h("binomial-spinner");
     h.platform.AddDialogAnswer({true, {}});
     h.platform.AddDialogAnswer({true, {}});
@@ -345,8 +345,8 @@ TEST(BinomialSpinner, AFinishedWindowUncoveredDuringAnotherRunIsPaintedOnceItEnd
     for (const auto& e : SpinKeys(24, 140000)) h.platform.AddKey(e.at, e.vk, e.scan);
     h.Run();
     ASSERT_EQ(static_cast<demos::CSkinDoc&>(a->GetDocument()).m_bDone, 1);
-    // Held while the other run went on, then drawn: board, no dial.
-    EXPECT_EQ(during, gfx::RGB(255, 255, 255));
+    // Drawn while the other run went on: board, no dial.
+    EXPECT_EQ(during, gfx::RGB(0, 168, 0));
     EXPECT_EQ(a->GetView().Bitmap().At(kHx, kTy + 470), gfx::RGB(0, 168, 0));
     EXPECT_EQ(a->GetView().Bitmap().At(kDialCentre - kDialRadius, kDialCentre), kGrey);
 }
@@ -372,7 +372,7 @@ TEST(BinomialSpinner, HelpBeforeTheRunDrawsSpinnerAndBoardAndTheRunFollows) {
 }
 
 // Two spinner windows: the second is opened while the first one's run waits for a key.
-TEST(SpinnerDemonstrations, ARunWaitsForTheOtherSpinnerRunToEnd) {
+TEST(SpinnerDemonstrations, TwoSpinnerRunsGoSideBySide) {
     const struct {
         const char* second;
         int keys;   // the second window's run
@@ -397,9 +397,10 @@ TEST(SpinnerDemonstrations, ARunWaitsForTheOtherSpinnerRunToEnd) {
         h.platform.AddCall(3000, [&] {
             b = h.app.OpenNew(*second);
             b->GetView().SetTextLog(&bTexts);
-            // Keys go to the active window; the first one's run takes them all the same.
+            // Keys go to the active window: the first one's, until it has run.
             h.app.SetActiveFrame(aId);
         });
+        h.platform.AddCall(150000, [&] { h.app.SetActiveFrame(b->Id()); });
         for (const auto& e : SpinKeys(24)) h.platform.AddKey(e.at, e.vk, e.scan);
         // Just before the first run's last key.
         size_t bBlueWhileA = 0;
@@ -416,15 +417,22 @@ TEST(SpinnerDemonstrations, ARunWaitsForTheOtherSpinnerRunToEnd) {
         // The first run's spins were its own: nothing reseeded the random source under it.
         EXPECT_EQ(std::vector<int64_t>(std::begin(docA.m_nCounts), std::end(docA.m_nCounts)),
                   ExpectedCounts(0, time));
-        // While it ran, the second window drew no dial, labels or titles.
-        EXPECT_EQ(bBlueWhileA, 0u);
+        // While it ran, the second window drew its dial and labels and waited for its own
+        // keys: none of the first window's reached it.
+        EXPECT_GT(bBlueWhileA, 0u);
         EXPECT_EQ(bDoneWhileA, 0);
-        // Once it had ended, the second window ran in its turn.
+        // Then it ran on its own keys.
         const int16_t bDone = c.second == std::string("central-spinner")
                                   ? static_cast<demos::CSlimDoc&>(b->GetDocument()).m_bDone
                                   : static_cast<demos::CSkinDoc&>(b->GetDocument()).m_bDone;
         EXPECT_EQ(bDone, 1);
         EXPECT_GT(bTexts.size(), 2u);
+        if (c.second == std::string("binomial-spinner")) {
+            // Seeded when its run began, three seconds on: as if it had run alone.
+            const auto& docB = static_cast<demos::CSkinDoc&>(b->GetDocument());
+            EXPECT_EQ(std::vector<int64_t>(std::begin(docB.m_nCounts), std::end(docB.m_nCounts)),
+                      ExpectedCounts(1, time + 3));
+        }
     }
 }
 

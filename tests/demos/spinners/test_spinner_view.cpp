@@ -15,6 +15,7 @@
 #include "demos/spinners/spin_draws.h"
 #include "demos/spinners/spinner_view.h"
 #include "fw/app.h"
+#include "fw/run.h"
 #include "fw/keys.h"
 
 namespace {
@@ -26,55 +27,71 @@ constexpr gfx::Size kPage{1024, 700};
 
 using Draw = testutil::SpinDraw;
 
-// A headless platform that shows the test what the screen shows at every delay.
+// A headless platform that shows the test what the screen shows at every delay, and
+// when the loop waits with no timer due (a run waiting for a key).
 class ProbePlatform : public headless::HeadlessPlatform {
 public:
     using HeadlessPlatform::HeadlessPlatform;
     std::function<void(uint32_t)> onDelay;
-    std::function<void()> onWait;
-    void Delay(uint32_t ms) override {
+    std::function<void(bool timerDue)> onWait;
+    void DelayStarted(uint32_t ms) override {
         if (onDelay) onDelay(ms);
-        HeadlessPlatform::Delay(ms);
+        HeadlessPlatform::DelayStarted(ms);
     }
     bool WaitForInput(std::optional<uint32_t> deadline) override {
-        if (onWait) onWait();
+        if (onWait) onWait(deadline.has_value());
         return HeadlessPlatform::WaitForInput(deadline);
     }
 };
 
+// A step of a test run that waits for nothing.
+fw::Task<> Do(std::function<void()> step) {
+    step();
+    co_return;
+}
+fw::Task<> Then(fw::Task<> first, std::function<void()> step) {
+    co_await std::move(first);
+    step();
+}
+
+// Lives in a run's frame: tells when the frame is destroyed.
+struct FrameProbe {
+    bool* destroyed;
+    ~FrameProbe() { *destroyed = true; }
+};
+fw::Task<> Probed(fw::Task<> run, bool* destroyed) {
+    FrameProbe probe{destroyed};
+    co_await std::move(run);
+}
+
 class TestSpinView : public demos::CSpinView {
 public:
     void OnInitialUpdate() override { SetScaleToFitSize(kPage); }
-    void OnDraw(gfx::Surface& dc) override {
-        if (body) body(*this, dc);
+    // Every paint starts a run of `body`, as a demonstration's paint does.
+    void OnDraw(gfx::Surface&) override {
+        if (body) StartRun([this](gfx::Surface& dc) { return body(*this, dc); });
     }
+    void OnKeyUp(int, int, unsigned) override { keyUpAt.push_back(fw::App::Get().GetTickCount()); }
     // One run: the dial, then `spins` spins; each result is kept. `between` runs between
     // two spins, `atEnd` after the last one, both inside the run.
-    void Run(gfx::Surface& dc, int16_t sectors, int16_t start, int16_t radius, int spins,
-             const std::function<void()>& between = {}, const std::function<void()>& atEnd = {}) {
+    fw::Task<> Run(gfx::Surface& dc, int16_t sectors, int16_t start, int16_t radius, int spins,
+                   std::function<fw::Task<>()> between = {}, std::function<fw::Task<>()> atEnd = {}) {
         static const std::string labels(60, 'x');
         dc.Target().Fill(kGrey);
-        BeginSpinnerRun();
+        ClearStopRequest();
         DrawSpinner(dc, 300, 300, radius, start, sectors, labels.c_str(), 18, 12);
         for (int i = 0; i < spins; ++i) {
-            if (i > 0 && between) between();
-            results.push_back(Spin(dc));
+            if (i > 0 && between) co_await between();
+            results.push_back(co_await Spin(dc));
         }
-        if (atEnd) atEnd();
-        EndSpinnerRun();
+        if (atEnd) co_await atEnd();
+        ClearStopRequest();
     }
-    // Pumps until a key is released, as a demonstration's own waits do.
-    void WaitForKeyRelease() {
-        fw::App& app = fw::App::Get();
-        fw::Msg msg;
-        while (app.GetMessage(msg)) {
-            const bool up = msg.type == fw::MsgType::KeyUp;
-            if (!app.TranslateMessage(msg)) app.DispatchMessage(msg);
-            if (up) break;
-        }
-    }
-    std::function<void(TestSpinView&, gfx::Surface&)> body;
+    // Until a key is released, as a demonstration's own waits do.
+    fw::Task<> WaitForKeyRelease() { co_await fw::KeyReleased(); }
+    std::function<fw::Task<>(TestSpinView&, gfx::Surface&)> body;
     std::vector<int16_t> results;
+    std::vector<uint32_t> keyUpAt;
 };
 
 // A program with one test spinner window.
@@ -88,6 +105,17 @@ struct Fixture {
     }
     TestSpinView& Open() { return static_cast<TestSpinView&>(app.OpenNew(*tmpl)->GetView()); }
     void Key(uint32_t at, int vk = fw::VK_SPACE) { platform.AddKey(at, vk, fw::PcScanCode(vk)); }
+    // A press and release in one window, whichever is active.
+    void KeyTo(uint32_t at, fw::WindowId window, int vk = fw::VK_SPACE) {
+        fw::Msg m;
+        m.type = fw::MsgType::KeyDown;
+        m.window = window;
+        m.wParam = vk;
+        m.flags = fw::KeyFlags(fw::PcScanCode(vk));
+        platform.AddEvent(at, m);
+        m.type = fw::MsgType::KeyUp;
+        platform.AddEvent(at, m);
+    }
 
     ProbePlatform platform;
     fw::App app;
@@ -96,8 +124,9 @@ struct Fixture {
 
 // Which of the 2 x tickCount directions (ticks and half ticks, from the start angle) the
 // pointer lies on: probed at 0.9 of the pointer's length, within 2 pixels.
-std::vector<int> LitDirections(const gfx::Bitmap& bm, int16_t start, int radius) {
-    const demos::SpinnerState& S = demos::Spinner();
+std::vector<int> LitDirections(const TestSpinView& v, int16_t start, int radius) {
+    const gfx::Bitmap& bm = v.Bitmap();
+    const demos::SpinnerState& S = v.Spinner();
     const double a0 = start * std::numbers::pi / 180.0;
     const double r = 0.9 * (radius - 26);
     std::vector<int> lit;
@@ -130,9 +159,9 @@ TEST(Spinner, TickTablesFollowTheSectorCount) {
         SCOPED_TRACE(c.n);
         Fixture f;
         TestSpinView& v = f.Open();
-        v.body = [&](TestSpinView& self, gfx::Surface& dc) { self.Run(dc, c.n, c.start, 150, 0); };
+        v.body = [&](TestSpinView& self, gfx::Surface& dc) { return self.Run(dc, c.n, c.start, 150, 0); };
         f.app.Run();
-        const demos::SpinnerState& S = demos::Spinner();
+        const demos::SpinnerState& S = v.Spinner();
         EXPECT_EQ(S.tickCount, c.tickCount);
         EXPECT_EQ(S.ticksPerSector, c.perSector);
         EXPECT_EQ(S.randomDivisor, c.divisor);
@@ -167,9 +196,9 @@ TEST(Spinner, SectorsRunClockwiseFromTheStartAngleAndThePointerRestsInside) {
         SCOPED_TRACE(c.n);
         Fixture f;
         TestSpinView& v = f.Open();
-        v.body = [&](TestSpinView& self, gfx::Surface& dc) { self.Run(dc, c.n, c.start, 150, 0); };
+        v.body = [&](TestSpinView& self, gfx::Surface& dc) { return self.Run(dc, c.n, c.start, 150, 0); };
         f.app.Run();
-        const demos::SpinnerState& S = demos::Spinner();
+        const demos::SpinnerState& S = v.Spinner();
         const double width = 360.0 / c.n;
         for (int t = 0; t < S.tickCount; ++t) {
             const int mx = (S.tipX[t] + S.tipX[t + 1]) / 2, my = (S.tipY[t] + S.tipY[t + 1]) / 2;
@@ -201,18 +230,19 @@ TEST(Spinner, EachSpinShowsEveryStepAndRestsHalfATickPastItsTarget) {
     std::vector<std::vector<int>> resting;
     f.platform.onDelay = [&](uint32_t ms) {
         shown.back().push_back(-1);
-        const std::vector<int> lit = LitDirections(v.Bitmap(), start, radius);
+        const std::vector<int> lit = LitDirections(v, start, radius);
         if (lit.size() == 1) shown.back().back() = lit[0];
         waits.back().push_back(ms);
     };
-    f.platform.onWait = [&] {
-        if (v.PaintDepth() == 0) return;
-        resting.push_back(LitDirections(v.Bitmap(), start, radius));
+    f.platform.onWait = [&](bool timerDue) {
+        // The run waits for the key that ends a spin: no delay's timer is due.
+        if (!v.RunInProgress() || timerDue) return;
+        resting.push_back(LitDirections(v, start, radius));
         shown.emplace_back();
         waits.emplace_back();
     };
     for (int i = 1; i <= spins; ++i) f.Key(10000u * i);
-    v.body = [&](TestSpinView& self, gfx::Surface& dc) { self.Run(dc, n, start, radius, spins); };
+    v.body = [&](TestSpinView& self, gfx::Surface& dc) { return self.Run(dc, n, start, radius, spins); };
     f.app.Run();
 
     ASSERT_EQ(v.results.size(), size_t(spins));
@@ -246,31 +276,31 @@ TEST(Spinner, EachSpinShowsEveryStepAndRestsHalfATickPastItsTarget) {
         EXPECT_EQ(total, last + 1 + 1428);   // 1428 = 119 x 120 / 2 fifths
     }
     // After the last key release the pointer is gone.
-    EXPECT_TRUE(LitDirections(v.Bitmap(), start, radius).empty());
+    EXPECT_TRUE(LitDirections(v, start, radius).empty());
 }
 
 TEST(Spinner, KeysReleasedWhileThePointerTurnsEndTheWaitAtOnce) {
     Fixture f;
     TestSpinView& v = f.Open();
     uint32_t delays = 0, waited = 0;
-    bool waitedInSpin = false;
     f.platform.onDelay = [&](uint32_t ms) {
         ++delays;
         waited += ms;
     };
-    f.platform.onWait = [&] { waitedInSpin = waitedInSpin || v.PaintDepth() > 0; };
     // A press and release of a key just after the spin began; it is queued, not lost.
     f.Key(5);
     uint32_t begun = 0, ended = 0;
     v.body = [&](TestSpinView& self, gfx::Surface& dc) {
         begun = f.platform.TickCount();
-        self.Run(dc, 2, 270, 100, 1);
-        ended = f.platform.TickCount();
+        return Then(self.Run(dc, 2, 270, 100, 1), [&] { ended = f.platform.TickCount(); });
     };
     f.app.Run();
     ASSERT_EQ(v.results.size(), 1u);
     EXPECT_GE(v.results[0], 0);
-    EXPECT_FALSE(waitedInSpin);
+    // The release stayed queued while the pointer turned and reached the window as the
+    // spin ended.
+    ASSERT_EQ(v.keyUpAt.size(), 1u);
+    EXPECT_EQ(v.keyUpAt[0], ended);
     EXPECT_GE(delays, 181u);
     EXPECT_EQ(ended - begun, waited);
     EXPECT_EQ(waited, delays + 1428);
@@ -297,35 +327,38 @@ TEST(Spinner, HelpRequestsStopOnlyTheirOwnRun) {
         SCOPED_TRACE(c.what);
         Fixture f;
         TestSpinView& v = f.Open();
-        // The window opened last is the active one, which keys go to.
-        if (c.otherWindow) f.Open();
+        // Keys go to the spinner window; the F1 between the spins to another one.
+        const fw::WindowId other = c.otherWindow ? f.Open().Id() : v.Id();
         uint32_t secondSpinStart = 0, secondSpinEnd = 0;
         if (c.f1BeforeRun) {
-            f.Key(1000, fw::VK_F1);
+            f.KeyTo(1000, v.Id(), fw::VK_F1);
             f.platform.AddCall(2000, [&] { v.Invalidate(false); });
         }
-        f.Key(10000, c.f1InSpin ? fw::VK_F1 : fw::VK_SPACE);
-        if (c.f1Between || c.secondRun) f.Key(20000, fw::VK_F1);
-        f.Key(30000);
+        f.KeyTo(10000, v.Id(), c.f1InSpin ? fw::VK_F1 : fw::VK_SPACE);
+        if (c.f1Between || c.secondRun) f.KeyTo(20000, other, fw::VK_F1);
+        if (c.otherWindow) f.KeyTo(20000, v.Id());
+        f.KeyTo(30000, v.Id());
         int paints = 0;
-        v.body = [&](TestSpinView& self, gfx::Surface& dc) {
+        v.body = [&](TestSpinView& self, gfx::Surface& dc) -> fw::Task<> {
             ++paints;
-            if (c.f1BeforeRun && paints == 1) return;   // the first paint: no run yet
+            if (c.f1BeforeRun && paints == 1) return Do([] {});   // the first paint: no run yet
             if (c.secondRun) {
                 // Two runs of one spin; the first waits for F1 after its spin.
                 if (paints == 1) {
-                    self.Run(dc, 3, 270, 100, 1, {}, [&] { self.WaitForKeyRelease(); });
-                    self.Invalidate(false);
-                } else {
-                    self.Run(dc, 3, 270, 100, 1);
+                    return Then(self.Run(dc, 3, 270, 100, 1, {}, [&] { return self.WaitForKeyRelease(); }),
+                                [&] { self.Invalidate(false); });
                 }
-                return;
+                return self.Run(dc, 3, 270, 100, 1);
             }
-            self.Run(dc, 3, 270, 100, 2, [&] {
-                if (c.f1Between) self.WaitForKeyRelease();
-                secondSpinStart = f.platform.TickCount();
-            });
-            secondSpinEnd = f.platform.TickCount();
+            return Then(self.Run(dc, 3, 270, 100, 2,
+                                 [&]() -> fw::Task<> {
+                                     if (c.f1Between) {
+                                         return Then(self.WaitForKeyRelease(),
+                                                     [&] { secondSpinStart = f.platform.TickCount(); });
+                                     }
+                                     return Do([&] { secondSpinStart = f.platform.TickCount(); });
+                                 }),
+                        [&] { secondSpinEnd = f.platform.TickCount(); });
         };
         f.app.Run();
         ASSERT_EQ(v.results.size(), 2u);
@@ -345,11 +378,11 @@ TEST(Spinner, HelpRequestsStopOnlyTheirOwnRun) {
         const size_t f1s = size_t(c.f1InSpin) + size_t(c.f1Between || c.secondRun) + size_t(c.f1BeforeRun);
         ASSERT_EQ(f.platform.helpLog.size(), f1s);
         for (const auto& h : f.platform.helpLog) EXPECT_EQ(h.context, 0x20000u + kTestResource);
-        EXPECT_EQ(demos::Spinner().stopRequested, 0);
+        EXPECT_EQ(v.Spinner().stopRequested, 0);
     }
 }
 
-TEST(Spinner, ClosingTheWindowDuringASpinUnwindsAtOnce) {
+TEST(Spinner, ClosingTheWindowDuringASpinDestroysItsRunWhereItWaits) {
     Fixture f;
     TestSpinView& v = f.Open();
     const fw::WindowId id = v.Id();
@@ -359,20 +392,25 @@ TEST(Spinner, ClosingTheWindowDuringASpinUnwindsAtOnce) {
     close.wParam = fw::ID_FILE_CLOSE;
     f.platform.AddEvent(10000, close);
     f.Key(20000);
-    std::vector<int16_t> results;
-    bool stopped = false;
+    bool frameGone = false, ranOn = false;
+    gfx::Bitmap atClose;
+    size_t resultsAtClose = 99;
+    f.platform.AddCall(10000, [&] {
+        atClose = v.Bitmap();
+        resultsAtClose = v.results.size();
+    });
     v.body = [&](TestSpinView& self, gfx::Surface& dc) {
-        self.Run(dc, 3, 270, 100, 2);
-        results = self.results;
-        stopped = self.MustStop();
+        return Probed(Then(self.Run(dc, 3, 270, 100, 2), [&] { ranOn = true; }), &frameGone);
     };
+    bool sameAtDestroy = false;
+    f.platform.onFrameDestroyed = [&](fw::Frame& fr) { sameAtDestroy = fr.GetView().Bitmap() == atClose; };
     f.app.Run();
-    // The first spin saw the close in its wait; the second still ran (the test view does
-    // not unwind), and saw it at its first step.
-    ASSERT_EQ(results.size(), 2u);
-    EXPECT_EQ(results[0], demos::SPIN_CLOSING);
-    EXPECT_EQ(results[1], demos::SPIN_CLOSING);
-    EXPECT_TRUE(stopped);
+    // The first spin was waiting for its key when the window closed: the run's frame was
+    // destroyed there, and nothing after it ran or drew.
+    EXPECT_EQ(resultsAtClose, 0u);
+    EXPECT_TRUE(frameGone);
+    EXPECT_FALSE(ranOn);
+    EXPECT_TRUE(sameAtDestroy);
     EXPECT_EQ(f.app.FindFrame(id), nullptr);
 }
 
@@ -385,7 +423,7 @@ TEST(Spinner, SectorsComeUpWithTheirProbabilities) {
         Fixture f(100 + n);
         TestSpinView& v = f.Open();
         for (int i = 1; i <= spins; ++i) f.Key(10000u * i);
-        v.body = [&](TestSpinView& self, gfx::Surface& dc) { self.Run(dc, n, 270, 60, spins); };
+        v.body = [&](TestSpinView& self, gfx::Surface& dc) { return self.Run(dc, n, 270, 60, spins); };
         f.app.Run();
         ASSERT_EQ(v.results.size(), size_t(spins));
         std::vector<int> counts(n, 0);

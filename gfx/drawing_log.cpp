@@ -1,0 +1,76 @@
+#include "gfx/drawing_log.h"
+
+#include "gfx/surface.h"
+
+namespace gfx {
+
+void DrawingLog::Clear() {
+    ops_.clear();
+    states_.clear();
+    texts_.clear();
+    brushes_.clear();
+    ++epoch_;
+    complete_ = true;
+}
+
+uint32_t DrawingLog::AddState(const DrawState& state) {
+    states_.push_back(state);
+    return uint32_t(states_.size() - 1);
+}
+
+void DrawingLog::Add(Kind kind, int a, int b, int c, int d, Color color, uint32_t state) {
+    if (!complete_) return;
+    if (ops_.size() >= kMaxOps) {
+        complete_ = false;
+        return;
+    }
+    ops_.push_back(Op{kind, a, b, c, d, color, state, 0});
+}
+
+void DrawingLog::AddText(int x, int y, std::string text, uint32_t state) {
+    if (!complete_) return;
+    texts_.push_back(std::move(text));
+    Add(Kind::Text, x, y, 0, 0, Color{}, state);
+    if (complete_) ops_.back().extra = uint32_t(texts_.size() - 1);
+}
+
+void DrawingLog::AddFillRect(const Rect& r, const Brush& brush, uint32_t state) {
+    if (!complete_) return;
+    brushes_.push_back(brush);
+    Add(Kind::FillRect, r.left, r.top, r.right, r.bottom, Color{}, state);
+    if (complete_) ops_.back().extra = uint32_t(brushes_.size() - 1);
+}
+
+void DrawingLog::Replay(Bitmap& target, Size page) const {
+    target.Fill(RGB(255, 255, 255));
+    Surface dc(target, page);
+    uint32_t applied = UINT32_MAX;
+    for (const Op& op : ops_) {
+        if (op.state != applied) {
+            const DrawState& s = states_[op.state];
+            dc.SelectPen(s.pen);
+            dc.SelectBrush(s.brush);
+            dc.SelectFont(s.font);
+            dc.SetTextColor(s.textColor);
+            dc.SetBkColor(s.bkColor);
+            dc.SetBkMode(s.bkMode);
+            if (s.clip) dc.SetClipRect(*s.clip);
+            else dc.ClearClip();
+            applied = op.state;
+        }
+        switch (op.kind) {
+            case Kind::Pixel: dc.SetPixel(op.a, op.b, op.color); break;
+            case Kind::Line:
+                dc.MoveTo(op.a, op.b);
+                dc.LineTo(op.c, op.d);
+                break;
+            case Kind::Rectangle: dc.Rectangle(op.a, op.b, op.c, op.d); break;
+            case Kind::Ellipse: dc.Ellipse(op.a, op.b, op.c, op.d); break;
+            case Kind::FillRect: dc.FillRect(Rect{op.a, op.b, op.c, op.d}, brushes_[op.extra]); break;
+            case Kind::FloodFill: dc.FloodFill(op.a, op.b, op.color); break;
+            case Kind::Text: dc.TextOut(op.a, op.b, texts_[op.extra]); break;
+        }
+    }
+}
+
+}  // namespace gfx
