@@ -19,12 +19,18 @@ namespace detail {
 
 struct TaskPromiseBase {
     std::coroutine_handle<> continuation = std::noop_coroutine();
+    // True while the awaiting coroutine is starting this one: if it ends before its first
+    // wait, it returns there instead of resuming the awaiting one, so that a loop of tasks
+    // that do not wait (a run at full speed) never deepens the stack, with or without the
+    // compiler's tail calls.
+    bool starting = false;
 
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
         template <typename P>
         std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
+            if (h.promise().starting) return std::noop_coroutine();
             return h.promise().continuation;
         }
         void await_resume() noexcept {}
@@ -59,9 +65,13 @@ public:
     Handle GetHandle() const { return h_; }
 
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
+    bool await_suspend(std::coroutine_handle<> awaiting) noexcept {
         h_.promise().continuation = awaiting;
-        return h_;
+        h_.promise().starting = true;
+        h_.resume();
+        h_.promise().starting = false;
+        // Ended already: the awaiting coroutine goes straight on.
+        return !h_.done();
     }
 
 protected:

@@ -181,13 +181,18 @@ struct Session {
     void PumpRounds(int rounds) {
         PumpUntil([] { return false; }, rounds);
     }
-    // Until no message is pending and no dialog or box is open for a few rounds.
+    // Until, for a few rounds, no message is pending, no dialog or box is open and nothing
+    // has changed: a dialog answered in one round lets its run go on only in the next.
     void PumpIdle() {
         int quiet = 0;
+        std::vector<uint64_t> last;
         PumpUntil([&] {
             fw::Msg m;
             const bool busy = app.PeekMessage(m, false) || QApplication::activeModalWidget() != nullptr;
-            quiet = busy ? 0 : quiet + 1;
+            std::vector<uint64_t> now = {app.DialogStack().size(), app.Frames().size()};
+            for (const auto& f : app.Frames()) now.push_back(f->GetView().ChangeCount());
+            quiet = busy || now != last ? 0 : quiet + 1;
+            last = std::move(now);
             return quiet >= 3;
         });
     }
@@ -613,15 +618,9 @@ private slots:
                     {Qt::Key_Delete, Qt::ShiftModifier},   {Qt::Key_Insert, Qt::ControlModifier},
                     {Qt::Key_Insert, Qt::ShiftModifier},   {Qt::Key_F6, Qt::NoModifier},
                     {Qt::Key_F6, Qt::ShiftModifier}};
-        qDebug() << "before" << before.Width() << before.Height() << frame->GetView().ChangeCount();
         for (const auto& k : keys) {
             QTest::keyClick(s.ActiveView(), k.key, k.mods);
             s.PumpIdle();
-            const gfx::Bitmap& now = frame->GetView().Bitmap();
-            int diff = 0;
-            if (now.Width() == before.Width() && now.Height() == before.Height())
-                for (int y = 0; y < now.Height(); ++y) for (int x = 0; x < now.Width(); ++x) diff += now.Row(y)[x] != before.Row(y)[x];
-            qDebug() << "after" << int(k.key) << now.Width() << now.Height() << diff << frame->GetView().ChangeCount() << frame->GetView().RunInProgress();
         }
         QCOMPARE(int(s.app.Frames().size()), 1);
         QCOMPARE(s.Active(), frame);
