@@ -139,6 +139,8 @@ CKivoApp::CKivoApp(fw::App& app, Shell& shell) : app_(app), shell_(shell), mainF
 CKivoApp::~CKivoApp() {
     // The windows go before the types that made them.
     if (fw::App::Exists()) {
+        // Its own waits (a question, the New list) hold this object: they end first.
+        app_.EndProgramRuns();
         app_.CloseAllFrames();
         app_.SetMainTarget(nullptr);
     }

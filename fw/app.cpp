@@ -209,6 +209,10 @@ void App::Start(Task<> body) {
     ResumeRun(*appRuns_.back());
 }
 
+void App::EndProgramRuns() {
+    std::erase_if(appRuns_, [](const auto& r) { return !r->Executing(); });
+}
+
 void App::MakeReady(fw::Run& run) {
     run.waits_ = fw::Run::Waits::Ready;
     if (std::find(ready_.begin(), ready_.end(), &run) == ready_.end()) ready_.push_back(&run);
@@ -263,6 +267,8 @@ void App::ResumeRun(fw::Run& run) {
 
     const WindowId window = run.window_;
     Frame* frame = window == kMainWindow ? nullptr : FindFrame(window);
+    // What the run drew since it was resumed is to be shown.
+    if (frame != nullptr) frame->view_->MarkChanged();
     if (run.Finished()) {
         if (frame != nullptr && frame->view_->run_.get() == &run) {
             frame->view_->run_.reset();

@@ -135,6 +135,8 @@ public:
     // to its first wait.
     void Start(Task<> body);
     fw::Run* CurrentRun() const { return current_; }
+    // The program's own waits end where they are: their owner is going away.
+    void EndProgramRuns();
     // Some run has not finished: it waits for a timer, input, a dialog or its turn.
     bool HasRuns() const { return !runs_.empty(); }
     // A run goes on at the loop's next turn.

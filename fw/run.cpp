@@ -48,7 +48,11 @@ void MessageAwaiter::await_suspend(std::coroutine_handle<> h) {
         App::Get().SetTimer(run.window_, run.timerId_, *timeoutMs_);
         run.timerSet_ = true;
     }
-    if (holdInput_) App::Get().GetPlatform().DelayStarted(timeoutMs_.value_or(0));
+    if (holdInput_) {
+        // The step drawn so far is to be seen during the delay.
+        if (View* view = App::Get().FindView(run.window_)) view->MarkChanged();
+        App::Get().GetPlatform().DelayStarted(timeoutMs_.value_or(0));
+    }
 }
 
 Msg MessageAwaiter::await_resume() { return run_ != nullptr ? run_->got_ : Msg{}; }

@@ -38,6 +38,8 @@ public:
     void Poll() override;
     bool WaitForInput(std::optional<uint32_t> deadline) override;
     void Refresh() override { RefreshViews(false); }
+    // A run's delay shows its step now, as the pointer of a spinner turns.
+    void DelayStarted(uint32_t) override { RefreshViews(true); }
     void OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) override;
     void CloseDialog(fw::Dialog& dialog) override;
     void OpenMessageBox(const std::string& text, const std::string& caption, unsigned type,

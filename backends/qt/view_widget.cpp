@@ -39,7 +39,7 @@ void ViewWidget::RefreshIfChanged() {
     fw::View* view = fw::App::Get().FindView(id_);
     if (view == nullptr) return;
     // A run draws straight into the bitmap between its waits.
-    if (view->ChangeCount() == shownChange_ && !view->RunInProgress()) return;
+    if (view->ChangeCount() == shownChange_) return;
     if (isVisible()) repaint();
 }
 
