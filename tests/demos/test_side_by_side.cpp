@@ -58,58 +58,69 @@ tools::ScriptEvent KeyEvent(uint32_t at, const char* name) {
 }
 
 TEST(SideBySide, ThreeRunsAtOnceEachGiveWhatTheyGiveAlone) {
-    testutil::Harness<> h("central-limit", kPage, kTime);
-    h.platform.SetIdleLimit(4000000);
-    auto binomial = app::MakeTemplate(*app::FindByRenderName("binomial"));
-    h.platform.AddDialogAnswer({true, {{"m_nSampleSize", "4"}}});
-    h.platform.AddDialogAnswer({true, {{"m_nSampleSize", "16"}, {"m_nShape", "2"}}});
-    h.platform.AddDialogAnswer({true, {{"m_fProbLeft", "0.3"}}});
-    fw::Frame* a = h.Open();
-    fw::Frame *b = nullptr, *c = nullptr;
-    h.platform.AddCall(2000, [&] { b = h.Open(); });
-    h.platform.AddCall(5000, [&] { c = h.app.OpenNew(*binomial); });
-    // At 40 s all three are going: each shows a formula or drops balls.
-    bool allRunning = false;
-    h.platform.AddCall(40000, [&] {
-        allRunning = a->GetView().RunInProgress() && b->GetView().RunInProgress() && c->GetView().RunInProgress();
-        FullSpeed(h.platform, 40001, a->Id());
-        FullSpeed(h.platform, 40001, b->Id());
-        KeyUpIn(h.platform, 40001, c->Id(), fw::VK_NUMPAD0, 82);
-    });
-    h.Run();
-    EXPECT_TRUE(allRunning);
-    ASSERT_NE(b, nullptr);
-    ASSERT_NE(c, nullptr);
+    std::vector<int64_t> binsA, binsB, countsC;
+    {
+        testutil::Harness<> h("central-limit", kPage, kTime);
+        h.platform.SetIdleLimit(4000000);
+        auto binomial = app::MakeTemplate(*app::FindByRenderName("binomial"));
+        h.platform.AddDialogAnswer({true, {{"m_nSampleSize", "4"}}});
+        h.platform.AddDialogAnswer({true, {{"m_nSampleSize", "16"}, {"m_nShape", "2"}}});
+        h.platform.AddDialogAnswer({true, {{"m_fProbLeft", "0.3"}}});
+        fw::Frame* a = h.Open();
+        fw::Frame *b = nullptr, *c = nullptr;
+        h.platform.AddCall(2000, [&] { b = h.Open(); });
+        h.platform.AddCall(5000, [&] { c = h.app.OpenNew(*binomial); });
+        // At 40 s all three are going: each shows a formula or drops balls.
+        bool allRunning = false;
+        h.platform.AddCall(40000, [&] {
+            allRunning = a->GetView().RunInProgress() && b->GetView().RunInProgress() && c->GetView().RunInProgress();
+            FullSpeed(h.platform, 40001, a->Id());
+            FullSpeed(h.platform, 40001, b->Id());
+            KeyUpIn(h.platform, 40001, c->Id(), fw::VK_NUMPAD0, 82);
+        });
+        h.Run();
+        EXPECT_TRUE(allRunning);
+        ASSERT_NE(b, nullptr);
+        ASSERT_NE(c, nullptr);
+        binsA = Bins(*a);
+        binsB = Bins(*b);
+        const auto& quin = static_cast<const demos::CQuinDoc&>(c->GetDocument());
+        EXPECT_EQ(quin.m_bDone, 1);
+        countsC.assign(std::begin(quin.m_nCounts), std::end(quin.m_nCounts));
+    }
 
+    // Each alone, from the second its run began.
     const nlohmann::json aloneA = Alone("central-limit", {{"m_nSampleSize", "4"}}, kTime, {KeyEvent(1, "0")});
     const nlohmann::json aloneB =
         Alone("central-limit", {{"m_nSampleSize", "16"}, {"m_nShape", "2"}}, kTime + 2, {KeyEvent(1, "0")});
     const nlohmann::json aloneC = Alone("binomial", {{"m_fProbLeft", "0.3"}}, kTime + 5, {KeyEvent(1, "kp0")});
-    EXPECT_EQ(Bins(*a), aloneA["m_pBins"].get<std::vector<int64_t>>());
-    EXPECT_EQ(Bins(*b), aloneB["m_pBins"].get<std::vector<int64_t>>());
-    EXPECT_NE(Bins(*a), Bins(*b));
-    const auto& quin = static_cast<const demos::CQuinDoc&>(c->GetDocument());
-    EXPECT_EQ(quin.m_bDone, 1);
-    EXPECT_EQ(std::vector<int64_t>(std::begin(quin.m_nCounts), std::end(quin.m_nCounts)),
-              aloneC["m_nCounts"].get<std::vector<int64_t>>());
+    EXPECT_EQ(binsA, aloneA["m_pBins"].get<std::vector<int64_t>>());
+    EXPECT_EQ(binsB, aloneB["m_pBins"].get<std::vector<int64_t>>());
+    EXPECT_NE(binsA, binsB);
+    EXPECT_EQ(countsC, aloneC["m_nCounts"].get<std::vector<int64_t>>());
 }
 
 TEST(SideBySide, TwoRunsStartedInTheSameSecondShowDifferentSamples) {
-    testutil::Harness<> h("central-limit", kPage, kTime);
-    h.platform.AddDialogAnswer({true, {{"m_nSamples", "2000"}}});
-    h.platform.AddDialogAnswer({true, {{"m_nSamples", "2000"}}});
-    fw::Frame* a = h.Open();
-    fw::Frame* b = h.Open();
-    FullSpeed(h.platform, 10, a->Id());
-    FullSpeed(h.platform, 10, b->Id());
-    h.Run();
-    ASSERT_FALSE(Bins(*a).empty());
-    EXPECT_NE(Bins(*a), Bins(*b));
+    std::vector<int64_t> binsA, binsB;
+    {
+        testutil::Harness<> h("central-limit", kPage, kTime);
+        h.platform.AddDialogAnswer({true, {{"m_nSamples", "2000"}}});
+        h.platform.AddDialogAnswer({true, {{"m_nSamples", "2000"}}});
+        fw::Frame* a = h.Open();
+        fw::Frame* b = h.Open();
+        FullSpeed(h.platform, 10, a->Id());
+        FullSpeed(h.platform, 10, b->Id());
+        h.Run();
+        binsA = Bins(*a);
+        binsB = Bins(*b);
+    }
+    ASSERT_FALSE(binsA.empty());
+    EXPECT_NE(binsA, binsB);
     // The first took the second's seed, the second the one of the second after.
     const auto events = std::vector<tools::ScriptEvent>{KeyEvent(10, "0")};
-    EXPECT_EQ(Bins(*a), Alone("central-limit", {{"m_nSamples", "2000"}}, kTime, events)["m_pBins"]
+    EXPECT_EQ(binsA, Alone("central-limit", {{"m_nSamples", "2000"}}, kTime, events)["m_pBins"]
                             .get<std::vector<int64_t>>());
-    EXPECT_EQ(Bins(*b), Alone("central-limit", {{"m_nSamples", "2000"}}, kTime + 1, events)["m_pBins"]
+    EXPECT_EQ(binsB, Alone("central-limit", {{"m_nSamples", "2000"}}, kTime + 1, events)["m_pBins"]
                             .get<std::vector<int64_t>>());
 }
 
@@ -139,24 +150,28 @@ TEST(SideBySide, AWindowResizedMidRunIsRedrawnAtOnceAndGoesOnAtTheNewSize) {
 }
 
 TEST(SideBySide, ClosingOneOfTwoRunningWindowsLeavesTheOtherToRunToItsEnd) {
-    testutil::Harness<> h("central-limit", kPage, kTime);
-    h.platform.AddDialogAnswer({true, {{"m_nSamples", "2000"}}});
-    h.platform.AddDialogAnswer({true, {{"m_nSamples", "2000"}, {"m_nShape", "3"}}});
-    fw::Frame* a = h.Open();
-    const fw::WindowId aId = a->Id();
-    fw::Frame* b = nullptr;
-    h.platform.AddCall(1500, [&] {
-        b = h.Open();
-        FullSpeed(h.platform, 9000, b->Id());
-    });
-    h.platform.AddCall(6000, [&] { h.app.CloseFrame(aId); });
-    h.Run();
-    EXPECT_EQ(h.app.FindFrame(aId), nullptr);
-    ASSERT_NE(b, nullptr);
-    const auto& doc = static_cast<const core::CSamplingDoc&>(b->GetDocument());
-    EXPECT_EQ(doc.m_bDone, 1);
-    EXPECT_EQ(doc.m_fCount, 2000.0f);
-    EXPECT_EQ(Bins(*b), Alone("central-limit", {{"m_nSamples", "2000"}, {"m_nShape", "3"}}, kTime + 1,
+    std::vector<int64_t> binsB;
+    {
+        testutil::Harness<> h("central-limit", kPage, kTime);
+        h.platform.AddDialogAnswer({true, {{"m_nSamples", "2000"}}});
+        h.platform.AddDialogAnswer({true, {{"m_nSamples", "2000"}, {"m_nShape", "3"}}});
+        fw::Frame* a = h.Open();
+        const fw::WindowId aId = a->Id();
+        fw::Frame* b = nullptr;
+        h.platform.AddCall(1500, [&] {
+            b = h.Open();
+            FullSpeed(h.platform, 9000, b->Id());
+        });
+        h.platform.AddCall(6000, [&] { h.app.CloseFrame(aId); });
+        h.Run();
+        EXPECT_EQ(h.app.FindFrame(aId), nullptr);
+        ASSERT_NE(b, nullptr);
+        const auto& doc = static_cast<const core::CSamplingDoc&>(b->GetDocument());
+        EXPECT_EQ(doc.m_bDone, 1);
+        EXPECT_EQ(doc.m_fCount, 2000.0f);
+        binsB = Bins(*b);
+    }
+    EXPECT_EQ(binsB, Alone("central-limit", {{"m_nSamples", "2000"}, {"m_nShape", "3"}}, kTime + 1,
                               {KeyEvent(1, "0")})["m_pBins"]
                             .get<std::vector<int64_t>>());
 }

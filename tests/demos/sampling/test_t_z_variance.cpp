@@ -115,27 +115,33 @@ TEST(Formulas, ExactTextsForKnownValues) {
     const std::string values = fw::Format("%+5.2f%+5.2f%+5.2f", 1.25, -0.40, 3.02);
 
     // Student's t needs df from its part A: 2 for n = 3, set by a run of that size.
-    ProbeWindow<demos::CStutView> small("students-t", {{"m_nSampleSize", "3"}});
-    auto& t = *small.view;
-    t.RunState().mu = 0.0f;
-    auto st = t.ComputeStatistic(sum, squares);
-    EXPECT_EQ("(" + values + t.ClosingText(st), "(+1.25-0.40+3.02)/3 =  1.29   t score =  1.31");
-    EXPECT_EQ(t.LongText(st), "          t score =  1.31");
-    // All values equal: no spread, a t score that is never counted.
-    EXPECT_EQ(t.ComputeStatistic(3.0f, 3.0f).value, 1000000.0f);
+    {
+        ProbeWindow<demos::CStutView> small("students-t", {{"m_nSampleSize", "3"}});
+        auto& t = *small.view;
+        t.RunState().mu = 0.0f;
+        auto st = t.ComputeStatistic(sum, squares);
+        EXPECT_EQ("(" + values + t.ClosingText(st), "(+1.25-0.40+3.02)/3 =  1.29   t score =  1.31");
+        EXPECT_EQ(t.LongText(st), "          t score =  1.31");
+        // All values equal: no spread, a t score that is never counted.
+        EXPECT_EQ(t.ComputeStatistic(3.0f, 3.0f).value, 1000000.0f);
 
-    ProbeWindow<demos::CZentView> zent("zentral-limit", {{"m_nSampleSize", "3"}, {"m_nShape", "0"}});
-    auto& z = *zent.view;
-    z.RunState().mu = 0.0f;
-    auto sz = z.ComputeStatistic(sum, squares);
-    EXPECT_EQ("((" + values + z.ClosingText(sz), "((+1.25-0.40+3.02)/3 -  0.00 ) /  1.67 =  0.77");
-    EXPECT_EQ(z.LongText(sz), "zscore =  0.77");
+    }
+    {
+        ProbeWindow<demos::CZentView> zent("zentral-limit", {{"m_nSampleSize", "3"}, {"m_nShape", "0"}});
+        auto& z = *zent.view;
+        z.RunState().mu = 0.0f;
+        auto sz = z.ComputeStatistic(sum, squares);
+        EXPECT_EQ("((" + values + z.ClosingText(sz), "((+1.25-0.40+3.02)/3 -  0.00 ) /  1.67 =  0.77");
+        EXPECT_EQ(z.LongText(sz), "zscore =  0.77");
 
-    ProbeWindow<demos::CVariView> vari("variance", {{"m_nSampleSize", "3"}});
-    auto& v = *vari.view;
-    auto sv = v.ComputeStatistic(sum, squares);
-    EXPECT_EQ("(" + values + v.ClosingText(sv), "(+1.25-0.40+3.02)/3 =  1.29  variance =  2.93");
-    EXPECT_EQ(v.LongText(sv), "       variance =  2.93");
+    }
+    {
+        ProbeWindow<demos::CVariView> vari("variance", {{"m_nSampleSize", "3"}});
+        auto& v = *vari.view;
+        auto sv = v.ComputeStatistic(sum, squares);
+        EXPECT_EQ("(" + values + v.ClosingText(sv), "(+1.25-0.40+3.02)/3 =  1.29  variance =  2.93");
+        EXPECT_EQ(v.LongText(sv), "       variance =  2.93");
+    }
 }
 
 TEST(Formulas, RunsShowTheirFormatsAndTheLongestFits) {
@@ -292,37 +298,37 @@ double ChiSquareOfRun(const tools::RenderResult& r, float xmin, float xmax,
 TEST(Theory, HistogramsFitTheirCurves) {
     // Student's t from the Normal population against the red t curve (df = 4).
     {
-        auto r = RunDemo("students-t", {{"m_nSamples", "50000"}, {"m_nSampleSize", "5"}, {"m_nShape", "3"}},
-                         {Key(1, "0")}, {1024, 700}, 777);
-        const float count = float(nlohmann::json::parse(r.stateJson)["m_fCount"]);
-        const double df = 4, e = -2.5;
-        auto g = [&](float x) { return float(std::pow(1.0 + x * x / df, e)); };
-        const float hw = (10.0f / 944.0f) * 0.5f;
-        const float scaled = count * 0.5f / core::Integrate(0.0f, 5.0f, 0.2f * hw, g);
-        int groups = 0;
-        const double chi2 = ChiSquareOfRun(r, -5, 5, g, scaled, &groups);
-        EXPECT_LT(chi2, groups + 6 * std::sqrt(2.0 * groups)) << "t, groups " << groups;
+            auto r = RunDemo("students-t", {{"m_nSamples", "50000"}, {"m_nSampleSize", "5"}, {"m_nShape", "3"}},
+                             {Key(1, "0")}, {1024, 700}, 777);
+            const float count = float(nlohmann::json::parse(r.stateJson)["m_fCount"]);
+            const double df = 4, e = -2.5;
+            auto g = [&](float x) { return float(std::pow(1.0 + x * x / df, e)); };
+            const float hw = (10.0f / 944.0f) * 0.5f;
+            const float scaled = count * 0.5f / core::Integrate(0.0f, 5.0f, 0.2f * hw, g);
+            int groups = 0;
+            const double chi2 = ChiSquareOfRun(r, -5, 5, g, scaled, &groups);
+            EXPECT_LT(chi2, groups + 6 * std::sqrt(2.0 * groups)) << "t, groups " << groups;
     }
     // Zentral Limit against the standard normal, n = 30 from the V-shaped population.
     {
-        auto r = RunDemo("zentral-limit", {{"m_nSamples", "50000"}, {"m_nSampleSize", "30"}}, {Key(1, "0")},
-                         {1024, 700}, 778);
-        const float count = float(nlohmann::json::parse(r.stateJson)["m_fCount"]);
-        auto phi = [](float x) { return float(std::exp(-0.5 * x * x) / std::sqrt(6.283185307179586)); };
-        int groups = 0;
-        const double chi2 = ChiSquareOfRun(r, -3, 3, phi, count, &groups);
-        EXPECT_LT(chi2, groups + 6 * std::sqrt(2.0 * groups)) << "z, groups " << groups;
+            auto r = RunDemo("zentral-limit", {{"m_nSamples", "50000"}, {"m_nSampleSize", "30"}}, {Key(1, "0")},
+                             {1024, 700}, 778);
+            const float count = float(nlohmann::json::parse(r.stateJson)["m_fCount"]);
+            auto phi = [](float x) { return float(std::exp(-0.5 * x * x) / std::sqrt(6.283185307179586)); };
+            int groups = 0;
+            const double chi2 = ChiSquareOfRun(r, -3, 3, phi, count, &groups);
+            EXPECT_LT(chi2, groups + 6 * std::sqrt(2.0 * groups)) << "z, groups " << groups;
     }
     // Sample variances from the Normal population against the chi-square curve (df = 9).
     {
-        auto r = RunDemo("variance", {{"m_nSamples", "50000"}, {"m_nShape", "3"}}, {Key(1, "0")}, {1024, 700}, 779);
-        const float count = float(nlohmann::json::parse(r.stateJson)["m_fCount"]);
-        auto f = [](float x) { return demos::ChiSquareCurve(x, 0.5 * 9 - 1, 9.0); };
-        const float hw = (4.0f / 944.0f) * 0.5f;
-        const float scaled = count / core::Integrate(0.0f, 4.0f, 0.2f * hw, f);
-        int groups = 0;
-        const double chi2 = ChiSquareOfRun(r, 0, 4, f, scaled, &groups);
-        EXPECT_LT(chi2, groups + 6 * std::sqrt(2.0 * groups)) << "variance, groups " << groups;
+            auto r = RunDemo("variance", {{"m_nSamples", "50000"}, {"m_nShape", "3"}}, {Key(1, "0")}, {1024, 700}, 779);
+            const float count = float(nlohmann::json::parse(r.stateJson)["m_fCount"]);
+            auto f = [](float x) { return demos::ChiSquareCurve(x, 0.5 * 9 - 1, 9.0); };
+            const float hw = (4.0f / 944.0f) * 0.5f;
+            const float scaled = count / core::Integrate(0.0f, 4.0f, 0.2f * hw, f);
+            int groups = 0;
+            const double chi2 = ChiSquareOfRun(r, 0, 4, f, scaled, &groups);
+            EXPECT_LT(chi2, groups + 6 * std::sqrt(2.0 * groups)) << "variance, groups " << groups;
     }
 }
 
