@@ -1,71 +1,76 @@
 #include "app/catalogue.h"
 
-#include "demos/sampling/central_limit.h"
-#include "demos/sampling/students_t.h"
-#include "demos/sampling/variance.h"
-#include "demos/sampling/zentral_limit.h"
-#include "demos/sampling/complete_means.h"
 #include "demos/anova/anova.h"
 #include "demos/anova/anova2.h"
 #include "demos/correlation/correlation.h"
 #include "demos/correlation/regression.h"
+#include "demos/sampling/central_limit.h"
+#include "demos/sampling/complete_means.h"
+#include "demos/sampling/students_t.h"
+#include "demos/sampling/variance.h"
+#include "demos/sampling/zentral_limit.h"
 #include "demos/spinners/binomial.h"
 #include "demos/spinners/binomial_spinner.h"
 #include "demos/spinners/central_spinner.h"
 #include "demos/testing/alpha.h"
 #include "demos/testing/power.h"
+#include "resources/ids.h"
 
 namespace app {
 
 namespace {
 
-template <typename Doc>
-std::function<std::unique_ptr<fw::Document>()> Make() {
-    return [] { return std::make_unique<Doc>(); };
-}
+using namespace resources;
 
-template <typename View>
-std::function<std::unique_ptr<fw::View>()> MakeV() {
-    return [] { return std::make_unique<View>(); };
-}
-
-std::string TemplateString(const std::string& docName, const std::string& stem, const std::string& ext) {
+// One line of the table below.
+template <typename Doc, typename View>
+CatalogueEntry Demo(int resourceId, const std::string& docName, const std::string& newName,
+                    const std::string& stem, const std::string& ext, const std::string& renderName,
+                    DemoMenu menu) {
     // "\nCentral Limit\nCentral Limit Demonstration\nCent Files (*.cnt)\n.cnt\nCent.Document\nCent Document"
-    std::string newName = docName == "Variance" ? "Sample Variance Demonstration" : docName + " Demonstration";
-    return "\n" + docName + "\n" + newName + "\n" + stem + " Files (*." + ext + ")\n." + ext + "\n" + stem +
-           ".Document\n" + stem + " Document";
+    std::string tmpl = "\n" + docName + "\n" + newName + "\n" + stem + " Files (*." + ext + ")\n." + ext + "\n" +
+                       stem + ".Document\n" + stem + " Document";
+    return CatalogueEntry{resourceId,
+                          docName,
+                          newName,
+                          stem,
+                          ext,
+                          renderName,
+                          menu,
+                          HelpContextOf(resourceId),
+                          std::move(tmpl),
+                          [] { return std::make_unique<Doc>(); },
+                          [] { return std::make_unique<View>(); }};
 }
 
 std::vector<CatalogueEntry> BuildCatalogue() {
+    using enum DemoMenu;
+    using namespace demos;
     return {
-        {111, TemplateString("Binomial", "Qui", "qui"), "binomial", true, Make<demos::CQuinDoc>(),
-         MakeV<demos::CQuinView>()},
-        {116, TemplateString("Binomial Spinner", "Ski", "ski"), "binomial-spinner", true,
-         Make<demos::CSkinDoc>(), MakeV<demos::CSkinView>()},
-        {110, TemplateString("Complete Means", "All", "all"), "complete-means", true, Make<demos::CAllDoc>(),
-         MakeV<demos::CAllView>()},
-        {4, TemplateString("Central Limit", "Cent", "cnt"), "central-limit", true, Make<demos::CCentDoc>(),
-         MakeV<demos::CCentView>()},
-        {121, TemplateString("Zentral Limit", "Zent", "znt"), "zentral-limit", true, Make<demos::CZentDoc>(),
-         MakeV<demos::CZentView>()},
-        {105, TemplateString("Student's t", "Stut", "stu"), "students-t", true, Make<demos::CStutDoc>(),
-         MakeV<demos::CStutView>()},
-        {106, TemplateString("Variance", "Vari", "var"), "variance", true, Make<demos::CVariDoc>(),
-         MakeV<demos::CVariView>()},
-        {124, TemplateString("Alpha", "Alp", "alp"), "alpha", true, Make<demos::CAlphDoc>(),
-         MakeV<demos::CAlphView>()},
-        {126, TemplateString("Power", "Bet", "bet"), "power", true, Make<demos::CBetaDoc>(),
-         MakeV<demos::CBetaView>()},
-        {3, TemplateString("Correlation", "Kivo", "kvo"), "correlation", false, Make<demos::CCorrDoc>(),
-         MakeV<demos::CCorrView>()},
-        {128, TemplateString("Regression", "Regr", "reg"), "regression", false, Make<demos::CRegrDoc>(),
-         MakeV<demos::CRegrView>()},
-        {112, TemplateString("Anova", "Sco", "sco"), "anova", false, Make<demos::CScorDoc>(),
-         MakeV<demos::CScorView>()},
-        {120, TemplateString("Anova2", "Sc2", "sc2"), "anova2", false, Make<demos::CScor2Doc>(),
-         MakeV<demos::CScor2View>()},
-        {114, TemplateString("Central Spinner", "Sli", "sli"), "central-spinner", true,
-         Make<demos::CSlimDoc>(), MakeV<demos::CSlimView>()},
+        Demo<CQuinDoc, CQuinView>(IDR_BINOMIAL, "Binomial", "Binomial Demonstration", "Qui", "qui", "binomial",
+                                  StartDemo),
+        Demo<CSkinDoc, CSkinView>(IDR_BINOMIAL_SPINNER, "Binomial Spinner", "Binomial Spinner Demonstration", "Ski",
+                                  "ski", "binomial-spinner", StartDemo),
+        Demo<CAllDoc, CAllView>(IDR_COMPLETE_MEANS, "Complete Means", "Complete Means Demonstration", "All", "all",
+                                "complete-means", StartDemo),
+        Demo<CCentDoc, CCentView>(IDR_CENTRAL_LIMIT, "Central Limit", "Central Limit Demonstration", "Cent", "cnt",
+                                  "central-limit", StartDemo),
+        Demo<CZentDoc, CZentView>(IDR_ZENTRAL_LIMIT, "Zentral Limit", "Zentral Limit Demonstration", "Zent", "znt",
+                                  "zentral-limit", StartDemo),
+        Demo<CStutDoc, CStutView>(IDR_STUDENTS_T, "Student's t", "Student's t Demonstration", "Stut", "stu",
+                                  "students-t", StartDemo),
+        Demo<CVariDoc, CVariView>(IDR_VARIANCE, "Variance", "Sample Variance Demonstration", "Vari", "var",
+                                  "variance", StartDemo),
+        Demo<CAlphDoc, CAlphView>(IDR_ALPHA, "Alpha", "Alpha Demonstration", "Alp", "alp", "alpha", StartDemo),
+        Demo<CBetaDoc, CBetaView>(IDR_POWER, "Power", "Power Demonstration", "Bet", "bet", "power", StartDemo),
+        Demo<CCorrDoc, CCorrView>(IDR_CORRELATION, "Correlation", "Correlation Demonstration", "Kivo", "kvo",
+                                  "correlation", MarkerOptions),
+        Demo<CRegrDoc, CRegrView>(IDR_REGRESSION, "Regression", "Regression Demonstration", "Regr", "reg",
+                                  "regression", Plain),
+        Demo<CScorDoc, CScorView>(IDR_ANOVA, "Anova", "Anova Demonstration", "Sco", "sco", "anova", Plain),
+        Demo<CScor2Doc, CScor2View>(IDR_ANOVA2, "Anova2", "Anova2 Demonstration", "Sc2", "sc2", "anova2", Plain),
+        Demo<CSlimDoc, CSlimView>(IDR_CENTRAL_SPINNER, "Central Spinner", "Central Spinner Demonstration", "Sli",
+                                  "sli", "central-spinner", StartDemo),
     };
 }
 
@@ -76,17 +81,16 @@ const std::vector<CatalogueEntry>& Catalogue() {
     return catalogue;
 }
 
-std::vector<const CatalogueEntry*> AvailableEntries() {
-    std::vector<const CatalogueEntry*> out;
-    for (const auto& e : Catalogue()) {
-        if (e.makeDocument && e.makeView) out.push_back(&e);
-    }
-    return out;
-}
-
 const CatalogueEntry* FindByRenderName(const std::string& name) {
     for (const auto& e : Catalogue()) {
         if (e.renderName == name) return &e;
+    }
+    return nullptr;
+}
+
+const CatalogueEntry* FindByResource(int resourceId) {
+    for (const auto& e : Catalogue()) {
+        if (e.resourceId == resourceId) return &e;
     }
     return nullptr;
 }

@@ -10,21 +10,36 @@
 
 namespace app {
 
-// One demonstration type as the program registers it.
-struct CatalogueEntry {
-    int resourceId;
-    std::string templateString;   // seven fields separated by newlines
-    std::string renderName;       // the render tool's name for it
-    bool hasStartDemo;            // its window menu carries "&Start Demo"
-    std::function<std::unique_ptr<fw::Document>()> makeDocument;   // empty: not built yet
-    std::function<std::unique_ptr<fw::View>()> makeView;
+// What a demonstration's window menu carries besides New, Close and Exit.
+enum class DemoMenu {
+    StartDemo,        // "&Start Demo" on the Demo menu
+    Plain,            // nothing more: the run starts by itself
+    MarkerOptions,    // no "Start Demo"; an "Options" menu of circles or letters
 };
 
-// Every demonstration type in catalogue order, Central Spinner last.
+// One demonstration: everything the program, the render tool and the desktop files know
+// of it comes from here.
+struct CatalogueEntry {
+    int resourceId;               // its window, menu and document type
+    std::string docName;          // "Central Limit": the window's title
+    std::string newName;          // "Central Limit Demonstration": its line in the New list
+    std::string fileTypeStem;     // "Cent": "Cent Files (*.cnt)", "Cent.Document"
+    std::string extension;        // "cnt", without the dot
+    std::string renderName;       // the render tool's name for it
+    DemoMenu menu;
+    unsigned helpContext;         // the help topic of its window
+    std::string templateString;   // seven fields separated by newlines, made of the above
+    std::function<std::unique_ptr<fw::Document>()> makeDocument;
+    std::function<std::unique_ptr<fw::View>()> makeView;
+
+    bool HasStartDemo() const { return menu == DemoMenu::StartDemo; }
+    std::string FileTypeName() const { return fileTypeStem + " Document"; }
+};
+
+// Every demonstration in the order of the New list, Central Spinner last.
 const std::vector<CatalogueEntry>& Catalogue();
-// The entries that can be opened, in catalogue order.
-std::vector<const CatalogueEntry*> AvailableEntries();
 const CatalogueEntry* FindByRenderName(const std::string& name);
+const CatalogueEntry* FindByResource(int resourceId);
 std::unique_ptr<fw::DocTemplate> MakeTemplate(const CatalogueEntry& entry);
 
 }  // namespace app

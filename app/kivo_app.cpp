@@ -154,7 +154,7 @@ bool CKivoApp::InitInstance(const StartOptions& options) {
     profile_ = ReadProfile(shell_.ProfilePath());
     recent_ = profile_.recentFiles;
     // 3.
-    for (const CatalogueEntry* e : AvailableEntries()) templates_.push_back(MakeTemplate(*e));
+    for (const CatalogueEntry& e : Catalogue()) templates_.push_back(MakeTemplate(e));
     // 4.
     app_.SetTitle(std::string(LoadString(AFX_IDS_APP_TITLE)));
     if (mainFrame_.OnCreate(options.page) != 0) return false;
@@ -173,7 +173,7 @@ fw::Task<> CKivoApp::StartUp() {
     // 7.
     const std::string question(LoadString(IDS_INTRO_QUESTION));
     const int answer = co_await fw::AskMessageBox(question, fw::MB_YESNO | fw::MB_ICONQUESTION);
-    if (answer == fw::IDNO) app_.WinHelp(kIntroductionContext);
+    if (answer == fw::IDNO) app_.WinHelp(kHelpIntroduction);
     else co_await ChooseNewType();
     // 8.
     shell_.AcceptDroppedFiles();
@@ -194,7 +194,7 @@ bool CKivoApp::OnCommand(int id) {
         case fw::ID_FILE_SAVE: OnFileSave(); return true;
         case fw::ID_APP_ABOUT: OnAppAbout(); return true;
         case fw::ID_APP_EXIT: app_.PostQuitMessage(0); return true;
-        case ID_OPEN_DROPPED:
+        case resources::ID_OPEN_DROPPED:
             while (!dropped_.empty()) {
                 std::string path = dropped_.front();
                 dropped_.pop_front();
@@ -292,7 +292,7 @@ fw::Frame* CKivoApp::OpenDocumentFile(const std::string& path) {
 
 void CKivoApp::DropFiles(const std::vector<std::string>& paths) {
     for (const auto& p : paths) dropped_.push_back(p);
-    app_.PostCommand(ID_OPEN_DROPPED, fw::kMainWindow);
+    app_.PostCommand(resources::ID_OPEN_DROPPED, fw::kMainWindow);
 }
 
 void CKivoApp::OnFileSave() {

@@ -10,6 +10,7 @@
 #include "app/shell.h"
 #include "fw/app.h"
 #include "fw/task.h"
+#include "resources/ids.h"
 
 namespace app {
 
@@ -32,10 +33,6 @@ std::string CommandLineUsage();
 // or writes content: opening a file only creates a window, saving writes zero bytes.
 class CKivoApp : public fw::CommandTarget {
 public:
-    // Files dropped on the main window arrive as this command once they are queued.
-    static constexpr int ID_OPEN_DROPPED = 32800;
-    static constexpr unsigned kIntroductionContext = 0x20087;
-
     CKivoApp(fw::App& app, Shell& shell);
     ~CKivoApp() override;
 

@@ -4,6 +4,7 @@
 #include "app/shell.h"
 #include "fw/cmdui.h"
 #include "gfx/geometry.h"
+#include "resources/ids.h"
 
 namespace app {
 
@@ -11,7 +12,7 @@ namespace app {
 // area, and the fonts, pens and reference size W x H that every view borrows.
 class CMainFrame {
 public:
-    static constexpr int kToolBarId = 59392, kStatusBarId = 59393;
+    static constexpr int kToolBarId = resources::IDW_TOOLBAR, kStatusBarId = resources::IDW_STATUS_BAR;
 
     explicit CMainFrame(Shell& shell) : shell_(shell) {}
 

@@ -1,15 +1,12 @@
 #include "app/menus.h"
 
 #include "app/catalogue.h"
-#include "core/demo_flow.h"
 #include "fw/app.h"
+#include "resources/ids.h"
 
 namespace app {
 
 namespace {
-
-constexpr int kCorrelationMenu = 3;
-constexpr int ID_OPTIONS_CIRCLES = 32773, ID_OPTIONS_LETTERS = 32774;
 
 MenuItem Separator() { return MenuItem{}; }
 
@@ -47,26 +44,24 @@ Menu MainMenu() {
             ViewMenu(), HelpMenu()};
 }
 
-Menu DemoMenu(bool startDemo) {
-    MenuItem demo = Popup("&Demo", {Item("&New\tCtrl+N", fw::ID_FILE_NEW)});
-    if (startDemo) demo.items.push_back(Item("&Start Demo", core::ID_START_DEMO));
-    demo.items.push_back(Item("&Close", fw::ID_FILE_CLOSE));
-    demo.items.push_back(Item("E&xit", fw::ID_APP_EXIT));
-    return {demo, ViewMenu(), WindowMenu(), HelpMenu()};
+Menu WindowMenuOf(const CatalogueEntry& entry) {
+    using namespace resources;
+    MenuItem demo = Popup("&Demo", {Item("&New\tCtrl+N", ID_FILE_NEW)});
+    if (entry.HasStartDemo()) demo.items.push_back(Item("&Start Demo", ID_START_DEMO));
+    demo.items.push_back(Item("&Close", ID_FILE_CLOSE));
+    demo.items.push_back(Item("E&xit", ID_APP_EXIT));
+    Menu m = {demo, ViewMenu(), WindowMenu(), HelpMenu()};
+    if (entry.menu == DemoMenu::MarkerOptions) {
+        m.push_back(Popup("Options", {Item("&Circles", ID_OPTIONS_CIRCLES), Item("&Letters", ID_OPTIONS_LETTERS)}));
+    }
+    return m;
 }
 
 }  // namespace
 
 Menu LoadMenu(int resourceId) {
-    if (resourceId == kCorrelationMenu) {
-        Menu m = DemoMenu(false);
-        m.push_back(Popup("Options", {Item("&Circles", ID_OPTIONS_CIRCLES), Item("&Letters", ID_OPTIONS_LETTERS)}));
-        return m;
-    }
-    for (const auto& e : Catalogue()) {
-        if (e.resourceId == resourceId) return DemoMenu(e.hasStartDemo);
-    }
-    return MainMenu();
+    const CatalogueEntry* entry = FindByResource(resourceId);
+    return entry ? WindowMenuOf(*entry) : MainMenu();
 }
 
 }  // namespace app

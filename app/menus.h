@@ -19,7 +19,7 @@ struct MenuItem {
 // A menu bar: its popups from left to right.
 using Menu = std::vector<MenuItem>;
 
-// The menu of a resource number: 2 is the main menu, shown while no demonstration window
+// The menu of a resource number: IDR_MAINFRAME is the main menu, shown while no demonstration window
 // is open; a catalogue entry's number gives its window menu. Unknown numbers give the
 // main menu.
 Menu LoadMenu(int resourceId);

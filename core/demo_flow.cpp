@@ -8,4 +8,10 @@ void FillBackground(gfx::Surface& dc, gfx::Color colour) {
     dc.SelectBrush(old);
 }
 
+fw::Task<> AskForParameters(fw::View& view, fw::Task<bool> ask, int16_t* showPromptOnCancel) {
+    const bool accepted = co_await std::move(ask);
+    if (!accepted && showPromptOnCancel != nullptr) *showPromptOnCancel = 1;
+    view.Invalidate(false);
+}
+
 }  // namespace core

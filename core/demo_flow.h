@@ -1,12 +1,17 @@
 #pragma once
+#include <cstdint>
+
+#include "fw/task.h"
+#include "fw/view.h"
 #include "gfx/color.h"
 #include "gfx/surface.h"
+#include "resources/ids.h"
 
 // What the demonstrations whose parameter dialog opens at the first paint share.
 namespace core {
 
 // "&Start Demo" on a demonstration window's menu.
-constexpr int ID_START_DEMO = 32775;
+using resources::ID_START_DEMO;
 
 inline constexpr const char* kStartHint = "Use 'Start Demo' on the Demo menu to start the demonstration.";
 // Where the start hint is drawn, and where the background fill starts.
@@ -18,5 +23,11 @@ constexpr gfx::Color kFillBoundary = gfx::RGB(4, 8, 12);
 // Clears the visible view to `colour` by flood-filling from (100, 100) up to
 // kFillBoundary with a solid brush; the previous brush is selected again.
 void FillBackground(gfx::Surface& dc, gfx::Color colour);
+
+// The parameter dialog of a new window's first paint, or of "Start Demo" after a cancel:
+// `ask` opens the demonstration's dialog and takes an OK into the document; then the
+// window is painted again, which starts the run. A cancel at the first paint leaves the
+// start hint (`showPromptOnCancel` set to 1); "Start Demo" passes none.
+fw::Task<> AskForParameters(fw::View& view, fw::Task<bool> ask, int16_t* showPromptOnCancel);
 
 }  // namespace core

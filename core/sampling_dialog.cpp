@@ -1,6 +1,7 @@
 #include "core/sampling_dialog.h"
 
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 
 namespace core {
 
@@ -14,11 +15,11 @@ CSamplingDlg::CSamplingDlg(int resourceId, int32_t samples, int16_t sampleSize, 
       sizeMax_(sizeMax) {}
 
 void CSamplingDlg::DoDataExchange(fw::DataExchange& dx) {
-    KIVO_DDX_TEXT(dx, 1002, m_nSamples);
+    KIVO_DDX_TEXT(dx, resources::IDC_SAMPLES, m_nSamples);
     fw::DDV_MinMaxInt(dx, m_nSamples, 1000, 50000);
-    KIVO_DDX_TEXT(dx, 1001, m_nSampleSize);
+    KIVO_DDX_TEXT(dx, resources::IDC_SAMPLE_SIZE, m_nSampleSize);
     fw::DDV_MinMaxInt(dx, m_nSampleSize, sizeMin_, sizeMax_);
-    KIVO_DDX_RADIO(dx, 1003, m_nShape);
+    KIVO_DDX_RADIO(dx, resources::IDC_SHAPE_UNIFORM, m_nShape);
 }
 
 }  // namespace core

@@ -47,7 +47,7 @@ void CSamplingView::OnInitialUpdate() {
 
 bool CSamplingView::OnCommand(int id) {
     if (id != ID_START_DEMO) return false;
-    if (!Doc().m_bParamsSet) StartRun(StartDemo());
+    if (!Doc().m_bParamsSet) StartRun(AskForParameters(*this, AskParameters(Doc()), nullptr));
     return true;
 }
 
@@ -84,25 +84,9 @@ fw::Task<bool> CSamplingView::AskParameters(CSamplingDoc& doc) {
     doc.m_nSamples = dlg->m_nSamples;
     doc.m_nSampleSize = dlg->m_nSampleSize;
     doc.m_nShape = dlg->m_nShape;
+    doc.m_bParamsSet = 1;
+    doc.m_bShowPrompt = 0;
     co_return true;
-}
-
-fw::Task<> CSamplingView::FirstParameters() {
-    CSamplingDoc& doc = Doc();
-    const bool accepted = co_await AskParameters(doc);
-    if (accepted) doc.m_bParamsSet = 1;
-    else doc.m_bShowPrompt = 1;
-    Invalidate(false);
-}
-
-fw::Task<> CSamplingView::StartDemo() {
-    CSamplingDoc& doc = Doc();
-    const bool accepted = co_await AskParameters(doc);
-    if (accepted) {
-        doc.m_bParamsSet = 1;
-        doc.m_bShowPrompt = 0;
-    }
-    Invalidate(false);
 }
 
 // --- Paint ----------------------------------------------------------------------------
@@ -134,7 +118,7 @@ void CSamplingView::OnDraw(gfx::Surface& dc) {
     dc.SetTextColor(kSamplingBlue);
     // 5. The dialog opens once this paint has shown the window.
     if (!doc.m_bParamsSet) {
-        StartRun(FirstParameters());
+        StartRun(AskForParameters(*this, AskParameters(doc), &doc.m_bShowPrompt));
         return;
     }
     // 6. A finished window: its stored result.
@@ -198,15 +182,11 @@ SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, int* pHL, int* pHT, 
     // 3., 5., 6.
     DrawPopulationPanel(dc);
     // 7.
-    const SamplingAxes axes = PartA();
+    const SamplingAxes axes = ChooseAxes();
     // 8.
     int HL = 0, HR = W - 16;
     const int HT = 30, HB = H - 70;
-    S.left = HL;
-    S.right = HR;
-    S.top = HT;
-    S.bottom = HB;
-    PartB(dc, axes, HL, HT, HR, HB);
+    DrawLabels(dc, axes, HL, HT, HR, HB);
     HL = 40;
     HR = W - 20;
     SetPlotRect(HL, HT, HR, HB);
@@ -239,10 +219,6 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     const int W = frame.m_nRefWidth;
     // 3. Panel edges.
     const int PL = (3 * W) / 4 + 64, PR = W - 16, PT = 30, PB = (frame.m_nRefHeight - 1) / 2 - 80;
-    S.left = PL;
-    S.right = PR;
-    S.top = PT;
-    S.bottom = PB;
     // 5. (the font was chosen in step 4) Name, title and axis labels in blue.
     const std::string name = ShapeName(S.shape);
     const int len = int(name.size());

@@ -38,7 +38,6 @@ struct SamplingRunState {
     int16_t stepMode = 0;
     int16_t delay = 2500;   // ms a formula stays; 0 switches the display off
     int16_t n = 0;
-    int left = 0, top = 0, right = 0, bottom = 0;
     int displayY = 0;
     int centreWidth = 0;
     std::string formulaText;
@@ -55,7 +54,7 @@ struct SampleStatistic {
     float mean = 0.0f;    // the sample mean x-bar
 };
 
-// The axes a demonstration chooses in its part A.
+// The axes a demonstration chooses for its run.
 struct SamplingAxes {
     float xmin = 0, xmax = 0;
     float ymax = 0;   // count-axis maximum
@@ -79,11 +78,11 @@ protected:
     virtual std::unique_ptr<CSamplingDlg> MakeDialog() const = 0;
 
     // Run paint step 7: moments, x range and count-axis maximum.
-    virtual SamplingAxes PartA() = 0;
+    virtual SamplingAxes ChooseAxes() = 0;
     // Run paint step 8: the demonstration's texts, in black, with HL = 0, HR = W - 16. The
     // shared ones come from DrawSampleCounts and DrawZeroLabel, in the order the
     // demonstration draws them.
-    virtual void PartB(gfx::Surface& dc, const SamplingAxes& axes, int HL, int HT, int HR, int HB) = 0;
+    virtual void DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, int HL, int HT, int HR, int HB) = 0;
     // The statistic generator's own steps.
     virtual const char* FormulaOpening() const { return "("; }
     virtual bool NeedsSumOfSquares() const { return false; }
@@ -104,11 +103,8 @@ protected:
                             const CurveFunction& density, int HL, int HR);
 
 private:
-    // Opens the dialog; on OK copies the three fields into the document and returns true.
+    // Opens the dialog; on OK takes the three fields into the document and returns true.
     fw::Task<bool> AskParameters(CSamplingDoc& doc);
-    // Paint step 5, the dialog of a new window, and "Start Demo" after a cancel.
-    fw::Task<> FirstParameters();
-    fw::Task<> StartDemo();
     // The paint that performs the run, drawn step by step by the window's run.
     fw::Task<> RunDemo();
     // Paint steps 2 to 4, which every paint draws first.

@@ -485,10 +485,10 @@ void App::RequestHelp(WindowId target) {
     }
     if (Frame* f = FindFrame(target); f != nullptr && !f->closing_) {
         if (f->view_->OnHelp()) return;
-        WinHelp(0x20000u + unsigned(f->template_->ResourceId()));
+        WinHelp(resources::HelpContextOf(f->template_->ResourceId()));
         return;
     }
-    WinHelp(0x20000u + 2u);
+    WinHelp(resources::HelpContextOf(resources::IDR_MAINFRAME));
 }
 
 // --- Dialogs, message boxes, help ---------------------------------------------------

@@ -14,6 +14,7 @@
 #include "fw/platform.h"
 #include "fw/run.h"
 #include "fw/view.h"
+#include "resources/ids.h"
 
 namespace fw {
 
@@ -51,13 +52,7 @@ struct Accelerator {
 };
 
 // Framework commands that every frame understands.
-enum FrameworkCommand : int {
-    ID_FILE_NEW = 57600, ID_FILE_OPEN = 57601, ID_FILE_CLOSE = 57602, ID_FILE_SAVE = 57603,
-    ID_APP_ABOUT = 57664, ID_APP_EXIT = 57665, ID_HELP_INDEX = 57666, ID_HELP_USING = 57667,
-    ID_CONTEXT_HELP = 57668, ID_HELP = 57669, ID_DEFAULT_HELP = 57670,
-    ID_WINDOW_CASCADE = 57650, ID_WINDOW_TILE_HORZ = 57651,
-    ID_VIEW_TOOLBAR = 59392, ID_VIEW_STATUS_BAR = 59393,
-};
+using enum resources::FrameworkCommand;
 
 // The application: message queue, timers, clocks, windows and command routing.
 // One exists at a time; App::Get() reaches it.

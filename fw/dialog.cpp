@@ -89,7 +89,7 @@ void Dialog::Click(int id) {
 }
 
 void Dialog::Help() {
-    if (!OnHelp()) App::Get().WinHelp(0x20002u);
+    if (!OnHelp()) App::Get().WinHelp(resources::HelpContextOf(resources::IDR_MAINFRAME));
 }
 
 bool Dialog::OnInitDialog() {
@@ -109,7 +109,7 @@ void Dialog::OnOK() {
 void Dialog::OnCancel() { EndDialog(IDCANCEL); }
 
 bool Dialog::OnHelp() {
-    if (App::Exists()) App::Get().WinHelp(0x20000u + unsigned(tmpl_.resourceId));
+    if (App::Exists()) App::Get().WinHelp(resources::HelpContextOf(tmpl_.resourceId));
     return true;
 }
 

@@ -89,7 +89,7 @@ public:
     virtual void OnCommand(int id);       // default: OK and Cancel
     virtual void OnOK();                  // default: UpdateData(true), then EndDialog(IDOK)
     virtual void OnCancel();
-    virtual bool OnHelp();                // default: help topic 0x20000 + resource number
+    virtual bool OnHelp();                // default: the help topic of its resource number
     virtual void DoDataExchange(DataExchange&) {}
 
     bool UpdateData(bool saveAndValidate);

@@ -38,11 +38,16 @@ bool View::MustStop() const {
     return frame == nullptr || frame->IsClosing();
 }
 
-bool View::StartRun(Task<> body) {
-    if (run_ || !App::Exists()) return false;
+gfx::Surface& View::NewRunSurface() {
     runSurface_.emplace(bitmap_, page_);
     runSurface_->SetTextLog(textLog_);
     runSurface_->SetDrawingLog(&drawing_);
+    return *runSurface_;
+}
+
+bool View::StartRun(Task<> body) {
+    if (run_ || !App::Exists()) return false;
+    NewRunSurface();
     run_ = std::make_unique<Run>(id_, std::move(body));
     Begin();
     return true;
@@ -50,10 +55,7 @@ bool View::StartRun(Task<> body) {
 
 bool View::StartRun(const std::function<Task<>(gfx::Surface&)>& paint) {
     if (run_ || !App::Exists()) return false;
-    runSurface_.emplace(bitmap_, page_);
-    runSurface_->SetTextLog(textLog_);
-    runSurface_->SetDrawingLog(&drawing_);
-    run_ = std::make_unique<Run>(id_, paint(*runSurface_));
+    run_ = std::make_unique<Run>(id_, paint(NewRunSurface()));
     Begin();
     return true;
 }
@@ -73,14 +75,7 @@ void DrawNow(Task<> paint) {
 
 bool View::RunInProgress() const { return run_ != nullptr; }
 
-gfx::Surface& View::RunSurface() {
-    if (!runSurface_) {
-        runSurface_.emplace(bitmap_, page_);
-        runSurface_->SetTextLog(textLog_);
-        runSurface_->SetDrawingLog(&drawing_);
-    }
-    return *runSurface_;
-}
+gfx::Surface& View::RunSurface() { return runSurface_ ? *runSurface_ : NewRunSurface(); }
 
 void View::SetTextLog(std::vector<gfx::TextRecord>* log) {
     textLog_ = log;
@@ -90,13 +85,17 @@ void View::SetTextLog(std::vector<gfx::TextRecord>* log) {
 void View::SetClientSize(gfx::Size device) {
     int w = device.cx > 0 ? device.cx : 1, h = device.cy > 0 ? device.cy : 1;
     if (w == bitmap_.Width() && h == bitmap_.Height()) return;
-    if (run_ && drawing_.Complete()) {
+    if (!run_) {
+        // The paint that follows draws the window afresh.
+        bitmap_.Resize(w, h);
+    } else if (drawing_.Complete()) {
         // Mid-run: everything the run has drawn so far, drawn again at the new size; the
         // run goes on at the new scale.
         bitmap_.Resize(w, h);
         drawing_.Replay(bitmap_, page_);
     } else {
-        bitmap_.Resize(w, h);
+        // A run that has drawn more than the log keeps: its picture stretched to the size.
+        bitmap_ = bitmap_.Scaled(w, h);
     }
     if (runSurface_) runSurface_->TargetResized();
     MarkChanged();

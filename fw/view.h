@@ -102,6 +102,7 @@ public:
 private:
     friend class App;
     void Begin();
+    gfx::Surface& NewRunSurface();
     Document* document_ = nullptr;
     Frame* frame_ = nullptr;
     WindowId id_ = 0;

@@ -34,4 +34,14 @@ void Bitmap::Resize(int width, int height, Color fill) {
     height_ = height;
 }
 
+Bitmap Bitmap::Scaled(int width, int height) const {
+    Bitmap out(width, height);
+    if (width_ <= 0 || height_ <= 0) return out;
+    for (int y = 0; y < height; ++y) {
+        const int sy = int(int64_t(y) * height_ / height);
+        for (int x = 0; x < width; ++x) out.Row(y)[x] = Row(sy)[int(int64_t(x) * width_ / width)];
+    }
+    return out;
+}
+
 }  // namespace gfx

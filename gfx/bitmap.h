@@ -22,6 +22,8 @@ public:
     void Fill(Color c);
     // Keeps the overlapping top-left part of the old pixels; new area gets `fill`.
     void Resize(int width, int height, Color fill = RGB(255, 255, 255));
+    // The picture stretched (or shrunk) to another size, nearest pixel.
+    Bitmap Scaled(int width, int height) const;
 
     const uint32_t* Row(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
     uint32_t* Row(int y) { return pixels_.data() + size_t(y) * size_t(width_); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <string_view>
 
 namespace gfx {
 
@@ -29,5 +31,9 @@ struct Rect {
     }
     constexpr bool operator==(const Rect&) const = default;
 };
+
+// A size written "WxH" (or "WXH"), each side from 1 to 16384 pixels; nothing for any
+// other text.
+std::optional<Size> ParseSize(std::string_view text);
 
 }  // namespace gfx

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "resources/dialog_sets.h"
+#include "resources/ids.h"
 
 namespace resources {
 
@@ -31,11 +32,11 @@ std::map<int, DialogTemplate> BuildTemplates() {
     t[IDD_ALPHA] = DialogTemplate{
         IDD_ALPHA, "Choose Parameters", 0, 0, 168, 93, "MS Sans Serif", 8,
         {
-            ControlTemplate{ControlKind::RadioButton, 1003, 17, 9, 43, 10, "Normal", kAuto | kGroup | kLeftText | kTabStop},
-            ControlTemplate{ControlKind::RadioButton, 1004, 17, 25, 43, 10, "Student's", kAuto | kLeftText},
-            ControlTemplate{ControlKind::RadioButton, 1005, 17, 41, 43, 10, "ChiSquare", kAuto | kLeftText},
-            ControlTemplate{ControlKind::RadioButton, 1011, 107, 15, 43, 10, "One-tailed", kAuto | kGroup | kLeftText | kTabStop},
-            ControlTemplate{ControlKind::RadioButton, 1012, 107, 32, 44, 10, "Two-tailed", kAuto | kLeftText},
+            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_NORMAL, 17, 9, 43, 10, "Normal", kAuto | kGroup | kLeftText | kTabStop},
+            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_STUDENTS, 17, 25, 43, 10, "Student's", kAuto | kLeftText},
+            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_CHISQUARE, 17, 41, 43, 10, "ChiSquare", kAuto | kLeftText},
+            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_ONE_TAILED, 107, 15, 43, 10, "One-tailed", kAuto | kGroup | kLeftText | kTabStop},
+            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_TWO_TAILED, 107, 32, 44, 10, "Two-tailed", kAuto | kLeftText},
             ControlTemplate{ControlKind::DefPushButton, 1, 16, 70, 50, 14, "OK", kGroup | kTabStop},
             ControlTemplate{ControlKind::PushButton, 2, 103, 70, 50, 14, "Cancel", kTabStop},
         }};
@@ -43,7 +44,7 @@ std::map<int, DialogTemplate> BuildTemplates() {
     t[IDD_POWER] = DialogTemplate{
         IDD_POWER, "Enter Sample Size", 0, 0, 186, 92, "MS Sans Serif", 8,
         {
-            ControlTemplate{ControlKind::Edit, 1002, 94, 27, 40, 13, "", kBorder | kAutoHScroll | kTabStop},
+            ControlTemplate{ControlKind::Edit, IDC_POWER_SAMPLE_SIZE, 94, 27, 40, 13, "", kBorder | kAutoHScroll | kTabStop},
             ControlTemplate{ControlKind::DefPushButton, 1, 24, 68, 50, 14, "OK", kTabStop},
             ControlTemplate{ControlKind::PushButton, 2, 110, 68, 50, 14, "Cancel", kTabStop},
             ControlTemplate{ControlKind::Static, -1, 50, 29, 40, 8, "Sample Size", 0},

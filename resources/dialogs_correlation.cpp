@@ -1,19 +1,19 @@
-#include "demos/correlation/ids.h"
 #include "resources/dialog_sets.h"
+#include "resources/ids.h"
 
 namespace resources {
 
 void AddCorrelationDialogs(std::map<int, fw::DialogTemplate>& t) {
     using fw::ControlKind;
     using fw::ControlTemplate;
-    t[demos::IDD_PAIRS] = fw::DialogTemplate{
-        demos::IDD_PAIRS, "How many pairs?", 125, 0, 134, 48, "MS Sans Serif", 8,
+    t[IDD_PAIRS] = fw::DialogTemplate{
+        IDD_PAIRS, "How many pairs?", 125, 0, 134, 48, "MS Sans Serif", 8,
         {
             ControlTemplate{ControlKind::DefPushButton, 1, 100, 2, 31, 14, "OK", fw::kGroup | fw::kTabStop},
             ControlTemplate{ControlKind::PushButton, 2, 101, 32, 31, 14, "Cancel", fw::kTabStop},
             ControlTemplate{ControlKind::Static, -1, 1, 8, 73, 31,
                             "How many pairs of points do you want to interchange? (1 - 10)", 0},
-            ControlTemplate{ControlKind::Edit, demos::IDC_PAIRS_EDIT, 74, 15, 18, 13, "",
+            ControlTemplate{ControlKind::Edit, IDC_PAIRS_EDIT, 74, 15, 18, 13, "",
                             fw::kBorder | fw::kAutoHScroll | fw::kTabStop},
         }};
 }

@@ -1,4 +1,5 @@
 #include "resources/dialog_sets.h"
+#include "resources/ids.h"
 
 namespace resources {
 
@@ -21,12 +22,12 @@ fw::DialogTemplate SamplingDialog(int id, const char* caption, std::initializer_
     using fw::kTabStop;
     fw::DialogTemplate t{id, caption, 0, 0, 186, 92, "MS Sans Serif", 8, {}};
     t.controls = {
-        ControlTemplate{ControlKind::Edit, 1001, 68, 32, 40, 13, "", kBorder | kAutoHScroll | kTabStop | kGroup},
-        ControlTemplate{ControlKind::Edit, 1002, 68, 9, 40, 13, "", kBorder | kAutoHScroll | kTabStop},
-        ControlTemplate{ControlKind::RadioButton, 1003, 136, 10, 44, 10, "Uniform", kAuto | kGroup},
-        ControlTemplate{ControlKind::RadioButton, 1004, 136, 23, 44, 10, "V-shaped", kAuto},
-        ControlTemplate{ControlKind::RadioButton, 1005, 136, 36, 44, 10, "Triangular", kAuto},
-        ControlTemplate{ControlKind::RadioButton, 1006, 136, 49, 44, 10, "Normal", kAuto},
+        ControlTemplate{ControlKind::Edit, IDC_SAMPLE_SIZE, 68, 32, 40, 13, "", kBorder | kAutoHScroll | kTabStop | kGroup},
+        ControlTemplate{ControlKind::Edit, IDC_SAMPLES, 68, 9, 40, 13, "", kBorder | kAutoHScroll | kTabStop},
+        ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_UNIFORM, 136, 10, 44, 10, "Uniform", kAuto | kGroup},
+        ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_VSHAPED, 136, 23, 44, 10, "V-shaped", kAuto},
+        ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_TRIANGULAR, 136, 36, 44, 10, "Triangular", kAuto},
+        ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_NORMAL, 136, 49, 44, 10, "Normal", kAuto},
         ControlTemplate{ControlKind::PushButton, 2, 111, 73, 50, 14, "Cancel", kTabStop | kGroup},
         ControlTemplate{ControlKind::DefPushButton, 1, 26, 73, 50, 14, "OK", kTabStop},
     };
@@ -42,7 +43,7 @@ fw::DialogTemplate SamplingDialog(int id, const char* caption, std::initializer_
 
 namespace {
 
-// Resource 109: the population size N and the sample size n.
+// The population size N and the sample size n.
 fw::DialogTemplate CompleteMeansDialog() {
     using fw::ControlKind;
     using fw::ControlTemplate;
@@ -50,10 +51,10 @@ fw::DialogTemplate CompleteMeansDialog() {
     using fw::kBorder;
     using fw::kGroup;
     using fw::kTabStop;
-    fw::DialogTemplate t{109, "Parameters", 0, 0, 186, 92, "MS Sans Serif", 8, {}};
+    fw::DialogTemplate t{IDD_COMPLETE_MEANS, "Parameters", 0, 0, 186, 92, "MS Sans Serif", 8, {}};
     t.controls = {
-        ControlTemplate{ControlKind::Edit, 1002, 65, 16, 40, 13, "", kBorder | kAutoHScroll | kTabStop | kGroup},
-        ControlTemplate{ControlKind::Edit, 1001, 65, 62, 40, 13, "", kBorder | kAutoHScroll | kTabStop},
+        ControlTemplate{ControlKind::Edit, IDC_COMPLETE_POP_SIZE, 65, 16, 40, 13, "", kBorder | kAutoHScroll | kTabStop | kGroup},
+        ControlTemplate{ControlKind::Edit, IDC_COMPLETE_SAMPLE_SIZE, 65, 62, 40, 13, "", kBorder | kAutoHScroll | kTabStop},
         ControlTemplate{ControlKind::DefPushButton, 1, 128, 17, 50, 14, "OK", kTabStop},
         ControlTemplate{ControlKind::PushButton, 2, 128, 59, 50, 14, "Cancel", kTabStop},
         ControlTemplate{ControlKind::Static, -1, 9, 18, 49, 8, "Population Size", 0},
@@ -67,19 +68,19 @@ fw::DialogTemplate CompleteMeansDialog() {
 }  // namespace
 
 void AddSamplingDialogs(std::map<int, fw::DialogTemplate>& t) {
-    t[103] = SamplingDialog(103, "Choose Parameters",
+    t[IDD_CENTRAL_LIMIT] = SamplingDialog(IDD_CENTRAL_LIMIT, "Choose Parameters",
                             {{"Number of Samples", 3, 9, 62, 8}, {"(1000-50000)", 14, 18, 51, 8},
                              {"Sample Size", 13, 33, 41, 8}, {"(1-100)", 22, 41, 44, 8}});
-    t[107] = SamplingDialog(107, "Choose Parameters",
+    t[IDD_STUDENTS_T] = SamplingDialog(IDD_STUDENTS_T, "Choose Parameters",
                             {{"Number of Samples", 4, 7, 62, 8}, {"(1000-50000)", 16, 16, 50, 8},
                              {"Sample Size", 15, 31, 39, 8}, {"(2-100)", 22, 39, 45, 8}});
-    t[125] = SamplingDialog(125, "Choose Parameters",
+    t[IDD_ZENTRAL_LIMIT] = SamplingDialog(IDD_ZENTRAL_LIMIT, "Choose Parameters",
                             {{"Number of Samples", 3, 9, 62, 8}, {"Sample Size", 14, 33, 41, 8},
                              {"(1000-50000)", 15, 17, 52, 8}, {"(1-100)", 23, 41, 42, 8}});
-    t[108] = SamplingDialog(108, "Dialog",
+    t[IDD_VARIANCE] = SamplingDialog(IDD_VARIANCE, "Dialog",
                             {{"Number of Samples", 3, 9, 62, 8}, {"Sample Size", 14, 33, 41, 8},
                              {"(1000-50000)", 15, 17, 51, 8}, {"(2-50)", 23, 41, 43, 8}});
-    t[109] = CompleteMeansDialog();
+    t[IDD_COMPLETE_MEANS] = CompleteMeansDialog();
 }
 
 }  // namespace resources

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/catalogue.h"
 #include "fw/platform.h"
 #include "gfx/png.h"
 #include "tools/render.h"
@@ -76,9 +77,7 @@ int main(int argc, char** argv) {
     };
 
     if (list) {
-        for (const auto& [name, built] : tools::DemoNames()) {
-            std::cout << name << (built ? "" : "\t(not built yet)") << "\n";
-        }
+        for (const auto& e : app::Catalogue()) std::cout << e.renderName << "\n";
         return 0;
     }
     if (demo.empty()) return usage("name a demonstration (see --list)");

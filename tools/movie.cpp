@@ -28,4 +28,31 @@ bool MovieRecorder::Finish(uint32_t end, const gfx::Bitmap& screen) {
     return gif_.AddFrame(shown_, int(cs > 0 ? cs : 1));
 }
 
+RunMovie::~RunMovie() {
+    if (demo_ != nullptr) demo_->Platform().onRefresh = nullptr;
+}
+
+bool RunMovie::Start(HeadlessDemo& demo, const std::string& path, gfx::Size size, int fps, std::string* error) {
+    if (!gif_.Open(path, size.cx, size.cy, error)) return false;
+    demo_ = &demo;
+    path_ = path;
+    recorder_.emplace(gif_, fps);
+    demo.Platform().onRefresh = [this] {
+        fw::Frame* frame = demo_->Window();
+        if (frame != nullptr && ok_) ok_ = recorder_->Show(demo_->Platform().TickCount(), frame->GetView().Bitmap());
+    };
+    return true;
+}
+
+bool RunMovie::Finish(uint32_t end, const gfx::Bitmap* last, std::string* error) {
+    if (last != nullptr) ok_ = ok_ && recorder_->Finish(end, *last);
+    std::string closeError;
+    // After a frame that could not be written the file is abandoned, not closed.
+    if (!ok_ || !gif_.Close(&closeError)) {
+        *error = closeError.empty() ? "cannot write " + path_ : closeError;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace tools

@@ -10,28 +10,16 @@
 #include "gfx/bitmap.h"
 #include "gfx/geometry.h"
 #include "gfx/surface.h"
+#include "tools/script.h"
 
 namespace tools {
 
-// One scripted input: at `at` ms after the window was created.
-struct ScriptEvent {
-    enum class Kind { Key, Click, RightClick, Command, DialogOk, DialogCancel };
-    uint32_t at = 0;
-    Kind kind = Kind::Key;
-    int vk = 0, scan = 0;                     // Key
-    gfx::Point pt{};                          // Click, RightClick: logical page coordinates
-    int command = 0;                          // Command
-    std::vector<std::pair<std::string, std::string>> members;   // DialogOk
-};
-
-// Parses an events file: one event a line, "MILLISECONDS ACTION ARGS"; blank lines and
-// lines starting with '#' are skipped. Returns false with a message naming the line.
-bool ParseEvents(const std::string& text, std::vector<ScriptEvent>* out, std::string* error);
-// Parses "WxH".
-bool ParseSize(const std::string& text, gfx::Size* out);
-// Parses a key name of the events file ("0"-"9", "kp0"-"kp9", "esc", "f1", "space",
-// "enter", "numlock", letters).
-bool ParseKeyName(const std::string& name, int* vk, int* scan);
+// The tool's size options, read as every "WxH" in the program is.
+inline bool ParseSize(const std::string& text, gfx::Size* out) {
+    const std::optional<gfx::Size> size = gfx::ParseSize(text);
+    if (size) *out = *size;
+    return size.has_value();
+}
 
 struct RenderRequest {
     std::string demo;

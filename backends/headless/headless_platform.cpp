@@ -137,13 +137,14 @@ int HeadlessPlatform::AnswerDialog(fw::Dialog& dialog) {
         if (!dialog.SetMember(member, value)) {
             std::string known;
             for (const auto& n : dialog.MemberNames()) known += (known.empty() ? "" : ", ") + n;
-            problems.push_back("the dialog has no field " + member + " (its fields: " + known + ")");
+            problems.push_back({Problem::Kind::UnknownField,
+                                "the dialog has no field " + member + " (its fields: " + known + ")"});
         }
     }
     dialog.Click(fw::IDOK);
     if (!dialog.IsEnded()) {
         // The dialog refused the entry and stays open, waiting for a correction.
-        problems.push_back("the dialog refused the entry: " + dialog.LastError());
+        problems.push_back({Problem::Kind::RefusedEntry, "the dialog refused the entry: " + dialog.LastError()});
         Stuck(true);
         fw::App::Get().PostQuitMessage(0);
         return fw::IDCANCEL;

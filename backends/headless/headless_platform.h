@@ -25,6 +25,16 @@ public:
         std::vector<std::pair<std::string, std::string>> members;   // member, entry
     };
 
+    // Something in the script that did not fit what the program asked.
+    struct Problem {
+        enum class Kind {
+            UnknownField,   // an answer named a member the dialog does not have
+            RefusedEntry,   // the dialog refused the entries and stayed open
+        };
+        Kind kind;
+        std::string message;   // for the user
+    };
+
     HeadlessPlatform(int64_t calendarSeconds, gfx::Size clientSize);
 
     // Input, in the order it is to arrive. `msg.pt` of mouse events is in logical page
@@ -56,7 +66,7 @@ public:
     // What happened, for tests and the render tool.
     std::vector<fw::HelpRequest> helpLog;
     std::vector<std::string> messageBoxLog;
-    std::vector<std::string> problems;   // entries a dialog refused, unknown members
+    std::vector<Problem> problems;
     int dialogsShown = 0;
     bool stuck() const { return stuck_; }
     bool waiting() const { return waiting_; }

@@ -27,6 +27,7 @@
 #include "backends/qt/qt_images.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/view_widget.h"
+#include "resources/ids.h"
 #include "resources/images.h"
 #include "resources/strings.h"
 
@@ -36,7 +37,6 @@ namespace {
 
 constexpr const char* kCommandProperty = "kivoCommand";
 constexpr const char* kWindowListProperty = "kivoWindowList";
-constexpr unsigned kHelpCommandBase = 0x10000, kHelpResourceBase = 0x20000;
 
 QString Text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
@@ -293,7 +293,7 @@ bool MainWindow::ContextHelpClick(QObject* watched, QMouseEvent* event) {
         LeaveContextHelpMode();
         return w->window() == this;
     }
-    unsigned context = kHelpResourceBase + resources::IDR_MAINFRAME;
+    unsigned context = resources::HelpContextOf(resources::IDR_MAINFRAME);
     for (QWidget* p = w; p != nullptr && p != this; p = p->parentWidget()) {
         fw::WindowId id = 0;
         if (auto* v = qobject_cast<ViewWidget*>(p)) {
@@ -302,13 +302,13 @@ bool MainWindow::ContextHelpClick(QObject* watched, QMouseEvent* event) {
             if (auto* v2 = qobject_cast<ViewWidget*>(sub->widget())) id = v2->Id();
         } else if (auto* b = qobject_cast<QToolButton*>(p); b != nullptr && b->defaultAction() != nullptr) {
             if (int cmd = CommandOf(b->defaultAction()); cmd != 0) {
-                context = kHelpCommandBase + unsigned(cmd);
+                context = resources::HelpContextOfCommand(cmd);
                 break;
             }
         }
         if (id != 0) {
             if (fw::Frame* f = fw::App::Get().FindFrame(id)) {
-                context = kHelpResourceBase + unsigned(f->GetTemplate().ResourceId());
+                context = resources::HelpContextOf(f->GetTemplate().ResourceId());
             }
             break;
         }
@@ -571,7 +571,7 @@ void MainWindow::UpdateIndicators() {
 void MainWindow::Command(int id) {
     if (helpMode_) {
         LeaveContextHelpMode();
-        fw::App::Get().WinHelp(kHelpCommandBase + unsigned(id));
+        fw::App::Get().WinHelp(resources::HelpContextOfCommand(id));
         return;
     }
     if (fw::App::Exists()) fw::App::Get().PostCommand(id, ActiveId());

@@ -8,7 +8,7 @@
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
 #include "core/random.h"
-#include "demos/correlation/ids.h"
+#include "resources/ids.h"
 #include "demos/correlation/scatter_layout.h"
 #include "fw/app.h"
 #include "fw/run.h"
@@ -101,8 +101,8 @@ bool CCorrDoc::OnNewDocument() {
 }
 
 bool CCorrDoc::OnCommand(int id) {
-    if (id != ID_OPTIONS_CIRCLES && id != ID_OPTIONS_LETTERS) return false;
-    const int16_t mode = id == ID_OPTIONS_LETTERS ? 1 : 0;
+    if (id != resources::ID_OPTIONS_CIRCLES && id != resources::ID_OPTIONS_LETTERS) return false;
+    const int16_t mode = id == resources::ID_OPTIONS_LETTERS ? 1 : 0;
     if (m_nMarkerMode != mode) {
         m_nMarkerMode = mode;
         scatter::UpdateAllViews(*this);
@@ -111,9 +111,9 @@ bool CCorrDoc::OnCommand(int id) {
 }
 
 bool CCorrDoc::OnUpdateCommand(int id, fw::CmdUI& ui) {
-    if (id != ID_OPTIONS_CIRCLES && id != ID_OPTIONS_LETTERS) return false;
+    if (id != resources::ID_OPTIONS_CIRCLES && id != resources::ID_OPTIONS_LETTERS) return false;
     ui.Enable(true);
-    ui.SetCheck(m_nMarkerMode == (id == ID_OPTIONS_LETTERS ? 1 : 0));
+    ui.SetCheck(m_nMarkerMode == (id == resources::ID_OPTIONS_LETTERS ? 1 : 0));
     return true;
 }
 
@@ -129,10 +129,10 @@ void CCorrDoc::DescribeState(fw::FieldWriter& w) const {
 
 // --- Dialog ---------------------------------------------------------------------------------
 
-CPairsDlg::CPairsDlg() : fw::Dialog(resources::GetDialogTemplate(IDD_PAIRS)) {}
+CPairsDlg::CPairsDlg() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_PAIRS)) {}
 
 void CPairsDlg::DoDataExchange(fw::DataExchange& dx) {
-    KIVO_DDX_TEXT(dx, IDC_PAIRS_EDIT, m_nPairs);
+    KIVO_DDX_TEXT(dx, resources::IDC_PAIRS_EDIT, m_nPairs);
     fw::DDV_MinMaxInt(dx, m_nPairs, 1, 10);
 }
 

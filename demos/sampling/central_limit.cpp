@@ -4,6 +4,7 @@
 
 #include "core/frame_resources.h"
 #include "fw/format.h"
+#include "resources/ids.h"
 
 namespace demos {
 
@@ -12,13 +13,13 @@ namespace {
 
 // --- Dialog ---------------------------------------------------------------------------
 
-CCentDlg::CCentDlg() : core::CSamplingDlg(103, 10000, 10, 1, 1, 100) {}
+CCentDlg::CCentDlg() : core::CSamplingDlg(resources::IDD_CENTRAL_LIMIT, 10000, 10, 1, 1, 100) {}
 
 // --- View ---------------------------------------------------------------------------------
 
 std::unique_ptr<core::CSamplingDlg> CCentView::MakeDialog() const { return std::make_unique<CCentDlg>(); }
 
-core::SamplingAxes CCentView::PartA() {
+core::SamplingAxes CCentView::ChooseAxes() {
     CCentDoc& doc = CentDoc();
     // 1.-2.
     doc.StoreMoments(RunState());
@@ -31,7 +32,7 @@ core::SamplingAxes CCentView::PartA() {
     return axes;
 }
 
-void CCentView::PartB(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) {
+void CCentView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) {
     const float mu = CentDoc().m_fPopMean, s = CentDoc().m_fSdMean;
     const int D = HR - HL - 64;
     dc.TextOut(HL, 0, "SAMPLE MEAN DISTRIBUTION");

@@ -23,8 +23,8 @@ public:
 class CCentView : public core::CSamplingView {
 protected:
     std::unique_ptr<core::CSamplingDlg> MakeDialog() const override;
-    core::SamplingAxes PartA() override;
-    void PartB(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) override;
+    core::SamplingAxes ChooseAxes() override;
+    void DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) override;
     core::SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
     std::string ClosingText(const core::SampleStatistic& s) override;
     std::string LongText(const core::SampleStatistic& s) override;

@@ -14,6 +14,7 @@
 #include "fw/run.h"
 #include "fw/format.h"
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 
 namespace demos {
 
@@ -113,12 +114,12 @@ void CAllDoc::DescribeState(fw::FieldWriter& w) const {
 
 // --- Dialog -------------------------------------------------------------------------------
 
-CAllDlg::CAllDlg() : fw::Dialog(resources::GetDialogTemplate(IDD_COMPLETE_MEANS)) {}
+CAllDlg::CAllDlg() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_COMPLETE_MEANS)) {}
 
 void CAllDlg::DoDataExchange(fw::DataExchange& dx) {
-    KIVO_DDX_TEXT(dx, 1001, m_nSampleSize);
+    KIVO_DDX_TEXT(dx, resources::IDC_COMPLETE_SAMPLE_SIZE, m_nSampleSize);
     fw::DDV_MinMaxInt(dx, m_nSampleSize, 1, 5);
-    KIVO_DDX_TEXT(dx, 1002, m_nPopSize);
+    KIVO_DDX_TEXT(dx, resources::IDC_COMPLETE_POP_SIZE, m_nPopSize);
     fw::DDV_MinMaxInt(dx, m_nPopSize, 2, 5);
 }
 
@@ -138,24 +139,13 @@ fw::Task<bool> CAllView::AskParameters() {
     doc.m_bParamsSet = 1;
     doc.m_nSampleSize = dlg.m_nSampleSize;
     doc.m_nPopSize = dlg.m_nPopSize;
+    doc.m_bShowPrompt = 0;
     co_return true;
-}
-
-fw::Task<> CAllView::FirstParameters() {
-    const bool accepted = co_await AskParameters();
-    if (!accepted) GetDocument()->m_bShowPrompt = 1;
-    Invalidate(false);
-}
-
-fw::Task<> CAllView::StartDemo() {
-    const bool accepted = co_await AskParameters();
-    if (accepted) GetDocument()->m_bShowPrompt = 0;
-    Invalidate(false);
 }
 
 bool CAllView::OnCommand(int id) {
     if (id != core::ID_START_DEMO) return false;
-    if (GetDocument()->m_bParamsSet != 1) StartRun(StartDemo());
+    if (GetDocument()->m_bParamsSet != 1) StartRun(core::AskForParameters(*this, AskParameters(), nullptr));
     return true;
 }
 
@@ -200,7 +190,7 @@ void CAllView::OnDraw(gfx::Surface& dc) {
     dc.SetTextColor(kBlue);
     // 5. The dialog opens once this paint has shown the window.
     if (doc->m_bParamsSet == 0) {
-        StartRun(FirstParameters());
+        StartRun(core::AskForParameters(*this, AskParameters(), &doc->m_bShowPrompt));
         return;
     }
     // 6.-16. A finished window: its stored result.

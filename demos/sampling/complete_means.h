@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "core/plot_view.h"
-#include "demos/sampling/complete_means_ids.h"
+#include "resources/ids.h"
 #include "fw/dialog.h"
 #include "fw/document.h"
 #include "fw/task.h"
@@ -70,10 +70,8 @@ private:
         int32_t count = 0;
     };
 
-    // Paint step 5, the dialog of a new window, and "Start Demo" after a cancel.
+    // The parameter dialog; on OK n and N go into the document.
     fw::Task<bool> AskParameters();
-    fw::Task<> FirstParameters();
-    fw::Task<> StartDemo();
     // The paint that performs the run, drawn step by step by the window's run.
     fw::Task<> RunDemo();
     // Steps 6 to 12: the layout; false when the window is too small to hold the plot.

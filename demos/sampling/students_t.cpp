@@ -4,6 +4,7 @@
 
 #include "core/frame_resources.h"
 #include "fw/format.h"
+#include "resources/ids.h"
 
 namespace demos {
 
@@ -14,11 +15,11 @@ constexpr float kNoSpread = 1000000.0f;
 
 }  // namespace
 
-CStutDlg::CStutDlg() : core::CSamplingDlg(107, 10000, 3, 1, 2, 100) {}
+CStutDlg::CStutDlg() : core::CSamplingDlg(resources::IDD_STUDENTS_T, 10000, 3, 1, 2, 100) {}
 
 std::unique_ptr<core::CSamplingDlg> CStutView::MakeDialog() const { return std::make_unique<CStutDlg>(); }
 
-core::SamplingAxes CStutView::PartA() {
+core::SamplingAxes CStutView::ChooseAxes() {
     CStutDoc& doc = StutDoc();
     // 1.
     doc.StoreMoments(RunState());
@@ -33,7 +34,7 @@ core::SamplingAxes CStutView::PartA() {
     return axes;
 }
 
-void CStutView::PartB(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) {
+void CStutView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) {
     const int D = HR - HL - 64;
     dc.TextOut(HL, 0, "STUDENT'S T DISTRIBUTION");
     dc.TextOut(HL, HT - 5, fw::Format("%.0f", axes.ymax));

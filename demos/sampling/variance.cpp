@@ -4,6 +4,7 @@
 
 #include "core/frame_resources.h"
 #include "fw/format.h"
+#include "resources/ids.h"
 
 namespace demos {
 
@@ -25,7 +26,7 @@ void CVariDoc::DescribeState(fw::FieldWriter& w) const {
     DescribeBins(w);
 }
 
-CVariDlg::CVariDlg() : core::CSamplingDlg(108, 10000, 10, 1, 2, 50) {}
+CVariDlg::CVariDlg() : core::CSamplingDlg(resources::IDD_VARIANCE, 10000, 10, 1, 2, 50) {}
 
 std::unique_ptr<core::CSamplingDlg> CVariView::MakeDialog() const { return std::make_unique<CVariDlg>(); }
 
@@ -41,7 +42,7 @@ float ChiSquareCurve(float x, double e, double q) {
     return float(std::exp(L));
 }
 
-core::SamplingAxes CVariView::PartA() {
+core::SamplingAxes CVariView::ChooseAxes() {
     const CVariDoc& doc = static_cast<const CVariDoc&>(Doc());
     // 1.
     n_ = float(RunState().n);
@@ -57,7 +58,7 @@ core::SamplingAxes CVariView::PartA() {
     return axes;
 }
 
-void CVariView::PartB(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) {
+void CVariView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) {
     const float sigma2 = float(RunState().sigma2);
     const int M = (HR + HL - 3) / 2;
     dc.TextOut(HL, 0, "SAMPLE VARIANCE DISTRIBUTION");

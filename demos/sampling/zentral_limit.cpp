@@ -4,14 +4,15 @@
 
 #include "core/frame_resources.h"
 #include "fw/format.h"
+#include "resources/ids.h"
 
 namespace demos {
 
-CZentDlg::CZentDlg() : core::CSamplingDlg(125, 10000, 10, 1, 1, 100) {}
+CZentDlg::CZentDlg() : core::CSamplingDlg(resources::IDD_ZENTRAL_LIMIT, 10000, 10, 1, 1, 100) {}
 
 std::unique_ptr<core::CSamplingDlg> CZentView::MakeDialog() const { return std::make_unique<CZentDlg>(); }
 
-core::SamplingAxes CZentView::PartA() {
+core::SamplingAxes CZentView::ChooseAxes() {
     CZentDoc& doc = ZentDoc();
     const int W = core::MainFrame().m_nRefWidth;
     // 1.
@@ -27,7 +28,7 @@ core::SamplingAxes CZentView::PartA() {
     return axes;
 }
 
-void CZentView::PartB(gfx::Surface& dc, const core::SamplingAxes&, int HL, int HT, int HR, int HB) {
+void CZentView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes&, int HL, int HT, int HR, int HB) {
     const int D = HR - HL - 64;
     dc.TextOut(HL, 0, "SAMPLE MEAN DISTRIBUTION");
     dc.TextOut(HL, HT - 5, fw::Format("%.2f", Yd_));

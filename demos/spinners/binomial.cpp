@@ -7,7 +7,7 @@
 #include "core/frame_resources.h"
 #include "core/random.h"
 #include "demos/spinners/pegboard.h"
-#include "demos/spinners/spinner_dialogs.h"
+#include "resources/ids.h"
 #include "fw/app.h"
 #include "fw/run.h"
 #include "fw/keys.h"
@@ -56,10 +56,10 @@ void CQuinDoc::DescribeState(fw::FieldWriter& w) const {
 
 // --- Dialog -----------------------------------------------------------------------------
 
-CLeftProbDlg::CLeftProbDlg() : fw::Dialog(resources::GetDialogTemplate(IDD_LEFTPROB)) {}
+CLeftProbDlg::CLeftProbDlg() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_LEFTPROB)) {}
 
 void CLeftProbDlg::DoDataExchange(fw::DataExchange& dx) {
-    KIVO_DDX_TEXT(dx, IDC_PROBLEFT, m_fProbLeft);
+    KIVO_DDX_TEXT(dx, resources::IDC_PROBLEFT, m_fProbLeft);
     fw::DDV_MinMaxFloat(dx, m_fProbLeft, 0.0, 1.0);
 }
 
@@ -79,14 +79,9 @@ fw::Task<bool> CQuinView::AskProbability() {
     co_return true;
 }
 
-fw::Task<> CQuinView::StartDemo() {
-    co_await AskProbability();
-    Invalidate(false);
-}
-
 bool CQuinView::OnCommand(int id) {
     if (id != core::ID_START_DEMO) return false;
-    if (GetDocument()->m_bParamsSet == 0) StartRun(StartDemo());
+    if (GetDocument()->m_bParamsSet == 0) StartRun(core::AskForParameters(*this, AskProbability(), nullptr));
     else Invalidate(false);
     return true;
 }
@@ -144,9 +139,7 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     dc.TextOut(core::kHintX, core::kHintY, kQuinStartHint);
     // 5.
     if (doc->m_bParamsSet == 0) {
-        const bool accepted = co_await AskProbability();
-        if (!accepted) doc->m_bShowPrompt = 1;
-        Invalidate(false);
+        co_await core::AskForParameters(*this, AskProbability(), &doc->m_bShowPrompt);
         co_return;
     }
     // 6. (The random source is reseeded below, only when a run starts.)

@@ -7,7 +7,7 @@
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
 #include "demos/spinners/pegboard.h"
-#include "demos/spinners/spinner_dialogs.h"
+#include "resources/ids.h"
 #include "fw/app.h"
 #include "fw/run.h"
 #include "resources/dialogs.h"
@@ -74,9 +74,9 @@ void CSkinDoc::DescribeState(fw::FieldWriter& w) const {
 
 // --- Dialog -----------------------------------------------------------------------------
 
-CChooseProbDlg::CChooseProbDlg() : fw::Dialog(resources::GetDialogTemplate(IDD_CHOOSEPROB)) {}
+CChooseProbDlg::CChooseProbDlg() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_CHOOSEPROB)) {}
 
-void CChooseProbDlg::DoDataExchange(fw::DataExchange& dx) { KIVO_DDX_RADIO(dx, IDC_PROB_HALF, m_nProbChoice); }
+void CChooseProbDlg::DoDataExchange(fw::DataExchange& dx) { KIVO_DDX_RADIO(dx, resources::IDC_PROB_HALF, m_nProbChoice); }
 
 // --- View: menu, keys, help -------------------------------------------------------------
 
@@ -97,14 +97,9 @@ fw::Task<bool> CSkinView::AskChoice() {
     co_return true;
 }
 
-fw::Task<> CSkinView::StartDemo() {
-    co_await AskChoice();
-    Invalidate(false);
-}
-
 bool CSkinView::OnCommand(int id) {
     if (id != core::ID_START_DEMO) return false;
-    if (GetDocument()->m_bParamsSet == 0) StartRun(StartDemo());
+    if (GetDocument()->m_bParamsSet == 0) StartRun(core::AskForParameters(*this, AskChoice(), nullptr));
     else Invalidate(false);
     return true;
 }
@@ -162,9 +157,7 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     dc.SetTextColor(kText);
     // 5.
     if (doc->m_bParamsSet == 0) {
-        const bool accepted = co_await AskChoice();
-        if (!accepted) doc->m_bShowPrompt = 1;
-        Invalidate(false);
+        co_await core::AskForParameters(*this, AskChoice(), &doc->m_bShowPrompt);
         co_return;
     }
     // 6.

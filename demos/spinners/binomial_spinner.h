@@ -59,7 +59,6 @@ private:
     fw::Task<> Paint(gfx::Surface& dc);
     bool PaintWaits() const;
     fw::Task<bool> AskChoice();
-    fw::Task<> StartDemo();
     fw::Task<RunEnd> Animate(gfx::Surface& dc, int hx, int ty, int16_t counts[4]);
 
     RunState skin_;

@@ -12,7 +12,7 @@
 #include "core/frame_resources.h"
 #include "core/random.h"
 #include "demos/spinners/pegboard.h"
-#include "demos/spinners/spinner_dialogs.h"
+#include "resources/ids.h"
 #include "fw/app.h"
 #include "fw/run.h"
 #include "fw/format.h"
@@ -95,12 +95,12 @@ void CSlimDoc::DescribeState(fw::FieldWriter& w) const {
 
 // --- Dialog -----------------------------------------------------------------------------
 
-CSlimDlg::CSlimDlg() : fw::Dialog(resources::GetDialogTemplate(IDD_SLIM)) {}
+CSlimDlg::CSlimDlg() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_SLIM)) {}
 
 void CSlimDlg::DoDataExchange(fw::DataExchange& dx) {
-    KIVO_DDX_TEXT(dx, IDC_SLIM_SAMPLES, m_nSamples);
+    KIVO_DDX_TEXT(dx, resources::IDC_SLIM_SAMPLES, m_nSamples);
     fw::DDV_MinMaxInt(dx, m_nSamples, 1, 20);
-    KIVO_DDX_RADIO(dx, IDC_SLIM_UNIFORM, m_nShape);
+    KIVO_DDX_RADIO(dx, resources::IDC_SLIM_UNIFORM, m_nShape);
 }
 
 // --- View: menu and keys ----------------------------------------------------------------
@@ -120,14 +120,9 @@ fw::Task<bool> CSlimView::AskParameters() {
     co_return true;
 }
 
-fw::Task<> CSlimView::StartDemo() {
-    co_await AskParameters();
-    Invalidate(false);
-}
-
 bool CSlimView::OnCommand(int id) {
     if (id != core::ID_START_DEMO) return false;
-    if (GetDocument()->m_bParamsSet == 0) StartRun(StartDemo());
+    if (GetDocument()->m_bParamsSet == 0) StartRun(core::AskForParameters(*this, AskParameters(), nullptr));
     else Invalidate(false);
     return true;
 }
@@ -177,9 +172,7 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     dc.SetTextColor(kText);
     // 5.
     if (doc->m_bParamsSet == 0) {
-        const bool accepted = co_await AskParameters();
-        if (!accepted) doc->m_bShowPrompt = 1;
-        Invalidate(false);
+        co_await core::AskForParameters(*this, AskParameters(), &doc->m_bShowPrompt);
         co_return;
     }
     // 6.

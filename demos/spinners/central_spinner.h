@@ -70,7 +70,6 @@ private:
     fw::Task<> Paint(gfx::Surface& dc);
     bool PaintWaits() const;
     fw::Task<bool> AskParameters();
-    fw::Task<> StartDemo();
     // One sample of four spins, shown under the spinner; its mean, or ABORT_VALUE when the
     // run is to end at once.
     fw::Task<float> TakeSample(gfx::Surface& dc);

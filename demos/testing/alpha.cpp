@@ -9,6 +9,7 @@
 #include "fw/format.h"
 #include "fw/run.h"
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 
 namespace demos {
 
@@ -57,13 +58,6 @@ constexpr int kChiSquare = 2;
 
 // --- Document ---------------------------------------------------------------------------
 
-bool CAlphDoc::OnNewDocument() {
-    if (!fw::Document::OnNewDocument()) return false;
-    m_bShowPrompt = 0;
-    m_bParamsSet = 0;
-    return true;
-}
-
 void CAlphDoc::DescribeState(fw::FieldWriter& w) const {
     w.Int("m_bShowPrompt", m_bShowPrompt);
     w.Int("m_bParamsSet", m_bParamsSet);
@@ -76,26 +70,26 @@ void CAlphDoc::DescribeState(fw::FieldWriter& w) const {
 CAlphDlg::CAlphDlg() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_ALPHA)) {}
 
 void CAlphDlg::DoDataExchange(fw::DataExchange& dx) {
-    KIVO_DDX_RADIO(dx, 1003, m_nDistribution);
-    KIVO_DDX_RADIO(dx, 1011, m_nTails);
+    KIVO_DDX_RADIO(dx, resources::IDC_ALPHA_NORMAL, m_nDistribution);
+    KIVO_DDX_RADIO(dx, resources::IDC_ALPHA_ONE_TAILED, m_nTails);
 }
 
 void CAlphDlg::OnCommand(int id) {
     switch (id) {
-        case 1003:
-        case 1004:
+        case resources::IDC_ALPHA_NORMAL:
+        case resources::IDC_ALPHA_STUDENTS:
             // Normal and Student's may be tested in either direction.
-            SetAutoCheck(1011, true);
-            SetAutoCheck(1012, true);
-            CheckDlgButton(1011, true);
-            CheckDlgButton(1012, false);
+            SetAutoCheck(resources::IDC_ALPHA_ONE_TAILED, true);
+            SetAutoCheck(resources::IDC_ALPHA_TWO_TAILED, true);
+            CheckDlgButton(resources::IDC_ALPHA_ONE_TAILED, true);
+            CheckDlgButton(resources::IDC_ALPHA_TWO_TAILED, false);
             break;
-        case 1005:
+        case resources::IDC_ALPHA_CHISQUARE:
             // ChiSquare has one tail only: the tail buttons stop checking themselves.
-            SetAutoCheck(1011, false);
-            SetAutoCheck(1012, false);
-            CheckDlgButton(1011, true);
-            CheckDlgButton(1012, false);
+            SetAutoCheck(resources::IDC_ALPHA_ONE_TAILED, false);
+            SetAutoCheck(resources::IDC_ALPHA_TWO_TAILED, false);
+            CheckDlgButton(resources::IDC_ALPHA_ONE_TAILED, true);
+            CheckDlgButton(resources::IDC_ALPHA_TWO_TAILED, false);
             break;
         default: fw::Dialog::OnCommand(id); break;
     }
@@ -103,11 +97,6 @@ void CAlphDlg::OnCommand(int id) {
 
 // --- View -------------------------------------------------------------------------------
 
-void CAlphView::OnInitialUpdate() {
-    SetScaleToFitSize(core::MainFrame().Page());
-}
-
-// Opens the parameter dialog; true on OK.
 fw::Task<bool> CAlphView::AskParameters() {
     CAlphDoc& doc = *GetDocument();
     CAlphDlg dlg;
@@ -118,52 +107,6 @@ fw::Task<bool> CAlphView::AskParameters() {
     doc.m_nTails = dlg.m_nTails;
     doc.m_nDistribution = dlg.m_nDistribution;
     co_return true;
-}
-
-fw::Task<> CAlphView::FirstParameters() {
-    const bool accepted = co_await AskParameters();
-    if (!accepted) GetDocument()->m_bShowPrompt = 1;
-    Invalidate(false);
-}
-
-fw::Task<> CAlphView::StartDemo() {
-    co_await AskParameters();
-    Invalidate(false);
-}
-
-bool CAlphView::OnCommand(int id) {
-    if (id != core::ID_START_DEMO) return false;
-    CAlphDoc* doc = GetDocument();
-    if (doc->m_bParamsSet != 1) StartRun(StartDemo());
-    return true;
-}
-
-bool CAlphView::OnUpdateCommand(int id, fw::CmdUI& ui) {
-    if (id != core::ID_START_DEMO) return false;
-    ui.Enable(GetDocument()->m_bShowPrompt == 1);
-    return true;
-}
-
-void CAlphView::OnDraw(gfx::Surface& dc) {
-    CAlphDoc* doc = GetDocument();
-    // 1. (While the dialog is open the window's run holds it: no paint reaches here.)
-    // 2.-3.
-    dc.SetBkColor(kGrey);
-    dc.SetBkMode(gfx::BkMode::Transparent);
-    core::FillBackground(dc, kGrey);
-    // 4.
-    if (doc->m_bShowPrompt == 1) {
-        dc.TextOut(core::kHintX, core::kHintY, core::kStartHint);
-        return;
-    }
-    // 5.
-    if (doc->m_bParamsSet == 0) {
-        // The dialog opens once this paint has shown the window.
-        StartRun(FirstParameters());
-        return;
-    }
-    // 6.
-    DrawFigure(dc);
 }
 
 void CAlphView::DrawFigure(gfx::Surface& dc) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "demos/testing/figure_view.h"
 #include "fw/dialog.h"
 #include "fw/document.h"
 #include "fw/task.h"
@@ -10,13 +11,10 @@ namespace demos {
 
 // What a significance level of 0.05 means: a sampling distribution with its critical
 // value and shaded rejection region, one- or two-tailed.
-class CAlphDoc : public fw::Document {
+class CAlphDoc : public CFigureDoc {
 public:
-    bool OnNewDocument() override;
     void DescribeState(fw::FieldWriter& w) const override;
 
-    int16_t m_bShowPrompt = 0;
-    int16_t m_bParamsSet = 0;
     int16_t m_nTails = 0;          // 0 one-tailed, 1 two-tailed
     int16_t m_nDistribution = 0;   // 0 Normal, 1 Student's, 2 ChiSquare
 };
@@ -31,20 +29,13 @@ public:
     int16_t m_nTails = 0;
 };
 
-class CAlphView : public fw::View {
+class CAlphView : public CFigureView {
 public:
     CAlphDoc* GetDocument() const { return static_cast<CAlphDoc*>(fw::View::GetDocument()); }
-    void OnInitialUpdate() override;
-    void OnDraw(gfx::Surface& dc) override;
-    bool OnCommand(int id) override;
-    bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
 
-private:
-    // Paint step 5, the dialog of a new window, and "Start Demo" after a cancel.
-    fw::Task<bool> AskParameters();
-    fw::Task<> FirstParameters();
-    fw::Task<> StartDemo();
-    void DrawFigure(gfx::Surface& dc);
+protected:
+    fw::Task<bool> AskParameters() override;
+    void DrawFigure(gfx::Surface& dc) override;
 };
 
 }  // namespace demos

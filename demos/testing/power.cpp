@@ -9,6 +9,7 @@
 #include "fw/format.h"
 #include "fw/run.h"
 #include "resources/dialogs.h"
+#include "resources/ids.h"
 
 namespace demos {
 
@@ -45,13 +46,6 @@ float MinusOneDensity(float x) {
 
 // --- Document ---------------------------------------------------------------------------
 
-bool CBetaDoc::OnNewDocument() {
-    if (!fw::Document::OnNewDocument()) return false;
-    m_bShowPrompt = 0;
-    m_bParamsSet = 0;
-    return true;
-}
-
 void CBetaDoc::DescribeState(fw::FieldWriter& w) const {
     w.Int("m_bShowPrompt", m_bShowPrompt);
     w.Int("m_bParamsSet", m_bParamsSet);
@@ -63,17 +57,12 @@ void CBetaDoc::DescribeState(fw::FieldWriter& w) const {
 CBetaDlg::CBetaDlg() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_POWER)) {}
 
 void CBetaDlg::DoDataExchange(fw::DataExchange& dx) {
-    KIVO_DDX_TEXT(dx, 1002, m_fSampleSize);
+    KIVO_DDX_TEXT(dx, resources::IDC_POWER_SAMPLE_SIZE, m_fSampleSize);
     fw::DDV_MinMaxFloat(dx, m_fSampleSize, 1.0, 20.0);
 }
 
 // --- View -------------------------------------------------------------------------------
 
-void CBetaView::OnInitialUpdate() {
-    SetScaleToFitSize(core::MainFrame().Page());
-}
-
-// Opens the parameter dialog; true on OK.
 fw::Task<bool> CBetaView::AskParameters() {
     CBetaDoc& doc = *GetDocument();
     CBetaDlg dlg;
@@ -83,51 +72,6 @@ fw::Task<bool> CBetaView::AskParameters() {
     doc.m_bShowPrompt = 0;
     doc.m_fSampleSize = dlg.m_fSampleSize;
     co_return true;
-}
-
-fw::Task<> CBetaView::FirstParameters() {
-    const bool accepted = co_await AskParameters();
-    if (!accepted) GetDocument()->m_bShowPrompt = 1;
-    Invalidate(false);
-}
-
-fw::Task<> CBetaView::StartDemo() {
-    co_await AskParameters();
-    Invalidate(false);
-}
-
-bool CBetaView::OnCommand(int id) {
-    if (id != core::ID_START_DEMO) return false;
-    CBetaDoc* doc = GetDocument();
-    if (doc->m_bParamsSet != 1) StartRun(StartDemo());
-    return true;
-}
-
-bool CBetaView::OnUpdateCommand(int id, fw::CmdUI& ui) {
-    if (id != core::ID_START_DEMO) return false;
-    ui.Enable(GetDocument()->m_bShowPrompt == 1);
-    return true;
-}
-
-void CBetaView::OnDraw(gfx::Surface& dc) {
-    CBetaDoc* doc = GetDocument();
-    // 1. (While the dialog is open the window's run holds it: no paint reaches here.)
-    // 2.
-    dc.SetBkColor(kGrey);
-    dc.SetBkMode(gfx::BkMode::Transparent);
-    core::FillBackground(dc, kGrey);
-    // 3.
-    if (doc->m_bShowPrompt == 1) {
-        dc.TextOut(core::kHintX, core::kHintY, core::kStartHint);
-        return;
-    }
-    // 4.
-    if (doc->m_bParamsSet == 0) {
-        // The dialog opens once this paint has shown the window.
-        StartRun(FirstParameters());
-        return;
-    }
-    DrawFigure(dc);
 }
 
 void CBetaView::DrawFigure(gfx::Surface& dc) {

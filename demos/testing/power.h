@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "demos/testing/figure_view.h"
 #include "fw/dialog.h"
 #include "fw/document.h"
 #include "fw/task.h"
@@ -9,13 +10,10 @@
 namespace demos {
 
 // How the power of a one-tailed z test on a sample mean grows with the sample size.
-class CBetaDoc : public fw::Document {
+class CBetaDoc : public CFigureDoc {
 public:
-    bool OnNewDocument() override;
     void DescribeState(fw::FieldWriter& w) const override;
 
-    int16_t m_bShowPrompt = 0;
-    int16_t m_bParamsSet = 0;
     float m_fSampleSize = 1.0f;   // n, 1 to 20, fractions allowed
 };
 
@@ -27,20 +25,13 @@ public:
     float m_fSampleSize = 1.0f;
 };
 
-class CBetaView : public fw::View {
+class CBetaView : public CFigureView {
 public:
     CBetaDoc* GetDocument() const { return static_cast<CBetaDoc*>(fw::View::GetDocument()); }
-    void OnInitialUpdate() override;
-    void OnDraw(gfx::Surface& dc) override;
-    bool OnCommand(int id) override;
-    bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
 
-private:
-    // Paint step 5, the dialog of a new window, and "Start Demo" after a cancel.
-    fw::Task<bool> AskParameters();
-    fw::Task<> FirstParameters();
-    fw::Task<> StartDemo();
-    void DrawFigure(gfx::Surface& dc);
+protected:
+    fw::Task<bool> AskParameters() override;
+    void DrawFigure(gfx::Surface& dc) override;
 };
 
 }  // namespace demos

@@ -3,12 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "app/accelerators.h"
 #include "app/catalogue.h"
 #include "backends/headless/headless_platform.h"
-#include "core/frame_resources.h"
 #include "fw/app.h"
 #include "fw/keys.h"
+#include "tools/headless_demo.h"
 
 namespace testutil {
 
@@ -18,16 +17,8 @@ template <typename Platform = headless::HeadlessPlatform>
 class Harness {
 public:
     explicit Harness(const std::string& demo, gfx::Size page = {1024, 700}, int64_t time = 1000)
-        : platform(time, page), app(platform), page_(page), demo_(demo) {
-        app.SetAccelerators(app::KivoAccelerators());
-        core::InstallMainFrame(core::FrameResources::Create(96, page));
-        tmpl_ = app::MakeTemplate(*app::FindByRenderName(demo));
-    }
-    fw::Frame* Open() {
-        fw::Frame* f = app.OpenNew(*tmpl_);
-        f->GetView().SetTextLog(&texts);
-        return f;
-    }
+        : platform(time, page), demo_(platform, *app::FindByRenderName(demo), page) {}
+    fw::Frame* Open() { return demo_.Open(); }
     // Dispatches what is pending and lets the runs go on (the virtual clock jumping to
     // what they wait for) until no run is left, without waiting once they have ended.
     void Pump() {
@@ -48,13 +39,13 @@ public:
     }
 
     Platform platform;
-    fw::App app;
-    std::vector<gfx::TextRecord> texts;
 
 private:
-    gfx::Size page_;
-    std::string demo_;
-    std::unique_ptr<fw::DocTemplate> tmpl_;
+    tools::HeadlessDemo demo_;
+
+public:
+    fw::App& app = demo_.App();
+    std::vector<gfx::TextRecord>& texts = demo_.Texts();
 };
 
 // A platform that releases Esc after a number of message checks, as a student would

@@ -1,12 +1,53 @@
 #include <gtest/gtest.h>
 
+// The framework's dialogs: data exchange, validation and its messages, help. The
+// demonstrations' own dialogs are tested with their demonstrations.
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "backends/headless/headless_platform.h"
-#include "core/sampling_dialog.h"
-#include "demos/testing/alpha.h"
-#include "demos/testing/power.h"
 #include "fw/app.h"
+#include "fw/dialog.h"
+#include "resources/ids.h"
 
 namespace {
+
+// A dialog of the framework's own: a count (1000 to 50000), a real (1 to 20) and a
+// radio group of two.
+constexpr int kTestDialog = 4321, kCount = 11, kReal = 12, kFirstRadio = 13, kSecondRadio = 14;
+
+fw::DialogTemplate TestTemplate() {
+    using fw::ControlKind;
+    using fw::ControlTemplate;
+    return fw::DialogTemplate{kTestDialog, "Test", 0, 0, 100, 60, "MS Sans Serif", 8,
+                              {
+                                  ControlTemplate{ControlKind::Edit, kCount, 5, 5, 40, 13, "", fw::kTabStop},
+                                  ControlTemplate{ControlKind::Edit, kReal, 5, 20, 40, 13, "", fw::kTabStop},
+                                  ControlTemplate{ControlKind::RadioButton, kFirstRadio, 50, 5, 40, 10, "One",
+                                                  fw::kAuto | fw::kGroup},
+                                  ControlTemplate{ControlKind::RadioButton, kSecondRadio, 50, 20, 40, 10, "Two",
+                                                  fw::kAuto},
+                                  ControlTemplate{ControlKind::DefPushButton, fw::IDOK, 5, 40, 30, 14, "OK", 0},
+                                  ControlTemplate{ControlKind::PushButton, fw::IDCANCEL, 50, 40, 30, 14, "Cancel", 0},
+                              }};
+}
+
+class CTestDlg : public fw::Dialog {
+public:
+    CTestDlg() : fw::Dialog(TestTemplate()) {}
+    void DoDataExchange(fw::DataExchange& dx) override {
+        KIVO_DDX_TEXT(dx, kCount, m_nCount);
+        fw::DDV_MinMaxInt(dx, m_nCount, 1000, 50000);
+        KIVO_DDX_TEXT(dx, kReal, m_fReal);
+        fw::DDV_MinMaxFloat(dx, m_fReal, 1.0, 20.0);
+        KIVO_DDX_RADIO(dx, kFirstRadio, m_nChoice);
+    }
+
+    int32_t m_nCount = 10000;
+    float m_fReal = 1.0f;
+    int16_t m_nChoice = 0;
+};
 
 class DialogTest : public ::testing::Test {
 protected:
@@ -14,90 +55,93 @@ protected:
     fw::App app{platform};
 };
 
-TEST_F(DialogTest, SampleSizeEntriesAreValidatedWithTheFrameworkTexts) {
-    // The bounds as the field shows numbers: 1.0 as "1.".
-    const std::string range = "Please enter a number between 1. and 20..";
-    const std::string notANumber = "Please enter a number.";
+TEST_F(DialogTest, InitialValuesGoIntoTheControls) {
+    CTestDlg dlg;
+    dlg.m_nChoice = 1;
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.GetDlgItemText(kCount), "10000");
+    EXPECT_EQ(dlg.GetDlgItemText(kReal), "1.");   // a real as the field shows it
+    EXPECT_FALSE(dlg.IsDlgButtonChecked(kFirstRadio));
+    EXPECT_TRUE(dlg.IsDlgButtonChecked(kSecondRadio));
+}
+
+TEST_F(DialogTest, EachFieldIsValidatedInTurnWithTheFrameworkTexts) {
+    const std::string intText = "Please enter an integer.", realText = "Please enter a number.";
+    const std::string intRange = "Please enter an integer between 1000 and 50000.";
+    const std::string realRange = "Please enter a number between 1. and 20..";
     const struct {
-        const char* entry;
-        bool accepted;
-        float value;
+        const char* count;
+        const char* real;
+        int refusedField;   // 0: accepted
         std::string message;
+        int32_t count_;
+        float real_;
     } cases[] = {
-        {"0.5", false, 0, range},  {"21", false, 0, range},        {"1e999", false, 0, range},
-        {"-1", false, 0, range},   {"", false, 0, notANumber},     {"abc", false, 0, notANumber},
-        {"2,5", false, 0, notANumber}, {"+", false, 0, notANumber}, {"0x10", false, 0, notANumber},
-        {"nan", false, 0, notANumber}, {"inf", false, 0, notANumber}, {" 7 ", true, 7.0f, ""},
-        {"2.5", true, 2.5f, ""},   {"20", true, 20.0f, ""},        {"1", true, 1.0f, ""},
-        {"1.5e1", true, 15.0f, ""},
+        {"2000", "2.5", 0, "", 2000, 2.5f},
+        {" 50000 ", "20", 0, "", 50000, 20.0f},
+        {"1000", "1e0", 0, "", 1000, 1.0f},
+        {"999", "2", kCount, intRange, 0, 0},
+        {"50001", "2", kCount, intRange, 0, 0},
+        {"1.5", "2", kCount, intText, 0, 0},
+        {"", "2", kCount, intText, 0, 0},
+        {"abc", "abc", kCount, intText, 0, 0},   // the first field refused is the one named
+        {"2000", "0.99", kReal, realRange, 0, 0},
+        {"2000", "21", kReal, realRange, 0, 0},
+        {"2000", "x", kReal, realText, 0, 0},
+        {"2000", "", kReal, realText, 0, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.entry);
+        SCOPED_TRACE(std::string(c.count) + " / " + c.real);
         platform.messageBoxLog.clear();
-        demos::CBetaDlg dlg;
+        CTestDlg dlg;
         dlg.OnInitDialog();
-        EXPECT_EQ(dlg.GetDlgItemText(1002), "1.");   // the initial 1.0 as the field shows it
-        dlg.SetDlgItemText(1002, c.entry);
+        dlg.SetDlgItemText(kCount, c.count);
+        dlg.SetDlgItemText(kReal, c.real);
         dlg.Click(fw::IDOK);
-        EXPECT_EQ(dlg.IsEnded(), c.accepted);
-        if (c.accepted) {
+        if (c.refusedField == 0) {
+            ASSERT_TRUE(dlg.IsEnded());
             EXPECT_EQ(dlg.Result(), fw::IDOK);
-            EXPECT_FLOAT_EQ(dlg.m_fSampleSize, c.value);
+            EXPECT_EQ(dlg.m_nCount, c.count_);
+            EXPECT_FLOAT_EQ(dlg.m_fReal, c.real_);
             EXPECT_TRUE(platform.messageBoxLog.empty());
         } else {
-            // The dialog stays open with the offending field selected, after one message.
-            EXPECT_EQ(dlg.FocusId(), 1002);
+            // Open still, the offending field selected, after one message.
+            EXPECT_FALSE(dlg.IsEnded());
+            EXPECT_EQ(dlg.FocusId(), c.refusedField);
             ASSERT_EQ(platform.messageBoxLog.size(), 1u);
             EXPECT_EQ(platform.messageBoxLog[0], c.message);
         }
     }
 }
 
-TEST_F(DialogTest, RefusedEntryCanBeCorrected) {
-    demos::CBetaDlg dlg;
+TEST_F(DialogTest, ARefusedEntryCorrectedIsTakenAndCancelTakesNothing) {
+    CTestDlg dlg;
     dlg.OnInitDialog();
-    dlg.SetDlgItemText(1002, "25");
+    dlg.SetDlgItemText(kReal, "25");
     dlg.Click(fw::IDOK);
     ASSERT_FALSE(dlg.IsEnded());
-    dlg.SetDlgItemText(1002, "16");
+    dlg.SetDlgItemText(kReal, "16");
+    dlg.Click(kSecondRadio);
     dlg.Click(fw::IDOK);
     ASSERT_TRUE(dlg.IsEnded());
-    EXPECT_FLOAT_EQ(dlg.m_fSampleSize, 16.0f);
+    EXPECT_FLOAT_EQ(dlg.m_fReal, 16.0f);
+    EXPECT_EQ(dlg.m_nChoice, 1);
+
+    CTestDlg cancelled;
+    cancelled.OnInitDialog();
+    cancelled.SetDlgItemText(kCount, "3000");
+    cancelled.Click(fw::IDCANCEL);
+    ASSERT_TRUE(cancelled.IsEnded());
+    EXPECT_EQ(cancelled.Result(), fw::IDCANCEL);
+    EXPECT_EQ(cancelled.m_nCount, 10000);
 }
 
-TEST_F(DialogTest, ChiSquareKeepsTheTestOneTailed) {
-    demos::CAlphDlg dlg;
-    dlg.OnInitDialog();
-    EXPECT_TRUE(dlg.IsDlgButtonChecked(1003));
-    EXPECT_TRUE(dlg.IsDlgButtonChecked(1011));
-
-    dlg.Click(1012);   // Normal may be two-tailed
-    EXPECT_TRUE(dlg.IsDlgButtonChecked(1012));
-    EXPECT_FALSE(dlg.IsDlgButtonChecked(1011));
-
-    dlg.Click(1005);   // ChiSquare resets the tails and stops them checking themselves
-    EXPECT_TRUE(dlg.IsDlgButtonChecked(1011));
-    dlg.Click(1012);
-    EXPECT_FALSE(dlg.IsDlgButtonChecked(1012));
-    EXPECT_TRUE(dlg.IsDlgButtonChecked(1011));
-
-    dlg.Click(1004);   // Student's: the tails work again
-    dlg.Click(1012);
-    EXPECT_TRUE(dlg.IsDlgButtonChecked(1012));
-    dlg.Click(fw::IDOK);
-    ASSERT_TRUE(dlg.IsEnded());
-    EXPECT_EQ(dlg.m_nDistribution, 1);
-    EXPECT_EQ(dlg.m_nTails, 1);
-}
-
-TEST_F(DialogTest, HelpOpensTheDialogsTopic) {
-    demos::CBetaDlg power;
-    power.Help();
-    demos::CAlphDlg alpha;
-    alpha.Help();
-    ASSERT_EQ(platform.helpLog.size(), 2u);
-    EXPECT_EQ(platform.helpLog[0].context, 0x20000u + 127);
-    EXPECT_EQ(platform.helpLog[1].context, 0x20000u + 123);
+TEST_F(DialogTest, HelpOpensTheTopicOfTheResourceNumber) {
+    CTestDlg dlg;
+    dlg.Help();
+    ASSERT_EQ(platform.helpLog.size(), 1u);
+    EXPECT_EQ(platform.helpLog[0].context, resources::HelpContextOf(kTestDialog));
+    EXPECT_EQ(platform.helpLog[0].context, 0x20000u + 4321u);
 }
 
 TEST(ParseTest, IntegersOutsideTheirTypeOverflow) {
@@ -127,62 +171,6 @@ TEST(ParseTest, EmbeddedNulIsNotANumber) {
     EXPECT_EQ(fw::ParseReal(std::string_view("2\0" "5", 3), &v), fw::ParseResult::NotANumber);
     EXPECT_EQ(fw::ParseReal("1e-999", &v), fw::ParseResult::Ok);
     EXPECT_EQ(v, 0.0);
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(DialogTest, HostileEntriesAreRefusedWithTheRightText) {
-    const std::string intText = "Please enter an integer.", realText = "Please enter a number.";
-    const std::string intRange = "Please enter an integer between 1000 and 50000.";
-    const std::string realRange = "Please enter a number between 1. and 20..";
-    const std::string digits300(300, '7');
-    const struct {
-        std::string entry;
-        std::string forInteger, forReal;   // the message for a count field and for a real field
-    } cases[] = {
-        {"", intText, realText},
-        {"    ", intText, realText},
-        {"+", intText, realText},
-        {"-", intText, realText},
-        {"1e999", intText, realRange},
-        {"nan", intText, realText},
-        {"inf", intText, realText},
-        {"-0", intRange, realRange},
-        {"0x10", intText, realText},
-        {"1,5", intText, realText},
-        {digits300, intRange, realRange},
-        {"\xEF\xBC\x91\xEF\xBC\x92", intText, realText},   // full-width digits
-        {"\xD9\xA1\xD9\xA2", intText, realText},           // Arabic-Indic digits
-        {std::string("12\0" "3", 4), intText, realText},
-        {"12 3", intText, realText},
-        {"--5", intText, realText},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.entry));
-        // A count: the samples field of a sampling dialog (1000 to 50000).
-        platform.messageBoxLog.clear();
-        core::CSamplingDlg counts(103, 10000, 10, 1, 1, 100);
-        counts.OnInitDialog();
-        counts.SetDlgItemText(1002, c.entry);
-        counts.Click(fw::IDOK);
-        EXPECT_FALSE(counts.IsEnded());
-        ASSERT_EQ(platform.messageBoxLog.size(), 1u);
-        EXPECT_EQ(platform.messageBoxLog[0], c.forInteger);
-        EXPECT_EQ(counts.FocusId(), 1002);
-
-        // A real: Power's sample size (1 to 20).
-        platform.messageBoxLog.clear();
-        demos::CBetaDlg real;
-        real.OnInitDialog();
-        real.SetDlgItemText(1002, c.entry);
-        real.Click(fw::IDOK);
-        EXPECT_FALSE(real.IsEnded());
-        ASSERT_EQ(platform.messageBoxLog.size(), 1u);
-        EXPECT_EQ(platform.messageBoxLog[0], c.forReal);
-        EXPECT_EQ(real.FocusId(), 1002);
-    }
 }
 
 }  // namespace

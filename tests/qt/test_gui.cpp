@@ -337,7 +337,7 @@ private slots:
         }
     }
 
-    void newListShowsTheBuiltTypesInCatalogueOrder() {
+    void newListShowsEveryDemonstrationInCatalogueOrder() {
         // The "New" list names of the catalogue, in its order; Central Spinner last.
         const QStringList order = {
             "Binomial Demonstration", "Binomial Spinner Demonstration", "Complete Means Demonstration",
@@ -346,14 +346,12 @@ private slots:
             "Correlation Demonstration", "Regression Demonstration", "Anova Demonstration",
             "Anova2 Demonstration", "Central Spinner Demonstration"};
         QStringList built;
-        for (const app::CatalogueEntry* e : app::AvailableEntries()) {
-            built << QString::fromStdString(fw::DocTemplate(e->resourceId, e->templateString, {}, {})
+        for (const app::CatalogueEntry& e : app::Catalogue()) {
+            built << QString::fromStdString(fw::DocTemplate(e.resourceId, e.templateString, {}, {})
                                                 .GetDocString(fw::DocTemplate::FileNewName));
         }
-        QStringList expected;
-        for (const QString& name : order) {
-            if (built.contains(name)) expected << name;
-        }
+        QCOMPARE(built, order);
+        const QStringList& expected = order;
         QVERIFY(expected.contains("Alpha Demonstration") && expected.contains("Power Demonstration"));
 
         Session s;
@@ -677,7 +675,7 @@ private slots:
         QCOMPARE(s.Active()->Title(), std::string("x.txt"));
         const int first = s.kivo.Templates().front()->ResourceId();
         QCOMPARE(s.Active()->GetTemplate().ResourceId(), first);
-        if (app::Catalogue().front().makeDocument) QCOMPARE(first, 111);
+        QCOMPARE(first, 111);
 
         mime.setUrls({QUrl::fromLocalFile(files_.path() + "/./x.alp")});
         QApplication::sendEvent(&s.window, &enter);

@@ -136,7 +136,7 @@ TEST_P(RandomInput, NoCrashNoHangWhateverTheStudentDoes) {
 
 std::vector<std::string> Demos() {
     std::vector<std::string> names;
-    for (const auto* e : app::AvailableEntries()) names.push_back(e->renderName);
+    for (const auto& e : app::Catalogue()) names.push_back(e.renderName);
     return names;
 }
 

@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "demos/correlation/correlation.h"
-#include "demos/correlation/ids.h"
+#include "resources/ids.h"
 #include "fw/dialog.h"
 #include "fw/format.h"
 #include "scatter_fixture.h"
@@ -282,7 +282,7 @@ TEST(Correlation, PairsDialogAcceptsOneToTenOnly) {
         demos::CPairsDlg dlg;
         EXPECT_EQ(dlg.Template().caption, "How many pairs?");
         dlg.OnInitDialog();
-        EXPECT_EQ(dlg.GetDlgItemText(demos::IDC_PAIRS_EDIT), "1");
+        EXPECT_EQ(dlg.GetDlgItemText(resources::IDC_PAIRS_EDIT), "1");
         ASSERT_TRUE(dlg.SetMember("m_nPairs", c.entry));
         dlg.Click(fw::IDOK);
         if (c.error == nullptr) {
@@ -291,7 +291,7 @@ TEST(Correlation, PairsDialogAcceptsOneToTenOnly) {
         } else {
             EXPECT_FALSE(dlg.IsEnded());
             EXPECT_EQ(dlg.LastError(), c.error);
-            EXPECT_EQ(dlg.FocusId(), demos::IDC_PAIRS_EDIT);
+            EXPECT_EQ(dlg.FocusId(), resources::IDC_PAIRS_EDIT);
         }
     }
     demos::CPairsDlg dlg;
@@ -308,21 +308,21 @@ TEST(Correlation, CirclesAndLettersChangeOnlyTheMarkers) {
     const fw::WindowId id = f->Id();
     h.Pump();
     auto checks = [&] {
-        return std::pair{h.app.UpdateCommand(demos::ID_OPTIONS_CIRCLES, id).checked,
-                         h.app.UpdateCommand(demos::ID_OPTIONS_LETTERS, id).checked};
+        return std::pair{h.app.UpdateCommand(resources::ID_OPTIONS_CIRCLES, id).checked,
+                         h.app.UpdateCommand(resources::ID_OPTIONS_LETTERS, id).checked};
     };
     EXPECT_EQ(checks(), std::pair(false, true));
-    EXPECT_TRUE(h.app.UpdateCommand(demos::ID_OPTIONS_CIRCLES, id).enabled);
+    EXPECT_TRUE(h.app.UpdateCommand(resources::ID_OPTIONS_CIRCLES, id).enabled);
 
     // Letters while letters, circles twice, letters: two repaints.
     const struct {
         int command;
         bool circles;
         size_t paints;
-    } steps[] = {{demos::ID_OPTIONS_LETTERS, false, 1},
-                 {demos::ID_OPTIONS_CIRCLES, true, 2},
-                 {demos::ID_OPTIONS_CIRCLES, true, 2},
-                 {demos::ID_OPTIONS_LETTERS, false, 3}};
+    } steps[] = {{resources::ID_OPTIONS_LETTERS, false, 1},
+                 {resources::ID_OPTIONS_CIRCLES, true, 2},
+                 {resources::ID_OPTIONS_CIRCLES, true, 2},
+                 {resources::ID_OPTIONS_LETTERS, false, 3}};
     for (const auto& s : steps) {
         h.app.ExecuteCommand(s.command, id);
         h.Pump();

@@ -114,7 +114,7 @@ TEST(Formulas, ExactTextsForKnownValues) {
     const float squares = 1.25f * 1.25f + 0.40f * 0.40f + 3.02f * 3.02f;
     const std::string values = fw::Format("%+5.2f%+5.2f%+5.2f", 1.25, -0.40, 3.02);
 
-    // Student's t needs df from its part A: 2 for n = 3, set by a run of that size.
+    // Student's t needs df from its axes: 2 for n = 3, set by a run of that size.
     {
         ProbeWindow<demos::CStutView> small("students-t", {{"m_nSampleSize", "3"}});
         auto& t = *small.view;

@@ -9,7 +9,7 @@
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
 #include "fw/app.h"
-#include "render_util.h"
+#include "demos/render_util.h"
 
 namespace {
 

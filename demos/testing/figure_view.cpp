@@ -1,0 +1,55 @@
+#include "demos/testing/figure_view.h"
+
+#include "core/demo_flow.h"
+#include "core/frame_resources.h"
+
+namespace demos {
+
+namespace {
+constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192);
+}
+
+bool CFigureDoc::OnNewDocument() {
+    if (!fw::Document::OnNewDocument()) return false;
+    m_bShowPrompt = 0;
+    m_bParamsSet = 0;
+    return true;
+}
+
+void CFigureView::OnInitialUpdate() { SetScaleToFitSize(core::MainFrame().Page()); }
+
+bool CFigureView::OnCommand(int id) {
+    if (id != core::ID_START_DEMO) return false;
+    if (FigureDoc().m_bParamsSet != 1) StartRun(core::AskForParameters(*this, AskParameters(), nullptr));
+    return true;
+}
+
+bool CFigureView::OnUpdateCommand(int id, fw::CmdUI& ui) {
+    if (id != core::ID_START_DEMO) return false;
+    ui.Enable(FigureDoc().m_bShowPrompt == 1);
+    return true;
+}
+
+void CFigureView::OnDraw(gfx::Surface& dc) {
+    CFigureDoc& doc = FigureDoc();
+    // The paint gate: while the dialog is open the window's run holds the window, so no
+    // paint reaches here.
+    // The grey background.
+    dc.SetBkColor(kGrey);
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    core::FillBackground(dc, kGrey);
+    // After a cancel, the start hint.
+    if (doc.m_bShowPrompt == 1) {
+        dc.TextOut(core::kHintX, core::kHintY, core::kStartHint);
+        return;
+    }
+    // A new window's dialog, once this paint has shown the window.
+    if (doc.m_bParamsSet == 0) {
+        StartRun(core::AskForParameters(*this, AskParameters(), &doc.m_bShowPrompt));
+        return;
+    }
+    // The figure.
+    DrawFigure(dc);
+}
+
+}  // namespace demos

@@ -1,0 +1,141 @@
+#pragma once
+
+// Every resource, control and command number of the program. It includes nothing, so that
+// every layer, the framework too, can take its numbers from here.
+namespace resources {
+
+// --- Commands ------------------------------------------------------------------------------
+
+// Framework commands that every frame understands.
+enum FrameworkCommand : int {
+    ID_FILE_NEW = 57600, ID_FILE_OPEN = 57601, ID_FILE_CLOSE = 57602, ID_FILE_SAVE = 57603,
+    ID_APP_ABOUT = 57664, ID_APP_EXIT = 57665, ID_HELP_INDEX = 57666, ID_HELP_USING = 57667,
+    ID_CONTEXT_HELP = 57668, ID_HELP = 57669, ID_DEFAULT_HELP = 57670,
+    ID_WINDOW_CASCADE = 57650, ID_WINDOW_TILE_HORZ = 57651,
+    ID_VIEW_TOOLBAR = 59392, ID_VIEW_STATUS_BAR = 59393,
+};
+
+// The demonstrations' own commands.
+enum DemoCommand : int {
+    ID_OPTIONS_CIRCLES = 32773,   // Correlation's Options menu
+    ID_OPTIONS_LETTERS = 32774,
+    ID_START_DEMO = 32775,
+    ID_OPEN_DROPPED = 32800,      // files dropped on the main window
+};
+
+// --- Resources -----------------------------------------------------------------------------
+
+// The main window, and the document type of each demonstration: its window, menu and
+// help topic.
+enum DocumentResource : int {
+    IDR_MAINFRAME = 2,   // main window title, main menu, toolbar bitmap, icon
+    IDR_CORRELATION = 3,
+    IDR_CENTRAL_LIMIT = 4,
+    IDR_STUDENTS_T = 105,
+    IDR_VARIANCE = 106,
+    IDR_COMPLETE_MEANS = 110,
+    IDR_BINOMIAL = 111,
+    IDR_ANOVA = 112,
+    IDR_CENTRAL_SPINNER = 114,
+    IDR_BINOMIAL_SPINNER = 116,
+    IDR_ANOVA2 = 120,
+    IDR_ZENTRAL_LIMIT = 121,
+    IDR_ALPHA = 124,
+    IDR_POWER = 126,
+    IDR_REGRESSION = 128,
+};
+
+// Dialog templates.
+enum DialogId : int {
+    IDD_ABOUTBOX = 100,
+    IDD_PAIRS = 102,              // Correlation's "How many pairs?"
+    IDD_CENTRAL_LIMIT = 103,      // the four sampling dialogs
+    IDD_STUDENTS_T = 107,
+    IDD_VARIANCE = 108,
+    IDD_COMPLETE_MEANS = 109,
+    IDD_SLIM = 113,               // Central Spinner's "Choose Parameters"
+    IDD_CHOOSEPROB = 115,         // Binomial Spinner's "Choose Probability"
+    IDD_LEFTPROB = 118,           // Binomial's "Choose Probability of Left"
+    IDD_ALPHA = 123,
+    IDD_ZENTRAL_LIMIT = 125,
+    IDD_POWER = 127,
+    IDD_NEWTYPEDLG = 30721,       // the framework's "New" list
+};
+
+// Controls, by dialog; numbers repeat from one dialog to the next.
+enum ControlId : int {
+    IDC_STATIC = -1,
+
+    // The "New" list.
+    IDC_NEWTYPE_LIST = 100,
+    IDC_NEWTYPE_HELP = ID_HELP,
+
+    // The four sampling dialogs; the population's radio buttons are one group, in this order.
+    IDC_SAMPLE_SIZE = 1001,
+    IDC_SAMPLES = 1002,
+    IDC_SHAPE_UNIFORM = 1003,
+    IDC_SHAPE_VSHAPED = 1004,
+    IDC_SHAPE_TRIANGULAR = 1005,
+    IDC_SHAPE_NORMAL = 1006,
+
+    // Complete Means.
+    IDC_COMPLETE_SAMPLE_SIZE = 1001,
+    IDC_COMPLETE_POP_SIZE = 1002,
+
+    // Correlation.
+    IDC_PAIRS_EDIT = 1001,
+
+    // Binomial, Central Spinner and Binomial Spinner.
+    IDC_PROBLEFT = 1002,
+    IDC_SLIM_SAMPLES = 1002,
+    IDC_SLIM_UNIFORM = 1003,
+    IDC_SLIM_VSHAPED = 1004,
+    IDC_PROB_HALF = 1003,
+    IDC_PROB_THREEQUARTERS = 1004,
+
+    // Alpha: the distribution, then the tails.
+    IDC_ALPHA_NORMAL = 1003,
+    IDC_ALPHA_STUDENTS = 1004,
+    IDC_ALPHA_CHISQUARE = 1005,
+    IDC_ALPHA_ONE_TAILED = 1011,
+    IDC_ALPHA_TWO_TAILED = 1012,
+
+    // Power.
+    IDC_POWER_SAMPLE_SIZE = 1002,
+};
+
+// The main frame's bars and the panes of its status bar.
+enum BarId : int {
+    IDW_TOOLBAR = 59392,
+    IDW_STATUS_BAR = 59393,
+    ID_INDICATOR_CAPS = 59137,
+    ID_INDICATOR_NUM = 59138,
+    ID_INDICATOR_SCRL = 59139,
+};
+
+// Strings of their own; a command's string is its status-bar prompt.
+enum StringId : int {
+    AFX_IDS_APP_TITLE = 57344,    // application title, caption of its message boxes
+    AFX_IDS_IDLEMESSAGE = 57345,
+    AFX_IDS_HELPMODEMESSAGE = 57346,
+    IDS_INTRO_QUESTION = 61440,
+    AFX_IDP_FAILED_TO_OPEN_DOC = 61441,
+    AFX_IDP_FAILED_ACCESS_WRITE = 61442,
+    AFX_IDP_FAILED_DISK_FULL = 61443,
+    AFX_IDP_FAILED_IO_ERROR_WRITE = 61444,
+    AFX_IDS_OPENFILE = 61445,     // file dialog titles
+    AFX_IDS_SAVEFILE = 61446,
+    AFX_IDS_ALLFILTER = 61447,
+};
+
+// --- Help contexts -------------------------------------------------------------------------
+
+// Windows and dialogs have their topics by resource number, menu commands and toolbar
+// buttons (in click-for-help mode) by command number.
+constexpr unsigned kHelpResourceBase = 0x20000, kHelpCommandBase = 0x10000;
+constexpr unsigned HelpContextOf(int resource) { return kHelpResourceBase + unsigned(resource); }
+constexpr unsigned HelpContextOfCommand(int command) { return kHelpCommandBase + unsigned(command); }
+// The Introduction, offered when the program starts.
+constexpr unsigned kHelpIntroduction = 0x20087;
+
+}  // namespace resources

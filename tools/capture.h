@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "gfx/bitmap.h"
+#include "gfx/surface.h"
+#include "tools/headless_demo.h"
+
+namespace tools {
+
+// The demonstration's window as it stands when nothing more can happen, or just before
+// the window goes: its picture, the texts drawn so far and its document's fields as JSON.
+// Taken once; while this lives, the platform takes it at those moments by itself.
+class Capture {
+public:
+    explicit Capture(HeadlessDemo& demo);
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    // Takes the snapshot now, unless it has been taken or the window is gone.
+    void Take();
+    bool Taken() const { return taken_; }
+
+    gfx::Bitmap picture;
+    std::vector<gfx::TextRecord> texts;
+    std::string stateJson;
+
+private:
+    HeadlessDemo& demo_;
+    bool taken_ = false;
+};
+
+}  // namespace tools

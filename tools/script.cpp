@@ -1,0 +1,137 @@
+#include "tools/script.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <sstream>
+
+#include "fw/keys.h"
+
+namespace tools {
+
+namespace {
+
+bool ParseInt(const std::string& s, long long* out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+bool ParseKeyName(const std::string& name, int* vk, int* scan) {
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
+        *vk = name[0];
+        *scan = fw::PcScanCode(*vk);
+        return true;
+    }
+    if (name.size() == 3 && name.rfind("kp", 0) == 0 && name[2] >= '0' && name[2] <= '9') {
+        *vk = fw::VK_NUMPAD0 + (name[2] - '0');
+        *scan = fw::PcScanCode(*vk, true);
+        return true;
+    }
+    if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]))) {
+        *vk = std::toupper(static_cast<unsigned char>(name[0]));
+        *scan = fw::PcScanCode(*vk);
+        return true;
+    }
+    static const std::pair<const char*, int> named[] = {
+        {"esc", fw::VK_ESCAPE}, {"f1", fw::VK_F1}, {"space", fw::VK_SPACE},
+        {"enter", fw::VK_RETURN}, {"numlock", fw::VK_NUMLOCK},
+    };
+    for (const auto& [n, v] : named) {
+        if (name == n) {
+            *vk = v;
+            *scan = fw::PcScanCode(v);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseEvents(const std::string& text, std::vector<ScriptEvent>* out, std::string* error) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    auto fail = [&](const std::string& what) {
+        *error = "events line " + std::to_string(lineNo) + ": " + what + ": " + line;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::istringstream words(line);
+        std::string atText, action;
+        if (!(words >> atText) || atText[0] == '#') continue;
+        long long at = 0;
+        if (!ParseInt(atText, &at) || at < 0 || at > 0x7FFFFFFF) return fail("bad time");
+        if (!(words >> action)) return fail("no action");
+        ScriptEvent ev;
+        ev.at = uint32_t(at);
+        std::vector<std::string> args;
+        for (std::string w; words >> w;) args.push_back(w);
+        if (action == "key") {
+            ev.kind = ScriptEvent::Kind::Key;
+            if (args.size() != 1 || !ParseKeyName(args[0], &ev.vk, &ev.scan)) return fail("unknown key");
+        } else if (action == "click" || action == "rclick") {
+            ev.kind = action == "click" ? ScriptEvent::Kind::Click : ScriptEvent::Kind::RightClick;
+            long long x = 0, y = 0;
+            if (args.size() != 2 || !ParseInt(args[0], &x) || !ParseInt(args[1], &y) || std::llabs(x) > 32767 ||
+                std::llabs(y) > 32767) {
+                return fail("a click needs X Y");
+            }
+            ev.pt = gfx::Point{int(x), int(y)};
+        } else if (action == "command") {
+            ev.kind = ScriptEvent::Kind::Command;
+            long long id = 0;
+            if (args.size() != 1 || !ParseInt(args[0], &id) || id < 0 || id > 65535) return fail("bad command");
+            ev.command = int(id);
+        } else if (action == "dialog") {
+            if (args.empty() || (args[0] != "ok" && args[0] != "cancel")) return fail("dialog ok|cancel");
+            ev.kind = args[0] == "ok" ? ScriptEvent::Kind::DialogOk : ScriptEvent::Kind::DialogCancel;
+            for (size_t i = 1; i < args.size(); ++i) {
+                size_t eq = args[i].find('=');
+                if (eq == std::string::npos || eq == 0) return fail("dialog fields are MEMBER=VALUE");
+                ev.members.emplace_back(args[i].substr(0, eq), args[i].substr(eq + 1));
+            }
+        } else {
+            return fail("unknown action");
+        }
+        out->push_back(std::move(ev));
+    }
+    return true;
+}
+
+void QueueScript(headless::HeadlessPlatform& platform, const headless::HeadlessPlatform::DialogAnswer& firstDialog,
+                 const std::vector<int>& boxAnswers, const std::vector<ScriptEvent>& events) {
+    using Answer = headless::HeadlessPlatform::DialogAnswer;
+    platform.AddDialogAnswer(firstDialog);
+    for (int a : boxAnswers) platform.AddMessageBoxAnswer(a);
+    for (const auto& ev : events) {
+        fw::Msg m;
+        m.window = headless::HeadlessPlatform::kActiveWindow;
+        switch (ev.kind) {
+            case ScriptEvent::Kind::Key: platform.AddKey(ev.at, ev.vk, ev.scan); continue;
+            case ScriptEvent::Kind::DialogOk:
+            case ScriptEvent::Kind::DialogCancel:
+                // Dialogs are answered in the order they open, whenever that is.
+                platform.AddDialogAnswer(Answer{ev.kind == ScriptEvent::Kind::DialogOk, ev.members});
+                continue;
+            case ScriptEvent::Kind::Click:
+            case ScriptEvent::Kind::RightClick: {
+                const bool left = ev.kind == ScriptEvent::Kind::Click;
+                m.type = left ? fw::MsgType::LButtonDown : fw::MsgType::RButtonDown;
+                m.pt = ev.pt;
+                platform.AddEvent(ev.at, m);
+                m.type = left ? fw::MsgType::LButtonUp : fw::MsgType::RButtonUp;
+                platform.AddEvent(ev.at, m);
+                continue;
+            }
+            case ScriptEvent::Kind::Command:
+                m.type = fw::MsgType::Command;
+                m.wParam = ev.command;
+                platform.AddEvent(ev.at, m);
+                continue;
+        }
+    }
+}
+
+}  // namespace tools

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backends/headless/headless_platform.h"
+#include "gfx/geometry.h"
+
+namespace tools {
+
+// One scripted input: at `at` ms after the window was created.
+struct ScriptEvent {
+    enum class Kind { Key, Click, RightClick, Command, DialogOk, DialogCancel };
+    uint32_t at = 0;
+    Kind kind = Kind::Key;
+    int vk = 0, scan = 0;                     // Key
+    gfx::Point pt{};                          // Click, RightClick: logical page coordinates
+    int command = 0;                          // Command
+    std::vector<std::pair<std::string, std::string>> members;   // DialogOk
+};
+
+// Parses an events file: one event a line, "MILLISECONDS ACTION ARGS"; blank lines and
+// lines starting with '#' are skipped. Returns false with a message naming the line.
+bool ParseEvents(const std::string& text, std::vector<ScriptEvent>* out, std::string* error);
+// Parses a key name of the events file ("0"-"9", "kp0"-"kp9", "esc", "f1", "space",
+// "enter", "numlock", letters).
+bool ParseKeyName(const std::string& name, int* vk, int* scan);
+
+// Queues a run's script on the platform before its window opens: the answer to the first
+// parameter dialog, the answers to the Yes/No boxes in order, and the timed input, whose
+// dialog answers follow the first one.
+void QueueScript(headless::HeadlessPlatform& platform, const headless::HeadlessPlatform::DialogAnswer& firstDialog,
+                 const std::vector<int>& boxAnswers, const std::vector<ScriptEvent>& events);
+
+}  // namespace tools
