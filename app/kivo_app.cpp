@@ -21,20 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool ParseSize(std::string_view text, gfx::Size* out) {
-    size_t x = text.find_first_of("xX");
-    if (x == std::string_view::npos) return false;
-    int w = 0, h = 0;
-    auto [pw, ew] = std::from_chars(text.data(), text.data() + x, w);
-    auto [ph, eh] = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
-    if (ew != std::errc() || pw != text.data() + x || eh != std::errc() || ph != text.data() + text.size()) {
-        return false;
-    }
-    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
-    *out = gfx::Size{w, h};
-    return true;
-}
-
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -109,12 +95,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, s
         } else {
             continue;
         }
-        gfx::Size page;
-        if (!ParseSize(value, &page)) {
+        const std::optional<gfx::Size> page = gfx::ParseSize(value);
+        if (!page) {
             *error = "--page wants WIDTHxHEIGHT in pixels, for example 1024x700, not '" + std::string(value) + "'";
             return false;
         }
-        out->page = page;
+        out->page = *page;
     }
     return true;
 }

@@ -87,11 +87,12 @@ int main(int argc, char** argv) {
     request.demo = demo;
     request.time = time;
     request.cancel = cancel;
-    if (!tools::ParseSize(page, &request.page)) return usage("--page must be WxH, e.g. 1024x700");
+    const std::optional<gfx::Size> pageSize = gfx::ParseSize(page);
+    if (!pageSize) return usage("--page must be WxH, e.g. 1024x700");
+    request.page = *pageSize;
     if (!window.empty()) {
-        gfx::Size w;
-        if (!tools::ParseSize(window, &w)) return usage("--window must be WxH, e.g. 640x442");
-        request.window = w;
+        request.window = gfx::ParseSize(window);
+        if (!request.window) return usage("--window must be WxH, e.g. 640x442");
     }
     if (cancel && !sets.empty()) return usage("--set and --cancel exclude each other");
     for (const auto& s : sets) {

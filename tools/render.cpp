@@ -11,19 +11,6 @@ namespace tools {
 
 namespace {
 
-// The demonstration's entry, or null with the reason in `result`.
-const app::CatalogueEntry* FindBuilt(const std::string& demo, RenderResult* result) {
-    const app::CatalogueEntry* entry = app::FindByRenderName(demo);
-    if (entry == nullptr) {
-        result->message = "unknown demonstration '" + demo + "' (see --list)";
-    } else if (!entry->makeDocument) {
-        result->message = "the demonstration '" + demo + "' is not built yet";
-        entry = nullptr;
-    }
-    if (entry == nullptr) result->status = RenderResult::Usage;
-    return entry;
-}
-
 RenderResult Failed(RenderResult result, std::string message) {
     result.status = RenderResult::Usage;
     result.message = std::move(message);
@@ -31,12 +18,6 @@ RenderResult Failed(RenderResult result, std::string message) {
 }
 
 }  // namespace
-
-std::vector<std::pair<std::string, bool>> DemoNames() {
-    std::vector<std::pair<std::string, bool>> names;
-    for (const auto& e : app::Catalogue()) names.emplace_back(e.renderName, bool(e.makeDocument));
-    return names;
-}
 
 std::string TextsTsv(const std::vector<gfx::TextRecord>& texts) {
     std::string out;
@@ -49,8 +30,8 @@ std::string TextsTsv(const std::vector<gfx::TextRecord>& texts) {
 
 RenderResult Render(const RenderRequest& request) {
     RenderResult result;
-    const app::CatalogueEntry* entry = FindBuilt(request.demo, &result);
-    if (entry == nullptr) return result;
+    const app::CatalogueEntry* entry = app::FindByRenderName(request.demo);
+    if (entry == nullptr) return Failed(std::move(result), "unknown demonstration '" + request.demo + "' (see --list)");
 
     const gfx::Size window = request.window.value_or(request.page);
     headless::HeadlessPlatform platform(request.time, window);

@@ -14,13 +14,6 @@
 
 namespace tools {
 
-// The tool's size options, read as every "WxH" in the program is.
-inline bool ParseSize(const std::string& text, gfx::Size* out) {
-    const std::optional<gfx::Size> size = gfx::ParseSize(text);
-    if (size) *out = *size;
-    return size.has_value();
-}
-
 struct RenderRequest {
     std::string demo;
     gfx::Size page{1024, 700};
@@ -54,9 +47,6 @@ struct RenderResult {
 
 // Runs one demonstration headlessly from a new window until it has nothing left to do.
 RenderResult Render(const RenderRequest& request);
-
-// The names the tool knows, in catalogue order, with whether each is built yet.
-std::vector<std::pair<std::string, bool>> DemoNames();
 
 std::string TextsTsv(const std::vector<gfx::TextRecord>& texts);
 
