@@ -1,5 +1,7 @@
 #include "app/catalogue.h"
 
+#include <type_traits>
+
 #include "demos/anova/anova.h"
 #include "demos/anova/anova2.h"
 #include "demos/correlation/correlation.h"
@@ -22,14 +24,19 @@ namespace {
 
 using namespace resources;
 
+// A demonstration that asks for no settings.
+struct NoDialog {};
+
 // One line of the table below.
-template <typename Doc, typename View>
+template <typename Doc, typename View, typename Dlg = NoDialog>
 CatalogueEntry Demo(int resourceId, const std::string& docName, const std::string& newName,
                     const std::string& stem, const std::string& ext, const std::string& renderName,
                     DemoMenu menu) {
     // "\nCentral Limit\nCentral Limit Demonstration\nCent Files (*.cnt)\n.cnt\nCent.Document\nCent Document"
     std::string tmpl = "\n" + docName + "\n" + newName + "\n" + stem + " Files (*." + ext + ")\n." + ext + "\n" +
                        stem + ".Document\n" + stem + " Document";
+    std::function<std::unique_ptr<fw::Dialog>()> makeDialog;
+    if constexpr (!std::is_same_v<Dlg, NoDialog>) makeDialog = [] { return std::make_unique<Dlg>(); };
     return CatalogueEntry{resourceId,
                           docName,
                           newName,
@@ -40,41 +47,50 @@ CatalogueEntry Demo(int resourceId, const std::string& docName, const std::strin
                           HelpContextOf(resourceId),
                           std::move(tmpl),
                           [] { return std::make_unique<Doc>(); },
-                          [] { return std::make_unique<View>(); }};
+                          [] { return std::make_unique<View>(); },
+                          std::move(makeDialog)};
 }
 
 std::vector<CatalogueEntry> BuildCatalogue() {
     using enum DemoMenu;
     using namespace demos;
     return {
-        Demo<CQuinDoc, CQuinView>(IDR_BINOMIAL, "Binomial", "Binomial Demonstration", "Qui", "qui", "binomial",
+        Demo<CQuinDoc, CQuinView, CLeftProbDlg>(IDR_BINOMIAL, "Binomial", "Binomial Demonstration", "Qui", "qui", "binomial",
                                   StartDemo),
-        Demo<CSkinDoc, CSkinView>(IDR_BINOMIAL_SPINNER, "Binomial Spinner", "Binomial Spinner Demonstration", "Ski",
+        Demo<CSkinDoc, CSkinView, CChooseProbDlg>(IDR_BINOMIAL_SPINNER, "Binomial Spinner", "Binomial Spinner Demonstration", "Ski",
                                   "ski", "binomial-spinner", StartDemo),
-        Demo<CAllDoc, CAllView>(IDR_COMPLETE_MEANS, "Complete Means", "Complete Means Demonstration", "All", "all",
+        Demo<CAllDoc, CAllView, CAllDlg>(IDR_COMPLETE_MEANS, "Complete Means", "Complete Means Demonstration", "All", "all",
                                 "complete-means", StartDemo),
-        Demo<CCentDoc, CCentView>(IDR_CENTRAL_LIMIT, "Central Limit", "Central Limit Demonstration", "Cent", "cnt",
+        Demo<CCentDoc, CCentView, CCentDlg>(IDR_CENTRAL_LIMIT, "Central Limit", "Central Limit Demonstration", "Cent", "cnt",
                                   "central-limit", StartDemo),
-        Demo<CZentDoc, CZentView>(IDR_ZENTRAL_LIMIT, "Zentral Limit", "Zentral Limit Demonstration", "Zent", "znt",
+        Demo<CZentDoc, CZentView, CZentDlg>(IDR_ZENTRAL_LIMIT, "Zentral Limit", "Zentral Limit Demonstration", "Zent", "znt",
                                   "zentral-limit", StartDemo),
-        Demo<CStutDoc, CStutView>(IDR_STUDENTS_T, "Student's t", "Student's t Demonstration", "Stut", "stu",
+        Demo<CStutDoc, CStutView, CStutDlg>(IDR_STUDENTS_T, "Student's t", "Student's t Demonstration", "Stut", "stu",
                                   "students-t", StartDemo),
-        Demo<CVariDoc, CVariView>(IDR_VARIANCE, "Variance", "Sample Variance Demonstration", "Vari", "var",
+        Demo<CVariDoc, CVariView, CVariDlg>(IDR_VARIANCE, "Variance", "Sample Variance Demonstration", "Vari", "var",
                                   "variance", StartDemo),
-        Demo<CAlphDoc, CAlphView>(IDR_ALPHA, "Alpha", "Alpha Demonstration", "Alp", "alp", "alpha", StartDemo),
-        Demo<CBetaDoc, CBetaView>(IDR_POWER, "Power", "Power Demonstration", "Bet", "bet", "power", StartDemo),
-        Demo<CCorrDoc, CCorrView>(IDR_CORRELATION, "Correlation", "Correlation Demonstration", "Kivo", "kvo",
+        Demo<CAlphDoc, CAlphView, CAlphDlg>(IDR_ALPHA, "Alpha", "Alpha Demonstration", "Alp", "alp", "alpha", StartDemo),
+        Demo<CBetaDoc, CBetaView, CBetaDlg>(IDR_POWER, "Power", "Power Demonstration", "Bet", "bet", "power", StartDemo),
+        Demo<CCorrDoc, CCorrView, CPairsDlg>(IDR_CORRELATION, "Correlation", "Correlation Demonstration", "Kivo", "kvo",
                                   "correlation", MarkerOptions),
         Demo<CRegrDoc, CRegrView>(IDR_REGRESSION, "Regression", "Regression Demonstration", "Regr", "reg",
                                   "regression", Plain),
         Demo<CScorDoc, CScorView>(IDR_ANOVA, "Anova", "Anova Demonstration", "Sco", "sco", "anova", Plain),
         Demo<CScor2Doc, CScor2View>(IDR_ANOVA2, "Anova2", "Anova2 Demonstration", "Sc2", "sc2", "anova2", Plain),
-        Demo<CSlimDoc, CSlimView>(IDR_CENTRAL_SPINNER, "Central Spinner", "Central Spinner Demonstration", "Sli",
+        Demo<CSlimDoc, CSlimView, CSlimDlg>(IDR_CENTRAL_SPINNER, "Central Spinner", "Central Spinner Demonstration", "Sli",
                                   "sli", "central-spinner", StartDemo),
     };
 }
 
 }  // namespace
+
+std::string CatalogueEntry::Title() const {
+    static const std::string suffix = " Demonstration";
+    if (newName.size() > suffix.size() && newName.ends_with(suffix)) {
+        return newName.substr(0, newName.size() - suffix.size());
+    }
+    return newName;
+}
 
 const std::vector<CatalogueEntry>& Catalogue() {
     static const std::vector<CatalogueEntry> catalogue = BuildCatalogue();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fw/dialog.h"
 #include "fw/doctemplate.h"
 #include "fw/document.h"
 #include "fw/view.h"
@@ -31,9 +32,13 @@ struct CatalogueEntry {
     std::string templateString;   // seven fields separated by newlines, made of the above
     std::function<std::unique_ptr<fw::Document>()> makeDocument;
     std::function<std::unique_ptr<fw::View>()> makeView;
+    // Its settings dialog, as its window shows it; empty when it asks for no settings.
+    std::function<std::unique_ptr<fw::Dialog>()> makeDialog;
 
     bool HasStartDemo() const { return menu == DemoMenu::StartDemo; }
     std::string FileTypeName() const { return fileTypeStem + " Document"; }
+    // "Sample Variance": its name where people read it, the New list without "Demonstration".
+    std::string Title() const;
 };
 
 // Every demonstration in the order of the New list, Central Spinner last.
