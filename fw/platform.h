@@ -59,6 +59,9 @@ public:
     virtual void ReleaseCapture() {}
     // The main loop has quit.
     virtual void Quit() {}
+    // Whether a window's size can change after it was created. Where it cannot, a view
+    // keeps no log to draw a run again at another size.
+    virtual bool WindowsMayResize() const { return true; }
 };
 
 }  // namespace fw

@@ -38,10 +38,12 @@ bool View::MustStop() const {
     return frame == nullptr || frame->IsClosing();
 }
 
+bool View::KeepsDrawingLog() const { return App::Exists() && App::Get().GetPlatform().WindowsMayResize(); }
+
 gfx::Surface& View::NewRunSurface() {
     runSurface_.emplace(bitmap_, page_);
     runSurface_->SetTextLog(textLog_);
-    runSurface_->SetDrawingLog(&drawing_);
+    if (KeepsDrawingLog()) runSurface_->SetDrawingLog(&drawing_);
     return *runSurface_;
 }
 
@@ -88,7 +90,7 @@ void View::SetClientSize(gfx::Size device) {
     if (!run_) {
         // The paint that follows draws the window afresh.
         bitmap_.Resize(w, h);
-    } else if (drawing_.Complete()) {
+    } else if (KeepsDrawingLog() && drawing_.Complete()) {
         // Mid-run: everything the run has drawn so far, drawn again at the new size; the
         // run goes on at the new scale.
         bitmap_.Resize(w, h);
@@ -120,7 +122,7 @@ void View::DoPaint() {
     {
         gfx::Surface dc(bitmap_, page_);
         dc.SetTextLog(textLog_);
-        dc.SetDrawingLog(&drawing_);
+        if (KeepsDrawingLog()) dc.SetDrawingLog(&drawing_);
         OnDraw(dc);
     }
     --paintDepth_;

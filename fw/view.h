@@ -103,6 +103,7 @@ private:
     friend class App;
     void Begin();
     gfx::Surface& NewRunSurface();
+    bool KeepsDrawingLog() const;
     Document* document_ = nullptr;
     Frame* frame_ = nullptr;
     WindowId id_ = 0;

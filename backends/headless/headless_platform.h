@@ -46,6 +46,9 @@ public:
     void AddDialogAnswer(DialogAnswer answer) { dialogAnswers_.push_back(std::move(answer)); }
     void AddMessageBoxAnswer(int answer) { boxAnswers_.push_back(answer); }
     void SetClientSize(gfx::Size size) { clientSize_ = size; }
+    // A script that never resizes a window says so: its runs then keep no drawing log.
+    bool windowsMayResize = true;
+    bool WindowsMayResize() const override { return windowsMayResize; }
     // How long the clock may run on past the last scripted event with only timers left,
     // when nothing runs; while a run is going, a day.
     void SetIdleLimit(uint32_t ms) { idleLimitMs_ = ms; }
