@@ -92,7 +92,7 @@ fw::Task<bool> CSamplingView::AskParameters(CSamplingDoc& doc) {
 // --- Paint ----------------------------------------------------------------------------
 
 void CSamplingView::ClearScreen(gfx::Surface& dc) {
-    // 2.
+    // 2. Clear to grey; text drawn without a background.
     dc.SetBkColor(kSamplingGrey);
     dc.SetBkMode(gfx::BkMode::Transparent);
     FillBackground(dc, kSamplingGrey);
@@ -105,14 +105,14 @@ void CSamplingView::OnDraw(gfx::Surface& dc) {
         StartRun(RunDemo());
         return;
     }
-    // 2.
+    // 2. Clear the screen.
     ClearScreen(dc);
-    // 3.
+    // 3. The start hint, while the prompt stands.
     if (doc.m_bShowPrompt) {
         dc.TextOut(kHintX, kHintY, kStartHint);
         return;
     }
-    // 4.
+    // 4. The hint erased, text in blue.
     dc.SetTextColor(kSamplingGrey);
     dc.TextOut(kHintX, kHintY, kStartHint);
     dc.SetTextColor(kSamplingBlue);
@@ -147,7 +147,7 @@ fw::Task<> CSamplingView::RunDemo() {
     const gfx::Font oldFont = dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
     int HL = 0, HT = 0, HR = 0, HB = 0;
     const SamplingAxes axes = DrawRunScreen(dc, &HL, &HT, &HR, &HB);
-    // 9.
+    // 9. The histogram, sample by sample.
     S.centreWidth = HR + HL;
     S.stepMode = 0;
     float count = 0.0f;
@@ -171,19 +171,19 @@ SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, int* pHL, int* pHT, 
     CSamplingDoc& doc = Doc();
     const FrameResources& frame = MainFrame();
     const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
-    // 1.
+    // 1. Sample size and the formula's line.
     S.n = doc.m_nSampleSize;
     S.displayY = H - 30;
-    // 2.
+    // 2. The population and its moments.
     S.shape = ShapeFromIndex(doc.m_nShape);
     S.sampler = SamplerFor(S.shape);
     S.mu = PopulationMean(S.shape);
     S.sigma2 = PopulationVariance(S.shape);
     // 3., 5., 6.
     DrawPopulationPanel(dc);
-    // 7.
+    // 7. The axes' ranges.
     const SamplingAxes axes = ChooseAxes();
-    // 8.
+    // 8. Labels and the plot's frame.
     int HL = 0, HR = W - 16;
     const int HT = 30, HB = H - 70;
     DrawLabels(dc, axes, HL, HT, HR, HB);
@@ -200,13 +200,13 @@ SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, int* pHL, int* pHT, 
 void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count, int HL, int HT, int HR,
                                     int HB) {
     CSamplingDoc& doc = Doc();
-    // 10.
+    // 10. An abandoned run keeps no result.
     if (count == ABORT_VALUE) {
         RunState().helpRequested = 0;
         doc.m_pBins.reset();
         return;
     }
-    // 11.
+    // 11. The count actually drawn, and the overlay.
     const int32_t a = int32_t(count);
     if (a < doc.m_nSamples) CorrectCount(dc, axes, a, HL, HT, HB);
     Overlay(dc, axes, count, HL, HR);
@@ -263,26 +263,26 @@ fw::Task<float> CSamplingView::NextStatistic() {
         if (squares) sumOfSquares += x * x;
         if (show) text += fw::Format("%+5.2f", x);
     }
-    // 3.
+    // 3. The statistic.
     const SampleStatistic stat = ComputeStatistic(sum, sumOfSquares);
-    // 4.
+    // 4. Without a delay nothing is shown.
     if (S.delay == 0) co_return stat.value;
-    // 5.
+    // 5. The formula's text.
     if (S.n < 11) text += ClosingText(stat);
     else text = LongText(stat);
     S.formulaText = text;
-    // 6.
+    // 6. The formula, centred under the histogram.
     gfx::Surface& dc = RunSurface();
     const int w = dc.GetTextExtent(text).cx;
     const int x = (S.centreWidth - w) / 2;
     dc.TextOut(x, S.displayY, text);
-    // 7.
+    // 7. Shown for the delay.
     co_await WaitForFormula();
-    // 8.
+    // 8. Erased.
     const gfx::Color colour = dc.SetTextColor(kSamplingGrey);
     dc.TextOut(x, S.displayY, text);
     dc.SetTextColor(colour);
-    // 9.
+    // 9. The value, or the abort mark after a help request.
     co_return S.helpRequested ? ABORT_VALUE : stat.value;
 }
 

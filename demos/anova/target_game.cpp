@@ -134,21 +134,21 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
         dc_.SelectPen(old);
         dc_.SetClipRect(gfx::Rect{0, 0, clipRight, t.H});
     }
-    // 1.
+    // 1. Target size and step.
     const int hx = t.size * g.unitX, hy = t.size * g.unitY, dx = t.speed * g.stepUnit;
-    // 2.
+    // 2. The drift.
     const int16_t dy = DrawDrift(DriftRange(dx, t.W, t.H));
-    // 3.
+    // 3. Ready, until a key.
     dc_.SetTextColor(kText);
     for (const auto& r : t.ready) Text(r.x, r.y, r.text);
     co_await WaitForKey();
     for (const auto& r : t.ready) Erase(r.x, r.y, r.text);
-    // 4.
+    // 4. It starts off the left edge, half way down.
     state_.clicked = 0;
     int16_t x = int16_t(-3 * hx), y = int16_t(t.H / 2);
-    // 5.
+    // 5. The target.
     DrawTarget(dc_, x, y, hx, hy, frame.m_penLight);
-    // 6.
+    // 6. It moves until a click or past the far side.
     const int end = 3 * hx + t.limit + t.endSlack;
     do {
         co_await WaitForTickOrClick();
@@ -158,15 +158,15 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
         y = int16_t(y + dy);
         DrawTarget(dc_, x, y, hx, hy, frame.m_penLight);
     } while (x < end);
-    // 7.
+    // 7. The score of a click.
     int16_t score = 0;
     if (state_.clicked) {
         score = RingScore(gfx::Point{x, y}, hx, hy, state_.click);
         DrawTarget(dc_, x, y, hx, hy, frame.m_penBlack);
     }
-    // 8.
+    // 8. The field cleared.
     FillBlack(dc_, clipRight, t.H);
-    // 9.
+    // 9. The score, until a key.
     const std::string text = fw::Format("%hd", score) + " points. ";
     Text(0, t.scoreY, text);
     co_await WaitForKey();

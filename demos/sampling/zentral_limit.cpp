@@ -15,7 +15,7 @@ std::unique_ptr<core::CSamplingDlg> CZentView::MakeDialog() const { return std::
 core::SamplingAxes CZentView::ChooseAxes() {
     CZentDoc& doc = ZentDoc();
     const int W = core::MainFrame().m_nRefWidth;
-    // 1.
+    // 1. Population moments kept.
     doc.StoreMoments(RunState());
     s_ = doc.m_fSdMean;
     // 2.-3.
@@ -65,10 +65,10 @@ void CZentView::CorrectCount(gfx::Surface& dc, const core::SamplingAxes&, int32_
     if (a > 0) {
         dc.TextOut(0, HT - 5, fw::Format("%.2f", Yd_));
         dc.TextOut(0, midY, fw::Format("%.2f", 0.5f * Yd_));
-        // 2.
+        // 2. The new density scale.
         Yd_ = Yd_ / float(a) * float(samples);
     }
-    // 3.
+    // 3. The count drawn, on the new scale.
     dc.SetTextColor(core::kSamplingBlack);
     dc.TextOut(16, HT + 40, fw::Format("# of samples=%ld", long(a)));
     if (a > 0) {
