@@ -12,6 +12,7 @@
 #include "fw/dialog.h"
 #include "fw/run.h"
 #include "fw/format.h"
+#include "gfx/saved_state.h"
 
 namespace core {
 
@@ -123,11 +124,10 @@ void CSamplingView::OnDraw(gfx::Surface& dc) {
     }
     // 6. A finished window: its stored result.
     int HL = 0, HT = 0, HR = 0, HB = 0;
-    const gfx::Font oldFont = dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
     const SamplingAxes axes = DrawRunScreen(dc, &HL, &HT, &HR, &HB);
     if (doc.m_pBins) RedrawHistogram(dc, *doc.m_pBins, HR - HL);
     FinishRunScreen(dc, axes, doc.m_fCount, HL, HT, HR, HB);
-    dc.SelectFont(oldFont);
 }
 
 fw::Task<> CSamplingView::RunDemo() {
@@ -144,7 +144,7 @@ fw::Task<> CSamplingView::RunDemo() {
     ReseedFromClock(fw::App::Get().CalendarTime());
     S.delay = 2500;
     // 4. (the font of steps 3 to 8)
-    const gfx::Font oldFont = dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
     int HL = 0, HT = 0, HR = 0, HB = 0;
     const SamplingAxes axes = DrawRunScreen(dc, &HL, &HT, &HR, &HB);
     // 9. The histogram, sample by sample.
@@ -163,7 +163,6 @@ fw::Task<> CSamplingView::RunDemo() {
     doc.m_fCount = count;
     // 10.-12.
     FinishRunScreen(dc, axes, count, HL, HT, HR, HB);
-    dc.SelectFont(oldFont);
 }
 
 SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, int* pHL, int* pHT, int* pHR, int* pHB) {
@@ -234,11 +233,12 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     // 6. The population's curve, filled in blue.
     dc.SetTextColor(kSamplingBlack);
     SetPlotRect(PL, PT + 10, PR, PB);
-    gfx::Pen oldPen = dc.SelectPen(frame.m_penBlue);
+    // The histogram that follows is drawn in the caller's pen.
+    const gfx::SavedState saved(dc);
+    dc.SelectPen(frame.m_penBlue);
     const PopulationShape shape = S.shape;
     PlotCurve(dc, kSamplingBlack, W, frame.m_nRefHeight, -5.0f, 5.0f, 0.0f, 10.0f,
               [shape](float x) { return PopulationCurve(shape, x); }, true);
-    dc.SelectPen(oldPen);
 }
 
 void CSamplingView::CorrectCount(gfx::Surface& dc, const SamplingAxes&, int32_t a, int HL, int HT, int) {

@@ -150,17 +150,15 @@ fw::Task<> CScorView::Paint(gfx::Surface& dc) {
     if (doc.m_bAbandoned) co_return;
     // 2. Fixed font, text on black.
     session_.escapeRequested = 0;
-    gfx::Font oldFont = dc.SelectFont(gfx::Font::SystemFixed());
+    dc.SelectFont(gfx::Font::SystemFixed());
     dc.SetBkColor(kBlack);
     dc.SetBkMode(gfx::BkMode::Transparent);
     dc.SetTextColor(kText);
-    gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(kBlack));
+    dc.SelectBrush(gfx::Brush::Solid(kBlack));
     anova::FillBlack(dc, frame.m_nRefWidth, frame.m_nRefHeight);
     // 3. The summary, or the session.
     if (doc.m_bFinished) DrawSummary(dc);
     else co_await RunSession(dc);
-    dc.SelectBrush(oldBrush);
-    dc.SelectFont(oldFont);
 }
 
 void CScorView::DrawSummary(gfx::Surface& dc) {

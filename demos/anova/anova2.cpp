@@ -169,17 +169,15 @@ fw::Task<> CScor2View::Paint(gfx::Surface& dc) {
     // 2. Fixed font, text on black.
     session_.escapeRequested = 0;
     const int V = frame.m_nRefHeight / 16;
-    gfx::Font oldFont = dc.SelectFont(gfx::Font::SystemFixed());
+    dc.SelectFont(gfx::Font::SystemFixed());
     dc.SetBkColor(kBlack);
     dc.SetBkMode(gfx::BkMode::Transparent);
     dc.SetTextColor(kText);
-    gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(kBlack));
+    dc.SelectBrush(gfx::Brush::Solid(kBlack));
     anova::FillBlack(dc, frame.m_nRefWidth, frame.m_nRefHeight);
     // 3. The summary, or the session.
     if (doc.m_bFinished) DrawSummary(dc, V);
     else co_await RunSession(dc, V);
-    dc.SelectBrush(oldBrush);
-    dc.SelectFont(oldFont);
 }
 
 void CScor2View::DrawSummary(gfx::Surface& dc, int V) {

@@ -28,9 +28,8 @@ constexpr int kIndexDivisor = 1260;
 constexpr double kLow = -5.0, kHigh = 5.0;
 constexpr double kLineEnd = 4.9;
 
-// Shared by all Correlation views; plain values, so "creating" them needs no lifetime.
+// Shared by all Correlation views; a plain value, so "creating" it needs no lifetime.
 const gfx::Pen g_linePen = gfx::Pen::Solid(scatter::kLinePen);
-const gfx::Brush g_fillBrush = gfx::Brush::Solid(kGrey);
 
 int DrawIndex() {
     int v;
@@ -184,11 +183,9 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
     dc.SetBkColor(kGrey);
     dc.SetBkMode(gfx::BkMode::Transparent);
     // 2. The background.
-    gfx::Brush oldBrush = dc.SelectBrush(g_fillBrush);
-    dc.FloodFill(core::kHintX, core::kHintY, core::kFillBoundary);
-    dc.SelectBrush(oldBrush);
+    core::FillBackground(dc, kGrey);
     // 3. The font and the layout.
-    gfx::Font oldFont = dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
     const gfx::TextMetrics tm = dc.GetTextMetrics();
     const int h = tm.tmHeight, m = tm.tmMaxCharWidth;
     const scatter::Layout L = scatter::MakeLayout(W, H, h, m);
@@ -227,15 +224,12 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
     } else {
         ax = -kLineEnd, ay = -kLineEnd * b, bx = kLineEnd, by = kLineEnd * b;
     }
-    gfx::Pen oldPen = dc.SelectPen(g_linePen);
+    dc.SelectPen(g_linePen);
     dc.MoveTo(L.MapX(plotX(ax)), L.MapY(plotY(ay)));
     dc.LineTo(L.MapX(plotX(bx)), L.MapY(plotY(by)));
     // 9. The correlation.
     dc.SetTextColor(scatter::kFigureGreen);
     dc.TextOut((W - 1) / 2 - 3 * m, 3 * h / 4, fw::Format("r = %.2f", r));
-    // 10. Pen and font back.
-    dc.SelectPen(oldPen);
-    dc.SelectFont(oldFont);
 }
 
 }  // namespace demos

@@ -10,6 +10,7 @@
 #include "demos/correlation/scatter_layout.h"
 #include "fw/app.h"
 #include "fw/format.h"
+#include "gfx/saved_state.h"
 
 namespace demos {
 
@@ -61,9 +62,9 @@ void MeanAndSd(const double (&v)[CRegrDoc::kPoints], double* mean, double* sd) {
 bool Outside(double v) { return v > kHigh || v < kLow; }
 
 void Fill(gfx::Surface& dc) {
-    gfx::Brush old = dc.SelectBrush(g.brushFill);
+    const gfx::SavedState saved(dc);
+    dc.SelectBrush(g.brushFill);
     dc.FloodFill(core::kHintX, core::kHintY, core::kFillBoundary);
-    dc.SelectBrush(old);
 }
 
 // One paint's layout and scale.
@@ -126,13 +127,13 @@ BaseFigures DrawBasePlot(Plot& p) {
     // 6. The mark at the mean.
     const int mx = L.MapX(p.X(0.0)), my = L.MapY(p.Y(p.doc.m_meanY));
     g.nMeanMarkX = int16_t(mx);
-    gfx::Pen oldPen = dc.SelectPen(g.penMark);
+    const gfx::SavedState saved(dc);
+    dc.SelectPen(g.penMark);
     dc.MoveTo(mx + 1, my + 1);
     dc.LineTo(mx - 1, my + 1);
     dc.LineTo(mx - 1, my - 1);
     dc.LineTo(mx + 1, my - 1);
     dc.LineTo(mx + 1, my + 1);
-    dc.SelectPen(oldPen);
     return f;
 }
 
@@ -157,21 +158,23 @@ void DrawLine(Plot& p, double px, double py, double b, double Syx) {
         sumsq += d * d;
     }
     const double err = sumsq / 5.0;
-    // 3. The line.
-    gfx::Pen oldPen = dc.SelectPen(g.penLine);
-    dc.MoveTo(L.MapX(X1), L.MapY(Y1));
-    dc.LineTo(L.MapX(X2), L.MapY(Y2));
-    // 4. The residuals.
-    for (int i = 0; i < CRegrDoc::kPoints; ++i) {
-        const double yHat = fitted(doc.m_x[i]);
-        const int X = p.X(doc.m_x[i]), Yo = p.Y(doc.m_y[i]), Yf = p.Y(yHat);
-        dc.MoveTo(L.MapX(X), L.MapY(Yo));
-        dc.LineTo(L.MapX(X), L.MapY(Yf));
-        const double d = std::fabs(doc.m_y[i] - yHat);
-        dc.TextOut(L.MapX(X), L.MapY((int64_t(Yf) + Yo) / 2) - L.h / 2, fw::Format("%.3f", d));
+    {
+        const gfx::SavedState saved(dc);
+        // 3. The line.
+        dc.SelectPen(g.penLine);
+        dc.MoveTo(L.MapX(X1), L.MapY(Y1));
+        dc.LineTo(L.MapX(X2), L.MapY(Y2));
+        // 4. The residuals.
+        for (int i = 0; i < CRegrDoc::kPoints; ++i) {
+            const double yHat = fitted(doc.m_x[i]);
+            const int X = p.X(doc.m_x[i]), Yo = p.Y(doc.m_y[i]), Yf = p.Y(yHat);
+            dc.MoveTo(L.MapX(X), L.MapY(Yo));
+            dc.LineTo(L.MapX(X), L.MapY(Yf));
+            const double d = std::fabs(doc.m_y[i] - yHat);
+            dc.TextOut(L.MapX(X), L.MapY((int64_t(Yf) + Yo) / 2) - L.h / 2, fw::Format("%.3f", d));
+        }
     }
     // 5. The errors, in green.
-    dc.SelectPen(oldPen);
     const int x = (L.W - 1) / 2 - 3 * L.unit;
     dc.SetTextColor(scatter::kFigureGreen);
     dc.TextOut(x, 3 * L.h / 4, fw::Format("Syx = %.7f", Syx));
@@ -276,7 +279,7 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
     dc.SetBkColor(kGrey);
     dc.SetBkMode(gfx::BkMode::Transparent);
     // 4. The font.
-    gfx::Font oldFont = dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
     const gfx::TextMetrics tm = dc.GetTextMetrics();
     const int h = tm.tmHeight, a = tm.tmAveCharWidth;
     // 5. The layout and scales.
@@ -289,10 +292,7 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
         DrawBasePlot(p);
         doc->m_bRedraw = 0;
     }
-    if (g.bFirstClick != 0) {
-        dc.SelectFont(oldFont);
-        return;
-    }
+    if (g.bFirstClick != 0) return;
     // 8. An answer hides the student's line.
     if (g.bAnswer != 0) doc->m_bStudentLine = 0;
     if (doc->m_bStudentLine != 0) {
@@ -319,7 +319,6 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
             g.bRepaintAgain = 0;
         }
     }
-    dc.SelectFont(oldFont);
 }
 
 }  // namespace demos

@@ -13,6 +13,7 @@
 #include "fw/dialog.h"
 #include "fw/run.h"
 #include "fw/format.h"
+#include "gfx/saved_state.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
 
@@ -30,11 +31,11 @@ constexpr gfx::Color kLight = gfx::RGB(228, 228, 228);
 // the other, a short line, the total and the mean.
 void CAllView::DrawSample(gfx::Surface& dc, const gfx::Pen& pen, int total, float mean) {
     const RunState& S = means_;
+    const gfx::SavedState saved(dc);
     for (int i = 0; i < S.n; ++i) dc.TextOut(S.colX, S.y[i], fw::Format("%d", S.d[i]));
-    gfx::Pen oldPen = dc.SelectPen(pen);
+    dc.SelectPen(pen);
     dc.MoveTo(S.colX - 4, S.y[S.n]);
     dc.LineTo(S.colX + 12, S.y[S.n]);
-    dc.SelectPen(oldPen);
     dc.TextOut(S.colX, S.y[S.n + 1], fw::Format("%d", total));
     dc.TextOut(S.colX - 40, S.y[S.n + 2], fw::Format("mean = %4.2f", mean));
 }
@@ -194,12 +195,11 @@ void CAllView::OnDraw(gfx::Surface& dc) {
         return;
     }
     // 6.-16. A finished window: its stored result.
-    const gfx::Font oldFont = dc.SelectFont(core::MainFrame().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(core::MainFrame().ScaledFont(dc.GetViewportExt()));
     if (DrawLayout(dc)) {
         RedrawStoredBins(dc, *doc);
         FinishDistribution(dc);
     }
-    dc.SelectFont(oldFont);
 }
 
 fw::Task<> CAllView::RunDemo() {
@@ -213,13 +213,10 @@ fw::Task<> CAllView::RunDemo() {
     // 4. Text in blue from here.
     dc.SetTextColor(kBlue);
     // 6. The font.
-    const gfx::Font oldFont = dc.SelectFont(core::MainFrame().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(core::MainFrame().ScaledFont(dc.GetViewportExt()));
     // 7.-12. A window too small to hold the plot shows the layout only; the run waits for
     // a larger window.
-    if (!DrawLayout(dc)) {
-        dc.SelectFont(oldFont);
-        co_return;
-    }
+    if (!DrawLayout(dc)) co_return;
     // 13. The histogram, sample by sample.
     doc.m_nRunWidth = m_nWidth;
     doc.m_nRunHeight = m_nHeight;
@@ -235,8 +232,6 @@ fw::Task<> CAllView::RunDemo() {
     doc.m_fCount = counted;
     // 14.-15.
     FinishDistribution(dc);
-    // 16. The font back.
-    dc.SelectFont(oldFont);
 }
 
 bool CAllView::DrawLayout(gfx::Surface& dc) {

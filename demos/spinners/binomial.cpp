@@ -144,7 +144,7 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     }
     // 6. (The random source is reseeded below, only when a run starts.)
     const core::FrameResources& frame = core::MainFrame();
-    const gfx::Font oldFont = dc.SelectFont(frame.m_font12);
+    dc.SelectFont(frame.m_font12);
     const int16_t threshold = LeftThreshold(doc->m_fProbLeft);
     const int16_t balls = int16_t(1 << kRows);
     const int hx = page.cx / 2, ty = (page.cy - kQuincunxBoard.height) / 2;
@@ -162,7 +162,6 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
             const gfx::Point p = CountPlace(hx, ty, k);
             DrawCount(dc, p.x, p.y, doc->m_nCounts[k]);
         }
-        dc.SelectFont(oldFont);
         co_return;
     }
     // 9. The run, freshly seeded.
@@ -176,7 +175,6 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     } else {
         doc->m_bStopped = 1;
     }
-    dc.SelectFont(oldFont);
 }
 
 fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t threshold,

@@ -162,7 +162,7 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     }
     // 6. Font, sectors and layout.
     const core::FrameResources& frame = core::MainFrame();
-    const gfx::Font oldFont = dc.SelectFont(frame.m_font12);
+    dc.SelectFont(frame.m_font12);
     const int16_t cw = int16_t(dc.GetTextMetrics().tmMaxCharWidth);
     const bool threeQuarters = doc->m_nProbChoice == 1;
     const int16_t sectors = threeQuarters ? 4 : 2;
@@ -189,7 +189,6 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
             DrawCount(dc, p.x, p.y, doc->m_nCounts[k]);
         }
         S.line.dc = nullptr;
-        dc.SelectFont(oldFont);
         co_return;
     }
     // 10. The run starts on the next paint; nothing else would ask for one.
@@ -197,7 +196,6 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
         S.help = 0;
         Invalidate(false);
         S.line.dc = nullptr;
-        dc.SelectFont(oldFont);
         co_return;
     }
     // 11. The run.
@@ -211,7 +209,6 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     }
     // A spin that reported SPIN_STOPPED leaves the document as it was.
     S.line.dc = nullptr;
-    dc.SelectFont(oldFont);
 }
 
 fw::Task<CSkinView::RunEnd> CSkinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t counts[4]) {

@@ -177,7 +177,7 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     }
     // 6. The font.
     const core::FrameResources& frame = core::MainFrame();
-    const gfx::Font oldFont = dc.SelectFont(frame.m_font12);
+    dc.SelectFont(frame.m_font12);
     const gfx::TextMetrics tm = dc.GetTextMetrics();
     S.cw = int16_t(tm.tmMaxCharWidth);
     S.ch = int16_t(tm.tmHeight);
@@ -228,7 +228,7 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     // larger than the plot (a fixed 1024 x 768 would leave the columns of a taller plot
     // standing above its axis).
     const int nx = page.cx, ny = page.cy;
-    const gfx::Pen oldPen = dc.SelectPen(frame.m_penBlue);
+    dc.SelectPen(frame.m_penBlue);
     if (run) {
         core::HistBins bins =
             co_await AnimateMeans(dc, nx, ny, st.lower, st.upper, 0.0f, 20.0f, doc->m_lSamples, &doc->m_fCount);
@@ -242,11 +242,9 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
         RedrawMeans(dc, *doc->m_pBins);
     }
     S.count = doc->m_fCount;
-    dc.SelectPen(oldPen);
     // 14. A stopped run ends here.
     if (S.stop) {
         doc->m_bStopped = 1;
-        dc.SelectFont(oldFont);
         co_return;
     }
     // 15. h is half the larger of 1/4 (the spacing of the possible means) and one bin.
@@ -257,7 +255,6 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     PlotCurve(dc, kDots, nx, ny, st.lower, st.upper, 0.0f, 20.0f, [this](float v) { return ExpectedCount(v); },
               false);
     doc->m_bDone = 1;
-    dc.SelectFont(oldFont);
 }
 
 float CSlimView::ExpectedCount(float v) const {

@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "fw/app.h"
 #include "fw/run.h"
+#include "gfx/saved_state.h"
 
 namespace demos {
 
@@ -38,6 +39,7 @@ int16_t CSpinView::DrawSpinner(gfx::Surface& dc, int16_t centreX, int16_t centre
                                int16_t labelWidth) {
     SpinnerState& S = spinner_;
     const core::FrameResources& frame = core::MainFrame();
+    const gfx::SavedState saved(dc);
     const int n = std::clamp<int>(sectors, 1, 60);
     // 1. Reseeded.
     core::ReseedFromClock(fw::App::Get().CalendarTime());
@@ -65,14 +67,13 @@ int16_t CSpinView::DrawSpinner(gfx::Surface& dc, int16_t centreX, int16_t centre
         S.tipY[k] = int16_t(int(std::sin(a) * rp) + centreY);
     }
     // 8. The rims.
-    const gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::NullBrush());
+    dc.SelectBrush(gfx::Brush::NullBrush());
     dc.Ellipse(centreX - r1, centreY - r1, centreX + r1, centreY + r1);
     dc.Ellipse(centreX - radius, centreY - radius, centreX + radius, centreY + radius);
-    dc.SelectBrush(oldBrush);
     // 9. The sectors and their labels.
     const double s = 2.0 * std::numbers::pi / double(n);
     const double rl = (double(radius) + double(r1)) * 0.5;
-    const gfx::Pen oldPen = dc.SelectPen(frame.m_penLight);
+    dc.SelectPen(frame.m_penLight);
     a = a0;
     for (int k = 0; k < n; ++k, a += s) {
         dc.MoveTo(int(std::cos(a) * r1) + centreX, int(std::sin(a) * r1) + centreY);
@@ -82,8 +83,6 @@ int16_t CSpinView::DrawSpinner(gfx::Surface& dc, int16_t centreX, int16_t centre
         dc.TextOut(int(std::cos(m) * rl) - labelWidth / 2 + centreX + 4,
                    int(std::sin(m) * rl) - labelHeight / 2 + centreY, std::string(1, labels[k]));
     }
-    // 10. The pen back.
-    dc.SelectPen(oldPen);
     return 0;
 }
 
@@ -97,7 +96,9 @@ fw::Task<int16_t> CSpinView::Spin(gfx::Surface& dc) {
     SpinnerState& S = spinner_;
     const core::FrameResources& frame = core::MainFrame();
     fw::App& app = fw::App::Get();
-    const gfx::Pen oldPen = dc.SelectPen(frame.m_penLight);
+    // The pointer's pens are the spinner's own: the caller draws on in its pen.
+    const gfx::SavedState saved(dc);
+    dc.SelectPen(frame.m_penLight);
     // 1. The target tick.
     int r;
     do {
@@ -132,7 +133,6 @@ fw::Task<int16_t> CSpinView::Spin(gfx::Surface& dc) {
     co_await fw::KeyReleased();
     // 6. The pointer erased.
     DrawPointer(dc, frame.m_penGrey, mx, my);
-    dc.SelectPen(oldPen);
     // 7. The sector, unless stopped.
     if (S.stopRequested) {
         S.stopRequested = 0;

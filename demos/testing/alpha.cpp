@@ -117,7 +117,7 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     const Distribution& dist = kDistributions[distribution];
 
     // 7. The font.
-    gfx::Font oldFont = dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
     dc.SetTextColor(kBlack);
     // 8. The plot's frame.
     int L = 0, T = 30, R = W - 16, B = H - 70;
@@ -166,7 +166,7 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     p.PixelLineTo(L, B);
     if (!chiSquare) p.PixelLineTo(L, yEnd);
     // 14. Shade the rejection region.
-    gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(kLight));
+    dc.SelectBrush(gfx::Brush::Solid(kLight));
     const bool twoTailed = doc->m_nTails == 1 && !chiSquare;
     const float cv = twoTailed ? dist.twoTailed : dist.oneTailed;
     const int X = L + p.offX + RoundHalfUp(float((cv - xmin) * p.xscale));
@@ -184,9 +184,6 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     dc.TextOut(labelX, (B + T) / 3,
                twoTailed ? "alpha = 0.05  ...  two-tailed" : "alpha = 0.05  ...  one-tailed");
     dc.TextOut(labelX, (B + T) / 2, fw::Format("%s = %1.2f", dist.symbol, cv));
-    // 16. Brush and font back.
-    dc.SelectBrush(oldBrush);
-    dc.SelectFont(oldFont);
 }
 
 }  // namespace demos

@@ -98,7 +98,7 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     const float xmin = v[0], xmax = v[6];
 
     // 6. The font.
-    gfx::Font oldFont = dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
     dc.SetTextColor(kBlack);
     // 7. The plot's frame.
     int L = 0, T = 30, R = W - 16, B = H - 70;
@@ -143,7 +143,7 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
         p.PlotDensity();
     }
     // 11. Blue tail: the power of the test against a mean of -1.
-    gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Hatched(gfx::Brush::Hatch::BackwardDiagonal, kBlue));
+    dc.SelectBrush(gfx::Brush::Hatched(gfx::Brush::Hatch::BackwardDiagonal, kBlue));
     const int Xb = L + p.offX + RoundHalfUp(float((-cv - xmin) * p.xscale));
     const int Yc = T + p.baseY - RoundHalfUp(float((PlusOneDensity(cv) - ymin) * p.yscale));
     p.color = kBlue;
@@ -164,9 +164,6 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     dc.TextOut(labelX, y0, fw::Format("sd = %1.2f", se));
     dc.TextOut(labelX, y0 + 30, "alpha = 0.05");
     dc.TextOut(labelX, y0 + 60, fw::Format("crit. value = %1.2f", cv));
-    // 14. Brush and font back.
-    dc.SelectBrush(oldBrush);
-    dc.SelectFont(oldFont);
 }
 
 }  // namespace demos
