@@ -22,13 +22,13 @@ float Integrate(float a, float b, float h, const CurveFunction& f) {
     return sum;
 }
 
-void CPlotView::SetPlotRect(int left, int top, int right, int bottom) {
-    m_nLeft = int16_t(left);
-    m_nTop = int16_t(top);
-    m_nRight = int16_t(right);
-    m_nBottom = int16_t(bottom);
-    m_nWidth = int16_t(right - left);
-    m_nHeight = int16_t(bottom - top);
+void CPlotView::SetPlotRect(const gfx::Rect& r) {
+    m_nLeft = int16_t(r.left);
+    m_nTop = int16_t(r.top);
+    m_nRight = int16_t(r.right);
+    m_nBottom = int16_t(r.bottom);
+    m_nWidth = int16_t(r.Width());
+    m_nHeight = int16_t(r.Height());
 }
 
 void CPlotView::PlotCurve(gfx::Surface& dc, gfx::Color color, int nX, int nY, float xmin, float xmax, float ymin,

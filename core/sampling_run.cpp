@@ -123,11 +123,11 @@ void CSamplingView::OnDraw(gfx::Surface& dc) {
         return;
     }
     // 6. A finished window: its stored result.
-    int HL = 0, HT = 0, HR = 0, HB = 0;
     dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
-    const SamplingAxes axes = DrawRunScreen(dc, &HL, &HT, &HR, &HB);
-    if (doc.m_pBins) RedrawHistogram(dc, *doc.m_pBins, HR - HL);
-    FinishRunScreen(dc, axes, doc.m_fCount, HL, HT, HR, HB);
+    gfx::Rect plot;
+    const SamplingAxes axes = DrawRunScreen(dc, &plot);
+    if (doc.m_pBins) RedrawHistogram(dc, *doc.m_pBins, plot.Width());
+    FinishRunScreen(dc, axes, doc.m_fCount, plot);
 }
 
 fw::Task<> CSamplingView::RunDemo() {
@@ -145,10 +145,10 @@ fw::Task<> CSamplingView::RunDemo() {
     S.delay = 2500;
     // 4. (the font of steps 3 to 8)
     dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
-    int HL = 0, HT = 0, HR = 0, HB = 0;
-    const SamplingAxes axes = DrawRunScreen(dc, &HL, &HT, &HR, &HB);
+    gfx::Rect plot;
+    const SamplingAxes axes = DrawRunScreen(dc, &plot);
     // 9. The histogram, sample by sample.
-    S.centreWidth = HR + HL;
+    S.centreWidth = plot.right + plot.left;
     S.stepMode = 0;
     float count = 0.0f;
     HistBins bins = co_await AnimateHistogram(dc, MainFrame().m_nRefWidth, MainFrame().m_nRefHeight, axes.xmin,
@@ -162,10 +162,10 @@ fw::Task<> CSamplingView::RunDemo() {
     doc.m_pBins = std::move(bins);
     doc.m_fCount = count;
     // 10.-12.
-    FinishRunScreen(dc, axes, count, HL, HT, HR, HB);
+    FinishRunScreen(dc, axes, count, plot);
 }
 
-SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, int* pHL, int* pHT, int* pHR, int* pHB) {
+SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {
     SamplingRunState& S = RunState();
     CSamplingDoc& doc = Doc();
     const FrameResources& frame = MainFrame();
@@ -182,22 +182,16 @@ SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, int* pHL, int* pHT, 
     DrawPopulationPanel(dc);
     // 7. The axes' ranges.
     const SamplingAxes axes = ChooseAxes();
-    // 8. Labels and the plot's frame.
-    int HL = 0, HR = W - 16;
-    const int HT = 30, HB = H - 70;
-    DrawLabels(dc, axes, HL, HT, HR, HB);
-    HL = 40;
-    HR = W - 20;
-    SetPlotRect(HL, HT, HR, HB);
-    *pHL = HL;
-    *pHT = HT;
-    *pHR = HR;
-    *pHB = HB;
+    // 8. The labels around their frame, and the plot inside it.
+    const gfx::Rect labels{0, 30, W - 16, H - 70};
+    DrawLabels(dc, axes, labels);
+    *plot = gfx::Rect{40, labels.top, W - 20, labels.bottom};
+    SetPlotRect(*plot);
     return axes;
 }
 
-void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count, int HL, int HT, int HR,
-                                    int HB) {
+void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count,
+                                    const gfx::Rect& plot) {
     CSamplingDoc& doc = Doc();
     // 10. An abandoned run keeps no result.
     if (count == ABORT_VALUE) {
@@ -207,8 +201,8 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
     }
     // 11. The count actually drawn, and the overlay.
     const int32_t a = int32_t(count);
-    if (a < doc.m_nSamples) CorrectCount(dc, axes, a, HL, HT, HB);
-    Overlay(dc, axes, count, HL, HR);
+    if (a < doc.m_nSamples) CorrectCount(dc, axes, a, plot);
+    Overlay(dc, axes, count, plot.left, plot.right);
     doc.m_bDone = 1;
 }
 
@@ -232,7 +226,7 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     dc.TextOut(PR - 4, PB + 12, fw::Format("%.0f", 5.0));
     // 6. The population's curve, filled in blue.
     dc.SetTextColor(kSamplingBlack);
-    SetPlotRect(PL, PT + 10, PR, PB);
+    SetPlotRect({PL, PT + 10, PR, PB});
     // The histogram that follows is drawn in the caller's pen.
     const gfx::SavedState saved(dc);
     dc.SelectPen(frame.m_penBlue);
@@ -241,11 +235,11 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
               [shape](float x) { return PopulationCurve(shape, x); }, true);
 }
 
-void CSamplingView::CorrectCount(gfx::Surface& dc, const SamplingAxes&, int32_t a, int HL, int HT, int) {
+void CSamplingView::CorrectCount(gfx::Surface& dc, const SamplingAxes&, int32_t a, const gfx::Rect& plot) {
     dc.SetTextColor(kSamplingGrey);
-    dc.TextOut(HL - 24, HT + 40, fw::Format("# of samples=%ld", long(Doc().m_nSamples)));
+    dc.TextOut(plot.left - 24, plot.top + 40, fw::Format("# of samples=%ld", long(Doc().m_nSamples)));
     dc.SetTextColor(kSamplingBlack);
-    dc.TextOut(HL - 24, HT + 40, fw::Format("# of samples=%ld", long(a)));
+    dc.TextOut(plot.left - 24, plot.top + 40, fw::Format("# of samples=%ld", long(a)));
 }
 
 // --- Statistic generator --------------------------------------------------------------

@@ -291,13 +291,9 @@ bool CAllView::DrawLayout(gfx::Surface& dc) {
     dc.TextOut(x0, y1 + th, fw::Format("%4.1f", 1.0));
     dc.TextOut((x1 + x0) / 2, y1 + th, fw::Format("%5.2f", S.mu));
     dc.TextOut(x1, y1 + th, fw::Format("%4.1f", double(N)));
-    S.x0 = int16_t(x0);
-    S.y0 = int16_t(y0);
-    S.x1 = int16_t(x1);
-    S.y1 = int16_t(y1);
 
     // 12. The plot's rectangle.
-    SetPlotRect(x0 + tw, y0, x1 + tw, y1);
+    SetPlotRect({x0 + tw, y0, x1 + tw, y1});
     return m_nWidth >= 1 && m_nHeight >= 1;
 }
 

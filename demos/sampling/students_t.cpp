@@ -34,7 +34,8 @@ core::SamplingAxes CStutView::ChooseAxes() {
     return axes;
 }
 
-void CStutView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) {
+void CStutView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, const gfx::Rect& frame) {
+    const auto [HL, HT, HR, HB] = frame;
     const int D = HR - HL - 64;
     dc.TextOut(HL, 0, "STUDENT'S T DISTRIBUTION");
     dc.TextOut(HL, HT - 5, fw::Format("%.0f", axes.ymax));

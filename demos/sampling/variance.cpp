@@ -58,7 +58,8 @@ core::SamplingAxes CVariView::ChooseAxes() {
     return axes;
 }
 
-void CVariView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) {
+void CVariView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, const gfx::Rect& frame) {
+    const auto [HL, HT, HR, HB] = frame;
     const float sigma2 = float(RunState().sigma2);
     const int M = (HR + HL - 3) / 2;
     dc.TextOut(HL, 0, "SAMPLE VARIANCE DISTRIBUTION");

@@ -223,7 +223,7 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     dc.TextOut((Rx + Lx) / 2, bottom + ch, fw::Format("%5.2f", st.mu));
     dc.TextOut(Rx, bottom + ch, fw::Format("%4.1f", st.upper));
     // 12. The plot's rectangle.
-    SetPlotRect(Lx + cw, top, Rx + cw, bottom);
+    SetPlotRect({Lx + cw, top, Rx + cw, bottom});
     // 13. One column a pixel and one row a pixel: the grid is the page's, which is always
     // larger than the plot (a fixed 1024 x 768 would leave the columns of a taller plot
     // standing above its axis).
