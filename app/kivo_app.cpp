@@ -134,36 +134,36 @@ CKivoApp::~CKivoApp() {
 
 bool CKivoApp::InitInstance(const StartOptions& options) {
     using namespace resources;
-    // 1.
+    // 1. Dialog colours.
     shell_.SetDialogColours(gfx::RGB(192, 192, 192), gfx::RGB(0, 0, 0));
-    // 2.
+    // 2. The profile and its recent files.
     profile_ = ReadProfile(shell_.ProfilePath());
     recent_ = profile_.recentFiles;
-    // 3.
+    // 3. A document template for each demonstration.
     for (const CatalogueEntry& e : Catalogue()) templates_.push_back(MakeTemplate(e));
-    // 4.
+    // 4. The title and the main window.
     app_.SetTitle(std::string(LoadString(AFX_IDS_APP_TITLE)));
     if (mainFrame_.OnCreate(options.page) != 0) return false;
-    // 5.
+    // 5. Commands and their shortcut keys.
     app_.SetMainTarget(this);
     app_.SetAccelerators(KivoAccelerators());
     // 6. The shell's file-type registration is the desktop's business; nothing to do.
     // 7. to 9.
     app_.Start(StartUp());
-    // 10.
+    // 10. Ready.
     return true;
 }
 
 fw::Task<> CKivoApp::StartUp() {
     using namespace resources;
-    // 7.
+    // 7. The opening question: help, or a new demonstration.
     const std::string question(LoadString(IDS_INTRO_QUESTION));
     const int answer = co_await fw::AskMessageBox(question, fw::MB_YESNO | fw::MB_ICONQUESTION);
     if (answer == fw::IDNO) app_.WinHelp(kHelpIntroduction);
     else co_await ChooseNewType();
-    // 8.
+    // 8. Files dropped on the window open.
     shell_.AcceptDroppedFiles();
-    // 9.
+    // 9. The main window shown.
     shell_.ShowMainWindow();
 }
 

@@ -22,7 +22,7 @@ int CMainFrame::OnCreate(std::optional<gfx::Size> page) {
     const int r = shell_.ScreenPixelsPerInchY();
     const gfx::Size client = page.value_or(shell_.MainClientSize());
     core::InstallMainFrame(core::FrameResources::Create(r > 0 ? r : 96, client));
-    // 10.
+    // 10. Ready.
     return 0;
 }
 

@@ -1,11 +1,13 @@
 #include "core/demo_flow.h"
 
+#include "gfx/saved_state.h"
+
 namespace core {
 
 void FillBackground(gfx::Surface& dc, gfx::Color colour) {
-    gfx::Brush old = dc.SelectBrush(gfx::Brush::Solid(colour));
+    const gfx::SavedState saved(dc);
+    dc.SelectBrush(gfx::Brush::Solid(colour));
     dc.FloodFill(kHintX, kHintY, kFillBoundary);
-    dc.SelectBrush(old);
 }
 
 fw::Task<> AskForParameters(fw::View& view, fw::Task<bool> ask, int16_t* showPromptOnCancel) {

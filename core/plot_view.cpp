@@ -22,13 +22,13 @@ float Integrate(float a, float b, float h, const CurveFunction& f) {
     return sum;
 }
 
-void CPlotView::SetPlotRect(int left, int top, int right, int bottom) {
-    m_nLeft = int16_t(left);
-    m_nTop = int16_t(top);
-    m_nRight = int16_t(right);
-    m_nBottom = int16_t(bottom);
-    m_nWidth = int16_t(right - left);
-    m_nHeight = int16_t(bottom - top);
+void CPlotView::SetPlotRect(const gfx::Rect& r) {
+    m_nLeft = int16_t(r.left);
+    m_nTop = int16_t(r.top);
+    m_nRight = int16_t(r.right);
+    m_nBottom = int16_t(r.bottom);
+    m_nWidth = int16_t(r.Width());
+    m_nHeight = int16_t(r.Height());
 }
 
 void CPlotView::PlotCurve(gfx::Surface& dc, gfx::Color color, int nX, int nY, float xmin, float xmax, float ymin,
@@ -41,10 +41,10 @@ void CPlotView::PlotCurve(gfx::Surface& dc, gfx::Color color, int nX, int nY, fl
     // 2. Rows.
     const int ny = m_nHeight <= nY - 1 ? m_nHeight : nY - 1;
     const int base = (ny * (m_nHeight / ny) + m_nHeight) / 2;
-    // 3.
+    // 3. Step and scale.
     const float dx = (xmax - xmin) / float(n);
     const float scale = float(ny) / (ymax - ymin);
-    // 4.
+    // 4. A point or a column for each step in range.
     float x = xmin;
     for (int k = 0; k <= n; ++k, x += dx) {
         const int i = x0 + k * step;
@@ -94,10 +94,10 @@ fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int 
     // 4. Column i is centred on xmin + i * binW.
     const float binW = (xmax - xmin) / float(nb);
     const float xlo = xmin - binW / 2, xhi = xmax + binW / 2;
-    // 5.
+    // 5. The count a row stands for, and the counts in range.
     const float yU = (ymax - ymin) / float(ny);
     const float ylo = ymin - yU / 2, yhi = ymax + yU / 2;
-    // 6.
+    // 6. Count the samples, a column growing for each.
     escReleased_ = false;
     int32_t accepted = 0;
     bool aborted = false;
@@ -125,7 +125,7 @@ fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int 
             if (escReleased_) break;
         }
     }
-    // 7.
+    // 7. The count, or the mark of an abandoned run.
     *pCount = aborted ? ABORT_VALUE : float(accepted);
     co_return bins;
 }

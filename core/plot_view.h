@@ -31,7 +31,7 @@ float Integrate(float a, float b, float h, const CurveFunction& f);
 // and an animated histogram.
 class CPlotView : public fw::View {
 public:
-    void SetPlotRect(int left, int top, int right, int bottom);
+    void SetPlotRect(const gfx::Rect& r);
 
     // Draws f over [xmin, xmax] into the plot rectangle: dots of `color`, or with bFill
     // columns from the zero line in the selected pen.

@@ -12,6 +12,7 @@
 #include "fw/dialog.h"
 #include "fw/run.h"
 #include "fw/format.h"
+#include "gfx/saved_state.h"
 
 namespace core {
 
@@ -92,7 +93,7 @@ fw::Task<bool> CSamplingView::AskParameters(CSamplingDoc& doc) {
 // --- Paint ----------------------------------------------------------------------------
 
 void CSamplingView::ClearScreen(gfx::Surface& dc) {
-    // 2.
+    // 2. Clear to grey; text drawn without a background.
     dc.SetBkColor(kSamplingGrey);
     dc.SetBkMode(gfx::BkMode::Transparent);
     FillBackground(dc, kSamplingGrey);
@@ -105,14 +106,14 @@ void CSamplingView::OnDraw(gfx::Surface& dc) {
         StartRun(RunDemo());
         return;
     }
-    // 2.
+    // 2. Clear the screen.
     ClearScreen(dc);
-    // 3.
+    // 3. The start hint, while the prompt stands.
     if (doc.m_bShowPrompt) {
         dc.TextOut(kHintX, kHintY, kStartHint);
         return;
     }
-    // 4.
+    // 4. The hint erased, text in blue.
     dc.SetTextColor(kSamplingGrey);
     dc.TextOut(kHintX, kHintY, kStartHint);
     dc.SetTextColor(kSamplingBlue);
@@ -122,12 +123,11 @@ void CSamplingView::OnDraw(gfx::Surface& dc) {
         return;
     }
     // 6. A finished window: its stored result.
-    int HL = 0, HT = 0, HR = 0, HB = 0;
-    const gfx::Font oldFont = dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
-    const SamplingAxes axes = DrawRunScreen(dc, &HL, &HT, &HR, &HB);
-    if (doc.m_pBins) RedrawHistogram(dc, *doc.m_pBins, HR - HL);
-    FinishRunScreen(dc, axes, doc.m_fCount, HL, HT, HR, HB);
-    dc.SelectFont(oldFont);
+    dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
+    gfx::Rect plot;
+    const SamplingAxes axes = DrawRunScreen(dc, &plot);
+    if (doc.m_pBins) RedrawHistogram(dc, *doc.m_pBins, plot.Width());
+    FinishRunScreen(dc, axes, doc.m_fCount, plot);
 }
 
 fw::Task<> CSamplingView::RunDemo() {
@@ -144,11 +144,11 @@ fw::Task<> CSamplingView::RunDemo() {
     ReseedFromClock(fw::App::Get().CalendarTime());
     S.delay = 2500;
     // 4. (the font of steps 3 to 8)
-    const gfx::Font oldFont = dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
-    int HL = 0, HT = 0, HR = 0, HB = 0;
-    const SamplingAxes axes = DrawRunScreen(dc, &HL, &HT, &HR, &HB);
-    // 9.
-    S.centreWidth = HR + HL;
+    dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
+    gfx::Rect plot;
+    const SamplingAxes axes = DrawRunScreen(dc, &plot);
+    // 9. The histogram, sample by sample.
+    S.centreWidth = plot.right + plot.left;
     S.stepMode = 0;
     float count = 0.0f;
     HistBins bins = co_await AnimateHistogram(dc, MainFrame().m_nRefWidth, MainFrame().m_nRefHeight, axes.xmin,
@@ -162,54 +162,47 @@ fw::Task<> CSamplingView::RunDemo() {
     doc.m_pBins = std::move(bins);
     doc.m_fCount = count;
     // 10.-12.
-    FinishRunScreen(dc, axes, count, HL, HT, HR, HB);
-    dc.SelectFont(oldFont);
+    FinishRunScreen(dc, axes, count, plot);
 }
 
-SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, int* pHL, int* pHT, int* pHR, int* pHB) {
+SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {
     SamplingRunState& S = RunState();
     CSamplingDoc& doc = Doc();
     const FrameResources& frame = MainFrame();
     const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
-    // 1.
+    // 1. Sample size and the formula's line.
     S.n = doc.m_nSampleSize;
     S.displayY = H - 30;
-    // 2.
+    // 2. The population and its moments.
     S.shape = ShapeFromIndex(doc.m_nShape);
     S.sampler = SamplerFor(S.shape);
     S.mu = PopulationMean(S.shape);
     S.sigma2 = PopulationVariance(S.shape);
     // 3., 5., 6.
     DrawPopulationPanel(dc);
-    // 7.
+    // 7. The axes' ranges.
     const SamplingAxes axes = ChooseAxes();
-    // 8.
-    int HL = 0, HR = W - 16;
-    const int HT = 30, HB = H - 70;
-    DrawLabels(dc, axes, HL, HT, HR, HB);
-    HL = 40;
-    HR = W - 20;
-    SetPlotRect(HL, HT, HR, HB);
-    *pHL = HL;
-    *pHT = HT;
-    *pHR = HR;
-    *pHB = HB;
+    // 8. The labels around their frame, and the plot inside it.
+    const gfx::Rect labels{0, 30, W - 16, H - 70};
+    DrawLabels(dc, axes, labels);
+    *plot = gfx::Rect{40, labels.top, W - 20, labels.bottom};
+    SetPlotRect(*plot);
     return axes;
 }
 
-void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count, int HL, int HT, int HR,
-                                    int HB) {
+void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count,
+                                    const gfx::Rect& plot) {
     CSamplingDoc& doc = Doc();
-    // 10.
+    // 10. An abandoned run keeps no result.
     if (count == ABORT_VALUE) {
         RunState().helpRequested = 0;
         doc.m_pBins.reset();
         return;
     }
-    // 11.
+    // 11. The count actually drawn, and the overlay.
     const int32_t a = int32_t(count);
-    if (a < doc.m_nSamples) CorrectCount(dc, axes, a, HL, HT, HB);
-    Overlay(dc, axes, count, HL, HR);
+    if (a < doc.m_nSamples) CorrectCount(dc, axes, a, plot);
+    Overlay(dc, axes, count, plot.left, plot.right);
     doc.m_bDone = 1;
 }
 
@@ -233,19 +226,20 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     dc.TextOut(PR - 4, PB + 12, fw::Format("%.0f", 5.0));
     // 6. The population's curve, filled in blue.
     dc.SetTextColor(kSamplingBlack);
-    SetPlotRect(PL, PT + 10, PR, PB);
-    gfx::Pen oldPen = dc.SelectPen(frame.m_penBlue);
+    SetPlotRect({PL, PT + 10, PR, PB});
+    // The histogram that follows is drawn in the caller's pen.
+    const gfx::SavedState saved(dc);
+    dc.SelectPen(frame.m_penBlue);
     const PopulationShape shape = S.shape;
     PlotCurve(dc, kSamplingBlack, W, frame.m_nRefHeight, -5.0f, 5.0f, 0.0f, 10.0f,
               [shape](float x) { return PopulationCurve(shape, x); }, true);
-    dc.SelectPen(oldPen);
 }
 
-void CSamplingView::CorrectCount(gfx::Surface& dc, const SamplingAxes&, int32_t a, int HL, int HT, int) {
+void CSamplingView::CorrectCount(gfx::Surface& dc, const SamplingAxes&, int32_t a, const gfx::Rect& plot) {
     dc.SetTextColor(kSamplingGrey);
-    dc.TextOut(HL - 24, HT + 40, fw::Format("# of samples=%ld", long(Doc().m_nSamples)));
+    dc.TextOut(plot.left - 24, plot.top + 40, fw::Format("# of samples=%ld", long(Doc().m_nSamples)));
     dc.SetTextColor(kSamplingBlack);
-    dc.TextOut(HL - 24, HT + 40, fw::Format("# of samples=%ld", long(a)));
+    dc.TextOut(plot.left - 24, plot.top + 40, fw::Format("# of samples=%ld", long(a)));
 }
 
 // --- Statistic generator --------------------------------------------------------------
@@ -263,26 +257,26 @@ fw::Task<float> CSamplingView::NextStatistic() {
         if (squares) sumOfSquares += x * x;
         if (show) text += fw::Format("%+5.2f", x);
     }
-    // 3.
+    // 3. The statistic.
     const SampleStatistic stat = ComputeStatistic(sum, sumOfSquares);
-    // 4.
+    // 4. Without a delay nothing is shown.
     if (S.delay == 0) co_return stat.value;
-    // 5.
+    // 5. The formula's text.
     if (S.n < 11) text += ClosingText(stat);
     else text = LongText(stat);
     S.formulaText = text;
-    // 6.
+    // 6. The formula, centred under the histogram.
     gfx::Surface& dc = RunSurface();
     const int w = dc.GetTextExtent(text).cx;
     const int x = (S.centreWidth - w) / 2;
     dc.TextOut(x, S.displayY, text);
-    // 7.
+    // 7. Shown for the delay.
     co_await WaitForFormula();
-    // 8.
+    // 8. Erased.
     const gfx::Color colour = dc.SetTextColor(kSamplingGrey);
     dc.TextOut(x, S.displayY, text);
     dc.SetTextColor(colour);
-    // 9.
+    // 9. The value, or the abort mark after a help request.
     co_return S.helpRequested ? ABORT_VALUE : stat.value;
 }
 

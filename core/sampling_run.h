@@ -79,10 +79,10 @@ protected:
 
     // Run paint step 7: moments, x range and count-axis maximum.
     virtual SamplingAxes ChooseAxes() = 0;
-    // Run paint step 8: the demonstration's texts, in black, with HL = 0, HR = W - 16. The
-    // shared ones come from DrawSampleCounts and DrawZeroLabel, in the order the
-    // demonstration draws them.
-    virtual void DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, int HL, int HT, int HR, int HB) = 0;
+    // Run paint step 8: the demonstration's texts, in black, around `frame` (left 0, right
+    // W - 16; the plot inside it is narrower). The shared ones come from DrawSampleCounts
+    // and DrawZeroLabel, in the order the demonstration draws them.
+    virtual void DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& frame) = 0;
     // The statistic generator's own steps.
     virtual const char* FormulaOpening() const { return "("; }
     virtual bool NeedsSumOfSquares() const { return false; }
@@ -93,7 +93,7 @@ protected:
     virtual void Overlay(gfx::Surface& dc, const SamplingAxes& axes, float count, int HL, int HR) = 0;
     // Run paint step 11 when the run counted fewer samples (a) than asked for: by
     // default "# of samples=" is rewritten with a.
-    virtual void CorrectCount(gfx::Surface& dc, const SamplingAxes& axes, int32_t a, int HL, int HT, int HB);
+    virtual void CorrectCount(gfx::Surface& dc, const SamplingAxes& axes, int32_t a, const gfx::Rect& plot);
 
     void DrawSampleCounts(gfx::Surface& dc, int HL, int HT);
     void DrawZeroLabel(gfx::Surface& dc, int HL, int HB);
@@ -109,10 +109,11 @@ private:
     fw::Task<> RunDemo();
     // Paint steps 2 to 4, which every paint draws first.
     void ClearScreen(gfx::Surface& dc);
-    // Run paint steps 1 to 8: the fixed parts of the screen; returns the axes.
-    SamplingAxes DrawRunScreen(gfx::Surface& dc, int* HL, int* HT, int* HR, int* HB);
+    // Run paint steps 1 to 8: the fixed parts of the screen; returns the axes, and the
+    // histogram's rectangle in *plot.
+    SamplingAxes DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot);
     // Run paint steps 10 to 12: the result, once the histogram is complete.
-    void FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count, int HL, int HT, int HR, int HB);
+    void FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count, const gfx::Rect& plot);
     void DrawPopulationPanel(gfx::Surface& dc);
     fw::Task<float> NextStatistic();
     fw::Task<> WaitForFormula();

@@ -37,7 +37,7 @@ std::string FastSquaresLine(const anova::Squares& q) {
 enum class Block { Done, Abandoned };
 
 fw::Task<Block> RunBlock(anova::Session& session, CScorView::ScorState& S, const CScorDoc& doc, int W, int H) {
-    // 1.
+    // 1. A fresh block.
     session.StartBlock(W, H);
     S.slowTotal = 0;
     S.fastTotal = 0;
@@ -48,7 +48,7 @@ fw::Task<Block> RunBlock(anova::Session& session, CScorView::ScorState& S, const
     t.limit = W;
     t.ready = {{0, 20, "Hit any key when ready."}};
     t.scoreY = 20;
-    // 2.
+    // 2. Eight slow and eight fast trials, in turn.
     for (int i = 0; i < 8; ++i) {
         t.speed = doc.m_nSlowSpeed;
         const int16_t slow = co_await session.Trial(t);
@@ -61,7 +61,7 @@ fw::Task<Block> RunBlock(anova::Session& session, CScorView::ScorState& S, const
         S.slowTotal = int16_t(S.slowTotal + S.slow[i]);
         S.fastTotal = int16_t(S.fastTotal + S.fast[i]);
     }
-    // 3.
+    // 3. The block's scores, until a key.
     session.Text(0, 40, SlowLine(S.slow, S.slowTotal));
     session.Text(0, 80, FastLine(S.fast, S.fastTotal));
     session.Text(0, 120, "Hit any key.");
@@ -146,21 +146,19 @@ void CScorView::OnDraw(gfx::Surface& dc) {
 fw::Task<> CScorView::Paint(gfx::Surface& dc) {
     CScorDoc& doc = *GetDocument();
     const core::FrameResources& frame = core::MainFrame();
-    // 1.
+    // 1. An abandoned session shows nothing.
     if (doc.m_bAbandoned) co_return;
-    // 2.
+    // 2. Fixed font, text on black.
     session_.escapeRequested = 0;
-    gfx::Font oldFont = dc.SelectFont(gfx::Font::SystemFixed());
+    dc.SelectFont(gfx::Font::SystemFixed());
     dc.SetBkColor(kBlack);
     dc.SetBkMode(gfx::BkMode::Transparent);
     dc.SetTextColor(kText);
-    gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(kBlack));
+    dc.SelectBrush(gfx::Brush::Solid(kBlack));
     anova::FillBlack(dc, frame.m_nRefWidth, frame.m_nRefHeight);
-    // 3.
+    // 3. The summary, or the session.
     if (doc.m_bFinished) DrawSummary(dc);
     else co_await RunSession(dc);
-    dc.SelectBrush(oldBrush);
-    dc.SelectFont(oldFont);
 }
 
 void CScorView::DrawSummary(gfx::Surface& dc) {
@@ -183,10 +181,10 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
     CScorDoc& doc = *GetDocument();
     const int W = core::MainFrame().m_nRefWidth, H = core::MainFrame().m_nRefHeight;
     anova::Session session(*this, dc, S);
-    // 4.
+    // 4. Practice?
     S.practice = co_await session.Ask(kPracticeQuestion);
     session.Capture();
-    // 5.
+    // 5. Practice blocks, while wanted.
     while (S.practice) {
         session.Text(0, 0, kPracticeTitle);
         const Block block = co_await RunBlock(session, S, doc, W, H);
@@ -205,7 +203,7 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
             S.practice = co_await session.Ask(kAnotherPractice);
         }
     }
-    // 6.
+    // 6. The block that counts.
     session.Text(0, 0, kDataPrompt);
     co_await session.WaitForKey();
     session.Erase(0, 0, kDataPrompt);
@@ -214,7 +212,7 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
         doc.m_bAbandoned = 1;
         co_return;
     }
-    // 7.
+    // 7. The scores kept.
     for (int i = 0; i < 8; ++i) {
         doc.m_nSlowScores[i] = S.slow[i];
         doc.m_nFastScores[i] = S.fast[i];
@@ -228,11 +226,11 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
     session.Text(0, 200, kComputePrompt);
     session.Text(0, 240, kCheckPrompt);
     co_await session.WaitForKey();
-    // 8.
+    // 8. The analysis of variance table.
     const auto table = OneWayTableLines(ComputeOneWay(S.slowTotal, S.fastTotal, S.slowSquares.sum,
                                                       S.fastSquares.sum));
     for (size_t i = 0; i < table.size(); ++i) session.Text(0, 280 + 40 * int(i), table[i]);
-    // 9.
+    // 9. Finished.
     doc.m_bFinished = 1;
 }
 

@@ -164,22 +164,20 @@ void CScor2View::OnDraw(gfx::Surface& dc) {
 fw::Task<> CScor2View::Paint(gfx::Surface& dc) {
     CScor2Doc& doc = *GetDocument();
     const core::FrameResources& frame = core::MainFrame();
-    // 1.
+    // 1. An abandoned session shows nothing.
     if (doc.m_bAbandoned) co_return;
-    // 2.
+    // 2. Fixed font, text on black.
     session_.escapeRequested = 0;
     const int V = frame.m_nRefHeight / 16;
-    gfx::Font oldFont = dc.SelectFont(gfx::Font::SystemFixed());
+    dc.SelectFont(gfx::Font::SystemFixed());
     dc.SetBkColor(kBlack);
     dc.SetBkMode(gfx::BkMode::Transparent);
     dc.SetTextColor(kText);
-    gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(kBlack));
+    dc.SelectBrush(gfx::Brush::Solid(kBlack));
     anova::FillBlack(dc, frame.m_nRefWidth, frame.m_nRefHeight);
-    // 3.
+    // 3. The summary, or the session.
     if (doc.m_bFinished) DrawSummary(dc, V);
     else co_await RunSession(dc, V);
-    dc.SelectBrush(oldBrush);
-    dc.SelectFont(oldFont);
 }
 
 void CScor2View::DrawSummary(gfx::Surface& dc, int V) {
@@ -205,10 +203,10 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
     CScor2Doc& doc = *GetDocument();
     const int W = core::MainFrame().m_nRefWidth, H = core::MainFrame().m_nRefHeight;
     anova::Session session(*this, dc, S);
-    // 4.
+    // 4. Practice?
     S.practice = co_await session.Ask(kPracticeQuestion);
     session.Capture();
-    // 5.
+    // 5. Practice blocks, while wanted.
     while (S.practice) {
         session.Text(0, 0, kPracticeTitle);
         const Block block = co_await RunBlock(session, S, doc, W, H, V);
@@ -230,7 +228,7 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
             S.practice = co_await session.Ask(kAnotherPractice);
         }
     }
-    // 6.
+    // 6. The block that counts.
     session.Text(0, 0, kDataPrompt);
     co_await session.WaitForKey();
     session.Erase(0, 0, kDataPrompt);
@@ -239,7 +237,7 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
         doc.m_bAbandoned = 1;
         co_return;
     }
-    // 7.
+    // 7. The four cells' scores kept.
     int16_t* scores[kCells] = {doc.m_nSlowWholeScores, doc.m_nFastWholeScores, doc.m_nSlowQuarterScores,
                                doc.m_nFastQuarterScores};
     int16_t* totals[kCells] = {&doc.m_nSlowWholeTotal, &doc.m_nFastWholeTotal, &doc.m_nSlowQuarterTotal,
@@ -255,12 +253,12 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
     session.Text(0, 9 * V, kComputePrompt);
     session.Text(0, 10 * V, kCheckPrompt);
     co_await session.WaitForKey();
-    // 8.
+    // 8. The two-way table.
     const auto table = TwoWayTableLines(ComputeTwoWay(S.totals, sums));
     session.Erase(0, 9 * V, kComputePrompt);
     session.Erase(0, 10 * V, kCheckPrompt);
     for (size_t i = 0; i < table.size(); ++i) session.Text(0, (10 + int(i)) * V, table[i]);
-    // 9.
+    // 9. Finished.
     doc.m_bFinished = 1;
 }
 

@@ -8,6 +8,7 @@
 #include "fw/app.h"
 #include "fw/run.h"
 #include "fw/format.h"
+#include "gfx/saved_state.h"
 
 namespace demos::anova {
 
@@ -70,19 +71,26 @@ std::string FRatioText(float ms, float msError, const char* zeroText) {
 void FillBlack(gfx::Surface& dc, int right, int bottom) {
     const int x = std::clamp(core::kHintX, 0, std::max(right - 1, 0));
     const int y = std::clamp(core::kHintY, 0, std::max(bottom - 1, 0));
-    gfx::Brush old = dc.SelectBrush(gfx::Brush::Solid(kBlack));
+    const gfx::SavedState saved(dc);
+    dc.SelectBrush(gfx::Brush::Solid(kBlack));
     dc.FloodFill(x, y, core::kFillBoundary);
-    dc.SelectBrush(old);
 }
 
 namespace {
 
 void DrawTarget(gfx::Surface& dc, int x, int y, int hx, int hy, const gfx::Pen& pen) {
-    gfx::Pen oldPen = dc.SelectPen(pen);
-    gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::NullBrush());
+    const gfx::SavedState saved(dc);
+    dc.SelectPen(pen);
+    dc.SelectBrush(gfx::Brush::NullBrush());
     for (int i = 1; i <= 3; ++i) dc.Rectangle(x - i * hx, y - i * hy, x + i * hx + 1, y + i * hy + 1);
-    dc.SelectBrush(oldBrush);
-    dc.SelectPen(oldPen);
+}
+
+// The upright line at the edge of a narrowed field.
+void DrawLimit(gfx::Surface& dc, int x, int bottom, const gfx::Pen& pen) {
+    const gfx::SavedState saved(dc);
+    dc.SelectPen(pen);
+    dc.MoveTo(x, 0);
+    dc.LineTo(x, bottom);
 }
 
 }  // namespace
@@ -112,9 +120,9 @@ fw::Task<bool> Session::Ask(const char* question) {
 void Session::Text(int x, int y, const std::string& text) { dc_.TextOut(x, y, text); }
 
 void Session::Erase(int x, int y, const std::string& text) {
-    const gfx::Color colour = dc_.SetTextColor(kBlack);
+    const gfx::SavedState saved(dc_);
+    dc_.SetTextColor(kBlack);
     dc_.TextOut(x, y, text);
-    dc_.SetTextColor(colour);
 }
 
 void Session::StartBlock(int W, int H) {
@@ -128,27 +136,24 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     const bool quarter = t.limit < t.W;
     const int clipRight = quarter ? t.limit - 2 : t.W;
     if (quarter) {
-        gfx::Pen old = dc_.SelectPen(frame.m_penGrey);
-        dc_.MoveTo(t.limit, 0);
-        dc_.LineTo(t.limit, t.H);
-        dc_.SelectPen(old);
+        DrawLimit(dc_, t.limit, t.H, frame.m_penGrey);
         dc_.SetClipRect(gfx::Rect{0, 0, clipRight, t.H});
     }
-    // 1.
+    // 1. Target size and step.
     const int hx = t.size * g.unitX, hy = t.size * g.unitY, dx = t.speed * g.stepUnit;
-    // 2.
+    // 2. The drift.
     const int16_t dy = DrawDrift(DriftRange(dx, t.W, t.H));
-    // 3.
+    // 3. Ready, until a key.
     dc_.SetTextColor(kText);
     for (const auto& r : t.ready) Text(r.x, r.y, r.text);
     co_await WaitForKey();
     for (const auto& r : t.ready) Erase(r.x, r.y, r.text);
-    // 4.
+    // 4. It starts off the left edge, half way down.
     state_.clicked = 0;
     int16_t x = int16_t(-3 * hx), y = int16_t(t.H / 2);
-    // 5.
+    // 5. The target.
     DrawTarget(dc_, x, y, hx, hy, frame.m_penLight);
-    // 6.
+    // 6. It moves until a click or past the far side.
     const int end = 3 * hx + t.limit + t.endSlack;
     do {
         co_await WaitForTickOrClick();
@@ -158,15 +163,15 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
         y = int16_t(y + dy);
         DrawTarget(dc_, x, y, hx, hy, frame.m_penLight);
     } while (x < end);
-    // 7.
+    // 7. The score of a click.
     int16_t score = 0;
     if (state_.clicked) {
         score = RingScore(gfx::Point{x, y}, hx, hy, state_.click);
         DrawTarget(dc_, x, y, hx, hy, frame.m_penBlack);
     }
-    // 8.
+    // 8. The field cleared.
     FillBlack(dc_, clipRight, t.H);
-    // 9.
+    // 9. The score, until a key.
     const std::string text = fw::Format("%hd", score) + " points. ";
     Text(0, t.scoreY, text);
     co_await WaitForKey();
@@ -174,10 +179,7 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     if (quarter) {
         // Unclipped first: the line stands outside the clip and would stay.
         dc_.ClearClip();
-        gfx::Pen old = dc_.SelectPen(frame.m_penBlack);
-        dc_.MoveTo(t.limit, 0);
-        dc_.LineTo(t.limit, t.H);
-        dc_.SelectPen(old);
+        DrawLimit(dc_, t.limit, t.H, frame.m_penBlack);
     }
     co_return score;
 }

@@ -28,9 +28,8 @@ constexpr int kIndexDivisor = 1260;
 constexpr double kLow = -5.0, kHigh = 5.0;
 constexpr double kLineEnd = 4.9;
 
-// Shared by all Correlation views; plain values, so "creating" them needs no lifetime.
+// Shared by all Correlation views; a plain value, so "creating" it needs no lifetime.
 const gfx::Pen g_linePen = gfx::Pen::Solid(scatter::kLinePen);
-const gfx::Brush g_fillBrush = gfx::Brush::Solid(kGrey);
 
 int DrawIndex() {
     int v;
@@ -49,7 +48,7 @@ bool Outside(float v) { return v > kHigh || v < kLow; }
 float GenerateSet(float (&v)[CCorrDoc::kPoints]) {
     constexpr int n = CCorrDoc::kPoints;
     for (;;) {
-        // 1.
+        // 1. Sums.
         float sum = 0.0f, sumsq = 0.0f;
         // 2. The first half rises from 0, the second falls from 0.
         for (int i = 0; i < n; ++i) {
@@ -58,12 +57,12 @@ float GenerateSet(float (&v)[CCorrDoc::kPoints]) {
             sum += v[i];
             sumsq += v[i] * v[i];
         }
-        // 3.
+        // 3. Mean and standard deviation.
         const float mean = float(sum / 26.0);
         const float sd = float(std::sqrt(sumsq / 26.0 - double(mean * mean)));
-        // 4.
+        // 4. Centred on the mean.
         for (float& e : v) e -= mean;
-        // 5.
+        // 5. Sorted.
         std::sort(std::begin(v), std::end(v));
         // 6. A rounding that leaves no spread (or a negative variance) is refused too.
         if (v[0] < kLow || v[n - 1] > kHigh || !(sd > 0.0f)) continue;
@@ -79,7 +78,7 @@ void Interchange(CCorrDoc& doc) {
             i = DrawIndex();
             j = DrawIndex();
         } while (j == i);
-        // 3.
+        // 3. Their y values and labels swapped.
         std::swap(doc.m_y[i], doc.m_y[j]);
         std::swap(doc.m_label[i], doc.m_label[j]);
     }
@@ -180,15 +179,13 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
     const core::FrameResources& frame = core::MainFrame();
     const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
 
-    // 1.
+    // 1. Text on grey, drawn without a background.
     dc.SetBkColor(kGrey);
     dc.SetBkMode(gfx::BkMode::Transparent);
-    // 2.
-    gfx::Brush oldBrush = dc.SelectBrush(g_fillBrush);
-    dc.FloodFill(core::kHintX, core::kHintY, core::kFillBoundary);
-    dc.SelectBrush(oldBrush);
-    // 3.
-    gfx::Font oldFont = dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    // 2. The background.
+    core::FillBackground(dc, kGrey);
+    // 3. The font and the layout.
+    dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
     const gfx::TextMetrics tm = dc.GetTextMetrics();
     const int h = tm.tmHeight, m = tm.tmMaxCharWidth;
     const scatter::Layout L = scatter::MakeLayout(W, H, h, m);
@@ -196,17 +193,17 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
     const float sx = float(PW / 10.0), sy = float(PH / 10.0);
     auto plotX = [&](double x) { return scatter::TruncToInt((x + 5.0) * sx + 0.5); };
     auto plotY = [&](double y) { return PH - scatter::TruncToInt((y + 5.0) * sy + 0.5); };
-    // 4.
+    // 4. The title.
     dc.SetTextColor(scatter::kTitleBlue);
     dc.TextOut(0, 0, "SCATTERPLOT DISTRIBUTION");
-    // 5.
+    // 5. The axis labels.
     dc.TextOut(0, 2 * h - h / 2, fw::Format("%.0f", 5.0));
     dc.TextOut(0, (H - 1) / 2, fw::Format("%.0f", 0.0));
     dc.TextOut(0, (H - 1 - h) - h / 2, fw::Format("%.0f", -5.0));
     dc.TextOut(2 * m, H - 1 - h, fw::Format("%.0f", -5.0));
     dc.TextOut((W - 1 + m) / 2, H - 1 - h, fw::Format("%.0f", 0.0));
     dc.TextOut((W - 1) - 2 * m, H - 1 - h, fw::Format("%.0f", 5.0));
-    // 6.
+    // 6. The points.
     dc.SetTextColor(kBlack);
     float S = 0.0f;
     for (int i = 0; i < CCorrDoc::kPoints; ++i) {
@@ -217,25 +214,22 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
         const char marker = doc->m_nMarkerMode != 0 ? doc->m_label[i] : 'o';
         dc.TextOut(px, py - h / 2, std::string(1, marker));
     }
-    // 7.
+    // 7. Correlation and slope.
     const float r = float(S / (double(doc->m_sdX * doc->m_sdY) * 26.0));
     const float b = (doc->m_sdY / doc->m_sdX) * r;
-    // 8.
+    // 8. The line's ends, and the line.
     double ax, ay, bx, by;
     if (b > 1.0f) {
         ax = -kLineEnd / b, ay = -kLineEnd, bx = kLineEnd / b, by = kLineEnd;
     } else {
         ax = -kLineEnd, ay = -kLineEnd * b, bx = kLineEnd, by = kLineEnd * b;
     }
-    gfx::Pen oldPen = dc.SelectPen(g_linePen);
+    dc.SelectPen(g_linePen);
     dc.MoveTo(L.MapX(plotX(ax)), L.MapY(plotY(ay)));
     dc.LineTo(L.MapX(plotX(bx)), L.MapY(plotY(by)));
-    // 9.
+    // 9. The correlation.
     dc.SetTextColor(scatter::kFigureGreen);
     dc.TextOut((W - 1) / 2 - 3 * m, 3 * h / 4, fw::Format("r = %.2f", r));
-    // 10.
-    dc.SelectPen(oldPen);
-    dc.SelectFont(oldFont);
 }
 
 }  // namespace demos

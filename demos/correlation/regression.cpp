@@ -10,6 +10,7 @@
 #include "demos/correlation/scatter_layout.h"
 #include "fw/app.h"
 #include "fw/format.h"
+#include "gfx/saved_state.h"
 
 namespace demos {
 
@@ -61,9 +62,9 @@ void MeanAndSd(const double (&v)[CRegrDoc::kPoints], double* mean, double* sd) {
 bool Outside(double v) { return v > kHigh || v < kLow; }
 
 void Fill(gfx::Surface& dc) {
-    gfx::Brush old = dc.SelectBrush(g.brushFill);
+    const gfx::SavedState saved(dc);
+    dc.SelectBrush(g.brushFill);
     dc.FloodFill(core::kHintX, core::kHintY, core::kFillBoundary);
-    dc.SelectBrush(old);
 }
 
 // One paint's layout and scale.
@@ -96,19 +97,19 @@ BaseFigures DrawBasePlot(Plot& p) {
     gfx::Surface& dc = p.dc;
     const Layout& L = p.L;
     const int W = L.W, h = L.h, a = L.unit, PH = L.PH;
-    // 1.
+    // 1. The background.
     Fill(dc);
-    // 2.
+    // 2. The title.
     dc.SetTextColor(scatter::kTitleBlue);
     dc.TextOut(0, 0, "SCATTERPLOT DISTRIBUTION");
-    // 3.
+    // 3. The axis labels.
     dc.TextOut(0, h, fw::Format("%.0f", 5.0));
     dc.TextOut(0, (2 * h + PH) / 2 - h, fw::Format("%.0f", 0.0));
     dc.TextOut(0, PH - h / 2, fw::Format("%.0f", -5.0));
     dc.TextOut(2 * a, PH, fw::Format("%.0f", -5.0));
     dc.TextOut((W - 1 + a) / 2, PH, fw::Format("%.0f", 0.0));
     dc.TextOut((W - 1) - 2 * a, PH, fw::Format("%.0f", 5.0));
-    // 4.
+    // 4. The points.
     dc.SetTextColor(kBlack);
     double S = 0.0;
     for (int i = 0; i < CRegrDoc::kPoints; ++i) {
@@ -118,21 +119,21 @@ BaseFigures DrawBasePlot(Plot& p) {
         const int cx = L.MapX(p.X(x)), cy = L.MapY(p.Y(y));
         dc.TextOut(cx - a / 2, cy - h / 2, std::string(1, p.doc.m_label[i]));
     }
-    // 5.
+    // 5. Correlation and the error of the fitted line.
     dc.SetTextColor(scatter::kTitleBlue);
     BaseFigures f;
     f.r = S / (p.doc.m_sdX * p.doc.m_sdY * 5.0);
     f.Syx = (1.0 - f.r * f.r) * p.doc.m_sdY * p.doc.m_sdY;
-    // 6.
+    // 6. The mark at the mean.
     const int mx = L.MapX(p.X(0.0)), my = L.MapY(p.Y(p.doc.m_meanY));
     g.nMeanMarkX = int16_t(mx);
-    gfx::Pen oldPen = dc.SelectPen(g.penMark);
+    const gfx::SavedState saved(dc);
+    dc.SelectPen(g.penMark);
     dc.MoveTo(mx + 1, my + 1);
     dc.LineTo(mx - 1, my + 1);
     dc.LineTo(mx - 1, my - 1);
     dc.LineTo(mx + 1, my - 1);
     dc.LineTo(mx + 1, my + 1);
-    dc.SelectPen(oldPen);
     return f;
 }
 
@@ -141,7 +142,7 @@ void DrawLine(Plot& p, double px, double py, double b, double Syx) {
     const Layout& L = p.L;
     const CRegrDoc& doc = p.doc;
     auto fitted = [&](double x) { return (x - px) * b + py; };
-    // 1.
+    // 1. The line's ends.
     int X1, Y1, X2, Y2;
     if (b <= 1.0) {
         X1 = p.X(-kLineEnd), Y1 = p.Y(fitted(-kLineEnd));
@@ -150,28 +151,30 @@ void DrawLine(Plot& p, double px, double py, double b, double Syx) {
         X1 = p.X((-kLineEnd - py) / b + px), Y1 = p.Y(-kLineEnd);
         X2 = p.X((kLineEnd - py) / b + px), Y2 = p.Y(kLineEnd);
     }
-    // 2.
+    // 2. Squared errors.
     double sumsq = 0.0;
     for (int i = 0; i < CRegrDoc::kPoints; ++i) {
         const double d = std::fabs(doc.m_y[i] - fitted(doc.m_x[i]));
         sumsq += d * d;
     }
     const double err = sumsq / 5.0;
-    // 3.
-    gfx::Pen oldPen = dc.SelectPen(g.penLine);
-    dc.MoveTo(L.MapX(X1), L.MapY(Y1));
-    dc.LineTo(L.MapX(X2), L.MapY(Y2));
-    // 4.
-    for (int i = 0; i < CRegrDoc::kPoints; ++i) {
-        const double yHat = fitted(doc.m_x[i]);
-        const int X = p.X(doc.m_x[i]), Yo = p.Y(doc.m_y[i]), Yf = p.Y(yHat);
-        dc.MoveTo(L.MapX(X), L.MapY(Yo));
-        dc.LineTo(L.MapX(X), L.MapY(Yf));
-        const double d = std::fabs(doc.m_y[i] - yHat);
-        dc.TextOut(L.MapX(X), L.MapY((int64_t(Yf) + Yo) / 2) - L.h / 2, fw::Format("%.3f", d));
+    {
+        const gfx::SavedState saved(dc);
+        // 3. The line.
+        dc.SelectPen(g.penLine);
+        dc.MoveTo(L.MapX(X1), L.MapY(Y1));
+        dc.LineTo(L.MapX(X2), L.MapY(Y2));
+        // 4. The residuals.
+        for (int i = 0; i < CRegrDoc::kPoints; ++i) {
+            const double yHat = fitted(doc.m_x[i]);
+            const int X = p.X(doc.m_x[i]), Yo = p.Y(doc.m_y[i]), Yf = p.Y(yHat);
+            dc.MoveTo(L.MapX(X), L.MapY(Yo));
+            dc.LineTo(L.MapX(X), L.MapY(Yf));
+            const double d = std::fabs(doc.m_y[i] - yHat);
+            dc.TextOut(L.MapX(X), L.MapY((int64_t(Yf) + Yo) / 2) - L.h / 2, fw::Format("%.3f", d));
+        }
     }
-    // 5.
-    dc.SelectPen(oldPen);
+    // 5. The errors, in green.
     const int x = (L.W - 1) / 2 - 3 * L.unit;
     dc.SetTextColor(scatter::kFigureGreen);
     dc.TextOut(x, 3 * L.h / 4, fw::Format("Syx = %.7f", Syx));
@@ -190,7 +193,7 @@ CRegrDoc::CRegrDoc() {
 
 bool CRegrDoc::OnNewDocument() {
     if (!fw::Document::OnNewDocument()) return false;
-    // 1.
+    // 1. Reseeded.
     core::ReseedFromClock(fw::App::Get().CalendarTime());
     // 2. In this order: each point takes the next random value.
     m_x[4] = -2.0, m_y[4] = Uniform() - 0.5;
@@ -198,11 +201,11 @@ bool CRegrDoc::OnNewDocument() {
     m_x[0] = 0.0, m_y[0] = 4.0 * Uniform() - 2.0;
     m_x[1] = 1.0, m_y[1] = Uniform() + 2.0;
     m_x[3] = 2.0, m_y[3] = 0.5 - Uniform();
-    // 3.
+    // 3. Means and standard deviations.
     double meanX;
     MeanAndSd(m_x, &meanX, &m_sdX);
     MeanAndSd(m_y, &m_meanY, &m_sdY);
-    // 4.
+    // 4. To be drawn, with the student's line.
     m_bRedraw = 1;
     m_bStudentLine = 1;
     return true;
@@ -260,26 +263,26 @@ bool CRegrView::OnHelp() {
 void CRegrView::OnDraw(gfx::Surface& dc) {
     CRegrDoc* doc = GetDocument();
     const core::FrameResources& frame = core::MainFrame();
-    // 1.
+    // 1. Redrawn after help.
     if (g.bHelp != 0) {
         g.bHelp = 0;
         doc->m_bRedraw = 1;
     }
-    // 2.
+    // 2. Fresh pens and brush, and the background.
     if (doc->m_bRedraw != 0) {
         g.penLine = gfx::Pen::Solid(scatter::kLinePen);
         g.penMark = gfx::Pen::Solid(gfx::RGB(192, 0, 0));
         g.brushFill = gfx::Brush::Solid(kGrey);
         Fill(dc);
     }
-    // 3.
+    // 3. Text on grey, drawn without a background.
     dc.SetBkColor(kGrey);
     dc.SetBkMode(gfx::BkMode::Transparent);
-    // 4.
-    gfx::Font oldFont = dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    // 4. The font.
+    dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
     const gfx::TextMetrics tm = dc.GetTextMetrics();
     const int h = tm.tmHeight, a = tm.tmAveCharWidth;
-    // 5.
+    // 5. The layout and scales.
     Plot p{dc, *doc, scatter::MakeLayout(frame.m_nRefWidth, frame.m_nRefHeight, h, a)};
     p.sx = (p.L.W - 1) * 0.1;
     p.sy = p.L.PH * 0.1;
@@ -289,21 +292,18 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
         DrawBasePlot(p);
         doc->m_bRedraw = 0;
     }
-    if (g.bFirstClick != 0) {
-        dc.SelectFont(oldFont);
-        return;
-    }
-    // 8.
+    if (g.bFirstClick != 0) return;
+    // 8. An answer hides the student's line.
     if (g.bAnswer != 0) doc->m_bStudentLine = 0;
     if (doc->m_bStudentLine != 0) {
-        // 9.
+        // 9. The student's line.
         const double Ax = p.DataX(g.A), Ay = p.DataY(g.A);
         const double Bx = p.DataX(g.B), By = p.DataY(g.B);
         const double b = Bx - Ax < 0.01 ? kSteepSlope : (By - Ay) / (Bx - Ax);
         const BaseFigures f = DrawBasePlot(p);
         DrawLine(p, Ax, Ay, b, f.Syx);
     } else {
-        // 10.
+        // 10. The fitted line and the list of points.
         const BaseFigures f = DrawBasePlot(p);
         const double b = (doc->m_sdY / doc->m_sdX) * f.r;
         DrawLine(p, 0.0, doc->m_meanY, b, f.Syx);
@@ -319,7 +319,6 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
             g.bRepaintAgain = 0;
         }
     }
-    dc.SelectFont(oldFont);
 }
 
 }  // namespace demos

@@ -32,7 +32,8 @@ core::SamplingAxes CCentView::ChooseAxes() {
     return axes;
 }
 
-void CCentView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) {
+void CCentView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, const gfx::Rect& frame) {
+    const auto [HL, HT, HR, HB] = frame;
     const float mu = CentDoc().m_fPopMean, s = CentDoc().m_fSdMean;
     const int D = HR - HL - 64;
     dc.TextOut(HL, 0, "SAMPLE MEAN DISTRIBUTION");

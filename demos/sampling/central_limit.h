@@ -24,7 +24,7 @@ class CCentView : public core::CSamplingView {
 protected:
     std::unique_ptr<core::CSamplingDlg> MakeDialog() const override;
     core::SamplingAxes ChooseAxes() override;
-    void DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) override;
+    void DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, const gfx::Rect& frame) override;
     core::SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
     std::string ClosingText(const core::SampleStatistic& s) override;
     std::string LongText(const core::SampleStatistic& s) override;

@@ -13,6 +13,7 @@
 #include "fw/dialog.h"
 #include "fw/run.h"
 #include "fw/format.h"
+#include "gfx/saved_state.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
 
@@ -30,11 +31,11 @@ constexpr gfx::Color kLight = gfx::RGB(228, 228, 228);
 // the other, a short line, the total and the mean.
 void CAllView::DrawSample(gfx::Surface& dc, const gfx::Pen& pen, int total, float mean) {
     const RunState& S = means_;
+    const gfx::SavedState saved(dc);
     for (int i = 0; i < S.n; ++i) dc.TextOut(S.colX, S.y[i], fw::Format("%d", S.d[i]));
-    gfx::Pen oldPen = dc.SelectPen(pen);
+    dc.SelectPen(pen);
     dc.MoveTo(S.colX - 4, S.y[S.n]);
     dc.LineTo(S.colX + 12, S.y[S.n]);
-    dc.SelectPen(oldPen);
     dc.TextOut(S.colX, S.y[S.n + 1], fw::Format("%d", total));
     dc.TextOut(S.colX - 40, S.y[S.n + 2], fw::Format("mean = %4.2f", mean));
 }
@@ -42,19 +43,19 @@ void CAllView::DrawSample(gfx::Surface& dc, const gfx::Pen& pen, int total, floa
 // The histogram's generator: the next sample in odometer order, shown while showing is on.
 fw::Task<float> CAllView::NextSample() {
     RunState& S = means_;
-    // 1.
+    // 1. Showing ends at speed 0.
     if (S.showFlag == 1 && S.speedDigit == 0) S.showFlag = 0;
-    // 2.
+    // 2. The next sample, odometer style.
     for (int i = S.n - 1; i >= 0; --i) {
         S.d[i] = int16_t(S.d[i] + 1);
         if (S.d[i] <= S.N) break;
         S.d[i] = 1;
     }
-    // 3.
+    // 3. Its mean.
     int total = 0;
     for (int i = 0; i < S.n; ++i) total += S.d[i];
     const float mean = float(total) / float(S.n);
-    // 4.
+    // 4. Shown for a while, then erased.
     if (S.showFlag == 1) {
         gfx::Surface& dc = RunSurface();
         const core::FrameResources& frame = core::MainFrame();
@@ -65,7 +66,7 @@ fw::Task<float> CAllView::NextSample() {
         DrawSample(dc, frame.m_penGrey, total, mean);
         dc.SetTextColor(kBlue);
     }
-    // 5.
+    // 5. The mean, or abandon.
     co_return S.abortFlag ? core::ABORT_VALUE : mean;
 }
 
@@ -177,16 +178,16 @@ void CAllView::OnDraw(gfx::Surface& dc) {
         StartRun(RunDemo());
         return;
     }
-    // 2.
+    // 2. Clear to grey; text drawn without a background.
     dc.SetBkColor(kGrey);
     dc.SetBkMode(gfx::BkMode::Transparent);
     core::FillBackground(dc, kGrey);
-    // 3.
+    // 3. The start hint, while the prompt stands.
     if (doc->m_bShowPrompt == 1) {
         dc.TextOut(core::kHintX, core::kHintY, core::kStartHint);
         return;
     }
-    // 4.
+    // 4. Text in blue from here.
     dc.SetTextColor(kBlue);
     // 5. The dialog opens once this paint has shown the window.
     if (doc->m_bParamsSet == 0) {
@@ -194,33 +195,29 @@ void CAllView::OnDraw(gfx::Surface& dc) {
         return;
     }
     // 6.-16. A finished window: its stored result.
-    const gfx::Font oldFont = dc.SelectFont(core::MainFrame().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(core::MainFrame().ScaledFont(dc.GetViewportExt()));
     if (DrawLayout(dc)) {
         RedrawStoredBins(dc, *doc);
         FinishDistribution(dc);
     }
-    dc.SelectFont(oldFont);
 }
 
 fw::Task<> CAllView::RunDemo() {
     gfx::Surface& dc = RunSurface();
     CAllDoc& doc = *GetDocument();
     RunState& S = means_;
-    // 2.
+    // 2. Clear to grey; text drawn without a background.
     dc.SetBkColor(kGrey);
     dc.SetBkMode(gfx::BkMode::Transparent);
     core::FillBackground(dc, kGrey);
-    // 4.
+    // 4. Text in blue from here.
     dc.SetTextColor(kBlue);
-    // 6.
-    const gfx::Font oldFont = dc.SelectFont(core::MainFrame().ScaledFont(dc.GetViewportExt()));
+    // 6. The font.
+    dc.SelectFont(core::MainFrame().ScaledFont(dc.GetViewportExt()));
     // 7.-12. A window too small to hold the plot shows the layout only; the run waits for
     // a larger window.
-    if (!DrawLayout(dc)) {
-        dc.SelectFont(oldFont);
-        co_return;
-    }
-    // 13.
+    if (!DrawLayout(dc)) co_return;
+    // 13. The histogram, sample by sample.
     doc.m_nRunWidth = m_nWidth;
     doc.m_nRunHeight = m_nHeight;
     float counted = 0.0f;
@@ -235,8 +232,6 @@ fw::Task<> CAllView::RunDemo() {
     doc.m_fCount = counted;
     // 14.-15.
     FinishDistribution(dc);
-    // 16.
-    dc.SelectFont(oldFont);
 }
 
 bool CAllView::DrawLayout(gfx::Surface& dc) {
@@ -267,7 +262,7 @@ bool CAllView::DrawLayout(gfx::Surface& dc) {
     const float ymax = std::max(float(count / N), 10.0f);
     S.ymax = ymax;
 
-    // 8.
+    // 8. Rows of the sample on show.
     S.y[0] = 60;
     for (int i = 1; i <= n; ++i) S.y[i] = int16_t(S.y[i - 1] + (3 * th) / 2);
     S.y[n + 1] = int16_t(S.y[n] + 20);
@@ -280,11 +275,11 @@ bool CAllView::DrawLayout(gfx::Surface& dc) {
     S.showFlag = 1;
     S.speedDigit = 2;
 
-    // 10.
+    // 10. The plot's frame.
     int x0 = W / 2 - 1, x1 = W - 1;
     const int y0 = 40, y1 = H - 3 * th - 1;
 
-    // 11.
+    // 11. Title and axis labels.
     dc.TextOut(x0, 0, "COMPLETE MEANS DISTRIBUTION");
     dc.TextOut(x0, y0, fw::Format("%.0f", ymax));
     dc.TextOut(x0 + 2 * tw, y0 + th, fw::Format("# of samples=%ld", long(count)));
@@ -296,13 +291,9 @@ bool CAllView::DrawLayout(gfx::Surface& dc) {
     dc.TextOut(x0, y1 + th, fw::Format("%4.1f", 1.0));
     dc.TextOut((x1 + x0) / 2, y1 + th, fw::Format("%5.2f", S.mu));
     dc.TextOut(x1, y1 + th, fw::Format("%4.1f", double(N)));
-    S.x0 = int16_t(x0);
-    S.y0 = int16_t(y0);
-    S.x1 = int16_t(x1);
-    S.y1 = int16_t(y1);
 
-    // 12.
-    SetPlotRect(x0 + tw, y0, x1 + tw, y1);
+    // 12. The plot's rectangle.
+    SetPlotRect({x0 + tw, y0, x1 + tw, y1});
     return m_nWidth >= 1 && m_nHeight >= 1;
 }
 
@@ -315,7 +306,7 @@ void CAllView::FinishDistribution(gfx::Surface& dc) {
         doc.m_pBins.reset();
         return;
     }
-    // 15.
+    // 15. The expected counts.
     const int n = S.n, N = S.N;
     S.hw = 0.5f * float(N - 1) / float(std::min<int>(m_nWidth, (N - 1) * n));
     S.step = S.hw * 0.2f;

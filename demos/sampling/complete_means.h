@@ -59,7 +59,7 @@ private:
         int16_t d[kMaxSampleSize] = {};          // the odometer
         int16_t colX = 0;
         int16_t y[kMaxSampleSize + 3] = {};      // sample rows
-        int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0, th = 0, tw = 0;
+        int16_t th = 0, tw = 0;
         float mu = 0.0f;
         double twoVar = 0.0;
         float normDiv = 0.0f;

@@ -21,9 +21,9 @@ std::unique_ptr<core::CSamplingDlg> CStutView::MakeDialog() const { return std::
 
 core::SamplingAxes CStutView::ChooseAxes() {
     CStutDoc& doc = StutDoc();
-    // 1.
+    // 1. Population moments kept.
     doc.StoreMoments(RunState());
-    // 2.
+    // 2. Degrees of freedom.
     df_ = double(RunState().n) - 1.0;
     e_ = -0.5 * (df_ + 1.0);
     // 3.-4.
@@ -34,7 +34,8 @@ core::SamplingAxes CStutView::ChooseAxes() {
     return axes;
 }
 
-void CStutView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) {
+void CStutView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, const gfx::Rect& frame) {
+    const auto [HL, HT, HR, HB] = frame;
     const int D = HR - HL - 64;
     dc.TextOut(HL, 0, "STUDENT'S T DISTRIBUTION");
     dc.TextOut(HL, HT - 5, fw::Format("%.0f", axes.ymax));
@@ -53,7 +54,7 @@ core::SampleStatistic CStutView::ComputeStatistic(float sum, float sumOfSquares)
     // 2. The variance with divisor n, in double precision.
     const float mean = sum / float(n);
     const double v = double(sumOfSquares) / double(n) - double(mean) * double(mean);
-    // 3.
+    // 3. t, unless there is no spread.
     float t = kNoSpread;
     if (v > 0.000001) t = float((double(mean) - double(RunState().mu)) / std::sqrt(v / df_));
     return core::SampleStatistic{t, mean};

@@ -21,7 +21,7 @@ class CStutView : public core::CSamplingView {
 protected:
     std::unique_ptr<core::CSamplingDlg> MakeDialog() const override;
     core::SamplingAxes ChooseAxes() override;
-    void DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) override;
+    void DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, const gfx::Rect& frame) override;
     bool NeedsSumOfSquares() const override { return true; }
     core::SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
     std::string ClosingText(const core::SampleStatistic& s) override;

@@ -31,9 +31,9 @@ CVariDlg::CVariDlg() : core::CSamplingDlg(resources::IDD_VARIANCE, 10000, 10, 1,
 std::unique_ptr<core::CSamplingDlg> CVariView::MakeDialog() const { return std::make_unique<CVariDlg>(); }
 
 float ChiSquareCurve(float x, double e, double q) {
-    // 1.
+    // 1. Nothing near zero.
     if (x < 0.0001f) return 0.0f;
-    // 2.
+    // 2. The density's logarithm.
     const double u = q * double(x);
     const double L = std::log(u) * e - 0.5 * u;
     // 3. Capped against overflow.
@@ -44,7 +44,7 @@ float ChiSquareCurve(float x, double e, double q) {
 
 core::SamplingAxes CVariView::ChooseAxes() {
     const CVariDoc& doc = static_cast<const CVariDoc&>(Doc());
-    // 1.
+    // 1. Degrees of freedom and scale.
     n_ = float(RunState().n);
     df_ = double(RunState().n) - 1.0;
     fdf_ = float(df_);
@@ -58,7 +58,8 @@ core::SamplingAxes CVariView::ChooseAxes() {
     return axes;
 }
 
-void CVariView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) {
+void CVariView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, const gfx::Rect& frame) {
+    const auto [HL, HT, HR, HB] = frame;
     const float sigma2 = float(RunState().sigma2);
     const int M = (HR + HL - 3) / 2;
     dc.TextOut(HL, 0, "SAMPLE VARIANCE DISTRIBUTION");
@@ -75,7 +76,7 @@ void CVariView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, int
 }
 
 core::SampleStatistic CVariView::ComputeStatistic(float sum, float sumOfSquares) {
-    // 2.
+    // 2. The variance.
     const float mean = sum / n_;
     const float s2 = (sumOfSquares - mean * sum) / fdf_;
     return core::SampleStatistic{s2, mean};

@@ -15,7 +15,7 @@ std::unique_ptr<core::CSamplingDlg> CZentView::MakeDialog() const { return std::
 core::SamplingAxes CZentView::ChooseAxes() {
     CZentDoc& doc = ZentDoc();
     const int W = core::MainFrame().m_nRefWidth;
-    // 1.
+    // 1. Population moments kept.
     doc.StoreMoments(RunState());
     s_ = doc.m_fSdMean;
     // 2.-3.
@@ -28,7 +28,8 @@ core::SamplingAxes CZentView::ChooseAxes() {
     return axes;
 }
 
-void CZentView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes&, int HL, int HT, int HR, int HB) {
+void CZentView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes&, const gfx::Rect& frame) {
+    const auto [HL, HT, HR, HB] = frame;
     const int D = HR - HL - 64;
     dc.TextOut(HL, 0, "SAMPLE MEAN DISTRIBUTION");
     dc.TextOut(HL, HT - 5, fw::Format("%.2f", Yd_));
@@ -55,24 +56,24 @@ std::string CZentView::ClosingText(const core::SampleStatistic& s) {
 
 std::string CZentView::LongText(const core::SampleStatistic& s) { return fw::Format("zscore = %5.2f", s.value); }
 
-void CZentView::CorrectCount(gfx::Surface& dc, const core::SamplingAxes&, int32_t a, int, int HT, int HB) {
+void CZentView::CorrectCount(gfx::Surface& dc, const core::SamplingAxes&, int32_t a, const gfx::Rect& plot) {
     const int32_t samples = ZentDoc().m_nSamples;
-    const int midY = (HB + HT - 10) / 2;
+    const int midY = (plot.bottom + plot.top - 10) / 2;
     // 1. Erase what step 8 drew.
     dc.SetTextColor(core::kSamplingGrey);
-    dc.TextOut(16, HT + 40, fw::Format("# of samples=%ld", long(samples)));
+    dc.TextOut(16, plot.top + 40, fw::Format("# of samples=%ld", long(samples)));
     // With nothing counted there is nothing to rescale by: the density labels stay.
     if (a > 0) {
-        dc.TextOut(0, HT - 5, fw::Format("%.2f", Yd_));
+        dc.TextOut(0, plot.top - 5, fw::Format("%.2f", Yd_));
         dc.TextOut(0, midY, fw::Format("%.2f", 0.5f * Yd_));
-        // 2.
+        // 2. The new density scale.
         Yd_ = Yd_ / float(a) * float(samples);
     }
-    // 3.
+    // 3. The count drawn, on the new scale.
     dc.SetTextColor(core::kSamplingBlack);
-    dc.TextOut(16, HT + 40, fw::Format("# of samples=%ld", long(a)));
+    dc.TextOut(16, plot.top + 40, fw::Format("# of samples=%ld", long(a)));
     if (a > 0) {
-        dc.TextOut(0, HT - 5, fw::Format("%.2f", Yd_));
+        dc.TextOut(0, plot.top - 5, fw::Format("%.2f", Yd_));
         dc.TextOut(0, midY, fw::Format("%.2f", 0.5f * Yd_));
     }
 }

@@ -21,12 +21,12 @@ class CZentView : public core::CSamplingView {
 protected:
     std::unique_ptr<core::CSamplingDlg> MakeDialog() const override;
     core::SamplingAxes ChooseAxes() override;
-    void DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, int HL, int HT, int HR, int HB) override;
+    void DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, const gfx::Rect& frame) override;
     const char* FormulaOpening() const override { return "(("; }
     core::SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
     std::string ClosingText(const core::SampleStatistic& s) override;
     std::string LongText(const core::SampleStatistic& s) override;
-    void CorrectCount(gfx::Surface& dc, const core::SamplingAxes& axes, int32_t a, int HL, int HT, int HB) override;
+    void CorrectCount(gfx::Surface& dc, const core::SamplingAxes& axes, int32_t a, const gfx::Rect& plot) override;
     void Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float count, int HL, int HR) override;
 
 private:

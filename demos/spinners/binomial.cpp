@@ -119,9 +119,9 @@ void CQuinView::OnDraw(gfx::Surface& dc) {
 fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     RunState& S = quin_;
     CQuinDoc* doc = GetDocument();
-    // 1.
+    // 1. A stopped run shows nothing.
     if (doc->m_bStopped) co_return;
-    // 2.
+    // 2. The page and the background.
     const gfx::Size page = PageSize();
     S.stop = 0;
     S.line.W1 = int16_t(page.cx - 1);
@@ -129,32 +129,32 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     dc.SetBkColor(kBackground);
     dc.SetBkMode(gfx::BkMode::Transparent);
     core::FillBackground(dc, kBackground);
-    // 3.
+    // 3. The start hint, while the prompt stands.
     if (doc->m_bShowPrompt) {
         dc.TextOut(core::kHintX, core::kHintY, kQuinStartHint);
         co_return;
     }
-    // 4.
+    // 4. The hint erased.
     dc.SetTextColor(kBackground);
     dc.TextOut(core::kHintX, core::kHintY, kQuinStartHint);
-    // 5.
+    // 5. The dialog, until the parameters are set.
     if (doc->m_bParamsSet == 0) {
         co_await core::AskForParameters(*this, AskProbability(), &doc->m_bShowPrompt);
         co_return;
     }
     // 6. (The random source is reseeded below, only when a run starts.)
     const core::FrameResources& frame = core::MainFrame();
-    const gfx::Font oldFont = dc.SelectFont(frame.m_font12);
+    dc.SelectFont(frame.m_font12);
     const int16_t threshold = LeftThreshold(doc->m_fProbLeft);
     const int16_t balls = int16_t(1 << kRows);
     const int hx = page.cx / 2, ty = (page.cy - kQuincunxBoard.height) / 2;
-    // 7.
+    // 7. The board.
     const gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(kBoard));
     S.line.dc = &dc;
     S.line.color = kBoard;
     DrawBoard(S.line, kQuincunxBoard, hx, ty);
     dc.SelectBrush(oldBrush);
-    // 8.
+    // 8. A finished run: its counts.
     if (doc->m_bDone) {
         dc.SetTextColor(kBall);
         for (int k = 0; k < 9; ++k) {
@@ -162,10 +162,9 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
             const gfx::Point p = CountPlace(hx, ty, k);
             DrawCount(dc, p.x, p.y, doc->m_nCounts[k]);
         }
-        dc.SelectFont(oldFont);
         co_return;
     }
-    // 9.
+    // 9. The run, freshly seeded.
     core::ReseedFromClock(fw::App::Get().CalendarTime());
     int16_t counts[9] = {};
     const RunEnd end = co_await Animate(dc, hx, ty, threshold, balls, counts);
@@ -176,13 +175,12 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     } else {
         doc->m_bStopped = 1;
     }
-    dc.SelectFont(oldFont);
 }
 
 fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t threshold,
                                                int16_t balls, int16_t counts[9]) {
     RunState& S = quin_;
-    // 1.
+    // 1. Balls at the entry, each a step behind the last.
     Ball ball[kBallCount];
     for (int i = 0; i < kBallCount; ++i) {
         ball[i].x = int16_t(hx);
@@ -193,7 +191,7 @@ fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty,
     int16_t finished = 0;
     dc.SetTextColor(S.ballColor);
     S.delay = 160;
-    // 2.
+    // 2. Steps until all have landed.
     do {
         // a.
         DrawEntryMark(dc, hx, ty, S.ballColor);

@@ -136,9 +136,9 @@ void CSkinView::OnDraw(gfx::Surface& dc) {
 fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     RunState& S = skin_;
     CSkinDoc* doc = GetDocument();
-    // 1.
+    // 1. A stopped run shows nothing.
     if (doc->m_bStopped) co_return;
-    // 2.
+    // 2. The page and the background.
     const gfx::Size page = PageSize();
     S.stop = 0;
     S.line.W1 = int16_t(page.cx - 1);
@@ -146,41 +146,41 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     dc.SetBkColor(kBackground);
     dc.SetBkMode(gfx::BkMode::Transparent);
     core::FillBackground(dc, kBackground);
-    // 3.
+    // 3. The start hint, while the prompt stands.
     if (doc->m_bShowPrompt) {
         dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
         co_return;
     }
-    // 4.
+    // 4. The hint erased.
     dc.SetTextColor(kBackground);
     dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
     dc.SetTextColor(kText);
-    // 5.
+    // 5. The dialog, until the parameters are set.
     if (doc->m_bParamsSet == 0) {
         co_await core::AskForParameters(*this, AskChoice(), &doc->m_bShowPrompt);
         co_return;
     }
-    // 6.
+    // 6. Font, sectors and layout.
     const core::FrameResources& frame = core::MainFrame();
-    const gfx::Font oldFont = dc.SelectFont(frame.m_font12);
+    dc.SelectFont(frame.m_font12);
     const int16_t cw = int16_t(dc.GetTextMetrics().tmMaxCharWidth);
     const bool threeQuarters = doc->m_nProbChoice == 1;
     const int16_t sectors = threeQuarters ? 4 : 2;
     const int16_t startAngle = threeQuarters ? 315 : 270;
     const int W = page.cx, H = page.cy;
     const int hx = W / 2, ty = (H - kSpinnerBoard.height) / 2;
-    // 7.
+    // 7. The spinner.
     if (!doc->m_bDone) {
         ClearStopRequest();
         DrawSpinner(dc, int16_t(H / 4), int16_t(H / 4), int16_t(H / 4 - 10), startAngle, sectors, "RLLL", 18, cw);
     }
-    // 8.
+    // 8. The board.
     const gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(kBoard));
     S.line.dc = &dc;
     S.line.color = kBoard;
     DrawBoard(S.line, kSpinnerBoard, hx, ty);
     dc.SelectBrush(oldBrush);
-    // 9.
+    // 9. A finished run: its counts.
     if (doc->m_bDone) {
         dc.SetTextColor(kBall);
         for (int k = 0; k < 4; ++k) {
@@ -189,7 +189,6 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
             DrawCount(dc, p.x, p.y, doc->m_nCounts[k]);
         }
         S.line.dc = nullptr;
-        dc.SelectFont(oldFont);
         co_return;
     }
     // 10. The run starts on the next paint; nothing else would ask for one.
@@ -197,10 +196,9 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
         S.help = 0;
         Invalidate(false);
         S.line.dc = nullptr;
-        dc.SelectFont(oldFont);
         co_return;
     }
-    // 11.
+    // 11. The run.
     int16_t counts[4] = {};
     const RunEnd end = co_await Animate(dc, hx, ty, counts);
     if (end == RunEnd::Finished) {
@@ -211,12 +209,11 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     }
     // A spin that reported SPIN_STOPPED leaves the document as it was.
     S.line.dc = nullptr;
-    dc.SelectFont(oldFont);
 }
 
 fw::Task<CSkinView::RunEnd> CSkinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t counts[4]) {
     RunState& S = skin_;
-    // 1.
+    // 1. One ball at the entry.
     Ball ball;
     ball.x = int16_t(hx);
     ball.y = int16_t(ty);
@@ -225,7 +222,7 @@ fw::Task<CSkinView::RunEnd> CSkinView::Animate(gfx::Surface& dc, int hx, int ty,
     int16_t finished = 0;
     dc.SetTextColor(kBall);
     S.timerFactor = 1;
-    // 2.
+    // 2. Steps until all have landed.
     do {
         // a.
         DrawEntryMark(dc, hx, ty, S.ballColor);

@@ -154,30 +154,30 @@ void CSlimView::OnDraw(gfx::Surface& dc) {
 fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     RunState& S = slim_;
     CSlimDoc* doc = GetDocument();
-    // 1.
+    // 1. A stopped run shows nothing.
     if (doc->m_bStopped) co_return;
-    // 2.
+    // 2. The background.
     S.stop = 0;
     dc.SetBkColor(kBackground);
     dc.SetBkMode(gfx::BkMode::Transparent);
     core::FillBackground(dc, kBackground);
-    // 3.
+    // 3. The start hint, while the prompt stands.
     if (doc->m_bShowPrompt) {
         dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
         co_return;
     }
-    // 4.
+    // 4. The hint erased.
     dc.SetTextColor(kBackground);
     dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
     dc.SetTextColor(kText);
-    // 5.
+    // 5. The dialog, until the parameters are set.
     if (doc->m_bParamsSet == 0) {
         co_await core::AskForParameters(*this, AskParameters(), &doc->m_bShowPrompt);
         co_return;
     }
-    // 6.
+    // 6. The font.
     const core::FrameResources& frame = core::MainFrame();
-    const gfx::Font oldFont = dc.SelectFont(frame.m_font12);
+    dc.SelectFont(frame.m_font12);
     const gfx::TextMetrics tm = dc.GetTextMetrics();
     S.cw = int16_t(tm.tmMaxCharWidth);
     S.ch = int16_t(tm.tmHeight);
@@ -189,7 +189,7 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
         ClearStopRequest();
         core::ReseedFromClock(fw::App::Get().CalendarTime());
     }
-    // 8.
+    // 8. The layout.
     const bool vShaped = doc->m_nShape == 1;
     S.n = vShaped ? 5 : 3;
     const gfx::Size page = PageSize();
@@ -204,16 +204,16 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     const int top = 40, bottom = (S.H1 / 10 - 4) * 10;
     const int T = W / 2 - 1 + 2 * cw;
     const int Lx = T + 2 * cw, Rx = S.W1 - 2 * cw;
-    // 9.
+    // 9. The spinner.
     if (run) {
         DrawSpinner(dc, int16_t(S.quarter), int16_t(S.R), int16_t(S.R), 270, S.n, kSlimLabels, int16_t(ch),
                     int16_t(cw));
     }
-    // 10.
+    // 10. Mean and variance of the means.
     const SlimStatistics st = SlimStats(doc->m_nShape);
     S.mu = st.mu;
     S.twoVar = 2.0 * st.meanVariance;
-    // 11.
+    // 11. Title and axis labels.
     dc.SetTextColor(kText);
     dc.TextOut(T, 0, "SAMPLE MEAN DISTRIBUTION");
     dc.TextOut(T, 40 - ch / 2, fw::Format("%3.0f", 20.0));
@@ -222,13 +222,13 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     dc.TextOut(Lx, bottom + ch, fw::Format("%4.1f", st.lower));
     dc.TextOut((Rx + Lx) / 2, bottom + ch, fw::Format("%5.2f", st.mu));
     dc.TextOut(Rx, bottom + ch, fw::Format("%4.1f", st.upper));
-    // 12.
-    SetPlotRect(Lx + cw, top, Rx + cw, bottom);
+    // 12. The plot's rectangle.
+    SetPlotRect({Lx + cw, top, Rx + cw, bottom});
     // 13. One column a pixel and one row a pixel: the grid is the page's, which is always
     // larger than the plot (a fixed 1024 x 768 would leave the columns of a taller plot
     // standing above its axis).
     const int nx = page.cx, ny = page.cy;
-    const gfx::Pen oldPen = dc.SelectPen(frame.m_penBlue);
+    dc.SelectPen(frame.m_penBlue);
     if (run) {
         core::HistBins bins =
             co_await AnimateMeans(dc, nx, ny, st.lower, st.upper, 0.0f, 20.0f, doc->m_lSamples, &doc->m_fCount);
@@ -242,11 +242,9 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
         RedrawMeans(dc, *doc->m_pBins);
     }
     S.count = doc->m_fCount;
-    dc.SelectPen(oldPen);
-    // 14.
+    // 14. A stopped run ends here.
     if (S.stop) {
         doc->m_bStopped = 1;
-        dc.SelectFont(oldFont);
         co_return;
     }
     // 15. h is half the larger of 1/4 (the spacing of the possible means) and one bin.
@@ -257,7 +255,6 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     PlotCurve(dc, kDots, nx, ny, st.lower, st.upper, 0.0f, 20.0f, [this](float v) { return ExpectedCount(v); },
               false);
     doc->m_bDone = 1;
-    dc.SelectFont(oldFont);
 }
 
 float CSlimView::ExpectedCount(float v) const {
@@ -276,9 +273,9 @@ fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
     const core::FrameResources& frame = core::MainFrame();
     const int x = S.quarter - 4;
     auto label = [](int k) { return std::string(1, kSlimLabels[k]); };
-    // 1.
+    // 1. A key starts the sample.
     co_await fw::KeyReleased();
-    // 2.
+    // 2. Four spins, each shown.
     int16_t sum = 0;
     int16_t k[kSampleSize] = {};
     for (int i = 0; i < kSampleSize; ++i) {
@@ -296,18 +293,18 @@ fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
         sum = int16_t(sum + kSlimValues[s]);
         dc.TextOut(x, S.row[i], label(s));
     }
-    // 3.
+    // 3. Their sum.
     dc.MoveTo(S.quarter - 8, S.row[4]);
     dc.LineTo(S.quarter + 8, S.row[4]);
     const std::string sumText = fw::Format("%d", int(sum));
     dc.TextOut(x, S.row[5], sumText);
-    // 4.
+    // 4. Their mean.
     const float mean = float(sum) / 4.0f;
     const std::string meanText = fw::Format("mean =  %hd / %hd  = %4.2f", sum, int16_t(kSampleSize), mean);
     dc.TextOut(S.quarter - 68, S.meanRow, meanText);
-    // 5.
+    // 5. Shown until a key.
     co_await fw::KeyReleased();
-    // 6.
+    // 6. Erased.
     dc.SetTextColor(kBackground);
     for (int i = 0; i < kSampleSize; ++i) dc.TextOut(x, S.row[i], label(k[i]));
     dc.TextOut(x, S.row[5], sumText);
@@ -317,7 +314,7 @@ fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
     dc.LineTo(S.quarter + 8, S.row[4]);
     dc.SelectPen(frame.m_penBlue);
     dc.SetTextColor(kText);
-    // 7.
+    // 7. The mean.
     co_return mean;
 }
 
@@ -332,15 +329,15 @@ fw::Task<core::HistBins> CSlimView::AnimateMeans(gfx::Surface& dc, int nx, int n
         *pCount = 0.0f;
         co_return std::make_unique<std::vector<core::HistBin>>(1);
     }
-    // 1.
+    // 1. Columns.
     const int nb = std::min(nx - 1, width);
     const int bw = width / nb;
     const int x0 = (width - nb * bw) / 2;
-    // 2.
+    // 2. Rows.
     const int nr = std::min(ny - 1, height);
     const int rh = height / nr;
     const int base = (nr * rh + height) / 2;
-    // 3.
+    // 3. The columns, zero-filled.
     core::HistBins bins;
     try {
         bins = std::make_unique<std::vector<core::HistBin>>(size_t(nb) + 1);
@@ -348,12 +345,12 @@ fw::Task<core::HistBins> CSlimView::AnimateMeans(gfx::Surface& dc, int nx, int n
         co_return nullptr;
     }
     for (int k = 0; k <= nb; ++k) (*bins)[size_t(k)] = core::HistBin{int16_t(x0 + k * bw), 0.0f, int16_t(base)};
-    // 4.
+    // 4. Column and row widths, and the values in range.
     const float dx = (xmax - xmin) / float(nb);
     const float lo = xmin - dx * 0.5f, hi = xmax + dx * 0.5f;
     const float dy = (ymax - ymin) / float(nr);
     const float ylo = ymin - dy * 0.5f, yhi = ymax + dy * 0.5f;
-    // 5.
+    // 5. Count the means, a column growing for each.
     int32_t counted = 0;
     while (counted < n) {
         const float v = co_await TakeSample(dc);
@@ -382,7 +379,7 @@ fw::Task<core::HistBins> CSlimView::AnimateMeans(gfx::Surface& dc, int nx, int n
         // (checked for every sample, whether or not its column grew on screen).
         if (S.stop) co_return bins;
     }
-    // 6.
+    // 6. The count, after a key.
     co_await fw::KeyReleased();
     *pCount = float(counted);
     co_return bins;

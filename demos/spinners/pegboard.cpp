@@ -53,7 +53,7 @@ void PixelLine::LineTo(int xEnd, int yEnd) {
     }
     gfx::Surface& s = *dc;
     int64_t qx = px, qy = py;
-    // 2.
+    // 2. The start pixel.
     s.SetPixel(int(qx), int(qy), color);
     // 3. Along the major axis; an error exactly at its threshold sets both pixels.
     if (ay <= ax) {
@@ -89,7 +89,7 @@ void PixelLine::LineTo(int xEnd, int yEnd) {
             qy += sy;
         }
     }
-    // 4.
+    // 4. The current point moves to the end, which is drawn too.
     cx = int16_t(x);
     cy = int16_t(y);
     s.SetPixel(int(x), int(y), color);

@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "fw/app.h"
 #include "fw/run.h"
+#include "gfx/saved_state.h"
 
 namespace demos {
 
@@ -38,41 +39,41 @@ int16_t CSpinView::DrawSpinner(gfx::Surface& dc, int16_t centreX, int16_t centre
                                int16_t labelWidth) {
     SpinnerState& S = spinner_;
     const core::FrameResources& frame = core::MainFrame();
+    const gfx::SavedState saved(dc);
     const int n = std::clamp<int>(sectors, 1, 60);
-    // 1.
+    // 1. Reseeded.
     core::ReseedFromClock(fw::App::Get().CalendarTime());
-    // 2.
+    // 2. The centre and the start angle.
     S.centreX = centreX;
     S.centreY = centreY;
     const double a0 = double(startAngle) * 0.017453292519943295;
-    // 3.
+    // 3. Ticks, a whole number for each sector.
     S.tickCount = int16_t((60 / n) * n);
     S.ticksPerSector = int16_t(60 / n);
     // 4. The framework's delay keeps time, so one millisecond is a fixed number of units.
     S.baseDelay = kDelayUnitsPerMs;
     S.delayStep = S.baseDelay / 5;
-    // 5.
+    // 5. Random values, as many for each tick.
     S.randomDivisor = int16_t(32767 / S.tickCount);
     S.randomLimit = int16_t(S.randomDivisor * S.tickCount);
-    // 6.
+    // 6. Radii.
     const int r1 = radius - 20;
     const int rp = radius - 26;
-    // 7.
+    // 7. The tips of the pointer, one a tick.
     const double tick = 2.0 * std::numbers::pi / double(S.tickCount);
     double a = a0;
     for (int k = 0; k <= S.tickCount; ++k, a += tick) {
         S.tipX[k] = int16_t(int(std::cos(a) * rp) + centreX);
         S.tipY[k] = int16_t(int(std::sin(a) * rp) + centreY);
     }
-    // 8.
-    const gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::NullBrush());
+    // 8. The rims.
+    dc.SelectBrush(gfx::Brush::NullBrush());
     dc.Ellipse(centreX - r1, centreY - r1, centreX + r1, centreY + r1);
     dc.Ellipse(centreX - radius, centreY - radius, centreX + radius, centreY + radius);
-    dc.SelectBrush(oldBrush);
-    // 9.
+    // 9. The sectors and their labels.
     const double s = 2.0 * std::numbers::pi / double(n);
     const double rl = (double(radius) + double(r1)) * 0.5;
-    const gfx::Pen oldPen = dc.SelectPen(frame.m_penLight);
+    dc.SelectPen(frame.m_penLight);
     a = a0;
     for (int k = 0; k < n; ++k, a += s) {
         dc.MoveTo(int(std::cos(a) * r1) + centreX, int(std::sin(a) * r1) + centreY);
@@ -82,8 +83,6 @@ int16_t CSpinView::DrawSpinner(gfx::Surface& dc, int16_t centreX, int16_t centre
         dc.TextOut(int(std::cos(m) * rl) - labelWidth / 2 + centreX + 4,
                    int(std::sin(m) * rl) - labelHeight / 2 + centreY, std::string(1, labels[k]));
     }
-    // 10.
-    dc.SelectPen(oldPen);
     return 0;
 }
 
@@ -97,14 +96,16 @@ fw::Task<int16_t> CSpinView::Spin(gfx::Surface& dc) {
     SpinnerState& S = spinner_;
     const core::FrameResources& frame = core::MainFrame();
     fw::App& app = fw::App::Get();
-    const gfx::Pen oldPen = dc.SelectPen(frame.m_penLight);
-    // 1.
+    // The pointer's pens are the spinner's own: the caller draws on in its pen.
+    const gfx::SavedState saved(dc);
+    dc.SelectPen(frame.m_penLight);
+    // 1. The target tick.
     int r;
     do {
         r = core::NextRandom();
     } while (r >= S.randomLimit);
     const int target = r / S.randomDivisor;
-    // 2.
+    // 2. Three turns past it, slowing near the end.
     const int last = target + 3 * S.tickCount;
     const int slowFrom = last - 120;
     int32_t delay = S.baseDelay;
@@ -130,10 +131,9 @@ fw::Task<int16_t> CSpinView::Spin(gfx::Surface& dc) {
     DrawPointer(dc, frame.m_penLight, mx, my);
     // 5. Keys released while the pointer turned are queued and end the wait at once.
     co_await fw::KeyReleased();
-    // 6.
+    // 6. The pointer erased.
     DrawPointer(dc, frame.m_penGrey, mx, my);
-    dc.SelectPen(oldPen);
-    // 7.
+    // 7. The sector, unless stopped.
     if (S.stopRequested) {
         S.stopRequested = 0;
         co_return SPIN_STOPPED;

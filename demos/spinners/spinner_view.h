@@ -42,7 +42,8 @@ public:
 
     // Reseeds the random source, builds the tick tables and draws the dial: two circles
     // in the current pen, sector boundaries in the light pen, one label character a sector
-    // (sector 0 first) in the current font. Returns 0.
+    // (sector 0 first) in the current font. Pens, brush and colours are put back after.
+    // Returns 0.
     int16_t DrawSpinner(gfx::Surface& dc, int16_t centreX, int16_t centreY, int16_t radius, int16_t startAngle,
                         int16_t sectors, const char* labels, int16_t labelHeight, int16_t labelWidth);
     // Turns the pointer three times and then to a random tick, waits for a key release

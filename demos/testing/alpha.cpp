@@ -116,18 +116,18 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     const int distribution = (doc->m_nDistribution >= 0 && doc->m_nDistribution <= 2) ? doc->m_nDistribution : 0;
     const Distribution& dist = kDistributions[distribution];
 
-    // 7.
-    gfx::Font oldFont = dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    // 7. The font.
+    dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
     dc.SetTextColor(kBlack);
-    // 8.
+    // 8. The plot's frame.
     int L = 0, T = 30, R = W - 16, B = H - 70;
     const int labelX = 2 * (W - 16) / 3;
     const int D = R - L - 64;
-    // 9.
+    // 9. The values along the x axis.
     float v[7];
     for (int j = -3; j <= 3; ++j) v[j + 3] = dist.centre + 2.0f * float(j);
     const float xmin = v[0], xmax = v[6], ymin = 0.0f, ymax = 0.4f;
-    // 10.
+    // 10. Title and axis labels.
     dc.TextOut(0, 0, std::string(dist.name) + " Distribution");
     dc.TextOut(L, T - 5, fw::Format("%.2f", ymax));
     dc.TextOut(L, (B + T - 10) / 2, fw::Format("%.2f", ymax * 0.5f));
@@ -139,7 +139,7 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     dc.TextOut((4 * D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[4]));
     dc.TextOut((5 * D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[5]));
     dc.TextOut(R - 32, B + 12, fw::Format("%4.1f", v[6]));
-    // 11.
+    // 11. The curve's frame.
     R = R - 4;
     L = L + 40;
     DensityPlot& p = g_plot;
@@ -156,7 +156,7 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     p.ymin = ymin;
     p.ymax = ymax;
     p.f = dist.f;
-    // 12.
+    // 12. The curve.
     p.color = kLight;
     const int yEnd = p.PlotDensity();
     // 13. Close the area under the curve.
@@ -166,7 +166,7 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     p.PixelLineTo(L, B);
     if (!chiSquare) p.PixelLineTo(L, yEnd);
     // 14. Shade the rejection region.
-    gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(kLight));
+    dc.SelectBrush(gfx::Brush::Solid(kLight));
     const bool twoTailed = doc->m_nTails == 1 && !chiSquare;
     const float cv = twoTailed ? dist.twoTailed : dist.oneTailed;
     const int X = L + p.offX + RoundHalfUp(float((cv - xmin) * p.xscale));
@@ -180,13 +180,10 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
         p.PixelLineTo(X2, B);
         dc.FloodFill(X2 - 5, B - 5, kLight);
     }
-    // 15.
+    // 15. The test's labels.
     dc.TextOut(labelX, (B + T) / 3,
                twoTailed ? "alpha = 0.05  ...  two-tailed" : "alpha = 0.05  ...  one-tailed");
     dc.TextOut(labelX, (B + T) / 2, fw::Format("%s = %1.2f", dist.symbol, cv));
-    // 16.
-    dc.SelectBrush(oldBrush);
-    dc.SelectFont(oldFont);
 }
 
 }  // namespace demos

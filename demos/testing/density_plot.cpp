@@ -110,7 +110,7 @@ int16_t DensityPlot::PlotDensity() {
         }
         x = x + dx;
     }
-    // 6.
+    // 6. The height the curve ended at.
     return int16_t(lastY);
 }
 

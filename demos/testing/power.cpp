@@ -97,14 +97,14 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     }
     const float xmin = v[0], xmax = v[6];
 
-    // 6.
-    gfx::Font oldFont = dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    // 6. The font.
+    dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
     dc.SetTextColor(kBlack);
-    // 7.
+    // 7. The plot's frame.
     int L = 0, T = 30, R = W - 16, B = H - 70;
     const int labelX = 13 * (W - 16) / 16;
     const int D = R - L - 64;
-    // 8.
+    // 8. Title and axis labels.
     dc.TextOut(0, 0, "Normal Distribution");
     dc.TextOut(L, T - 5, fw::Format("%.2f", ymax));
     dc.TextOut(L, (B + T - 10) / 2, fw::Format("%.2f", ymax * 0.5f));
@@ -116,7 +116,7 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     dc.TextOut((4 * D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[4]));
     dc.TextOut((5 * D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[5]));
     dc.TextOut(R - 32, B + 12, fw::Format("%4.1f", v[6]));
-    // 9.
+    // 9. The curve's frame.
     R = R - 4;
     L = L + 40;
     DensityPlot& p = g_plot;
@@ -143,7 +143,7 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
         p.PlotDensity();
     }
     // 11. Blue tail: the power of the test against a mean of -1.
-    gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Hatched(gfx::Brush::Hatch::BackwardDiagonal, kBlue));
+    dc.SelectBrush(gfx::Brush::Hatched(gfx::Brush::Hatch::BackwardDiagonal, kBlue));
     const int Xb = L + p.offX + RoundHalfUp(float((-cv - xmin) * p.xscale));
     const int Yc = T + p.baseY - RoundHalfUp(float((PlusOneDensity(cv) - ymin) * p.yscale));
     p.color = kBlue;
@@ -159,14 +159,11 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     p.PixelLineTo(Xg, B);
     p.PixelLineTo(R, B);
     dc.FloodFill(Xg + 5, B - 5, kGreen);
-    // 13.
+    // 13. The test's labels.
     const int y0 = (B + T) / 5;
     dc.TextOut(labelX, y0, fw::Format("sd = %1.2f", se));
     dc.TextOut(labelX, y0 + 30, "alpha = 0.05");
     dc.TextOut(labelX, y0 + 60, fw::Format("crit. value = %1.2f", cv));
-    // 14.
-    dc.SelectBrush(oldBrush);
-    dc.SelectFont(oldFont);
 }
 
 }  // namespace demos

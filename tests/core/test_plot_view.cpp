@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(PlotViewTest, ColumnsOfAWidePlot) {
-    view->SetPlotRect(40, 30, 540, 230);   // 500 wide, 200 high
+    view->SetPlotRect({40, 30, 540, 230});   // 500 wide, 200 high
     float count = -1;
     HistBins bins = Animate(640, 442, 0.0f, 100.0f, 0.0f, 100.0f, 0, FromList({}), &count);
     ASSERT_TRUE(bins);
@@ -62,7 +62,7 @@ TEST_F(PlotViewTest, ColumnsOfAWidePlot) {
 }
 
 TEST_F(PlotViewTest, ColumnsGrowByRoundedRowsAndStopAboveTheTop) {
-    view->SetPlotRect(40, 30, 540, 230);
+    view->SetPlotRect({40, 30, 540, 230});
     // yU = 100 / 200 = 0.5, rowH = 1: 2 rows after one count, 4 after two; stop above 100.25.
     float count = 0;
     HistBins one = Animate(640, 442, 0.0f, 100.0f, 0.0f, 100.0f, 1, FromList({50.0f}), &count);
@@ -83,7 +83,7 @@ TEST_F(PlotViewTest, ColumnsGrowByRoundedRowsAndStopAboveTheTop) {
 }
 
 TEST_F(PlotViewTest, ValuesOutsideTheRangeAreIgnoredAndTheEdgeStaysInside) {
-    view->SetPlotRect(0, 0, 100, 100);
+    view->SetPlotRect({0, 0, 100, 100});
     const float binW = 1.0f, xhi = 100.0f + binW / 2;
     float count = 0;
     HistBins bins = Animate(640, 442, 0.0f, 100.0f, 0.0f, 50.0f, 3,
@@ -97,7 +97,7 @@ TEST_F(PlotViewTest, ValuesOutsideTheRangeAreIgnoredAndTheEdgeStaysInside) {
 }
 
 TEST_F(PlotViewTest, AbortValueIsPassedOnAndEscStops) {
-    view->SetPlotRect(0, 0, 100, 100);
+    view->SetPlotRect({0, 0, 100, 100});
     float count = 0;
     Animate(640, 442, 0.0f, 100.0f, 0.0f, 50.0f, 10, FromList({1, 2}), &count);
     EXPECT_EQ(count, ABORT_VALUE);
@@ -115,7 +115,7 @@ TEST_F(PlotViewTest, AbortValueIsPassedOnAndEscStops) {
 }
 
 TEST_F(PlotViewTest, PlotWithoutWidthCountsNothingAndDoesNotFail) {
-    view->SetPlotRect(10, 10, 10, 50);
+    view->SetPlotRect({10, 10, 10, 50});
     float count = -1;
     HistBins bins = Animate(640, 442, 0.0f, 1.0f, 0.0f, 10.0f, 100, FromList({0.5f}), &count);
     ASSERT_TRUE(bins);
@@ -128,7 +128,7 @@ TEST(Integrate, FullPanelsAndTheRemainder) {
 }
 
 TEST_F(PlotViewTest, CurvesAsDotsOrFilledColumns) {
-    view->SetPlotRect(100, 100, 200, 150);   // 100 x 50
+    view->SetPlotRect({100, 100, 200, 150});   // 100 x 50
     view->PlotCurve(*dc, gfx::RGB(255, 0, 0), 640, 442, 0.0f, 1.0f, 0.0f, 10.0f, [](float) { return 5.0f; }, false);
     EXPECT_EQ(dc->GetPixel(150, 125), gfx::RGB(255, 0, 0));   // y = 5 of 0..10: half way up
     EXPECT_EQ(dc->GetPixel(150, 126), gfx::RGB(255, 255, 255));

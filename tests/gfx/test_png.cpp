@@ -6,11 +6,12 @@
 
 #include "gfx/png.h"
 #include "gfx_test_util.h"
+#include "scratch_folder.h"
 
 namespace gfx {
 namespace {
 
-std::string TempPath(const std::string& name) { return ::testing::TempDir() + "kivo_gfx_" + name; }
+std::string TempPath(const std::string& name) { return (kivo::testing::ScratchFolder() / name).string(); }
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");

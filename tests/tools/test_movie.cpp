@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "gfx/gif_writer.h"
+#include "scratch_folder.h"
 #include "tools/render.h"
 
 namespace {
@@ -47,7 +48,7 @@ bool ReadMovie(const std::string& path, Movie* out) {
     return true;
 }
 
-std::string TempPath(const std::string& name) { return (fs::temp_directory_path() / name).string(); }
+std::string TempPath(const std::string& name) { return (kivo::testing::ScratchFolder() / name).string(); }
 
 TEST(Movie, FormulasAtTheirPaceThenFullSpeedEndingOnThePicture) {
     tools::RenderRequest r;
