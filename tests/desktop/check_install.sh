@@ -1,6 +1,6 @@
 #!/bin/sh
 # `cmake --install` into a fresh prefix puts the programs, the desktop entry, the icons,
-# the MIME types, the metainfo and the manual pages where a desktop looks for them, and
+# the MIME types, the metainfo, the manual pages and the package's copyright where a desktop looks for them, and
 # kivo-render runs from there.
 # Usage: check_install.sh CMAKE BUILD-DIR APP-ID VERSION BINDIR DATADIR MANDIR
 set -eu
@@ -17,11 +17,11 @@ for program in kivo kivo-render; do
     [ -x "$prefix/$bindir/$program" ] || fail "no $bindir/$program"
 done
 for file in applications/$id.desktop metainfo/$id.metainfo.xml mime/packages/$id.xml \
-            icons/hicolor/scalable/apps/$id.svg; do
+            icons/hicolor/scalable/apps/$id.svg doc/kivo/copyright doc/kivo/changelog.gz; do
     [ -s "$prefix/$datadir/$file" ] || fail "no $datadir/$file"
 done
-for page in kivo.1 kivo-render.1; do
-    grep -qF "Kivo $version" "$prefix/$mandir/man1/$page" || fail "no $mandir/man1/$page of version $version"
+for page in kivo.1.gz kivo-render.1.gz; do
+    gzip -dc "$prefix/$mandir/man1/$page" | grep -qF "Kivo $version" || fail "no $mandir/man1/$page of version $version"
 done
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
 png_size() {
