@@ -12,12 +12,15 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <clocale>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -254,6 +257,20 @@ class ProbeDoc : public fw::Document {};
 std::string Slurp(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Sets LC_ALL to a decimal-comma locale, as QApplication does from a German desktop's
+// environment: the installed de_DE.UTF-8, or else one compiled into `dir` for LOCPATH.
+bool UseDecimalCommaLocale(const QString& dir) {
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        // localedef exits 1 for mere warnings; whether setlocale takes it is what counts.
+        QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", dir + "/de_DE.UTF-8"});
+        qputenv("LOCPATH", dir.toUtf8());
+        if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) return false;
+    }
+    char probe[8];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    return std::string(probe) == "1,5";
 }
 
 }  // namespace
@@ -1245,6 +1262,44 @@ private slots:
         QCOMPARE(QFileInfo(taken).size(), 0);
         QCOMPARE(alpha->Title(), std::string("taken.alp"));
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+    // --- Numbers ------------------------------------------------------------------------
+
+    void numbersAreTheSameUnderADecimalCommaLocale() {
+        // Alpha's figure, in the C locale and then in a German one.
+        auto draw = [&] {
+            Session s;
+            ModalDriver d;
+            d.Then(Answer(QMessageBox::Yes));
+            d.Then(ChooseNew("Alpha Demonstration"));
+            d.Then(AcceptParameters());
+            if (!s.kivo.InitInstance()) return QStringList{"no start"};
+            s.PumpIdle();
+            QStringList texts;
+            fw::Frame* f = s.Active();
+            if (f == nullptr || !d.AllUsed() || !d.unexpected.isEmpty()) return QStringList{"no figure"};
+            std::vector<gfx::TextRecord> log;
+            f->GetView().SetTextLog(&log);
+            f->GetView().Invalidate(true);
+            s.PumpIdle();
+            f->GetView().SetTextLog(nullptr);
+            for (const gfx::TextRecord& t : log) texts << QString::fromStdString(t.text);
+            return texts;
+        };
+        const QStringList inC = draw();
+        QVERIFY(inC.contains("z = 1.64"));
+        QVERIFY(inC.contains("0.40"));
+
+        QTemporaryDir locales;
+        const std::string before = std::setlocale(LC_ALL, nullptr);
+        const QByteArray locpath = qgetenv("LOCPATH");
+        const bool comma = UseDecimalCommaLocale(locales.path());
+        const QStringList inDe = draw();
+        std::setlocale(LC_ALL, before.c_str());
+        if (locpath.isNull()) qunsetenv("LOCPATH");
+        else qputenv("LOCPATH", locpath);
+        QVERIFY2(comma, "no decimal-comma locale: install the locales package");
+        QCOMPARE(inDe, inC);
     }
 };
 
