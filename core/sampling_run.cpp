@@ -209,7 +209,8 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
     // 11.
     const int32_t a = int32_t(count);
     if (a < doc.m_nSamples) CorrectCount(dc, axes, a, HL, HT, HB);
-    Overlay(dc, axes, count, HL, HR);
+    // One dot a column: a plot without columns has none, and its step would be zero.
+    if (std::min(HR - HL, int(MainFrame().m_nRefWidth) - 1) > 0) Overlay(dc, axes, count, HL, HR);
     doc.m_bDone = 1;
 }
 
