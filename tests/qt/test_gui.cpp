@@ -25,12 +25,14 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/catalogue.h"
 #include "app/kivchild.h"
 #include "app/kivo_app.h"
+#include "app/profile.h"
 #include "app/shell_dialogs.h"
 #include "backends/qt/help_viewer.h"
 #include "backends/qt/main_window.h"
@@ -791,6 +793,90 @@ private slots:
         QCOMPARE(s.Active()->Title(), std::string("Alpha1"));
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
         ::chmod(files_.filePath("locked").toUtf8().constData(), 0755);
+    }
+
+    void savingOntoWhatIsNotARegularFileIsRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "fifo";
+        QTest::newRow("named pipe with a reader") << "fifo-read";
+        QTest::newRow("device") << "device";
+    }
+    void savingOntoWhatIsNotARegularFileIsRefused() {
+        // Opened as a document, then Ctrl+S: a message, not a wait for a reader for ever.
+        QFETCH(QString, kind);
+        QString path = "/dev/null";
+        int reader = -1;
+        if (kind.startsWith("fifo")) {
+            path = files_.filePath("save-" + kind + ".alp");
+            QCOMPARE(::mkfifo(path.toUtf8().constData(), 0600), 0);
+            if (kind == "fifo-read") reader = ::open(path.toUtf8().constData(), O_RDONLY | O_NONBLOCK);
+        }
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        d.Then(PressIn("Cancel"));
+        QVERIFY(s.kivo.OpenDocumentFile(path.toStdString()) != nullptr);
+        s.PumpIdle();
+        const std::string title = s.Active()->Title();
+        QString message;
+        d.Then(Answer(QMessageBox::Ok, &message));
+        QTest::keyClick(s.ActiveView(), Qt::Key_S, Qt::ControlModifier);
+        s.PumpIdle();
+        QCOMPARE(message, "Unable to write to " + path + ", it is read-only or opened by someone else.");
+        QCOMPARE(s.Active()->Title(), title);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+        if (reader >= 0) ::close(reader);
+        if (path != "/dev/null") QFile::remove(path);
+    }
+
+    void aProfileThatCannotBeReadIsIgnored_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("missing") << "missing" << false;
+        QTest::newRow("named pipe") << "fifo" << true;
+        QTest::newRow("endless device") << "/dev/zero" << true;
+        QTest::newRow("folder") << "folder" << true;
+        QTest::newRow("too large") << "large" << true;
+    }
+    void aProfileThatCannotBeReadIsIgnored() {
+        QFETCH(QString, kind);
+        QFETCH(bool, said);
+        QDir(config_.path()).mkpath("kivo");
+        const QString ini = config_.path() + "/kivo/KIVO.INI";
+        const QByteArray name = ini.toUtf8();
+        if (kind == "fifo") QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        if (kind == "/dev/zero") QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+        if (kind == "folder") QVERIFY(QDir().mkpath(ini));
+        if (kind == "large") {
+            std::string text = "[Recent File List]\nFile1=/tmp/one.alp\n[Settings]\nPreviewPages=2\n";
+            text.resize(app::kMaxProfileBytes + 1, ';');
+            std::ofstream(ini.toStdString()) << text;
+        }
+        // Standard error into a file of its own while the program starts.
+        const QString errPath = files_.filePath("stderr-" + QString::number(qHash(kind)));
+        std::fflush(stderr);
+        const int saved = ::dup(2);
+        const int err = ::open(errPath.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(err, 2);
+        ::close(err);
+        {
+            Session s;
+            ModalDriver d;
+            StartWithNoWindow(s, d);
+            std::fflush(stderr);
+            ::dup2(saved, 2);
+            ::close(saved);
+            QVERIFY(s.window.isVisible());
+            QVERIFY(s.kivo.RecentFiles().empty());
+            QCOMPARE(s.kivo.GetProfile().previewPages, 0);
+            QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+        }
+        const std::string written = Slurp(errPath);
+        if (said) QCOMPARE(written, "kivo: " + ini.toStdString() + " is ignored: " +
+                                        (kind == "large" ? "larger than 1048576 bytes" : "not a regular file") + "\n");
+        else QCOMPARE(written, std::string());
+        if (kind == "folder") QDir().rmdir(ini);
+        else QFile::remove(ini);
     }
 
     // --- Dialogs and help ---------------------------------------------------------------
