@@ -69,9 +69,11 @@ gfx::Size PageAtLeast(gfx::Size page, gfx::Size minimum) {
     const int64_t minW = minimum.cx, minH = minimum.cy;
     const int64_t W = std::max(page.cx, 1), H = std::max(page.cy, 1);
     if (W >= minW && H >= minH) return page;
-    // Grow both sides by the larger of the two factors, rounding up.
-    if (minW * H >= minH * W) return gfx::Size{int(minW), int((H * minW + W - 1) / W)};
-    return gfx::Size{int((W * minH + H - 1) / H), int(minH)};
+    // Grow both sides by the larger of the two factors, rounding up. A very narrow or flat
+    // page would grow past what 16-bit coordinates hold: that side stops at the largest.
+    auto cap = [](int64_t side) { return int(std::min<int64_t>(side, gfx::kMaxSide)); };
+    if (minW * H >= minH * W) return gfx::Size{int(minW), cap((H * minW + W - 1) / W)};
+    return gfx::Size{cap((W * minH + H - 1) / H), int(minH)};
 }
 
 void DrawBall(gfx::Surface& dc, int x, int y, gfx::Color colour) {
