@@ -600,6 +600,35 @@ private slots:
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
 
+    void tinyPagesLeaveTheWindowLive_data() {
+        QTest::addColumn<QString>("demo");
+        QTest::addColumn<QSize>("page");
+        QTest::newRow("Student's t 40x700") << "Student's t Demonstration" << QSize(40, 700);
+        QTest::newRow("Sample Variance 40x700") << "Sample Variance Demonstration" << QSize(40, 700);
+        QTest::newRow("Alpha 1x2") << "Alpha Demonstration" << QSize(1, 2);
+        QTest::newRow("Power 26x26") << "Power Demonstration" << QSize(26, 26);
+    }
+    void tinyPagesLeaveTheWindowLive() {
+        // Started with --page, OK in the dialog: the window draws and its close box answers.
+        QFETCH(QString, demo);
+        QFETCH(QSize, page);
+        Session s;
+        ModalDriver d;
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew(demo));
+        d.Then(AcceptParameters());
+        QVERIFY(s.kivo.InitInstance(app::StartOptions{gfx::Size{page.width(), page.height()}}));
+        s.PumpRounds(50);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+        QCOMPARE(int(s.app.Frames().size()), 1);
+        const fw::WindowId id = s.Active()->Id();
+        fw::Msg close;
+        close.type = fw::MsgType::Close;
+        close.window = id;
+        s.app.Post(close);
+        QVERIFY(s.PumpUntil([&] { return s.app.FindFrame(id) == nullptr; }));
+    }
+
     void resizingTheMainWindowKeepsTheReferenceSize() {
         Session s;
         ModalDriver d;
