@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/accelerators.h"
@@ -137,7 +138,10 @@ bool CKivoApp::InitInstance(const StartOptions& options) {
     // 1. Dialog colours.
     shell_.SetDialogColours(gfx::RGB(192, 192, 192), gfx::RGB(0, 0, 0));
     // 2. The profile and its recent files.
-    profile_ = ReadProfile(shell_.ProfilePath());
+    std::string problem;
+    profile_ = ReadProfile(shell_.ProfilePath(), &problem);
+    if (!problem.empty())
+        std::fprintf(stderr, "kivo: %s is ignored: %s\n", shell_.ProfilePath().c_str(), problem.c_str());
     recent_ = profile_.recentFiles;
     // 3. A document template for each demonstration.
     for (const CatalogueEntry& e : Catalogue()) templates_.push_back(MakeTemplate(e));
@@ -322,13 +326,21 @@ fw::Task<> CKivoApp::SaveAs(fw::WindowId window) {
 
 bool CKivoApp::WriteEmptyFile(const std::string& path, bool truncate) {
     using namespace resources;
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0);
-    int fd = ::open(path.c_str(), flags, 0666);
-    int error = fd < 0 ? errno : 0;
-    if (fd >= 0 && ::close(fd) != 0) error = errno;
+    // Only a regular file is a document: opening a named pipe to write waits for a reader
+    // for ever, and a device is no place for one. Checked before opening and again after.
+    struct stat st{};
+    int error = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? EISDIR : 0;
+    if (error == 0) {
+        int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (truncate ? O_TRUNC : 0);
+        int fd = ::open(path.c_str(), flags, 0666);
+        error = fd < 0 ? errno : 0;
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) error = EISDIR;
+        if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+    }
     if (error == 0) return true;
     int message = AFX_IDP_FAILED_IO_ERROR_WRITE;
-    if (error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY || error == EISDIR) {
+    if (error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY || error == EISDIR ||
+        error == ENXIO) {
         message = AFX_IDP_FAILED_ACCESS_WRITE;
     } else if (error == ENOSPC || error == EDQUOT) {
         message = AFX_IDP_FAILED_DISK_FULL;

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace app {
 
@@ -71,12 +75,40 @@ Profile ParseProfile(std::string_view text) {
     return p;
 }
 
-Profile ReadProfile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Profile{};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseProfile(text.str());
+Profile ReadProfile(const std::string& path, std::string* problem) {
+    auto fail = [problem](std::string why) {
+        if (problem) *problem = std::move(why);
+        return Profile{};
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return Profile{};
+        return fail(std::strerror(errno));
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("not a regular file");
+    }
+    std::string text;
+    char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return fail(std::strerror(error));
+        }
+        if (n == 0) break;
+        if (text.size() + size_t(n) > kMaxProfileBytes) {
+            ::close(fd);
+            return fail("larger than " + std::to_string(kMaxProfileBytes) + " bytes");
+        }
+        text.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return ParseProfile(text);
 }
 
 }  // namespace app

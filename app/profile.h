@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,12 @@ struct Profile {
 
 // Section and key names match whatever their case; a missing file gives the defaults.
 Profile ParseProfile(std::string_view text);
-Profile ReadProfile(const std::string& path);
+
+// A profile this large is not one of ours.
+inline constexpr size_t kMaxProfileBytes = 1 << 20;
+
+// Reads the file without blocking (a named pipe, a device) and up to kMaxProfileBytes. A
+// file that exists and cannot be read so gives the defaults too, and `*problem` says why.
+Profile ReadProfile(const std::string& path, std::string* problem = nullptr);
 
 }  // namespace app

@@ -8,6 +8,8 @@
 namespace core {
 
 float Integrate(float a, float b, float h, const CurveFunction& f) {
+    // A step that is not positive, or too small to move x, would never reach b.
+    if (!(h > 0.0f) || !(a + h > a) || !(b - h < b)) return 0.0f;
     const float half = 0.5f * h;
     const float end = b - half;
     float sum = 0.0f;

@@ -202,7 +202,10 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
     // 11. The count actually drawn, and the overlay.
     const int32_t a = int32_t(count);
     if (a < doc.m_nSamples) CorrectCount(dc, axes, a, plot);
-    Overlay(dc, axes, count, plot.left, plot.right);
+    // One dot a column: a plot without columns has none, and its step would be zero.
+    if (std::min(plot.right - plot.left, int(MainFrame().m_nRefWidth) - 1) > 0) {
+        Overlay(dc, axes, count, plot.left, plot.right);
+    }
     doc.m_bDone = 1;
 }
 

@@ -1,6 +1,7 @@
 #include "fw/format.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstddef>
@@ -50,7 +51,8 @@ struct Decimal {
     int intLen = 1;
 };
 
-// a = m * 2^e has exactly max(0, -e) fraction digits, so glibc prints it without rounding.
+// a = m * 2^e has exactly max(0, -e) fraction digits, so they print without rounding.
+// to_chars, not snprintf: the point is '.' whatever LC_NUMERIC the toolkit chose.
 Decimal ExactDecimal(double a) {
     int fracDigits = 0;
     if (a != 0) {
@@ -59,11 +61,10 @@ Decimal ExactDecimal(double a) {
         int e2 = exp - 53 + std::countr_zero(m);
         fracDigits = e2 < 0 ? -e2 : 0;
     }
-    std::string s;
-    int n = std::snprintf(nullptr, 0, "%.*f", fracDigits, a);
-    s.resize(n + 1);
-    std::snprintf(s.data(), n + 1, "%.*f", fracDigits, a);
-    s.resize(n);
+    // A double has at most 309 integer and 1074 fraction digits.
+    std::string s(1500, '\0');
+    auto r = std::to_chars(s.data(), s.data() + s.size(), a, std::chars_format::fixed, fracDigits);
+    s.resize(r.ptr - s.data());
     Decimal d;
     size_t point = s.find('.');
     d.intLen = static_cast<int>(point == std::string::npos ? s.size() : point);

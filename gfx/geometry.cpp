@@ -13,7 +13,7 @@ std::optional<Size> ParseSize(std::string_view text) {
     };
     int w = 0, h = 0;
     if (!side(text.substr(0, x), &w) || !side(text.substr(x + 1), &h)) return std::nullopt;
-    if (w < 1 || h < 1 || w > 16384 || h > 16384) return std::nullopt;
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return std::nullopt;
     return Size{w, h};
 }
 

@@ -32,7 +32,11 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
-// A size written "WxH" (or "WXH"), each side from 1 to 16384 pixels; nothing for any
+// The largest side of a page or a window: the demonstrations' coordinates are 16-bit,
+// and twice this still fits.
+inline constexpr int kMaxSide = 16384;
+
+// A size written "WxH" (or "WXH"), each side from 1 to kMaxSide pixels; nothing for any
 // other text.
 std::optional<Size> ParseSize(std::string_view text);
 

@@ -7,94 +7,6 @@
 
 namespace demos {
 
-namespace {
-
-int Sign(int64_t a) { return (a > 0) - (a < 0); }
-
-}  // namespace
-
-void PixelLine::LineTo(int xEnd, int yEnd) {
-    // Products of two coordinates can pass 16 bits; they are formed in 64.
-    int64_t x = xEnd, y = yEnd;
-    const int64_t px = cx, py = cy;
-    int64_t ax, ay;
-    int sx, sy;
-    // The clip below moves only the end point, along the line from a current point on the
-    // page; from a point off the page it can go round for ever. Such a line is drawn as it
-    // stands and the surface drops its pixels off the page.
-    const bool onPage = px >= 0 && px <= W1 && py >= 0 && py <= H1;
-    // 1. Clip the end point.
-    for (;;) {
-        ax = std::abs(x - px);
-        ay = std::abs(y - py);
-        sx = Sign(x - px);
-        sy = Sign(y - py);
-        if (sx == 0 && sy == 0) return;
-        if (!onPage) break;
-        if (x < 0) {
-            if (ax == 0) return;
-            y = py + ((y - py) * px + (sy * ax) / 2) / ax;
-            x = 0;
-        } else if (y < 0) {
-            if (ay == 0) return;
-            x = px + ((x - px) * py + (sx * ay) / 2) / ay;
-            y = 0;
-        } else if (x > W1) {
-            if (ax == 0) return;
-            y = py + ((y - py) * std::abs(W1 - px) + (sy * ax) / 2) / ax;
-            x = W1;
-        } else if (y > H1) {
-            if (ay == 0) return;
-            x = px + ((x - px) * std::abs(H1 - py) + (sx * ay) / 2) / ay;
-            y = H1;
-        } else {
-            break;
-        }
-    }
-    gfx::Surface& s = *dc;
-    int64_t qx = px, qy = py;
-    // 2. The start pixel.
-    s.SetPixel(int(qx), int(qy), color);
-    // 3. Along the major axis; an error exactly at its threshold sets both pixels.
-    if (ay <= ax) {
-        int64_t e = ax;
-        qx += sx;
-        while (qx != x) {
-            e += 2 * ay;
-            if (e > 2 * ax) {
-                qy += sy;
-                e -= 2 * ax;
-            } else if (e == 2 * ax) {
-                s.SetPixel(int(qx), int(qy), color);
-                qy += sy;
-                e -= 2 * ax;
-            }
-            s.SetPixel(int(qx), int(qy), color);
-            qx += sx;
-        }
-    } else {
-        int64_t e = ay;
-        qy += sy;
-        while (qy != y) {
-            e += 2 * ax;
-            if (e > 2 * ay) {
-                qx += sx;
-                e -= 2 * ay;
-            } else if (e == 2 * ay) {
-                s.SetPixel(int(qx), int(qy), color);
-                qx += sx;
-                e -= 2 * ay;
-            }
-            s.SetPixel(int(qx), int(qy), color);
-            qy += sy;
-        }
-    }
-    // 4. The current point moves to the end, which is drawn too.
-    cx = int16_t(x);
-    cy = int16_t(y);
-    s.SetPixel(int(x), int(y), color);
-}
-
 void DrawBoard(PixelLine& line, const BoardGeometry& g, int hx, int ty) {
     gfx::Surface& dc = *line.dc;
     const int s = g.step;
@@ -157,9 +69,11 @@ gfx::Size PageAtLeast(gfx::Size page, gfx::Size minimum) {
     const int64_t minW = minimum.cx, minH = minimum.cy;
     const int64_t W = std::max(page.cx, 1), H = std::max(page.cy, 1);
     if (W >= minW && H >= minH) return page;
-    // Grow both sides by the larger of the two factors, rounding up.
-    if (minW * H >= minH * W) return gfx::Size{int(minW), int((H * minW + W - 1) / W)};
-    return gfx::Size{int((W * minH + H - 1) / H), int(minH)};
+    // Grow both sides by the larger of the two factors, rounding up. A very narrow or flat
+    // page would grow past what 16-bit coordinates hold: that side stops at the largest.
+    auto cap = [](int64_t side) { return int(std::min<int64_t>(side, gfx::kMaxSide)); };
+    if (minW * H >= minH * W) return gfx::Size{int(minW), cap((H * minW + W - 1) / W)};
+    return gfx::Size{cap((W * minH + H - 1) / H), int(minH)};
 }
 
 void DrawBall(gfx::Surface& dc, int x, int y, gfx::Color colour) {

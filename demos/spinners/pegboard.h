@@ -4,27 +4,11 @@
 #include "gfx/color.h"
 #include "gfx/geometry.h"
 #include "gfx/surface.h"
+#include "demos/pixel_line.h"
 
-// What the two pegboards (Binomial and Binomial Spinner) share: their own pixel-by-pixel
-// line, the board, the ball and the bin counts.
+// What the two pegboards (Binomial and Binomial Spinner) share: the board, the ball and
+// the bin counts.
 namespace demos {
-
-// A pen of its own, drawn pixel by pixel so that diagonals take one pixel per step and hold
-// a 4-connected flood fill. Each pegboard type keeps one at module level.
-struct PixelLine {
-    gfx::Surface* dc = nullptr;
-    gfx::Color color;                  // the line colour
-    int16_t cx = 0, cy = 0;            // the current point
-    int16_t W1 = 0, H1 = 0;            // clipping limits W - 1, H - 1
-
-    void MoveTo(int x, int y) {
-        cx = int16_t(x);
-        cy = int16_t(y);
-    }
-    // From the current point to (x, y), end point included; an end point off the page is
-    // first moved onto its border.
-    void LineTo(int x, int y);
-};
 
 // The shape of a pegboard: a neck, rows of hexagonal pegs between zigzag walls, a row of
 // bins and an outer frame whose body is filled. `step` is half a peg's width: the walls

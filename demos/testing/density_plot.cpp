@@ -1,86 +1,16 @@
 #include "demos/testing/density_plot.h"
 
 #include <algorithm>
-#include <cstdlib>
+
+#include "demos/pixel_line.h"
 
 namespace demos {
 
-namespace {
-int Sign(int a) { return (a > 0) - (a < 0); }
-}  // namespace
-
-void DensityPlot::PixelLineTo(int xEnd, int yEnd) {
-    // Products of two coordinates are taken in 32 bits: 16-bit products would wrap.
-    int x = xEnd, y = yEnd;
-    int px = penX, py = penY;
-    int adx, sx, ady, sy;
-    // 1. Clip the end point.
-    for (;;) {
-        adx = std::abs(x - px);
-        sx = Sign(x - px);
-        ady = std::abs(y - py);
-        sy = Sign(y - py);
-        if (sx == 0 && sy == 0) return;
-        if (x < 0) {
-            if (adx == 0) return;
-            y = ((y - py) * px + (sy * adx) / 2) / adx + py;
-            x = 0;
-        } else if (y < 0) {
-            if (ady == 0) return;
-            x = ((x - px) * py + (sx * ady) / 2) / ady + px;
-            y = 0;
-        } else if (x > Xmax) {
-            if (adx == 0) return;
-            y = ((y - py) * std::abs(Xmax - px) + (sy * adx) / 2) / adx + py;
-            x = Xmax;
-        } else if (y > Ymax) {
-            if (ady == 0) return;
-            x = ((x - px) * std::abs(Ymax - py) + (sx * ady) / 2) / ady + px;
-            y = Ymax;
-        } else {
-            break;
-        }
-    }
-    // 2. The start pixel.
-    dc->SetPixel(px, py, color);
-    // 3. Step along the major axis; an error exactly at its threshold sets both pixels.
-    if (ady <= adx) {
-        int e = adx;
-        px += sx;
-        while (px != x) {
-            e += 2 * ady;
-            if (e > 2 * adx) {
-                py += sy;
-                e -= 2 * adx;
-            } else if (e == 2 * adx) {
-                dc->SetPixel(px, py, color);
-                py += sy;
-                e -= 2 * adx;
-            }
-            dc->SetPixel(px, py, color);
-            px += sx;
-        }
-    } else {
-        int e = ady;
-        py += sy;
-        while (py != y) {
-            e += 2 * adx;
-            if (e > 2 * ady) {
-                px += sx;
-                e -= 2 * ady;
-            } else if (e == 2 * ady) {
-                dc->SetPixel(px, py, color);
-                px += sx;
-                e -= 2 * ady;
-            }
-            dc->SetPixel(px, py, color);
-            py += sy;
-        }
-    }
-    // 4. The pen ends at the end point, which is drawn too.
-    penX = int16_t(x);
-    penY = int16_t(y);
-    dc->SetPixel(x, y, color);
+void DensityPlot::PixelLineTo(int x, int y) {
+    PixelLine line{dc, color, penX, penY, Xmax, Ymax};
+    line.LineTo(x, y);
+    penX = line.cx;
+    penY = line.cy;
 }
 
 int16_t DensityPlot::PlotDensity() {

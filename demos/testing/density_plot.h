@@ -9,7 +9,7 @@ namespace demos {
 using DensityFn = float (*)(float x);
 
 // The plot state of one hypothesis-testing demonstration: a pen of its own, drawn
-// pixel by pixel, and the sampling of a density into a plot frame. Each demonstration
+// pixel by pixel with PixelLine, and the sampling of a density into a plot frame. Each demonstration
 // type keeps one of these at module level.
 struct DensityPlot {
     gfx::Surface* dc = nullptr;
@@ -23,7 +23,7 @@ struct DensityPlot {
     float xscale = 0, yscale = 0;
 
     void MoveTo(int x, int y) { penX = int16_t(x); penY = int16_t(y); }
-    // A line from the pen to (x, y), clipped to 0..Xmax, 0..Ymax; ties set both pixels.
+    // PixelLine::LineTo from the pen, clipped to 0..Xmax, 0..Ymax.
     void PixelLineTo(int x, int y);
     // Samples f over xmin..xmax into the frame and joins the points; returns the y of
     // the last point drawn.

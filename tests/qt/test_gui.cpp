@@ -12,22 +12,27 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <clocale>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/catalogue.h"
 #include "app/kivchild.h"
 #include "app/kivo_app.h"
+#include "app/profile.h"
 #include "app/shell_dialogs.h"
 #include "backends/qt/help_viewer.h"
 #include "backends/qt/main_window.h"
@@ -254,6 +259,20 @@ class ProbeDoc : public fw::Document {};
 std::string Slurp(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Sets LC_ALL to a decimal-comma locale, as QApplication does from a German desktop's
+// environment: the installed de_DE.UTF-8, or else one compiled into `dir` for LOCPATH.
+bool UseDecimalCommaLocale(const QString& dir) {
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        // localedef exits 1 for mere warnings; whether setlocale takes it is what counts.
+        QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", dir + "/de_DE.UTF-8"});
+        qputenv("LOCPATH", dir.toUtf8());
+        if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) return false;
+    }
+    char probe[8];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    return std::string(probe) == "1,5";
 }
 
 }  // namespace
@@ -581,6 +600,35 @@ private slots:
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
 
+    void tinyPagesLeaveTheWindowLive_data() {
+        QTest::addColumn<QString>("demo");
+        QTest::addColumn<QSize>("page");
+        QTest::newRow("Student's t 40x700") << "Student's t Demonstration" << QSize(40, 700);
+        QTest::newRow("Sample Variance 40x700") << "Sample Variance Demonstration" << QSize(40, 700);
+        QTest::newRow("Alpha 1x2") << "Alpha Demonstration" << QSize(1, 2);
+        QTest::newRow("Power 26x26") << "Power Demonstration" << QSize(26, 26);
+    }
+    void tinyPagesLeaveTheWindowLive() {
+        // Started with --page, OK in the dialog: the window draws and its close box answers.
+        QFETCH(QString, demo);
+        QFETCH(QSize, page);
+        Session s;
+        ModalDriver d;
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew(demo));
+        d.Then(AcceptParameters());
+        QVERIFY(s.kivo.InitInstance(app::StartOptions{gfx::Size{page.width(), page.height()}}));
+        s.PumpRounds(50);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+        QCOMPARE(int(s.app.Frames().size()), 1);
+        const fw::WindowId id = s.Active()->Id();
+        fw::Msg close;
+        close.type = fw::MsgType::Close;
+        close.window = id;
+        s.app.Post(close);
+        QVERIFY(s.PumpUntil([&] { return s.app.FindFrame(id) == nullptr; }));
+    }
+
     void resizingTheMainWindowKeepsTheReferenceSize() {
         Session s;
         ModalDriver d;
@@ -774,6 +822,90 @@ private slots:
         QCOMPARE(s.Active()->Title(), std::string("Alpha1"));
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
         ::chmod(files_.filePath("locked").toUtf8().constData(), 0755);
+    }
+
+    void savingOntoWhatIsNotARegularFileIsRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "fifo";
+        QTest::newRow("named pipe with a reader") << "fifo-read";
+        QTest::newRow("device") << "device";
+    }
+    void savingOntoWhatIsNotARegularFileIsRefused() {
+        // Opened as a document, then Ctrl+S: a message, not a wait for a reader for ever.
+        QFETCH(QString, kind);
+        QString path = "/dev/null";
+        int reader = -1;
+        if (kind.startsWith("fifo")) {
+            path = files_.filePath("save-" + kind + ".alp");
+            QCOMPARE(::mkfifo(path.toUtf8().constData(), 0600), 0);
+            if (kind == "fifo-read") reader = ::open(path.toUtf8().constData(), O_RDONLY | O_NONBLOCK);
+        }
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        d.Then(PressIn("Cancel"));
+        QVERIFY(s.kivo.OpenDocumentFile(path.toStdString()) != nullptr);
+        s.PumpIdle();
+        const std::string title = s.Active()->Title();
+        QString message;
+        d.Then(Answer(QMessageBox::Ok, &message));
+        QTest::keyClick(s.ActiveView(), Qt::Key_S, Qt::ControlModifier);
+        s.PumpIdle();
+        QCOMPARE(message, "Unable to write to " + path + ", it is read-only or opened by someone else.");
+        QCOMPARE(s.Active()->Title(), title);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+        if (reader >= 0) ::close(reader);
+        if (path != "/dev/null") QFile::remove(path);
+    }
+
+    void aProfileThatCannotBeReadIsIgnored_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("missing") << "missing" << false;
+        QTest::newRow("named pipe") << "fifo" << true;
+        QTest::newRow("endless device") << "/dev/zero" << true;
+        QTest::newRow("folder") << "folder" << true;
+        QTest::newRow("too large") << "large" << true;
+    }
+    void aProfileThatCannotBeReadIsIgnored() {
+        QFETCH(QString, kind);
+        QFETCH(bool, said);
+        QDir(config_.path()).mkpath("kivo");
+        const QString ini = config_.path() + "/kivo/KIVO.INI";
+        const QByteArray name = ini.toUtf8();
+        if (kind == "fifo") QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        if (kind == "/dev/zero") QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+        if (kind == "folder") QVERIFY(QDir().mkpath(ini));
+        if (kind == "large") {
+            std::string text = "[Recent File List]\nFile1=/tmp/one.alp\n[Settings]\nPreviewPages=2\n";
+            text.resize(app::kMaxProfileBytes + 1, ';');
+            std::ofstream(ini.toStdString()) << text;
+        }
+        // Standard error into a file of its own while the program starts.
+        const QString errPath = files_.filePath("stderr-" + QString::number(qHash(kind)));
+        std::fflush(stderr);
+        const int saved = ::dup(2);
+        const int err = ::open(errPath.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(err, 2);
+        ::close(err);
+        {
+            Session s;
+            ModalDriver d;
+            StartWithNoWindow(s, d);
+            std::fflush(stderr);
+            ::dup2(saved, 2);
+            ::close(saved);
+            QVERIFY(s.window.isVisible());
+            QVERIFY(s.kivo.RecentFiles().empty());
+            QCOMPARE(s.kivo.GetProfile().previewPages, 0);
+            QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+        }
+        const std::string written = Slurp(errPath);
+        if (said) QCOMPARE(written, "kivo: " + ini.toStdString() + " is ignored: " +
+                                        (kind == "large" ? "larger than 1048576 bytes" : "not a regular file") + "\n");
+        else QCOMPARE(written, std::string());
+        if (kind == "folder") QDir().rmdir(ini);
+        else QFile::remove(ini);
     }
 
     // --- Dialogs and help ---------------------------------------------------------------
@@ -1245,6 +1377,44 @@ private slots:
         QCOMPARE(QFileInfo(taken).size(), 0);
         QCOMPARE(alpha->Title(), std::string("taken.alp"));
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+    // --- Numbers ------------------------------------------------------------------------
+
+    void numbersAreTheSameUnderADecimalCommaLocale() {
+        // Alpha's figure, in the C locale and then in a German one.
+        auto draw = [&] {
+            Session s;
+            ModalDriver d;
+            d.Then(Answer(QMessageBox::Yes));
+            d.Then(ChooseNew("Alpha Demonstration"));
+            d.Then(AcceptParameters());
+            if (!s.kivo.InitInstance()) return QStringList{"no start"};
+            s.PumpIdle();
+            QStringList texts;
+            fw::Frame* f = s.Active();
+            if (f == nullptr || !d.AllUsed() || !d.unexpected.isEmpty()) return QStringList{"no figure"};
+            std::vector<gfx::TextRecord> log;
+            f->GetView().SetTextLog(&log);
+            f->GetView().Invalidate(true);
+            s.PumpIdle();
+            f->GetView().SetTextLog(nullptr);
+            for (const gfx::TextRecord& t : log) texts << QString::fromStdString(t.text);
+            return texts;
+        };
+        const QStringList inC = draw();
+        QVERIFY(inC.contains("z = 1.64"));
+        QVERIFY(inC.contains("0.40"));
+
+        QTemporaryDir locales;
+        const std::string before = std::setlocale(LC_ALL, nullptr);
+        const QByteArray locpath = qgetenv("LOCPATH");
+        const bool comma = UseDecimalCommaLocale(locales.path());
+        const QStringList inDe = draw();
+        std::setlocale(LC_ALL, before.c_str());
+        if (locpath.isNull()) qunsetenv("LOCPATH");
+        else qputenv("LOCPATH", locpath);
+        QVERIFY2(comma, "no decimal-comma locale: install the locales package");
+        QCOMPARE(inDe, inC);
     }
 };
 

@@ -212,6 +212,10 @@ TEST(Pegboard, PageGrowsOnlyWhenTheBoardDoesNotFit) {
         {{640, 442}, {696, 480}},   // 640 x 480 / 442 = 695.02, rounded up
         {{500, 600}, {547, 657}},   // 600 x 547 / 500 = 656.4
         {{546, 479}, {548, 480}},   // 546 x 480 / 479 = 547.1
+        // Too flat or too narrow to keep its shape within the largest side.
+        {{700, 1}, {gfx::kMaxSide, 480}},
+        {{1, 700}, {547, gfx::kMaxSide}},
+        {{16384, 1}, {gfx::kMaxSide, 480}},
     };
     for (const auto& c : cases) {
         const gfx::Size got = demos::PageForBoard(c.page, demos::kQuincunxBoard);
