@@ -36,6 +36,7 @@
 #include "core/frame_resources.h"
 #include "demos/spinners/binomial.h"
 #include "fw/run.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -995,6 +996,79 @@ private slots:
         QTest::mouseClick(s.ActiveView(), Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(!s.window.InContextHelpMode());
         QCOMPARE(s.platform.Help()->CurrentContext(), 0x2007Cu);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    // Click-for-help on a menu command or a toolbar button opens that command's topic, the
+    // context the program passes for it, and does not carry the command out.
+    void clickForHelpOnACommandOpensItsTopic_data() {
+        QTest::addColumn<QString>("popup");   // empty: a toolbar button
+        QTest::addColumn<QString>("item");    // the menu item, or the button's number
+        QTest::addColumn<int>("command");
+        const struct {
+            const char *popup, *item;
+            int command;
+        } menu[] = {{"&Demo", "&New\tCtrl+N", 57600}, {"&Demo", "&Start Demo", 32775},
+                    {"&Demo", "&Close", 57602},        {"&Demo", "E&xit", 57665},
+                    {"&View", "&Toolbar", 59392},      {"&View", "&Status Bar", 59393},
+                    {"&Window", "&Cascade", 57650},    {"&Window", "&Tile", 57651},
+                    {"&Help", "&Index", 57666},        {"&Help", "&Using Help", 57667},
+                    {"&Help", "&About Kivo...", 57664}};
+        for (const auto& m : menu) {
+            QTest::addRow("%s %s", m.popup, m.item) << QString(m.popup) << QString(m.item) << m.command;
+        }
+        const int buttons[] = {57600, 57664, 57668};
+        for (int i = 0; i < 3; ++i) QTest::addRow("toolbar button %d", i + 1) << QString() << QString::number(i) << buttons[i];
+    }
+    void clickForHelpOnACommandOpensItsTopic() {
+        QFETCH(QString, popup);
+        QFETCH(QString, item);
+        QFETCH(int, command);
+        Session s;
+        ModalDriver d;
+        // Alpha with its dialog cancelled, so that "Start Demo" is enabled.
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew("Alpha Demonstration"));
+        d.Then(PressIn("Cancel"));
+        QVERIFY(s.kivo.InitInstance());
+        s.PumpIdle();
+        fw::Frame* alpha = s.Active();
+        QVERIFY(alpha != nullptr);
+        QTest::keyClick(s.ActiveView(), Qt::Key_F1, Qt::ShiftModifier);
+        s.PumpIdle();
+        QVERIFY(s.window.InContextHelpMode());
+        if (popup.isEmpty()) {
+            auto* bar = s.window.findChild<QToolBar*>();
+            QVERIFY(bar != nullptr);
+            QList<QAction*> actions;
+            for (QAction* a : bar->actions()) {
+                if (!a->isSeparator()) actions << a;
+            }
+            QCOMPARE(actions.size(), 3);
+            QWidget* button = bar->widgetForAction(actions[item.toInt()]);
+            QVERIFY(button != nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            QAction* found = nullptr;
+            for (QAction* a : s.window.menuBar()->actions()) {
+                if (a->text() != popup) continue;
+                emit a->menu()->aboutToShow();
+                for (QAction* i : a->menu()->actions()) {
+                    if (i->text() == item) found = i;
+                }
+            }
+            QVERIFY2(found != nullptr, qPrintable(popup + " " + item));
+            found->trigger();
+        }
+        s.PumpIdle();
+        QVERIFY(!s.window.InContextHelpMode());
+        QVERIFY(s.platform.Help() != nullptr);
+        QCOMPARE(s.platform.Help()->CurrentContext(), resources::HelpContextOfCommand(command));
+        // The command itself did not run: the window is still there, nothing opened.
+        QVERIFY(!s.app.IsQuitting());
+        QCOMPARE(int(s.app.Frames().size()), 1);
+        QCOMPARE(s.Active(), alpha);
+        QCOMPARE(d.seen.size(), 3);   // question, New, parameters
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
 
