@@ -995,6 +995,7 @@ private slots:
         QCOMPARE(s.window.statusBar()->currentMessage(), QString("Select an object on which to get Help"));
         QTest::mouseClick(s.ActiveView(), Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(!s.window.InContextHelpMode());
+        QVERIFY(s.platform.Help() != nullptr);
         QCOMPARE(s.platform.Help()->CurrentContext(), 0x2007Cu);
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
