@@ -1065,6 +1065,10 @@ private slots:
         QVERIFY(!s.window.InContextHelpMode());
         QVERIFY(s.platform.Help() != nullptr);
         QCOMPARE(s.platform.Help()->CurrentContext(), resources::HelpContextOfCommand(command));
+        // Every one of these commands has a topic of its own.
+        QCOMPARE(s.platform.Help()->CurrentPage(),
+                 QUrl(QString("qrc:/help/%1.html").arg(resources::HelpContextOfCommand(command), 0, 16)));
+        QVERIFY(!s.platform.Help()->CurrentText().contains("There is no help topic"));
         // The command itself did not run: the window is still there, nothing opened.
         QVERIFY(!s.app.IsQuitting());
         QCOMPARE(int(s.app.Frames().size()), 1);
