@@ -75,10 +75,9 @@ void ViewWidget::resizeEvent(QResizeEvent*) { ApplySize(); }
 void ViewWidget::keyPressEvent(QKeyEvent* event) {
     locks_.KeyPressed(event->key());
     fw::Msg m;
-    if (!fw::App::Exists() || !ToKeyMessage(*event, true, &m)) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
+    // A key the framework has no code for ends here: the window's frame hands every key
+    // it gets back to this view, so passing it up would go round for ever.
+    if (!fw::App::Exists() || !ToKeyMessage(*event, true, &m)) return;
     m.window = id_;
     fw::App::Get().Post(m);
 }
@@ -87,10 +86,7 @@ void ViewWidget::keyReleaseEvent(QKeyEvent* event) {
     // A held key repeats its key-down only, as on the original platform.
     if (event->isAutoRepeat()) return;
     fw::Msg m;
-    if (!fw::App::Exists() || !ToKeyMessage(*event, false, &m)) {
-        QWidget::keyReleaseEvent(event);
-        return;
-    }
+    if (!fw::App::Exists() || !ToKeyMessage(*event, false, &m)) return;
     m.window = id_;
     fw::App::Get().Post(m);
 }

@@ -40,7 +40,7 @@ void CFigureView::OnDraw(gfx::Surface& dc) {
     core::FillBackground(dc, kGrey);
     // After a cancel, the start hint.
     if (doc.m_bShowPrompt == 1) {
-        dc.TextOut(core::kHintX, core::kHintY, core::kStartHint);
+        dc.TextOut(core::kHintX, core::kHintY, kIllustrationHint);
         return;
     }
     // A new window's dialog, once this paint has shown the window.

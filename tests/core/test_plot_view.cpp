@@ -66,12 +66,17 @@ TEST_F(PlotViewTest, ColumnsGrowByRoundedRowsAndStopAboveTheTop) {
     // yU = 100 / 200 = 0.5, rowH = 1: 2 rows after one count, 4 after two; stop above 100.25.
     float count = 0;
     HistBins one = Animate(640, 442, 0.0f, 100.0f, 0.0f, 100.0f, 1, FromList({50.0f}), &count);
+    ASSERT_TRUE(one);
+    ASSERT_EQ(one->size(), 501u);
     EXPECT_EQ((*one)[250].top, 200 - 2);
     HistBins two = Animate(640, 442, 0.0f, 100.0f, 0.0f, 100.0f, 2, FromList({50.0f, 50.0f}), &count);
+    ASSERT_TRUE(two);
+    ASSERT_EQ(two->size(), 501u);
     EXPECT_EQ((*two)[250].top, 200 - 4);
     std::vector<float> values(300, 50.0f);
     HistBins bins = Animate(640, 442, 0.0f, 100.0f, 0.0f, 100.0f, 1000, FromList(values), &count);
     ASSERT_TRUE(bins);
+    ASSERT_EQ(bins->size(), 501u);
     EXPECT_EQ(count, 100.0f);   // the 101st value would exceed 100.25 and is not counted
     const HistBin& b = (*bins)[250];
     EXPECT_EQ(b.top, 0);
@@ -91,6 +96,7 @@ TEST_F(PlotViewTest, ValuesOutsideTheRangeAreIgnoredAndTheEdgeStaysInside) {
                                                      std::nextafter(xhi, 0.0f), xhi, 0.0f}),
                                            &count);
     ASSERT_TRUE(bins);
+    ASSERT_EQ(bins->size(), 101u);
     EXPECT_EQ(count, 3.0f);
     EXPECT_EQ((*bins)[100].count, 2.0f);   // just below xhi, and xhi itself
     EXPECT_EQ((*bins)[0].count, 1.0f);

@@ -39,7 +39,9 @@
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/view_widget.h"
 #include "core/frame_resources.h"
+#include "demos/spinners/binomial.h"
 #include "fw/run.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -210,13 +212,23 @@ struct Session {
 ModalDriver::Handler AcceptParameters() { return PressIn("OK"); }
 
 
-// A view that counts its paints and the key releases that reach it.
+// A view that counts its paints and notes the key messages that reach it.
 class ProbeView : public fw::View {
 public:
+    struct Key {
+        bool down;
+        int vk;
+        unsigned flags;
+    };
     int paints = 0;
     int keyUps = 0;
+    std::vector<Key> keys;
     void OnDraw(gfx::Surface&) override { ++paints; }
-    void OnKeyUp(int, int, unsigned) override { ++keyUps; }
+    void OnKeyDown(int vk, int, unsigned flags) override { keys.push_back({true, vk, flags}); }
+    void OnKeyUp(int vk, int, unsigned flags) override {
+        ++keyUps;
+        keys.push_back({false, vk, flags});
+    }
 };
 
 // Calls `f` as the run holding it unwinds.
@@ -648,6 +660,98 @@ private slots:
         }
     }
 
+    // The keys a student presses in a demonstration window, as the demonstrations read
+    // them: virtual key and PC scan code (bit 8 for the extended keys).
+    void keysReachTheViewAsThePcKeyboardSendsThem_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("keypad");
+        QTest::addColumn<int>("vk");
+        QTest::addColumn<int>("flags");
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << false << 0x1B << 1;
+        QTest::newRow("Space") << int(Qt::Key_Space) << false << 0x20 << 57;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << false << 0x0D << 28;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true << 0x0D << (28 | 0x100);
+        QTest::newRow("Num Lock") << int(Qt::Key_NumLock) << false << 0x90 << 69;
+        const int rowScan[10] = {11, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        const int padScan[10] = {82, 79, 80, 81, 75, 76, 77, 71, 72, 73};
+        for (int d = 0; d <= 9; ++d) {
+            QTest::addRow("digit %d", d) << int(Qt::Key_0) + d << false << 0x30 + d << rowScan[d];
+            QTest::addRow("keypad %d", d) << int(Qt::Key_0) + d << true << 0x60 + d << padScan[d];
+        }
+    }
+    void keysReachTheViewAsThePcKeyboardSendsThem() {
+        QFETCH(int, key);
+        QFETCH(bool, keypad);
+        QFETCH(int, vk);
+        QFETCH(int, flags);
+        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+                              [] { return std::make_unique<ProbeView>(); });
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        fw::Frame* frame = s.app.OpenNew(probe);
+        s.PumpIdle();
+        auto& view = static_cast<ProbeView&>(frame->GetView());
+        QTest::keyClick(s.ActiveView(), Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        s.PumpIdle();
+        QCOMPARE(int(view.keys.size()), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(view.keys[i].down, i == 0);
+            QCOMPARE(view.keys[i].vk, vk);
+            QCOMPARE(int(view.keys[i].flags), flags);
+        }
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    // F1 in a demonstration window is the help command, and its release still reaches the
+    // view; the sampling demonstrations abandon a run by it.
+    void f1AsksForHelpAndReachesTheView() {
+        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+                              [] { return std::make_unique<ProbeView>(); });
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        fw::Frame* frame = s.app.OpenNew(probe);
+        s.PumpIdle();
+        auto& view = static_cast<ProbeView&>(frame->GetView());
+        QTest::keyClick(s.ActiveView(), Qt::Key_F1);
+        s.PumpIdle();
+        QVERIFY(s.platform.Help() && s.platform.Help()->isVisible());
+        QCOMPARE(s.platform.Help()->CurrentContext(), 0x20004u);
+        QVERIFY(!view.keys.empty());
+        QCOMPARE(view.keys.back().down, false);
+        QCOMPARE(view.keys.back().vk, 0x70);
+        QCOMPARE(int(view.keys.back().flags), 59);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    // Esc pressed in a running Binomial window stops the balls: the run ends stopped, not
+    // done, and the window draws nothing more.
+    void escStopsARunningDemonstration() {
+        Session s;
+        ModalDriver d;
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew("Binomial Demonstration"));
+        d.Then(AcceptParameters());
+        QVERIFY(s.kivo.InitInstance());
+        auto doc = [&] { return static_cast<demos::CQuinDoc*>(s.Active()->GetView().GetDocument()); };
+        QVERIFY(s.PumpUntil([&] { return s.Active() && doc()->m_bParamsSet == 1 && s.app.HasRuns(); }));
+        // The balls are falling.
+        const gfx::Bitmap atStart = s.Active()->GetView().Bitmap();
+        QVERIFY(s.PumpUntil([&] { return !(s.Active()->GetView().Bitmap() == atStart); }, 2000));
+        QVERIFY(s.app.HasRuns());
+        QCOMPARE(int(doc()->m_bStopped), 0);
+        // Keypad 1 speeds them up (the board is checked for Esc between moves), then Esc.
+        QTest::keyClick(s.ActiveView(), Qt::Key_1, Qt::KeypadModifier);
+        s.PumpRounds(20);
+        QVERIFY(s.app.HasRuns());
+        QTest::keyClick(s.ActiveView(), Qt::Key_Escape);
+        QVERIFY(s.PumpUntil([&] { return !s.app.HasRuns(); }));
+        QCOMPARE(int(doc()->m_bStopped), 1);
+        QCOMPARE(int(doc()->m_bDone), 0);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
     void keysWithoutHandlersChangeNothing() {
         Session s;
         ModalDriver d;
@@ -663,7 +767,9 @@ private slots:
                     {Qt::Key_V, Qt::ControlModifier},      {Qt::Key_Backspace, Qt::AltModifier},
                     {Qt::Key_Delete, Qt::ShiftModifier},   {Qt::Key_Insert, Qt::ControlModifier},
                     {Qt::Key_Insert, Qt::ShiftModifier},   {Qt::Key_F6, Qt::NoModifier},
-                    {Qt::Key_F6, Qt::ShiftModifier}};
+                    {Qt::Key_F6, Qt::ShiftModifier},       {Qt::Key_BracketLeft, Qt::NoModifier},
+                    {Qt::Key_Semicolon, Qt::NoModifier},   {Qt::Key_Menu, Qt::NoModifier},
+                    {Qt::Key_F13, Qt::NoModifier}};
         for (const auto& k : keys) {
             QTest::keyClick(s.ActiveView(), k.key, k.mods);
             s.PumpIdle();
@@ -1021,7 +1127,85 @@ private slots:
         QCOMPARE(s.window.statusBar()->currentMessage(), QString("Select an object on which to get Help"));
         QTest::mouseClick(s.ActiveView(), Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(!s.window.InContextHelpMode());
+        QVERIFY(s.platform.Help() != nullptr);
         QCOMPARE(s.platform.Help()->CurrentContext(), 0x2007Cu);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    // Click-for-help on a menu command or a toolbar button opens that command's topic, the
+    // context the program passes for it, and does not carry the command out.
+    void clickForHelpOnACommandOpensItsTopic_data() {
+        QTest::addColumn<QString>("popup");   // empty: a toolbar button
+        QTest::addColumn<QString>("item");    // the menu item, or the button's number
+        QTest::addColumn<int>("command");
+        const struct {
+            const char *popup, *item;
+            int command;
+        } menu[] = {{"&Demo", "&New\tCtrl+N", 57600}, {"&Demo", "&Start Demo", 32775},
+                    {"&Demo", "&Close", 57602},        {"&Demo", "E&xit", 57665},
+                    {"&View", "&Toolbar", 59392},      {"&View", "&Status Bar", 59393},
+                    {"&Window", "&Cascade", 57650},    {"&Window", "&Tile", 57651},
+                    {"&Help", "&Index", 57666},        {"&Help", "&Using Help", 57667},
+                    {"&Help", "&About Kivo...", 57664}};
+        for (const auto& m : menu) {
+            QTest::addRow("%s %s", m.popup, m.item) << QString(m.popup) << QString(m.item) << m.command;
+        }
+        const int buttons[] = {57600, 57664, 57668};
+        for (int i = 0; i < 3; ++i) QTest::addRow("toolbar button %d", i + 1) << QString() << QString::number(i) << buttons[i];
+    }
+    void clickForHelpOnACommandOpensItsTopic() {
+        QFETCH(QString, popup);
+        QFETCH(QString, item);
+        QFETCH(int, command);
+        Session s;
+        ModalDriver d;
+        // Alpha with its dialog cancelled, so that "Start Demo" is enabled.
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew("Alpha Demonstration"));
+        d.Then(PressIn("Cancel"));
+        QVERIFY(s.kivo.InitInstance());
+        s.PumpIdle();
+        fw::Frame* alpha = s.Active();
+        QVERIFY(alpha != nullptr);
+        QTest::keyClick(s.ActiveView(), Qt::Key_F1, Qt::ShiftModifier);
+        s.PumpIdle();
+        QVERIFY(s.window.InContextHelpMode());
+        if (popup.isEmpty()) {
+            auto* bar = s.window.findChild<QToolBar*>();
+            QVERIFY(bar != nullptr);
+            QList<QAction*> actions;
+            for (QAction* a : bar->actions()) {
+                if (!a->isSeparator()) actions << a;
+            }
+            QCOMPARE(actions.size(), 3);
+            QWidget* button = bar->widgetForAction(actions[item.toInt()]);
+            QVERIFY(button != nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            QAction* found = nullptr;
+            for (QAction* a : s.window.menuBar()->actions()) {
+                if (a->text() != popup) continue;
+                emit a->menu()->aboutToShow();
+                for (QAction* i : a->menu()->actions()) {
+                    if (i->text() == item) found = i;
+                }
+            }
+            QVERIFY2(found != nullptr, qPrintable(popup + " " + item));
+            found->trigger();
+        }
+        s.PumpIdle();
+        QVERIFY(!s.window.InContextHelpMode());
+        QVERIFY(s.platform.Help() != nullptr);
+        QCOMPARE(s.platform.Help()->CurrentContext(), resources::HelpContextOfCommand(command));
+        // Every one of these commands has a topic of its own.
+        QCOMPARE(s.platform.Help()->CurrentPage(),
+                 QUrl(QString("qrc:/help/%1.html").arg(resources::HelpContextOfCommand(command), 0, 16)));
+        QVERIFY(!s.platform.Help()->CurrentText().contains("There is no help topic"));
+        // The command itself did not run: the window is still there, nothing opened.
+        QVERIFY(!s.app.IsQuitting());
+        QCOMPARE(int(s.app.Frames().size()), 1);
+        QCOMPARE(s.Active(), alpha);
+        QCOMPARE(d.seen.size(), 3);   // question, New, parameters
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
 

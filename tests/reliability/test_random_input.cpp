@@ -1,6 +1,7 @@
 // Every demonstration driven by a student who presses, clicks and answers at random.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "demos/harness.h"
@@ -9,16 +10,36 @@
 
 namespace {
 
-class NullWriter : public fw::FieldWriter {
+// A document's whole-number fields, by name.
+class IntFields : public fw::FieldWriter {
 public:
-    int fields = 0;
-    void Int(std::string_view, int64_t) override { ++fields; }
-    void Real(std::string_view, double) override { ++fields; }
-    void Text(std::string_view, std::string_view) override { ++fields; }
-    void IntArray(std::string_view, std::span<const int64_t>) override { ++fields; }
-    void RealArray(std::string_view, std::span<const double>) override { ++fields; }
-    void Null(std::string_view) override { ++fields; }
+    std::map<std::string, int64_t> ints;
+    void Int(std::string_view name, int64_t v) override { ints[std::string(name)] = v; }
+    void Real(std::string_view, double) override {}
+    void Text(std::string_view, std::string_view) override {}
+    void IntArray(std::string_view, std::span<const int64_t>) override {}
+    void RealArray(std::string_view, std::span<const double>) override {}
+    void Null(std::string_view) override {}
+    bool Has(const std::string& name) const { return ints.contains(name); }
+    bool Set(const std::string& name) const { return Has(name) && ints.at(name) != 0; }
 };
+
+// The states a demonstration's window can be in, as its flags tell them: each flag 0 or
+// 1; a hint only while no settings are taken; finished or stopped only once the settings
+// were taken, and never both.
+void ExpectAStateTheWindowCanBeIn(const fw::Document& doc) {
+    IntFields f;
+    doc.DescribeState(f);
+    for (const auto& [name, v] : f.ints) {
+        if (name.rfind("m_b", 0) == 0) EXPECT_TRUE(v == 0 || v == 1) << name << " = " << v;
+    }
+    EXPECT_FALSE(f.Set("m_bShowPrompt") && f.Set("m_bParamsSet"));
+    if (f.Has("m_bParamsSet")) {
+        EXPECT_FALSE(f.Set("m_bDone") && !f.Set("m_bParamsSet"));
+        EXPECT_FALSE(f.Set("m_bStopped") && !f.Set("m_bParamsSet"));
+    }
+    EXPECT_FALSE(f.Set("m_bDone") && f.Set("m_bStopped"));
+}
 
 // What a student might type into a dialog's field.
 const char* const kEntries[] = {"1", "2", "3", "5", "10", "0", "-1", "20", "100", "1000", "10000", "50000",
@@ -119,13 +140,33 @@ void DriveAtRandom(const std::string& demo, uint32_t seed, int events) {
         }
     }
     h.Run();
-    // Whatever is left open still describes itself.
     for (const auto& f : h.app.Frames()) {
-        NullWriter w;
-        f->GetDocument().DescribeState(w);
-        EXPECT_GT(w.fields, 0);
-        EXPECT_EQ(f->GetView().PaintDepth(), 0);
+        SCOPED_TRACE("window " + f->Title());
+        ExpectAStateTheWindowCanBeIn(f->GetDocument());
+        fw::View& view = f->GetView();
+        EXPECT_EQ(view.PaintDepth(), 0);
+        if (view.RunInProgress()) continue;
+        // A window whose run is over paints a whole picture, the same at every paint,
+        // unless the paint asks for settings or starts a run again. Painted at once: the
+        // end of the script may have left the program quitting, which dispatches nothing.
+        const int dialogs = h.platform.dialogsShown;
+        auto repaint = [&] {
+            view.Invalidate(true);
+            view.UpdateWindow();
+            h.app.PumpPending();
+            return !view.IsInvalid() && !view.RunInProgress() && h.platform.dialogsShown == dialogs;
+        };
+        if (!repaint()) continue;
+        const gfx::Bitmap first = view.Bitmap();
+        if (!repaint()) continue;
+        EXPECT_TRUE(view.Bitmap() == first) << "a second paint draws something else";
+        ExpectAStateTheWindowCanBeIn(f->GetDocument());
     }
+    // Closing every window ends every run, stopped where it stood.
+    h.app.CloseAllFrames();
+    h.app.PumpPending();
+    EXPECT_TRUE(h.app.Frames().empty());
+    EXPECT_FALSE(h.app.HasRuns());
 }
 
 class RandomInput : public ::testing::TestWithParam<std::string> {};

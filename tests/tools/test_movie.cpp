@@ -92,6 +92,7 @@ TEST(Movie, UntilEndsTheRunOnTheVirtualClock) {
     for (int d : movie.delays) total += d;
     // 0 to 6 s at four frames a second, the last screen held for one frame.
     EXPECT_EQ(total, 625);
+    ASSERT_FALSE(movie.delays.empty());
     EXPECT_EQ(movie.delays.front(), 250);
     fs::remove(r.movie);
 }

@@ -364,6 +364,7 @@ TEST(Correlation, PointsOnTheEdgeAreDrawnAndPointsBeyondAreNot) {
     EXPECT_EQ(drawn, "acdefghijklmnopqrstuvwxz");
     // On the edge, one plot unit in: -1 maps onto the inner rectangle's left side.
     const Geometry g = Geometry::FromTexts(h.texts, {1024, 700});
+    ASSERT_FALSE(paints[0].empty());
     EXPECT_EQ(paints[0].front().x, g.x0);
     EXPECT_NEAR(paints[0].back().x, g.x1, 2);
     EXPECT_NEAR(paints[0].back().y + g.h / 2, g.y0, 2);

@@ -76,8 +76,18 @@ struct ProbeWindow {
           tmpl(app::FindByRenderName(demo)->resourceId, app::FindByRenderName(demo)->templateString,
                app::FindByRenderName(demo)->makeDocument, [] { return std::make_unique<Probe<View>>(); }) {
         h.platform.AddDialogAnswer({true, std::move(sets)});
-        view = static_cast<Probe<View>*>(&h.app.OpenNew(tmpl)->GetView());
+        fw::Frame* f = h.app.OpenNew(tmpl);
+        f->GetView().SetTextLog(&h.texts);
+        view = static_cast<Probe<View>*>(&f->GetView());
         h.app.PumpPending();
+    }
+    // The formulas the run has shown so far.
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> out;
+        for (const auto& t : h.texts) {
+            if (t.y == 700 - 30 && t.color == gfx::RGB(0, 0, 0)) out.push_back(t.text);
+        }
+        return out;
     }
 };
 
@@ -116,27 +126,37 @@ TEST(Formulas, ExactTextsForKnownValues) {
 
     // Student's t needs df from its axes: 2 for n = 3, set by a run of that size.
     {
-        ProbeWindow<demos::CStutView> small("students-t", {{"m_nSampleSize", "3"}});
+        ProbeWindow<demos::CStutView> small("students-t", {{"m_nSampleSize", "3"}, {"m_nShape", "1"}});
+        const auto shown = small.Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(std::regex_match(shown[0], std::regex(R"(\(([+-]\d\.\d\d){3}\)/3 = [ -]\d\.\d\d   t score = [ -]{0,1}\d+\.\d\d)")))
+            << shown[0];
         auto& t = *small.view;
-        t.RunState().mu = 0.0f;
+        EXPECT_EQ(t.RunState().mu, 0.0f);   // the V-shaped population's mean
         auto st = t.ComputeStatistic(sum, squares);
         EXPECT_EQ("(" + values + t.ClosingText(st), "(+1.25-0.40+3.02)/3 =  1.29   t score =  1.31");
         EXPECT_EQ(t.LongText(st), "          t score =  1.31");
         // All values equal: no spread, a t score that is never counted.
         EXPECT_EQ(t.ComputeStatistic(3.0f, 3.0f).value, 1000000.0f);
-
     }
     {
         ProbeWindow<demos::CZentView> zent("zentral-limit", {{"m_nSampleSize", "3"}, {"m_nShape", "0"}});
+        const auto shown = zent.Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(std::regex_match(shown[0], std::regex(R"(\(\(([+-]\d\.\d\d){3}\)/3 -  0\.00 \) /  1\.67 = [ -]\d\.\d\d)")))
+            << shown[0];
         auto& z = *zent.view;
-        z.RunState().mu = 0.0f;
+        EXPECT_EQ(z.RunState().mu, 0.0f);   // the Uniform population's mean
         auto sz = z.ComputeStatistic(sum, squares);
         EXPECT_EQ("((" + values + z.ClosingText(sz), "((+1.25-0.40+3.02)/3 -  0.00 ) /  1.67 =  0.77");
         EXPECT_EQ(z.LongText(sz), "zscore =  0.77");
-
     }
     {
         ProbeWindow<demos::CVariView> vari("variance", {{"m_nSampleSize", "3"}});
+        const auto shown = vari.Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(std::regex_match(shown[0], std::regex(R"(\(([+-]\d\.\d\d){3}\)/3 = [ -]\d\.\d\d  variance = [ \d]\d\.\d\d)")))
+            << shown[0];
         auto& v = *vari.view;
         auto sv = v.ComputeStatistic(sum, squares);
         EXPECT_EQ("(" + values + v.ClosingText(sv), "(+1.25-0.40+3.02)/3 =  1.29  variance =  2.93");
@@ -262,8 +282,15 @@ TEST(Variance, AxisLabelsPerShape) {
         ASSERT_NE(FindText(r, c.twice), nullptr);
         EXPECT_EQ(FindText(r, c.twice)->x, M);
         EXPECT_EQ(FindText(r, c.twice)->color, gfx::RGB(0, 0, 0));
-        ASSERT_NE(FindText(r, c.four), nullptr);
-        EXPECT_EQ(FindText(r, " 0.0")->x, 32);
+        const gfx::TextRecord* four = FindText(r, c.four);
+        ASSERT_NE(four, nullptr);
+        EXPECT_EQ(four->x, HR - 32);
+        EXPECT_EQ(four->y, HB + 12);
+        EXPECT_EQ(four->color, gfx::RGB(0, 0, 0));
+        const gfx::TextRecord* zero = FindText(r, " 0.0");
+        ASSERT_NE(zero, nullptr);
+        EXPECT_EQ(zero->x, 32);
+        EXPECT_EQ(zero->y, HB + 12);
     }
 }
 
@@ -273,6 +300,7 @@ TEST(Variance, SampleSizeTwoMayStopAtTheFirstColumn) {
     const double count = state["m_fCount"];
     ASSERT_LT(count, 10000.0);   // the column next to 0 passed the top
     std::vector<int64_t> bins = state["m_pBins"];
+    ASSERT_FALSE(bins.empty());
     const int64_t highest = *std::max_element(bins.begin(), bins.end());
     EXPECT_GE(highest, 100);   // Ymax = 100 for 10000 samples; it stopped at the top
     EXPECT_NE(FindText(r, "# of samples=" + std::to_string(int(count))), nullptr);

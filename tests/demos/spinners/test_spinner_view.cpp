@@ -296,7 +296,10 @@ TEST(Spinner, KeysReleasedWhileThePointerTurnsEndTheWaitAtOnce) {
     };
     f.app.Run();
     ASSERT_EQ(v.results.size(), 1u);
-    EXPECT_GE(v.results[0], 0);
+    // The key does not change where the pointer comes to rest.
+    core::ReseedFromClock(1000);
+    const Draw draw(2);
+    EXPECT_EQ(v.results[0], draw.NextTarget() / (draw.tickCount / 2));
     // The release stayed queued while the pointer turned and reached the window as the
     // spin ended.
     ASSERT_EQ(v.keyUpAt.size(), 1u);

@@ -212,7 +212,9 @@ TEST_P(ScaledFigure, ScalesWithoutLeaksInTheScaledFont) {
         ASSERT_EQ(r.status, tools::RenderResult::Written) << r.message;
         EXPECT_EQ(r.picture.Width(), c.window.cx);
         EXPECT_EQ(r.picture.Height(), c.window.cy);
-        EXPECT_EQ(FindText(r, "Normal Distribution")->font.height, c.fontHeight);
+        const gfx::TextRecord* title = FindText(r, "Normal Distribution");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->font.height, c.fontHeight);
         // The strips above and below the plot hold only grey and text.
         for (int x = 0; x < 640; ++x) {
             for (int y : {T - 8, B + 5}) {
@@ -239,7 +241,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScaledFigure,
 TEST(ScaledFigureTest, TinyWindowUsesTheLargestFontAndStillDraws) {
     auto r = RenderDemo("alpha", {{"m_nDistribution", "1"}, {"m_nTails", "1"}}, kPage, gfx::Size{60, 40});
     ASSERT_EQ(r.status, tools::RenderResult::Written);
-    EXPECT_EQ(FindText(r, "Student's (df=3) Distribution")->font.height, -64);
+    const gfx::TextRecord* title = FindText(r, "Student's (df=3) Distribution");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->font.height, -64);
     int light = 0;
     for (uint32_t p : r.picture.Pixels()) light += p == kLight.Packed();
     EXPECT_GT(light, 0);
@@ -274,7 +278,7 @@ TEST_P(FlowTest, CancelShowsTheHintAndStartDemoLeadsToTheFigure) {
     EXPECT_EQ(platform.dialogsShown, 1);
     EXPECT_TRUE(StartDemoEnabled(f));
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back().text, "Use 'Start Demo' on the Demo menu to start the demonstration.");
+    EXPECT_EQ(texts.back().text, "Use 'Start Illustration' on the 'Illustrate' menu to start the illustration.");
     EXPECT_EQ(texts.back().x, 100);
     EXPECT_EQ(texts.back().y, 100);
     EXPECT_EQ(texts.back().color, kBlack);
