@@ -40,7 +40,8 @@ void CFigureView::OnDraw(gfx::Surface& dc) {
     core::FillBackground(dc, kGrey);
     // After a cancel, the start hint.
     if (doc.m_bShowPrompt == 1) {
-        dc.TextOut(core::kHintX, core::kHintY, kIllustrationHint);
+        // The common hint: these windows have no "Illustrate" menu to name.
+        dc.TextOut(core::kHintX, core::kHintY, core::kStartHint);
         return;
     }
     // A new window's dialog, once this paint has shown the window.

@@ -10,10 +10,6 @@
 // opens at the first paint, with the start hint after a cancel.
 namespace demos {
 
-// The hint of these two windows names an "Illustrate" menu, which they have never had.
-inline constexpr const char* kIllustrationHint =
-    "Use 'Start Illustration' on the 'Illustrate' menu to start the illustration.";
-
 class CFigureDoc : public fw::Document {
 public:
     bool OnNewDocument() override;

@@ -24,8 +24,8 @@ const std::map<std::string, std::string>& ExpectedHints() {
         {"zentral-limit", "Use 'Start Demo' on the Demo menu to start the demonstration."},
         {"students-t", "Use 'Start Demo' on the Demo menu to start the demonstration."},
         {"variance", "Use 'Start Demo' on the Demo menu to start the demonstration."},
-        {"alpha", "Use 'Start Illustration' on the 'Illustrate' menu to start the illustration."},
-        {"power", "Use 'Start Illustration' on the 'Illustrate' menu to start the illustration."},
+        {"alpha", "Use 'Start Demo' on the Demo menu to start the demonstration."},
+        {"power", "Use 'Start Demo' on the Demo menu to start the demonstration."},
     };
     return hints;
 }

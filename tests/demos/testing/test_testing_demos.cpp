@@ -278,7 +278,7 @@ TEST_P(FlowTest, CancelShowsTheHintAndStartDemoLeadsToTheFigure) {
     EXPECT_EQ(platform.dialogsShown, 1);
     EXPECT_TRUE(StartDemoEnabled(f));
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back().text, "Use 'Start Illustration' on the 'Illustrate' menu to start the illustration.");
+    EXPECT_EQ(texts.back().text, "Use 'Start Demo' on the Demo menu to start the demonstration.");
     EXPECT_EQ(texts.back().x, 100);
     EXPECT_EQ(texts.back().y, 100);
     EXPECT_EQ(texts.back().color, kBlack);
