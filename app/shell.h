@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fw/message.h"
+#include "gfx/bitmap.h"
 #include "gfx/color.h"
 #include "gfx/geometry.h"
 
@@ -62,6 +63,10 @@ public:
                                 FileChosen done) = 0;
     virtual void SaveFileDialog(const std::string& title, const std::vector<FileFilter>& filters,
                                 const std::string& proposedName, FileChosen done) = 0;
+
+    // Puts a picture and its data as tab-separated text on the clipboard together, so a
+    // slide takes the picture and a spreadsheet the table.
+    virtual void CopyToClipboard(const gfx::Bitmap& picture, const std::string& text) = 0;
 };
 
 }  // namespace app

@@ -1,6 +1,9 @@
 #include "backends/qt/main_window.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -327,6 +330,18 @@ void MainWindow::OpenFileDialog(const std::string& title, const std::vector<app:
     for (const auto& f : filters) names << QString::fromStdString(f.name);
     dlg->setNameFilters(names);
     ShowFileDialog(dlg, std::move(done));
+}
+
+void MainWindow::CopyToClipboard(const gfx::Bitmap& picture, const std::string& text) {
+    auto* mime = new QMimeData;
+    if (picture.Width() > 0 && picture.Height() > 0) {
+        // A deep copy: the view goes on drawing into its bitmap.
+        const QImage image(reinterpret_cast<const uchar*>(picture.Row(0)), picture.Width(), picture.Height(),
+                           picture.Width() * 4, QImage::Format_RGB32);
+        mime->setImageData(image.copy());
+    }
+    mime->setText(QString::fromStdString(text));
+    QGuiApplication::clipboard()->setMimeData(mime);
 }
 
 void MainWindow::SaveFileDialog(const std::string& title, const std::vector<app::FileFilter>& filters,

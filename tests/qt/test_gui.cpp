@@ -1,6 +1,7 @@
 // The desktop program in real windows on the offscreen platform: start-up, the "New" list,
 // menus, accelerators, files, dialogs, help and runs.
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -425,7 +427,9 @@ private slots:
         const QStringList view = {"&Toolbar", "&Status Bar"};
         const QStringList help = {"&Index", "&Using Help", "-", "&About Kivo..."};
         const Menu mainMenu = {{"&Demo", {"&New\tCtrl+N", "-", "E&xit"}}, {"&View", view}, {"&Help", help}};
-        const Menu alphaMenu = {{"&Demo", {"&New\tCtrl+N", "&Start Demo", "&Close", "E&xit"}},
+        const Menu alphaMenu = {{"&Demo",
+                                 {"&New\tCtrl+N", "&Start Demo", "-", "&Copy\tCtrl+C", "Save &Picture As...",
+                                  "&Export Data...", "-", "&Close", "E&xit"}},
                                 {"&View", view},
                                 {"&Window", {"&Cascade", "&Tile"}},
                                 {"&Help", help}};
@@ -453,15 +457,24 @@ private slots:
         QAction* start = find("&Demo", "&Start Demo");
         QVERIFY(start && start->isEnabled());
         QCOMPARE(start->statusTip(), QString("Start the demonstration!"));
+        // Before the run there is a picture to save but no data to copy or export.
+        QVERIFY(!find("&Demo", "&Copy\tCtrl+C")->isEnabled());
+        QVERIFY(!find("&Demo", "&Export Data...")->isEnabled());
+        QVERIFY(find("&Demo", "Save &Picture As...")->isEnabled());
         d.Then(AcceptParameters());
         start->trigger();
         s.PumpIdle();
         QVERIFY(!find("&Demo", "&Start Demo")->isEnabled());
+        QVERIFY(find("&Demo", "&Copy\tCtrl+C")->isEnabled());
+        QVERIFY(find("&Demo", "&Export Data...")->isEnabled());
 
         // The prompts of the status bar, by command.
         const QList<QPair<QString, QString>> prompts = {
             {"&Demo|&New\tCtrl+N", "Create a new document"},
             {"&Demo|&Close", "Close the active document"},
+            {"&Demo|&Copy\tCtrl+C", "Copy the picture and the data of the active demonstration to the clipboard"},
+            {"&Demo|Save &Picture As...", "Save the active demonstration's picture as a PNG file"},
+            {"&Demo|&Export Data...", "Save the active demonstration's data as a CSV file for a spreadsheet"},
             {"&Demo|E&xit", "Quit the application; prompts to save documents"},
             {"&View|&Toolbar", "Show or hide the toolbar"},
             {"&View|&Status Bar", "Show or hide the status bar"},
@@ -774,6 +787,112 @@ private slots:
         QCOMPARE(s.Active()->Title(), std::string("Alpha1"));
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
         ::chmod(files_.filePath("locked").toUtf8().constData(), 0755);
+    }
+
+    // --- Copy, Save Picture As, Export Data ------------------------------------------------
+
+    // The view's picture as the clipboard holds an image.
+    static bool SameAsView(const QImage& image, const fw::View& view) {
+        const gfx::Bitmap& bm = view.Bitmap();
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        if (rgb.width() != bm.Width() || rgb.height() != bm.Height()) return false;
+        for (int y = 0; y < bm.Height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            for (int x = 0; x < bm.Width(); ++x) {
+                if ((line[x] & 0xFFFFFF) != (bm.Row(y)[x] & 0xFFFFFF)) return false;
+            }
+        }
+        return true;
+    }
+
+    void copyPutsThePictureAndTheDataOnTheClipboard() {
+        Session s;
+        ModalDriver d;
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        // Power with its dialog cancelled: no run yet, so nothing is copied.
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew("Power Demonstration"));
+        d.Then(PressIn("Cancel"));
+        QVERIFY(s.kivo.InitInstance());
+        s.PumpIdle();
+        clipboard->setText("kept");
+        QTest::keyClick(s.ActiveView(), Qt::Key_C, Qt::ControlModifier);
+        s.PumpIdle();
+        QCOMPARE(clipboard->text(), QString("kept"));
+        QVERIFY(!clipboard->mimeData()->hasImage());
+        // Started and drawn: both shortcuts copy the picture and the table.
+        d.Then(AcceptParameters());
+        s.app.PostCommand(resources::ID_START_DEMO, s.Active()->Id());
+        s.PumpIdle();
+        const fw::View& view = s.Active()->GetView();
+        const std::optional<fw::DataTable> data = view.Data();
+        QVERIFY(data.has_value());
+        for (const Qt::Key key : {Qt::Key_C, Qt::Key_Insert}) {
+            clipboard->setText("kept");
+            QTest::keyClick(s.ActiveView(), key, Qt::ControlModifier);
+            s.PumpIdle();
+            QVERIFY(clipboard->mimeData()->hasImage());
+            QVERIFY(SameAsView(clipboard->image(), view));
+            QCOMPARE(clipboard->text().toStdString(), fw::ToTsv(*data));
+        }
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    void savedPictureAndDataAreWhatTheRenderToolWrites() {
+        const QString picture = files_.filePath("saved.png"), table = files_.filePath("saved.csv");
+        // The window's numbers come from the clock: opened within one second, so the render
+        // tool can be given the same second.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            Session s;
+            ModalDriver d;
+            d.Then(Answer(QMessageBox::Yes));
+            d.Then(ChooseNew("Correlation Demonstration"));
+            const int64_t before = s.platform.CalendarSeconds();
+            QVERIFY(s.kivo.InitInstance());
+            s.PumpIdle();
+            const int64_t time = s.platform.CalendarSeconds();
+            QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+            if (time != before) continue;
+            QVERIFY(s.Active() != nullptr);
+            const fw::View& view = s.Active()->GetView();
+            const gfx::Size client = view.ClientSize(), page = core::MainFrame().Page();
+
+            QString title, proposed;
+            QStringList filters;
+            d.Then(ChooseFile(picture, &title, &filters, &proposed));
+            s.app.PostCommand(resources::ID_SAVE_PICTURE, s.Active()->Id());
+            s.PumpIdle();
+            QCOMPARE(title, QString("File Save As"));
+            QCOMPARE(filters, QStringList{"PNG Pictures (*.png)"});
+            QCOMPARE(proposed, QString("correlation.png"));
+            d.Then(ChooseFile(table, &title, &filters, &proposed));
+            s.app.PostCommand(resources::ID_EXPORT_DATA, s.Active()->Id());
+            s.PumpIdle();
+            QCOMPARE(filters, QStringList{"CSV Files (*.csv)"});
+            QCOMPARE(proposed, QString("correlation.csv"));
+            QCOMPARE(Slurp(table), fw::ToCsv(*view.Data()));
+            // Saved again over it: the usual question first.
+            QString question;
+            d.Then(ChooseFile(picture));
+            d.Then(Answer(QMessageBox::Yes, &question));
+            s.app.PostCommand(resources::ID_SAVE_PICTURE, s.Active()->Id());
+            s.PumpIdle();
+            QCOMPARE(question, QString("saved.png already exists.\nDo you want to replace it?"));
+            QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+
+            const QString rendered = files_.filePath("rendered.png"), renderedCsv = files_.filePath("rendered.csv");
+            auto size = [](gfx::Size z) { return QString("%1x%2").arg(z.cx).arg(z.cy); };
+            QProcess tool;
+            tool.start(KIVO_RENDER, {"correlation", "--page", size(page), "--window", size(client), "--time",
+                                     QString::number(time), "-o", rendered, "--csv", renderedCsv});
+            QVERIFY(tool.waitForFinished(60000));
+            QCOMPARE(tool.exitCode(), 0);
+            QVERIFY(!Slurp(picture).empty());
+            QVERIFY(Slurp(picture) == Slurp(rendered));
+            QVERIFY(Slurp(table) == Slurp(renderedCsv));
+            return;
+        }
+        QFAIL("the clock never stood still for one second");
     }
 
     // --- Dialogs and help ---------------------------------------------------------------
