@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <span>
@@ -110,23 +111,47 @@ private:
     std::vector<std::string> members_;
 };
 
+// The settings its dialog asks for, in the dialog's order, as the document keeps them.
+std::vector<std::pair<std::string, std::string>> SettingsOf(const CatalogueEntry& entry, const fw::Frame& frame) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!entry.makeDialog) return out;
+    const std::vector<std::string> members = entry.makeDialog()->MemberNames();
+    SettingNames settings(members);
+    frame.GetDocument().DescribeState(settings);
+    for (const std::string& m : members) {
+        const auto it = settings.values.find(m);
+        if (it != settings.values.end()) out.emplace_back(m, it->second);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string SuggestedFileName(const fw::Frame& frame, const std::string& extension) {
     const CatalogueEntry* entry = FindByResource(frame.GetTemplate().ResourceId());
     if (entry == nullptr) return frame.GetDocument().GetTitle() + "." + extension;
     std::string name = entry->renderName;
-    if (entry->makeDialog) {
-        // The settings its dialog asks for, in the dialog's order, as the document keeps them.
-        const std::vector<std::string> members = entry->makeDialog()->MemberNames();
-        SettingNames settings(members);
-        frame.GetDocument().DescribeState(settings);
-        for (const std::string& m : members) {
-            const auto it = settings.values.find(m);
-            if (it != settings.values.end()) name += "-" + it->second;
+    for (const auto& [member, value] : SettingsOf(*entry, frame)) name += "-" + value;
+    return name + "." + extension;
+}
+
+std::vector<std::string> PrintHeading(const fw::Frame& frame, int64_t calendarSeconds) {
+    const CatalogueEntry* entry = FindByResource(frame.GetTemplate().ResourceId());
+    std::vector<std::string> lines = {entry ? entry->Title() : frame.GetDocument().GetTitle()};
+    std::string settings;
+    if (entry) {
+        for (const auto& [member, value] : SettingsOf(*entry, frame)) {
+            settings += (settings.empty() ? "" : ", ") + member + " = " + value;
         }
     }
-    return name + "." + extension;
+    lines.push_back(settings.empty() ? "No settings" : "Settings: " + settings);
+    const std::time_t t = std::time_t(calendarSeconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    lines.push_back(std::string("Printed ") + date);
+    return lines;
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, std::string* error) {
@@ -236,6 +261,8 @@ bool CKivoApp::OnCommand(int id) {
         case fw::ID_EDIT_COPY: OnEditCopy(); return true;
         case resources::ID_SAVE_PICTURE: OnSavePicture(); return true;
         case resources::ID_EXPORT_DATA: OnExportData(); return true;
+        case fw::ID_FILE_PRINT: OnFilePrint(false); return true;
+        case fw::ID_FILE_PRINT_PREVIEW: OnFilePrint(true); return true;
         case resources::ID_OPEN_DROPPED:
             while (!dropped_.empty()) {
                 std::string path = dropped_.front();
@@ -255,6 +282,8 @@ bool CKivoApp::OnUpdateCommand(int id, fw::CmdUI& ui) {
         case fw::ID_APP_ABOUT:
         case fw::ID_APP_EXIT: ui.Enable(); return true;
         case fw::ID_FILE_SAVE: ui.Enable(app_.ActiveFrame() != nullptr); return true;
+        case fw::ID_FILE_PRINT:
+        case fw::ID_FILE_PRINT_PREVIEW:
         case resources::ID_SAVE_PICTURE: ui.Enable(ActiveDemo(app_) != nullptr); return true;
         case fw::ID_EDIT_COPY:
         case resources::ID_EXPORT_DATA: {
@@ -354,6 +383,12 @@ void CKivoApp::OnEditCopy() {
     const std::optional<fw::DataTable> data = frame->GetView().Data();
     if (!data) return;
     shell_.CopyToClipboard(frame->GetView().Bitmap(), fw::ToTsv(*data));
+}
+
+void CKivoApp::OnFilePrint(bool preview) {
+    fw::Frame* frame = ActiveDemo(app_);
+    if (frame == nullptr) return;
+    shell_.PrintPicture(frame->GetView().Bitmap(), PrintHeading(*frame, app_.CalendarTime()), preview);
 }
 
 void CKivoApp::OnSavePicture() {

@@ -32,6 +32,8 @@ std::string CommandLineUsage();
 // The name proposed for a window's picture or data: the demonstration's render name and the
 // values of its settings, "binomial-0.3.png".
 std::string SuggestedFileName(const fw::Frame& frame, const std::string& extension);
+// A printed page's heading: the demonstration, its settings, the date of `calendarSeconds`.
+std::vector<std::string> PrintHeading(const fw::Frame& frame, int64_t calendarSeconds);
 
 // The application: start-up, the registered demonstration types, the application's
 // commands (About, New, Open, Save, Exit) and the file handling. No document ever reads
@@ -61,6 +63,8 @@ public:
     void OnEditCopy();
     void OnSavePicture();
     void OnExportData();
+    // The print dialog or the print preview of the active demonstration's picture.
+    void OnFilePrint(bool preview);
 
     // Opens `path` as the type its extension names (any other: the first type of the
     // "New" list). A file already open only activates its window. Nothing is read; a file

@@ -67,6 +67,10 @@ public:
     // Puts a picture and its data as tab-separated text on the clipboard together, so a
     // slide takes the picture and a spreadsheet the table.
     virtual void CopyToClipboard(const gfx::Bitmap& picture, const std::string& text) = 0;
+    // The platform's print dialog, or its print preview, for one page: the heading lines
+    // above the picture scaled to the page. Does not wait.
+    virtual void PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading,
+                              bool preview) = 0;
 };
 
 }  // namespace app

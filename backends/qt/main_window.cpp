@@ -14,6 +14,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -21,12 +24,14 @@
 #include <QToolButton>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "app/kivchild.h"
 #include "app/main_frame.h"
 #include "backends/qt/help_viewer.h"
 #include "backends/qt/key_map.h"
+#include "backends/qt/print_page.h"
 #include "backends/qt/qt_images.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/view_widget.h"
@@ -342,6 +347,38 @@ void MainWindow::CopyToClipboard(const gfx::Bitmap& picture, const std::string& 
     }
     mime->setText(QString::fromStdString(text));
     QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void MainWindow::PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool preview) {
+    QImage image;
+    if (picture.Width() > 0 && picture.Height() > 0) {
+        image = QImage(reinterpret_cast<const uchar*>(picture.Row(0)), picture.Width(), picture.Height(),
+                       picture.Width() * 4, QImage::Format_RGB32)
+                    .copy();
+    }
+    QStringList lines;
+    for (const auto& h : heading) lines << QString::fromStdString(h);
+    // The printer lives as long as its dialog; neither dialog blocks the program's loop.
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setPageOrientation(image.width() > image.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer->setDocName(lines.isEmpty() ? QString("Kivo") : lines.front());
+    QDialog* dlg = nullptr;
+    if (preview) {
+        auto* pv = new QPrintPreviewDialog(printer.get(), DialogParent());
+        connect(pv, &QPrintPreviewDialog::paintRequested, pv,
+                [image, lines](QPrinter* p) { PaintPicturePage(*p, image, lines); });
+        dlg = pv;
+    } else {
+        auto* pd = new QPrintDialog(printer.get(), DialogParent());
+        connect(pd, &QDialog::accepted, pd, [printer, image, lines] { PaintPicturePage(*printer, image, lines); });
+        dlg = pd;
+    }
+    platform_.ApplyDialogColours(dlg);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dlg, &QObject::destroyed, this, [printer] {});
+    dlg->setWindowModality(Qt::WindowModal);
+    platform_.RefreshViews(true);
+    dlg->open();
 }
 
 void MainWindow::SaveFileDialog(const std::string& title, const std::vector<app::FileFilter>& filters,

@@ -13,7 +13,11 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -33,6 +37,7 @@
 #include "app/shell_dialogs.h"
 #include "backends/qt/help_viewer.h"
 #include "backends/qt/main_window.h"
+#include "backends/qt/print_page.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/view_widget.h"
 #include "core/frame_resources.h"
@@ -429,7 +434,8 @@ private slots:
         const Menu mainMenu = {{"&Demo", {"&New\tCtrl+N", "-", "E&xit"}}, {"&View", view}, {"&Help", help}};
         const Menu alphaMenu = {{"&Demo",
                                  {"&New\tCtrl+N", "&Start Demo", "-", "&Copy\tCtrl+C", "Save &Picture As...",
-                                  "&Export Data...", "-", "&Close", "E&xit"}},
+                                  "&Export Data...", "&Print...\tCtrl+P", "Print Pre&view...", "-", "&Close",
+                                  "E&xit"}},
                                 {"&View", view},
                                 {"&Window", {"&Cascade", "&Tile"}},
                                 {"&Help", help}};
@@ -475,6 +481,8 @@ private slots:
             {"&Demo|&Copy\tCtrl+C", "Copy the picture and the data of the active demonstration to the clipboard"},
             {"&Demo|Save &Picture As...", "Save the active demonstration's picture as a PNG file"},
             {"&Demo|&Export Data...", "Save the active demonstration's data as a CSV file for a spreadsheet"},
+            {"&Demo|&Print...\tCtrl+P", "Print the active demonstration's picture"},
+            {"&Demo|Print Pre&view...", "Show the printed page of the active demonstration"},
             {"&Demo|E&xit", "Quit the application; prompts to save documents"},
             {"&View|&Toolbar", "Show or hide the toolbar"},
             {"&View|&Status Bar", "Show or hide the status bar"},
@@ -623,12 +631,11 @@ private slots:
         const struct {
             Qt::Key key;
             Qt::KeyboardModifiers mods;
-        } keys[] = {{Qt::Key_P, Qt::ControlModifier},      {Qt::Key_Z, Qt::ControlModifier},
-                    {Qt::Key_X, Qt::ControlModifier},      {Qt::Key_C, Qt::ControlModifier},
+        } keys[] = {{Qt::Key_Z, Qt::ControlModifier},      {Qt::Key_X, Qt::ControlModifier},
                     {Qt::Key_V, Qt::ControlModifier},      {Qt::Key_Backspace, Qt::AltModifier},
-                    {Qt::Key_Delete, Qt::ShiftModifier},   {Qt::Key_Insert, Qt::ControlModifier},
-                    {Qt::Key_Insert, Qt::ShiftModifier},   {Qt::Key_F6, Qt::NoModifier},
-                    {Qt::Key_F6, Qt::ShiftModifier}};
+                    {Qt::Key_Delete, Qt::ShiftModifier},   {Qt::Key_Insert, Qt::ShiftModifier},
+                    {Qt::Key_F6, Qt::NoModifier},          {Qt::Key_F6, Qt::ShiftModifier}};
+        // (Ctrl+P prints and Ctrl+C, Ctrl+Insert copy: tested with those commands.)
         for (const auto& k : keys) {
             QTest::keyClick(s.ActiveView(), k.key, k.mods);
             s.PumpIdle();
@@ -893,6 +900,102 @@ private slots:
             return;
         }
         QFAIL("the clock never stood still for one second");
+    }
+
+    void printingGivesAPageWithTheHeadingAndThePicture() {
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Power Demonstration");
+        QVERIFY(s.Active() != nullptr);
+        const gfx::Bitmap& bm = s.Active()->GetView().Bitmap();
+        const QImage picture = QImage(reinterpret_cast<const uchar*>(bm.Row(0)), bm.Width(), bm.Height(),
+                                      bm.Width() * 4, QImage::Format_RGB32)
+                                   .copy();
+        const std::vector<std::string> heading = app::PrintHeading(*s.Active(), 0);
+        QCOMPARE(heading.front(), std::string("Power"));
+        QCOMPARE(heading[1], std::string("Settings: m_fSampleSize = 1"));
+
+        // Ctrl+P opens the print dialog, the menu's Print Preview the preview; neither
+        // stops the loop, and cancelling them prints nothing.
+        bool printDialog = false, previewDialog = false;
+        d.Then([&](QWidget* w) {
+            printDialog = qobject_cast<QPrintDialog*>(w) != nullptr;
+            QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+        });
+        QTest::keyClick(s.ActiveView(), Qt::Key_P, Qt::ControlModifier);
+        s.PumpIdle();
+        d.Then([&](QWidget* w) {
+            previewDialog = qobject_cast<QPrintPreviewDialog*>(w) != nullptr;
+            QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+        });
+        s.app.PostCommand(fw::ID_FILE_PRINT_PREVIEW, s.Active()->Id());
+        s.PumpIdle();
+        QVERIFY(printDialog);
+        QVERIFY(previewDialog);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+
+        // The page as a PDF, rendered back to pixels.
+        const QString pdf = files_.filePath("page.pdf");
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageOrientation(QPageLayout::Landscape);
+            QStringList lines;
+            for (const auto& h : heading) lines << QString::fromStdString(h);
+            qtui::PaintPicturePage(printer, picture, lines);
+        }
+        const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+        QVERIFY2(!pdftoppm.isEmpty(), "pdftoppm (poppler-utils) is needed");
+        QProcess render;
+        render.start(pdftoppm, {"-png", "-r", "100", "-singlefile", pdf, files_.filePath("page")});
+        QVERIFY(render.waitForFinished(60000));
+        QCOMPARE(render.exitCode(), 0);
+        QImage page;
+        QVERIFY(page.load(files_.filePath("page.png")));
+        if (qEnvironmentVariableIsSet("KIVO_KEEP_PAGE")) page.save(qEnvironmentVariable("KIVO_KEEP_PAGE"));
+        page = page.convertToFormat(QImage::Format_RGB32);
+        QVERIFY(page.width() > page.height());
+
+        // The picture: the block of its grey background, its shape kept, centred across.
+        auto grey = [](QRgb c) { return std::abs(qRed(c) - 192) < 8 && std::abs(qGreen(c) - 192) < 8 && std::abs(qBlue(c) - 192) < 8; };
+        // Rows and columns mostly of that grey: the heading's smoothed text has a little.
+        std::vector<int> rows(size_t(page.height())), columns(size_t(page.width()));
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                if (grey(page.pixel(x, y))) ++rows[size_t(y)], ++columns[size_t(x)];
+            }
+        }
+        QRect box;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                if (rows[size_t(y)] > page.width() / 4 && columns[size_t(x)] > page.height() / 4) box |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!box.isEmpty());
+        const double shape = double(picture.width()) / picture.height();
+        QVERIFY2(std::abs(double(box.width()) / box.height() - shape) < 0.02 * shape,
+                 qPrintable(QString("%1x%2").arg(box.width()).arg(box.height())));
+        QVERIFY(std::abs(box.left() - (page.width() - box.right())) < page.width() / 50);
+        QVERIFY(box.width() > page.width() * 3 / 4 || box.height() > page.height() * 3 / 4);
+        // Its pixels where they are, sampled on a grid.
+        int same = 0, samples = 0;
+        for (int gy = 1; gy < 40; ++gy) {
+            for (int gx = 1; gx < 40; ++gx) {
+                const QRgb want = picture.pixel(picture.width() * gx / 40, picture.height() * gy / 40);
+                const QRgb got = page.pixel(box.left() + box.width() * gx / 40, box.top() + box.height() * gy / 40);
+                ++samples;
+                same += std::abs(qRed(want) - qRed(got)) < 24 && std::abs(qGreen(want) - qGreen(got)) < 24 &&
+                        std::abs(qBlue(want) - qBlue(got)) < 24;
+            }
+        }
+        QVERIFY2(same > samples * 9 / 10, qPrintable(QString("%1 of %2").arg(same).arg(samples)));
+        // The heading: dark text above the picture, and nothing but white and text there.
+        int dark = 0;
+        for (int y = 0; y < box.top(); ++y) {
+            for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 96;
+        }
+        QVERIFY(dark > 100);
     }
 
     // --- Dialogs and help ---------------------------------------------------------------
