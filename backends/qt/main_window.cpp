@@ -339,23 +339,15 @@ void MainWindow::OpenFileDialog(const std::string& title, const std::vector<app:
 
 void MainWindow::CopyToClipboard(const gfx::Bitmap& picture, const std::string& text) {
     auto* mime = new QMimeData;
-    if (picture.Width() > 0 && picture.Height() > 0) {
-        // A deep copy: the view goes on drawing into its bitmap.
-        const QImage image(reinterpret_cast<const uchar*>(picture.Row(0)), picture.Width(), picture.Height(),
-                           picture.Width() * 4, QImage::Format_RGB32);
-        mime->setImageData(image.copy());
-    }
+    // A copy: the view goes on drawing into its bitmap.
+    const QImage image = ToImage(picture);
+    if (!image.isNull()) mime->setImageData(image);
     mime->setText(QString::fromStdString(text));
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
 void MainWindow::PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool preview) {
-    QImage image;
-    if (picture.Width() > 0 && picture.Height() > 0) {
-        image = QImage(reinterpret_cast<const uchar*>(picture.Row(0)), picture.Width(), picture.Height(),
-                       picture.Width() * 4, QImage::Format_RGB32)
-                    .copy();
-    }
+    const QImage image = ToImage(picture);
     QStringList lines;
     for (const auto& h : heading) lines << QString::fromStdString(h);
     // The printer lives as long as its dialog; neither dialog blocks the program's loop.

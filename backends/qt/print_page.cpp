@@ -30,8 +30,11 @@ void PaintPicturePage(QPagedPaintDevice& device, const QImage& picture, const QS
     const QSize fitted = picture.size().scaled(room.size(), Qt::KeepAspectRatio);
     const QRect target(room.left() + (room.width() - fitted.width()) / 2, room.top(), fitted.width(),
                        fitted.height());
+    // Scaled by the painter, not into a copy the size of the page at printer resolution.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(target, picture);
+    p.translate(target.topLeft());
+    p.scale(double(target.width()) / picture.width(), double(target.height()) / picture.height());
+    p.drawImage(QPoint(0, 0), picture);
 }
 
 }  // namespace qtui

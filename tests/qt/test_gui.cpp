@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QPrintPreviewWidget>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -38,6 +39,7 @@
 #include "backends/qt/help_viewer.h"
 #include "backends/qt/main_window.h"
 #include "backends/qt/print_page.h"
+#include "backends/qt/qt_images.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/view_widget.h"
 #include "core/frame_resources.h"
@@ -908,9 +910,7 @@ private slots:
         StartWithNew(s, d, "Power Demonstration");
         QVERIFY(s.Active() != nullptr);
         const gfx::Bitmap& bm = s.Active()->GetView().Bitmap();
-        const QImage picture = QImage(reinterpret_cast<const uchar*>(bm.Row(0)), bm.Width(), bm.Height(),
-                                      bm.Width() * 4, QImage::Format_RGB32)
-                                   .copy();
+        const QImage picture = qtui::ToImage(bm);
         const std::vector<std::string> heading = app::PrintHeading(*s.Active(), 0);
         QCOMPARE(heading.front(), std::string("Power"));
         QCOMPARE(heading[1], std::string("Settings: m_fSampleSize = 1"));
@@ -924,14 +924,28 @@ private slots:
         });
         QTest::keyClick(s.ActiveView(), Qt::Key_P, Qt::ControlModifier);
         s.PumpIdle();
+        int pictureGrey = 0, shown = 0;
         d.Then([&](QWidget* w) {
             previewDialog = qobject_cast<QPrintPreviewDialog*>(w) != nullptr;
+            // The page as the preview shows it: the picture's grey, not see-through.
+            if (auto* page = w->findChild<QPrintPreviewWidget*>()) {
+                const QImage shot = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                shown = shot.width() * shot.height();
+                for (int y = 0; y < shot.height(); ++y) {
+                    for (int x = 0; x < shot.width(); ++x) {
+                        const QRgb c = shot.pixel(x, y);
+                        pictureGrey += std::abs(qRed(c) - 192) < 6 && std::abs(qGreen(c) - 192) < 6 &&
+                                       std::abs(qBlue(c) - 192) < 6;
+                    }
+                }
+            }
             QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
         });
         s.app.PostCommand(fw::ID_FILE_PRINT_PREVIEW, s.Active()->Id());
         s.PumpIdle();
         QVERIFY(printDialog);
         QVERIFY(previewDialog);
+        QVERIFY2(pictureGrey > shown / 10, qPrintable(QString("%1 of %2").arg(pictureGrey).arg(shown)));
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
 
         // The page as a PDF, rendered back to pixels.
