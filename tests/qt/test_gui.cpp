@@ -2,6 +2,7 @@
 // menus, accelerators, files, dialogs, help and runs.
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -16,7 +17,6 @@
 #include <QPrintPreviewWidget>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QPushButton>
@@ -38,7 +38,6 @@
 #include "app/shell_dialogs.h"
 #include "backends/qt/help_viewer.h"
 #include "backends/qt/main_window.h"
-#include "backends/qt/print_page.h"
 #include "backends/qt/qt_images.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/view_widget.h"
@@ -911,9 +910,13 @@ private slots:
         QVERIFY(s.Active() != nullptr);
         const gfx::Bitmap& bm = s.Active()->GetView().Bitmap();
         const QImage picture = qtui::ToImage(bm);
-        const std::vector<std::string> heading = app::PrintHeading(*s.Active(), 0);
-        QCOMPARE(heading.front(), std::string("Power"));
+        const int64_t when = 1766000000;
+        const std::vector<std::string> heading = app::PrintHeading(*s.Active(), when);
+        QCOMPARE(heading.size(), size_t(3));
+        QCOMPARE(heading[0], std::string("Power"));
         QCOMPARE(heading[1], std::string("Settings: m_fSampleSize = 1"));
+        QCOMPARE(QString::fromStdString(heading[2]),
+                 "Printed " + QDateTime::fromSecsSinceEpoch(when).toString("yyyy-MM-dd"));
 
         // Ctrl+P opens the print dialog, the menu's Print Preview the preview; neither
         // stops the loop, and cancelling them prints nothing.
@@ -946,19 +949,26 @@ private slots:
         QVERIFY(printDialog);
         QVERIFY(previewDialog);
         QVERIFY2(pictureGrey > shown / 10, qPrintable(QString("%1 of %2").arg(pictureGrey).arg(shown)));
+
+        // The print dialog's own way to a PDF: printing to a file.
+        const QString dialogPdf = files_.filePath("dialog.pdf");
+        QString fileField;
+        d.Then([&](QWidget* w) {
+            auto* edit = w->findChild<QLineEdit*>("filename");
+            if (edit == nullptr) return;
+            fileField = edit->objectName();
+            edit->setText(dialogPdf);
+            QMetaObject::invokeMethod(w, "accept", Qt::QueuedConnection);
+        });
+        QTest::keyClick(s.ActiveView(), Qt::Key_P, Qt::ControlModifier);
+        s.PumpIdle();
+        QCOMPARE(fileField, QString("filename"));
+        QVERIFY(QFileInfo(dialogPdf).size() > 0);
+        QVERIFY(Slurp(dialogPdf).rfind("%PDF", 0) == 0);
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
 
-        // The page as a PDF, rendered back to pixels.
-        const QString pdf = files_.filePath("page.pdf");
-        {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            printer.setPageOrientation(QPageLayout::Landscape);
-            QStringList lines;
-            for (const auto& h : heading) lines << QString::fromStdString(h);
-            qtui::PaintPicturePage(printer, picture, lines);
-        }
+        // That page rendered back to pixels.
+        const QString pdf = dialogPdf;
         const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
         QVERIFY2(!pdftoppm.isEmpty(), "pdftoppm (poppler-utils) is needed");
         QProcess render;
