@@ -6,7 +6,8 @@ namespace app {
 
 std::vector<fw::Accelerator> KivoAccelerators() {
     using namespace fw;
-    constexpr int kPrint = 57607, kUndo = 57643, kCut = 57635, kCopy = 57634, kPaste = 57637;
+    constexpr int kPrint = ID_FILE_PRINT, kCopy = ID_EDIT_COPY;
+    constexpr int kUndo = 57643, kCut = 57635, kPaste = 57637;
     constexpr int kNextPane = 57680, kPrevPane = 57681;
     return {
         {'N', kModControl, ID_FILE_NEW},

@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <map>
+#include <span>
 #include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +17,7 @@
 #include "app/accelerators.h"
 #include "app/catalogue.h"
 #include "app/shell_dialogs.h"
+#include "gfx/png.h"
 #include "resources/strings.h"
 
 namespace app {
@@ -75,7 +79,81 @@ private:
     std::shared_ptr<std::optional<std::string>> chosen_ = std::make_shared<std::optional<std::string>>();
 };
 
+// The active demonstration window, unless it is going.
+fw::Frame* ActiveDemo(fw::App& app) {
+    fw::Frame* frame = app.ActiveFrame();
+    return frame != nullptr && !frame->IsClosing() ? frame : nullptr;
+}
+
+// A setting's value in a file name: whole numbers as they are, single-precision values in
+// their own shortest form (0.3, not 0.30000001192092896).
+class SettingNames : public fw::FieldWriter {
+public:
+    explicit SettingNames(std::vector<std::string> members) : members_(std::move(members)) {}
+    std::map<std::string, std::string> values;
+
+    void Int(std::string_view name, int64_t value) override { Keep(name, std::to_string(value)); }
+    void Real(std::string_view name, double value) override {
+        char buffer[64];
+        const float f = float(value);
+        const auto end = double(f) == value ? std::to_chars(buffer, buffer + sizeof buffer, f).ptr
+                                            : std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        Keep(name, std::string(buffer, end));
+    }
+    void Text(std::string_view, std::string_view) override {}
+    void IntArray(std::string_view, std::span<const int64_t>) override {}
+    void RealArray(std::string_view, std::span<const double>) override {}
+    void Null(std::string_view) override {}
+
+private:
+    void Keep(std::string_view name, std::string value) {
+        if (std::find(members_.begin(), members_.end(), name) != members_.end()) values[std::string(name)] = value;
+    }
+    std::vector<std::string> members_;
+};
+
+// The settings its dialog asks for, in the dialog's order, as the document keeps them.
+std::vector<std::pair<std::string, std::string>> SettingsOf(const CatalogueEntry& entry, const fw::Frame& frame) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!entry.makeDialog) return out;
+    const std::vector<std::string> members = entry.makeDialog()->MemberNames();
+    SettingNames settings(members);
+    frame.GetDocument().DescribeState(settings);
+    for (const std::string& m : members) {
+        const auto it = settings.values.find(m);
+        if (it != settings.values.end()) out.emplace_back(m, it->second);
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string SuggestedFileName(const fw::Frame& frame, const std::string& extension) {
+    const CatalogueEntry* entry = FindByResource(frame.GetTemplate().ResourceId());
+    if (entry == nullptr) return frame.GetDocument().GetTitle() + "." + extension;
+    std::string name = entry->renderName;
+    for (const auto& [member, value] : SettingsOf(*entry, frame)) name += "-" + value;
+    return name + "." + extension;
+}
+
+std::vector<std::string> PrintHeading(const fw::Frame& frame, int64_t calendarSeconds) {
+    const CatalogueEntry* entry = FindByResource(frame.GetTemplate().ResourceId());
+    std::vector<std::string> lines = {entry ? entry->Title() : frame.GetDocument().GetTitle()};
+    std::string settings;
+    if (entry) {
+        for (const auto& [member, value] : SettingsOf(*entry, frame)) {
+            settings += (settings.empty() ? "" : ", ") + member + " = " + value;
+        }
+    }
+    lines.push_back(settings.empty() ? "No settings" : "Settings: " + settings);
+    const std::time_t t = std::time_t(calendarSeconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    lines.push_back(std::string("Printed ") + date);
+    return lines;
+}
 
 bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, std::string* error) {
     for (const std::string& a : args) {
@@ -184,6 +262,11 @@ bool CKivoApp::OnCommand(int id) {
         case fw::ID_FILE_SAVE: OnFileSave(); return true;
         case fw::ID_APP_ABOUT: OnAppAbout(); return true;
         case fw::ID_APP_EXIT: app_.PostQuitMessage(0); return true;
+        case fw::ID_EDIT_COPY: OnEditCopy(); return true;
+        case resources::ID_SAVE_PICTURE: OnSavePicture(); return true;
+        case resources::ID_EXPORT_DATA: OnExportData(); return true;
+        case fw::ID_FILE_PRINT: OnFilePrint(false); return true;
+        case fw::ID_FILE_PRINT_PREVIEW: OnFilePrint(true); return true;
         case resources::ID_OPEN_DROPPED:
             while (!dropped_.empty()) {
                 std::string path = dropped_.front();
@@ -203,6 +286,15 @@ bool CKivoApp::OnUpdateCommand(int id, fw::CmdUI& ui) {
         case fw::ID_APP_ABOUT:
         case fw::ID_APP_EXIT: ui.Enable(); return true;
         case fw::ID_FILE_SAVE: ui.Enable(app_.ActiveFrame() != nullptr); return true;
+        case fw::ID_FILE_PRINT:
+        case fw::ID_FILE_PRINT_PREVIEW:
+        case resources::ID_SAVE_PICTURE: ui.Enable(ActiveDemo(app_) != nullptr); return true;
+        case fw::ID_EDIT_COPY:
+        case resources::ID_EXPORT_DATA: {
+            const fw::Frame* frame = ActiveDemo(app_);
+            ui.Enable(frame != nullptr && frame->GetView().Data().has_value());
+            return true;
+        }
         default: return false;
     }
 }
@@ -287,6 +379,82 @@ void CKivoApp::DropFiles(const std::vector<std::string>& paths) {
 
 void CKivoApp::OnFileSave() {
     if (fw::Frame* frame = app_.ActiveFrame(); frame != nullptr && !frame->IsClosing()) SaveDocument(*frame);
+}
+
+void CKivoApp::OnEditCopy() {
+    fw::Frame* frame = ActiveDemo(app_);
+    if (frame == nullptr) return;
+    const std::optional<fw::DataTable> data = frame->GetView().Data();
+    if (!data) return;
+    shell_.CopyToClipboard(frame->GetView().Bitmap(), fw::ToTsv(*data));
+}
+
+void CKivoApp::OnFilePrint(bool preview) {
+    fw::Frame* frame = ActiveDemo(app_);
+    if (frame == nullptr) return;
+    shell_.PrintPicture(frame->GetView().Bitmap(), PrintHeading(*frame, app_.CalendarTime()), preview);
+}
+
+void CKivoApp::OnSavePicture() {
+    fw::Frame* frame = ActiveDemo(app_);
+    if (frame == nullptr) return;
+    app_.Start(ExportTo(frame->Id(), FileFilter{"PNG Pictures (*.png)", "*.png"}, SuggestedFileName(*frame, "png"),
+                        [this](fw::Frame& f, const std::string& path) {
+                            errno = 0;
+                            if (gfx::WritePng(f.GetView().Bitmap(), path)) return true;
+                            ReportWriteError(path, errno);
+                            return false;
+                        }));
+}
+
+void CKivoApp::OnExportData() {
+    fw::Frame* frame = ActiveDemo(app_);
+    if (frame == nullptr || !frame->GetView().Data()) return;
+    app_.Start(ExportTo(frame->Id(), FileFilter{"CSV Files (*.csv)", "*.csv"}, SuggestedFileName(*frame, "csv"),
+                        [this](fw::Frame& f, const std::string& path) {
+                            const std::optional<fw::DataTable> data = f.GetView().Data();
+                            return data && WriteContent(path, fw::ToCsv(*data));
+                        }));
+}
+
+fw::Task<> CKivoApp::ExportTo(fw::WindowId window, FileFilter filter, std::string proposed,
+                              std::function<bool(fw::Frame&, const std::string&)> write) {
+    FileDialogAwaiter choose(shell_, std::string(resources::LoadString(resources::AFX_IDS_SAVEFILE)), {filter},
+                             proposed);
+    const std::optional<std::string> path = co_await choose;
+    if (!path) co_return;
+    // What the window shows when the dialog is answered; it may have gone meanwhile.
+    fw::Frame* frame = app_.FindFrame(window);
+    if (frame == nullptr || frame->IsClosing()) co_return;
+    // The file dialog has asked before replacing a file.
+    write(*frame, Absolute(*path));
+}
+
+bool CKivoApp::WriteContent(const std::string& path, const std::string& content) {
+    int error = 0;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) error = errno;
+    for (size_t done = 0; fd >= 0 && error == 0 && done < content.size();) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        else done += size_t(n);
+    }
+    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) return true;
+    ReportWriteError(path, error);
+    return false;
+}
+
+void CKivoApp::ReportWriteError(const std::string& path, int error) {
+    using namespace resources;
+    int message = AFX_IDP_FAILED_IO_ERROR_WRITE;
+    if (error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY || error == EISDIR) {
+        message = AFX_IDP_FAILED_ACCESS_WRITE;
+    } else if (error == ENOSPC || error == EDQUOT) {
+        message = AFX_IDP_FAILED_DISK_FULL;
+    }
+    app_.OpenMessageBox(FormatString1(LoadString(message), path), fw::MB_OK | fw::MB_ICONEXCLAMATION);
 }
 
 void CKivoApp::SaveDocument(fw::Frame& frame) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, s
 // The usage text that --help prints.
 std::string CommandLineUsage();
 
+// The name proposed for a window's picture or data: the demonstration's render name and the
+// values of its settings, "binomial-0.3.png".
+std::string SuggestedFileName(const fw::Frame& frame, const std::string& extension);
+// A printed page's heading: the demonstration, its settings, the date of `calendarSeconds`.
+std::vector<std::string> PrintHeading(const fw::Frame& frame, int64_t calendarSeconds);
+
 // The application: start-up, the registered demonstration types, the application's
 // commands (About, New, Open, Save, Exit) and the file handling. No document ever reads
 // or writes content: opening a file only creates a window, saving writes zero bytes.
@@ -51,6 +58,13 @@ public:
     void OnFileOpen();
     void OnFileSave();
     void OnAppAbout();
+    // The active demonstration's picture and data: on the clipboard, or into files once
+    // their dialogs are answered. Nothing before a run has made the data.
+    void OnEditCopy();
+    void OnSavePicture();
+    void OnExportData();
+    // The print dialog or the print preview of the active demonstration's picture.
+    void OnFilePrint(bool preview);
 
     // Opens `path` as the type its extension names (any other: the first type of the
     // "New" list). A file already open only activates its window. Nothing is read; a file
@@ -78,6 +92,13 @@ private:
     fw::Task<> ShowAbout();
     fw::Task<> ChooseFileToOpen();
     fw::Task<> SaveAs(fw::WindowId window);
+    // Asks for a file named `proposed` of `filter`, then has `write` write the window to
+    // it, if the window is still there.
+    fw::Task<> ExportTo(fw::WindowId window, FileFilter filter, std::string proposed,
+                        std::function<bool(fw::Frame&, const std::string&)> write);
+    bool WriteContent(const std::string& path, const std::string& content);
+    // The framework's message for a file that could not be written (errno `error`).
+    void ReportWriteError(const std::string& path, int error);
     bool WriteEmptyFile(const std::string& path, bool truncate);
     void AddToRecentFiles(const std::string& path);
 

@@ -48,6 +48,13 @@ Menu WindowMenuOf(const CatalogueEntry& entry) {
     using namespace resources;
     MenuItem demo = Popup("&Demo", {Item("&New\tCtrl+N", ID_FILE_NEW)});
     if (entry.HasStartDemo()) demo.items.push_back(Item("&Start Demo", ID_START_DEMO));
+    demo.items.push_back(Separator());
+    demo.items.push_back(Item("&Copy\tCtrl+C", ID_EDIT_COPY));
+    demo.items.push_back(Item("Save &Picture As...", ID_SAVE_PICTURE));
+    demo.items.push_back(Item("&Export Data...", ID_EXPORT_DATA));
+    demo.items.push_back(Item("&Print...\tCtrl+P", ID_FILE_PRINT));
+    demo.items.push_back(Item("Print Pre&view...", ID_FILE_PRINT_PREVIEW));
+    demo.items.push_back(Separator());
     demo.items.push_back(Item("&Close", ID_FILE_CLOSE));
     demo.items.push_back(Item("E&xit", ID_APP_EXIT));
     Menu m = {demo, ViewMenu(), WindowMenu(), HelpMenu()};

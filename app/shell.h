@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fw/message.h"
+#include "gfx/bitmap.h"
 #include "gfx/color.h"
 #include "gfx/geometry.h"
 
@@ -62,6 +63,14 @@ public:
                                 FileChosen done) = 0;
     virtual void SaveFileDialog(const std::string& title, const std::vector<FileFilter>& filters,
                                 const std::string& proposedName, FileChosen done) = 0;
+
+    // Puts a picture and its data as tab-separated text on the clipboard together, so a
+    // slide takes the picture and a spreadsheet the table.
+    virtual void CopyToClipboard(const gfx::Bitmap& picture, const std::string& text) = 0;
+    // The platform's print dialog, or its print preview, for one page: the heading lines
+    // above the picture scaled to the page. Does not wait.
+    virtual void PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading,
+                              bool preview) = 0;
 };
 
 }  // namespace app

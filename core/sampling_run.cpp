@@ -194,6 +194,7 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
                                     const gfx::Rect& plot) {
     CSamplingDoc& doc = Doc();
     // 10. An abandoned run keeps no result.
+    finished_.reset();
     if (count == ABORT_VALUE) {
         RunState().helpRequested = 0;
         doc.m_pBins.reset();
@@ -203,9 +204,14 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
     const int32_t a = int32_t(count);
     if (a < doc.m_nSamples) CorrectCount(dc, axes, a, plot);
     // One dot a column: a plot without columns has none, and its step would be zero.
+    std::vector<OverlayCurve> curves;
     if (std::min(plot.right - plot.left, int(MainFrame().m_nRefWidth) - 1) > 0) {
-        Overlay(dc, axes, count, plot.left, plot.right);
+        curves = OverlayCurves(axes, count, plot.left, plot.right);
     }
+    for (const OverlayCurve& curve : curves) {
+        PlotExpectedCounts(dc, curve.colour, axes, curve.count, curve.density, plot.left, plot.right);
+    }
+    finished_ = Finished{axes, count, plot.left, plot.right, std::move(curves)};
     doc.m_bDone = 1;
 }
 
@@ -302,6 +308,37 @@ void CSamplingView::DrawSampleCounts(gfx::Surface& dc, int HL, int HT) {
 }
 
 void CSamplingView::DrawZeroLabel(gfx::Surface& dc, int HL, int HB) { dc.TextOut(HL, HB - 5, fw::Format("%3.0f", 0.0)); }
+
+std::optional<fw::DataTable> CSamplingView::Data() const {
+    const CSamplingDoc& doc = Doc();
+    if (!finished_ || !doc.m_bDone || !doc.m_pBins) return std::nullopt;
+    const Finished& f = *finished_;
+    const std::string stat = StatisticName();
+    fw::DataTable table;
+    table.columns = {"lower edge (" + stat + ")", "upper edge (" + stat + ")", "count (samples)"};
+    for (const OverlayCurve& curve : f.curves) table.columns.push_back("expected count, " + curve.name + " (samples)");
+    const std::vector<HistBin>& bins = *doc.m_pBins;
+    // A plot too small for columns has one empty column and no edges.
+    if (bins.size() < 2) return table;
+    // The columns as the histogram made them, and the integral the overlay dots show.
+    const int nb = int(bins.size()) - 1;
+    const float binW = (f.axes.xmax - f.axes.xmin) / float(nb);
+    const int m = std::min(f.HR - f.HL, MainFrame().m_nRefWidth - 1);
+    const float hw = ((f.axes.xmax - f.axes.xmin) / float(m)) * 0.5f;
+    // Column i takes the values from xlo + i binW up to the next column's edge.
+    const double xlo = double(f.axes.xmin - binW / 2);
+    for (int i = 0; i <= nb; ++i) {
+        const float centre = f.axes.xmin + float(i) * binW;
+        table.Row()
+            .Add(xlo + double(i) * double(binW))
+            .Add(xlo + double(i + 1) * double(binW))
+            .Add(double(bins[size_t(i)].count));
+        for (const OverlayCurve& curve : f.curves) {
+            table.Add(double(curve.count * Integrate(centre - hw, centre + hw, 0.2f * hw, curve.density)));
+        }
+    }
+    return table;
+}
 
 void CSamplingView::PlotExpectedCounts(gfx::Surface& dc, gfx::Color colour, const SamplingAxes& axes, float count,
                                        const CurveFunction& density, int HL, int HR) {

@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/plot_view.h"
 #include "core/population.h"
 #include "core/sampling_dialog.h"
+#include "fw/data_table.h"
 #include "fw/document.h"
 #include "fw/task.h"
 
@@ -60,6 +62,15 @@ struct SamplingAxes {
     float ymax = 0;   // count-axis maximum
 };
 
+// One curve laid over the histogram: the expected count of each column is `count` times
+// the integral of `density` over the column.
+struct OverlayCurve {
+    std::string name;   // "normal": the data's column is "expected count, normal (samples)"
+    gfx::Color colour;
+    float count = 0.0f;
+    CurveFunction density;
+};
+
 // A sampling demonstration's view: the shared paint, keys, help request and formula
 // display, with each demonstration's statistic, axes, texts and curves supplied by it.
 class CSamplingView : public CPlotView {
@@ -70,6 +81,9 @@ public:
     bool OnHelp() override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
+    // Each histogram column of a finished run: its edges, its count and the overlays'
+    // expected counts.
+    std::optional<fw::DataTable> Data() const override;
 
 protected:
     SamplingRunState& RunState() const { return sampling_; }
@@ -89,8 +103,10 @@ protected:
     virtual SampleStatistic ComputeStatistic(float sum, float sumOfSquares) = 0;
     virtual std::string ClosingText(const SampleStatistic& s) = 0;   // n < 11
     virtual std::string LongText(const SampleStatistic& s) = 0;      // n >= 11
-    // Run paint step 11: the overlay curves, for `count` samples.
-    virtual void Overlay(gfx::Surface& dc, const SamplingAxes& axes, float count, int HL, int HR) = 0;
+    // Run paint step 11: the overlay curves, for `count` samples, drawn in their order.
+    virtual std::vector<OverlayCurve> OverlayCurves(const SamplingAxes& axes, float count, int HL, int HR) = 0;
+    // What the histogram counts, for the data's column heads: "sample mean".
+    virtual const char* StatisticName() const = 0;
     // Run paint step 11 when the run counted fewer samples (a) than asked for: by
     // default "# of samples=" is rewritten with a.
     virtual void CorrectCount(gfx::Surface& dc, const SamplingAxes& axes, int32_t a, const gfx::Rect& plot);
@@ -119,6 +135,14 @@ private:
     fw::Task<> WaitForFormula();
 
     mutable SamplingRunState sampling_;
+    // The axes and overlays of the last finished run, for its data.
+    struct Finished {
+        SamplingAxes axes;
+        float count = 0.0f;
+        int HL = 0, HR = 0;
+        std::vector<OverlayCurve> curves;
+    };
+    std::optional<Finished> finished_;
 };
 
 // Colours of the sampling demonstrations.

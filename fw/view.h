@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fw/cmdui.h"
+#include "fw/data_table.h"
 #include "fw/message.h"
 #include "fw/task.h"
 #include "gfx/drawing_log.h"
@@ -90,6 +91,9 @@ public:
     // Clears the client area to white before a paint that asked for erasing. A view whose
     // run draws its screen step by step may keep that screen while the run is in progress.
     virtual void OnEraseBackground();
+    // The window's numbers as a table (Copy, Export Data, the render tool's --csv); none
+    // before a run has produced them.
+    virtual std::optional<DataTable> Data() const { return std::nullopt; }
 
     // Backend: the client area changed size (device pixels). Keeps what was drawn.
     void SetClientSize(gfx::Size device);

@@ -13,6 +13,7 @@ enum FrameworkCommand : int {
     ID_CONTEXT_HELP = 57668, ID_HELP = 57669, ID_DEFAULT_HELP = 57670,
     ID_WINDOW_CASCADE = 57650, ID_WINDOW_TILE_HORZ = 57651,
     ID_VIEW_TOOLBAR = 59392, ID_VIEW_STATUS_BAR = 59393,
+    ID_FILE_PRINT = 57607, ID_FILE_PRINT_PREVIEW = 57609, ID_EDIT_COPY = 57634,
 };
 
 // The demonstrations' own commands.
@@ -20,6 +21,8 @@ enum DemoCommand : int {
     ID_OPTIONS_CIRCLES = 32773,   // Correlation's Options menu
     ID_OPTIONS_LETTERS = 32774,
     ID_START_DEMO = 32775,
+    ID_SAVE_PICTURE = 32776,      // the active window's picture as PNG
+    ID_EXPORT_DATA = 32777,       // its data as CSV
     ID_OPEN_DROPPED = 32800,      // files dropped on the main window
 };
 

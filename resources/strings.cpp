@@ -36,6 +36,11 @@ const std::map<int, std::string_view>& Table() {
         {ID_VIEW_TOOLBAR, "Show or hide the toolbar"},
         {ID_VIEW_STATUS_BAR, "Show or hide the status bar"},
         {ID_START_DEMO, "Start the demonstration!"},
+        {ID_EDIT_COPY, "Copy the picture and the data of the active demonstration to the clipboard"},
+        {ID_SAVE_PICTURE, "Save the active demonstration's picture as a PNG file"},
+        {ID_EXPORT_DATA, "Save the active demonstration's data as a CSV file for a spreadsheet"},
+        {ID_FILE_PRINT, "Print the active demonstration's picture"},
+        {ID_FILE_PRINT_PREVIEW, "Show the printed page of the active demonstration"},
         {ID_OPTIONS_CIRCLES, "The mapping symbols will be circles"},
         {ID_OPTIONS_LETTERS, "The mapping symbols will be letters"},
     };

@@ -1,7 +1,9 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "fw/data_table.h"
 #include "gfx/bitmap.h"
 #include "gfx/surface.h"
 #include "tools/headless_demo.h"
@@ -25,6 +27,7 @@ public:
     gfx::Bitmap picture;
     std::vector<gfx::TextRecord> texts;
     std::string stateJson;
+    std::optional<fw::DataTable> data;   // none before a run has produced it
 
 private:
     HeadlessDemo& demo_;

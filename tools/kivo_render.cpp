@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
                  "and writes the picture as it stands when the demonstration has nothing left to do.",
                  "kivo-render"};
     bool list = false;
-    std::string demo, page = "1024x700", window, events, output, state, textsPath;
+    std::string demo, page = "1024x700", window, events, output, state, textsPath, csv;
     int64_t time = int64_t(std::time(nullptr));
     std::vector<std::string> sets, answers;
     bool cancel = false;
@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
     cli.add_option("--state", state, "Write the document's fields as JSON")->type_name("FILE.json");
     cli.add_option("--texts", textsPath, "Write every text drawn as X<TAB>Y<TAB>R,G,B<TAB>TEXT")
         ->type_name("FILE.tsv");
+    cli.add_option("--csv", csv, "Write the demonstration's data as CSV (header row, one row per item)")
+        ->type_name("FILE.csv");
     cli.add_option("--movie", movie, "Also write the run as an animated GIF")->type_name("FILE.gif");
     cli.add_option("--fps", fps, "Frames a second of the movie, 1 to 100 (default 10)")->type_name("N");
     cli.add_option("--until", until, "End the run when the virtual clock reaches MILLISECONDS")
@@ -127,6 +129,11 @@ int main(int argc, char** argv) {
     if (!gfx::WritePng(result.picture, output, &error)) return usage("cannot write " + output + ": " + error);
     if (!state.empty() && !WriteFile(state, result.stateJson, &error)) return usage(error);
     if (!textsPath.empty() && !WriteFile(textsPath, tools::TextsTsv(result.texts), &error)) return usage(error);
+    if (!csv.empty()) {
+        // Before a run there are no numbers: the file is written empty, and the tool says so.
+        if (!result.data) std::cerr << "kivo-render: the demonstration has no data yet; " << csv << " is empty\n";
+        if (!WriteFile(csv, result.data ? fw::ToCsv(*result.data) : std::string(), &error)) return usage(error);
+    }
     if (result.status == tools::RenderResult::Waiting) {
         std::cerr << "kivo-render: " << result.message << "\n";
     }

@@ -54,6 +54,7 @@ RenderResult Render(const RenderRequest& request) {
         result.picture = std::move(capture.picture);
         result.texts = std::move(capture.texts);
         result.stateJson = std::move(capture.stateJson);
+        result.data = std::move(capture.data);
     }
     if (!request.movie.empty()) {
         if (!movie.Finish(result.endTime, capture.Taken() ? &result.picture : nullptr, &error)) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "fw/data_table.h"
 #include "fw/message.h"
 #include "fw/platform.h"
 #include "gfx/bitmap.h"
@@ -37,6 +38,7 @@ struct RenderResult {
     gfx::Bitmap picture;
     std::vector<gfx::TextRecord> texts;
     std::string stateJson;                    // the document's fields
+    std::optional<fw::DataTable> data;        // the window's numbers, once a run made them
     std::vector<fw::HelpRequest> help;
     std::vector<std::string> messageBoxes;
     int dialogsShown = 0;

@@ -1,6 +1,9 @@
 #include "backends/qt/main_window.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +14,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -18,12 +24,14 @@
 #include <QToolButton>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "app/kivchild.h"
 #include "app/main_frame.h"
 #include "backends/qt/help_viewer.h"
 #include "backends/qt/key_map.h"
+#include "backends/qt/print_page.h"
 #include "backends/qt/qt_images.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/view_widget.h"
@@ -327,6 +335,42 @@ void MainWindow::OpenFileDialog(const std::string& title, const std::vector<app:
     for (const auto& f : filters) names << QString::fromStdString(f.name);
     dlg->setNameFilters(names);
     ShowFileDialog(dlg, std::move(done));
+}
+
+void MainWindow::CopyToClipboard(const gfx::Bitmap& picture, const std::string& text) {
+    auto* mime = new QMimeData;
+    // A copy: the view goes on drawing into its bitmap.
+    const QImage image = ToImage(picture);
+    if (!image.isNull()) mime->setImageData(image);
+    mime->setText(QString::fromStdString(text));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void MainWindow::PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool preview) {
+    const QImage image = ToImage(picture);
+    QStringList lines;
+    for (const auto& h : heading) lines << QString::fromStdString(h);
+    // The printer lives as long as its dialog; neither dialog blocks the program's loop.
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setPageOrientation(image.width() > image.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer->setDocName(lines.isEmpty() ? QString("Kivo") : lines.front());
+    QDialog* dlg = nullptr;
+    if (preview) {
+        auto* pv = new QPrintPreviewDialog(printer.get(), DialogParent());
+        connect(pv, &QPrintPreviewDialog::paintRequested, pv,
+                [image, lines](QPrinter* p) { PaintPicturePage(*p, image, lines); });
+        dlg = pv;
+    } else {
+        auto* pd = new QPrintDialog(printer.get(), DialogParent());
+        connect(pd, &QDialog::accepted, pd, [printer, image, lines] { PaintPicturePage(*printer, image, lines); });
+        dlg = pd;
+    }
+    platform_.ApplyDialogColours(dlg);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dlg, &QObject::destroyed, this, [printer] {});
+    dlg->setWindowModality(Qt::WindowModal);
+    platform_.RefreshViews(true);
+    dlg->open();
 }
 
 void MainWindow::SaveFileDialog(const std::string& title, const std::vector<app::FileFilter>& filters,

@@ -51,6 +51,8 @@ public:
     void EnterContextHelpMode() override;
     void OpenFileDialog(const std::string& title, const std::vector<app::FileFilter>& filters,
                         FileChosen done) override;
+    void CopyToClipboard(const gfx::Bitmap& picture, const std::string& text) override;
+    void PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool preview) override;
     void SaveFileDialog(const std::string& title, const std::vector<app::FileFilter>& filters,
                         const std::string& proposedName, FileChosen done) override;
 

@@ -234,4 +234,19 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
     doc.m_bFinished = 1;
 }
 
+std::optional<fw::DataTable> CScorView::Data() const {
+    const CScorDoc& doc = *GetDocument();
+    if (!doc.m_bFinished) return std::nullopt;
+    const anova::Squares slowSq = anova::Square(anova::Scores(doc.m_nSlowScores));
+    const anova::Squares fastSq = anova::Square(anova::Scores(doc.m_nFastScores));
+    const OneWayAnova a = ComputeOneWay(doc.m_nSlowTotal, doc.m_nFastTotal, slowSq.sum, fastSq.sum);
+    fw::DataTable table = anova::AnovaTableColumns();
+    anova::AddScores(table, "slow", anova::Scores(doc.m_nSlowScores));
+    anova::AddScores(table, "fast", anova::Scores(doc.m_nFastScores));
+    anova::AddSource(table, "Between", a.SSB, 1, a.MSB, a.MSW);
+    table.Row().Add("Within").Add("").Add("").Add(double(a.SSW)).Add(14).Add(double(a.MSW)).Add("");
+    anova::AddTotal(table, a.SST, 15);
+    return table;
+}
+
 }  // namespace demos

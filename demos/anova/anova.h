@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     CScorView();
     CScorDoc* GetDocument() const { return static_cast<CScorDoc*>(fw::View::GetDocument()); }
     void OnDraw(gfx::Surface& dc) override;
+    // A finished session: every score with its condition, and the analysis of variance.
+    std::optional<fw::DataTable> Data() const override;
 
     // The state of this window's session.
     struct ScorState : anova::DrillState {

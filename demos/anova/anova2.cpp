@@ -262,4 +262,27 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
     doc.m_bFinished = 1;
 }
 
+std::optional<fw::DataTable> CScor2View::Data() const {
+    const CScor2Doc& doc = *GetDocument();
+    if (!doc.m_bFinished) return std::nullopt;
+    const int16_t* scores[kCells] = {doc.m_nSlowWholeScores, doc.m_nFastWholeScores, doc.m_nSlowQuarterScores,
+                                     doc.m_nFastQuarterScores};
+    const int16_t totals[kCells] = {doc.m_nSlowWholeTotal, doc.m_nFastWholeTotal, doc.m_nSlowQuarterTotal,
+                                    doc.m_nFastQuarterTotal};
+    const char* const names[kCells] = {"slow, whole", "fast, whole", "slow, quarter", "fast, quarter"};
+    int16_t sums[kCells];
+    fw::DataTable table = anova::AnovaTableColumns();
+    for (int cell = 0; cell < kCells; ++cell) {
+        sums[cell] = anova::Square(anova::Scores(scores[cell], 8)).sum;
+        anova::AddScores(table, names[cell], anova::Scores(scores[cell], 8));
+    }
+    const TwoWayAnova a = ComputeTwoWay(totals, sums);
+    anova::AddSource(table, "Space", a.SSSpace, 1, a.MSSpace, a.MSError);
+    anova::AddSource(table, "Speed", a.SSSpeed, 1, a.MSSpeed, a.MSError);
+    anova::AddSource(table, "Interaction", a.SSInteraction, 1, a.MSInteraction, a.MSError);
+    table.Row().Add("Error").Add("").Add("").Add(double(a.SSError)).Add(28).Add(double(a.MSError)).Add("");
+    anova::AddTotal(table, a.SST, 31);
+    return table;
+}
+
 }  // namespace demos

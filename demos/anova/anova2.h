@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
     CScor2View();
     CScor2Doc* GetDocument() const { return static_cast<CScor2Doc*>(fw::View::GetDocument()); }
     void OnDraw(gfx::Surface& dc) override;
+    // A finished session: every score with its condition, and the analysis of variance.
+    std::optional<fw::DataTable> Data() const override;
 
     // The state of this window's session.
     struct Scor2State : anova::DrillState {

@@ -197,4 +197,26 @@ void CDrillView::OnLButtonDown(unsigned, gfx::Point pt) {
     state_.clicked = 1;
 }
 
+fw::DataTable AnovaTableColumns() {
+    fw::DataTable table;
+    table.columns = {"condition", "trial", "score (points)", "SS (points^2)", "df", "MS (points^2)", "F"};
+    return table;
+}
+
+void AddScores(fw::DataTable& table, const char* condition, Scores scores) {
+    for (size_t i = 0; i < scores.size(); ++i) {
+        table.Row().Add(condition).Add(int(i + 1)).Add(int(scores[i])).Add("").Add("").Add("").Add("");
+    }
+}
+
+void AddSource(fw::DataTable& table, const char* source, float ss, int df, float ms, float msError) {
+    table.Row().Add(source).Add("").Add("").Add(double(ss)).Add(df).Add(double(ms));
+    if (msError == 0.0f) table.Add("");
+    else table.Add(double(ms / msError));
+}
+
+void AddTotal(fw::DataTable& table, float ss, int df) {
+    table.Row().Add("Total").Add("").Add("").Add(double(ss)).Add(df).Add("").Add("");
+}
+
 }  // namespace demos::anova

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fw/data_table.h"
 #include "fw/message.h"
 #include "fw/task.h"
 #include "fw/view.h"
@@ -51,6 +52,14 @@ Squares Square(Scores scores);
 // "%6.2f" of MS / MS error; when the error mean square is 0 the ratio has no value and
 // `zeroText` stands in its place.
 std::string FRatioText(float ms, float msError, const char* zeroText);
+
+// The drills' data: each score with its condition, then the analysis of variance as rows
+// of source, sums of squares, degrees of freedom, mean square and F ratio.
+fw::DataTable AnovaTableColumns();
+void AddScores(fw::DataTable& table, const char* condition, Scores scores);
+// F is left empty when the error mean square is 0 (the ratio has no value).
+void AddSource(fw::DataTable& table, const char* source, float ss, int df, float ms, float msError);
+void AddTotal(fw::DataTable& table, float ss, int df);
 
 // Fills the view black, as far as the clip lets it, with a flood fill up to a colour
 // nothing draws. The fill starts at (100, 100), moved inside when the clip or the page is

@@ -205,17 +205,15 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
     dc.TextOut((W - 1) - 2 * m, H - 1 - h, fw::Format("%.0f", 5.0));
     // 6. The points.
     dc.SetTextColor(kBlack);
-    float S = 0.0f;
     for (int i = 0; i < CCorrDoc::kPoints; ++i) {
         const float x = doc->m_x[i], y = doc->m_y[i];
-        S += y * x;
         if (Outside(x) || Outside(y)) continue;
         const int px = L.MapX(plotX(x) - 1), py = L.MapY(plotY(y) - 1);
         const char marker = doc->m_nMarkerMode != 0 ? doc->m_label[i] : 'o';
         dc.TextOut(px, py - h / 2, std::string(1, marker));
     }
     // 7. Correlation and slope.
-    const float r = float(S / (double(doc->m_sdX * doc->m_sdY) * 26.0));
+    const float r = Correlation(*doc);
     const float b = (doc->m_sdY / doc->m_sdX) * r;
     // 8. The line's ends, and the line.
     double ax, ay, bx, by;
@@ -230,6 +228,23 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
     // 9. The correlation.
     dc.SetTextColor(scatter::kFigureGreen);
     dc.TextOut((W - 1) / 2 - 3 * m, 3 * h / 4, fw::Format("r = %.2f", r));
+}
+
+std::optional<fw::DataTable> CCorrView::Data() const {
+    const CCorrDoc& doc = *GetDocument();
+    fw::DataTable table;
+    table.columns = {"point", "x", "y"};
+    for (int i = 0; i < CCorrDoc::kPoints; ++i) {
+        table.Row().Add(std::string(1, doc.m_label[i])).Add(double(doc.m_x[i])).Add(double(doc.m_y[i]));
+    }
+    table.Row().Add("correlation r").Add(double(Correlation(doc))).Add("");
+    return table;
+}
+
+float Correlation(const CCorrDoc& doc) {
+    float S = 0.0f;
+    for (int i = 0; i < CCorrDoc::kPoints; ++i) S += doc.m_y[i] * doc.m_x[i];
+    return float(S / (double(doc.m_sdX * doc.m_sdY) * 26.0));
 }
 
 }  // namespace demos

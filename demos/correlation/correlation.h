@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "fw/dialog.h"
 #include "fw/document.h"
@@ -32,6 +33,9 @@ public:
 // Performs doc.m_nPendingPairs interchanges of y values (and their letters).
 void Interchange(CCorrDoc& doc);
 
+// r of the pairs as they stand (both sets are centred), in single precision.
+float Correlation(const CCorrDoc& doc);
+
 // One set of 26 centred, sorted values within -5 to 5; returns its standard deviation.
 float GenerateSet(float (&v)[CCorrDoc::kPoints]);
 
@@ -50,6 +54,8 @@ public:
     void OnDraw(gfx::Surface& dc) override;
     void OnRButtonDown(unsigned flags, gfx::Point pt) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    // The 26 pairs as they stand, then r.
+    std::optional<fw::DataTable> Data() const override;
 
 private:
     // Resets a non-zero m_nPendingPairs and repaints, after a click or key.

@@ -302,6 +302,7 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
         const double b = Bx - Ax < 0.01 ? kSteepSlope : (By - Ay) / (Bx - Ax);
         const BaseFigures f = DrawBasePlot(p);
         DrawLine(p, Ax, Ay, b, f.Syx);
+        studentLine_ = Line{Ax, Ay, b};
     } else {
         // 10. The fitted line and the list of points.
         const BaseFigures f = DrawBasePlot(p);
@@ -319,6 +320,42 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
             g.bRepaintAgain = 0;
         }
     }
+}
+
+std::optional<fw::DataTable> CRegrView::Data() const {
+    const CRegrDoc& doc = *GetDocument();
+    // The least-squares line as the answer draws it.
+    double S = 0.0;
+    for (int i = 0; i < CRegrDoc::kPoints; ++i) S += doc.m_y[i] * doc.m_x[i];
+    const double r = S / (doc.m_sdX * doc.m_sdY * 5.0);
+    const Line best{0.0, doc.m_meanY, (doc.m_sdY / doc.m_sdX) * r};
+    auto fitted = [](const Line& l, double x) { return (x - l.x) * l.slope + l.y; };
+    fw::DataTable table;
+    table.columns = {"point", "x", "y", "student's fitted y", "student's deviation (y - fitted)",
+                     "least-squares fitted y", "least-squares deviation (y - fitted)"};
+    double studentSum = 0.0, bestSum = 0.0;
+    for (int k : kListOrder) {
+        const double x = doc.m_x[k], y = doc.m_y[k];
+        table.Row().Add(std::string(1, doc.m_label[k])).Add(x).Add(y);
+        if (studentLine_) {
+            const double d = y - fitted(*studentLine_, x);
+            studentSum += d * d;
+            table.Add(fitted(*studentLine_, x)).Add(d);
+        } else {
+            table.Add("").Add("");
+        }
+        const double d = y - fitted(best, x);
+        bestSum += d * d;
+        table.Add(fitted(best, x)).Add(d);
+    }
+    // Before the student's first line its columns stay empty.
+    auto studentCell = [&](double v) { return studentLine_ ? fw::NumberText(v) : std::string(); };
+    table.Row().Add("sum of squared deviations").Add("").Add("").Add("").Add(studentCell(studentSum)).Add("").Add(bestSum);
+    table.Row().Add("slope").Add("").Add("").Add(studentCell(studentLine_ ? studentLine_->slope : 0.0)).Add("")
+        .Add(best.slope).Add("");
+    table.Row().Add("intercept").Add("").Add("").Add(studentCell(studentLine_ ? fitted(*studentLine_, 0.0) : 0.0))
+        .Add("").Add(fitted(best, 0.0)).Add("");
+    return table;
 }
 
 }  // namespace demos

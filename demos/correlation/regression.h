@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "fw/document.h"
 #include "fw/view.h"
@@ -34,6 +35,16 @@ public:
     void OnLButtonDown(unsigned flags, gfx::Point pt) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     bool OnHelp() override;
+    // The five points with the student's line and the least-squares line: fitted values,
+    // deviations and the sums of squared deviations.
+    std::optional<fw::DataTable> Data() const override;
+
+private:
+    // The student's last line: through (x, y) with this slope.
+    struct Line {
+        double x = 0.0, y = 0.0, slope = 0.0;
+    };
+    std::optional<Line> studentLine_;
 };
 
 }  // namespace demos

@@ -61,7 +61,7 @@ std::string CCentView::ClosingText(const core::SampleStatistic& s) {
 
 std::string CCentView::LongText(const core::SampleStatistic& s) { return fw::Format("mean = %5.2f", s.mean); }
 
-void CCentView::Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float count, int HL, int HR) {
+std::vector<core::OverlayCurve> CCentView::OverlayCurves(const core::SamplingAxes&, float count, int, int) {
     const float mu = CentDoc().m_fPopMean, s = CentDoc().m_fSdMean;
     const double twoVarN = CentDoc().m_dTwoVarN;
     const double sqrt2pi = std::sqrt(6.283185307179586);
@@ -70,7 +70,7 @@ void CCentView::Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float 
         const double d = double(x) - double(mu);
         return float(std::exp(-d * d / twoVarN) / (sqrt2pi * double(s)));
     };
-    PlotExpectedCounts(dc, core::kOverlayLight, axes, count, phi, HL, HR);
+    return {{"normal", core::kOverlayLight, count, phi}};
 }
 
 }  // namespace demos

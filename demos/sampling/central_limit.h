@@ -28,7 +28,8 @@ protected:
     core::SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
     std::string ClosingText(const core::SampleStatistic& s) override;
     std::string LongText(const core::SampleStatistic& s) override;
-    void Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float count, int HL, int HR) override;
+    std::vector<core::OverlayCurve> OverlayCurves(const core::SamplingAxes& axes, float count, int HL, int HR) override;
+    const char* StatisticName() const override { return "sample mean"; }
 
 private:
     CCentDoc& CentDoc() const { return static_cast<CCentDoc&>(Doc()); }

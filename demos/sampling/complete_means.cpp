@@ -317,6 +317,42 @@ void CAllView::FinishDistribution(gfx::Surface& dc) {
     doc.m_bDone = 1;
 }
 
+std::optional<fw::DataTable> CAllView::Data() const {
+    const CAllDoc& doc = *GetDocument();
+    if (!doc.m_bDone || !doc.m_pBins || doc.m_fCount == core::ABORT_VALUE) return std::nullopt;
+    const int n = std::clamp<int>(doc.m_nSampleSize, 1, kMaxSampleSize);
+    const int N = std::clamp<int>(doc.m_nPopSize, 2, 5);
+    // ways[s]: the ordered samples of n values from 1..N whose sum is n + s.
+    std::vector<double> ways(1, 1.0);
+    for (int i = 0; i < n; ++i) {
+        std::vector<double> next(ways.size() + size_t(N - 1), 0.0);
+        for (size_t s = 0; s < ways.size(); ++s) {
+            for (int v = 0; v < N; ++v) next[s + size_t(v)] += ways[s];
+        }
+        ways = std::move(next);
+    }
+    const double all = std::pow(double(N), double(n));
+    // Each column counted the means nearest its centre; the means lie 1/n apart, and the
+    // histogram has at least one column for each of them.
+    std::vector<double> counts(ways.size(), 0.0);
+    const std::vector<core::HistBin>& bins = *doc.m_pBins;
+    if (bins.size() >= 2) {
+        const float binW = float(N - 1) / float(bins.size() - 1);
+        for (size_t i = 0; i < bins.size(); ++i) {
+            if (bins[i].count == 0.0f) continue;
+            const double centre = 1.0 + double(i) * double(binW);
+            const long s = std::lround((centre - 1.0) * n);
+            if (s >= 0 && size_t(s) < counts.size()) counts[size_t(s)] += double(bins[i].count);
+        }
+    }
+    fw::DataTable table;
+    table.columns = {"mean", "count (samples)", "probability"};
+    for (size_t s = 0; s < ways.size(); ++s) {
+        table.Row().Add(double(long(s) + n) / double(n)).Add(counts[s]).Add(ways[s] / all);
+    }
+    return table;
+}
+
 // The stored columns, moved to where the plot lies now: its size depends on the font,
 // which the window size selects.
 void CAllView::RedrawStoredBins(gfx::Surface& dc, const CAllDoc& doc) {

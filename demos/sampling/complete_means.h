@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "core/plot_view.h"
 #include "resources/ids.h"
@@ -47,6 +48,8 @@ public:
     bool OnHelp() override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
+    // Each possible mean with its count and its exact probability.
+    std::optional<fw::DataTable> Data() const override;
 
 private:
     static constexpr int kMaxSampleSize = 5;

@@ -68,19 +68,18 @@ std::string CStutView::LongText(const core::SampleStatistic& s) {
     return fw::Format("          t score = %5.2f", s.value);
 }
 
-void CStutView::Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float count, int HL, int HR) {
+std::vector<core::OverlayCurve> CStutView::OverlayCurves(const core::SamplingAxes&, float count, int HL, int HR) {
     const double sqrt2pi = std::sqrt(2.0 * 3.141592653589793);
     // 1. The standard normal.
-    PlotExpectedCounts(
-        dc, core::kOverlayLight, axes, count,
-        [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }, HL, HR);
+    core::OverlayCurve normal{"standard normal", core::kOverlayLight, count,
+                              [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }};
     // 2. Student's t, scaled so that its area over [-5, 5] is the number counted.
     const double df = df_, e = e_;
     auto g = [df, e](float x) { return float(std::pow(1.0 + double(x) * double(x) / df, e)); };
     const int m = std::min(HR - HL, int(core::MainFrame().m_nRefWidth) - 1);
     const float hw = (10.0f / float(m)) * 0.5f;
     const float scaled = count * 0.5f / core::Integrate(0.0f, 5.0f, 0.2f * hw, g);
-    PlotExpectedCounts(dc, gfx::RGB(192, 0, 0), axes, scaled, g, HL, HR);
+    return {std::move(normal), {"t", gfx::RGB(192, 0, 0), scaled, g}};
 }
 
 }  // namespace demos

@@ -26,7 +26,8 @@ protected:
     core::SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
     std::string ClosingText(const core::SampleStatistic& s) override;
     std::string LongText(const core::SampleStatistic& s) override;
-    void Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float count, int HL, int HR) override;
+    std::vector<core::OverlayCurve> OverlayCurves(const core::SamplingAxes& axes, float count, int HL, int HR) override;
+    const char* StatisticName() const override { return "t score"; }
 
 private:
     CStutDoc& StutDoc() const { return static_cast<CStutDoc&>(Doc()); }

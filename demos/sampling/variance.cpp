@@ -90,14 +90,15 @@ std::string CVariView::LongText(const core::SampleStatistic& s) {
     return fw::Format("       variance = %5.2f", s.value);
 }
 
-void CVariView::Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float count, int HL, int HR) {
+std::vector<core::OverlayCurve> CVariView::OverlayCurves(const core::SamplingAxes& axes, float count, int HL,
+                                                         int HR) {
     const double e = e_, q = q_;
     auto f = [e, q](float x) { return ChiSquareCurve(x, e, q); };
     const int m = std::min(HR - HL, int(core::MainFrame().m_nRefWidth) - 1);
     const float hw = (axes.xmax / float(m)) * 0.5f;
     // The curve's area over [0, 4 sigma^2] is the number counted.
     const float scaled = count / core::Integrate(0.0f, axes.xmax, 0.2f * hw, f);
-    PlotExpectedCounts(dc, core::kOverlayLight, axes, scaled, f, HL, HR);
+    return {{"chi-square", core::kOverlayLight, scaled, f}};
 }
 
 }  // namespace demos

@@ -78,11 +78,10 @@ void CZentView::CorrectCount(gfx::Surface& dc, const core::SamplingAxes&, int32_
     }
 }
 
-void CZentView::Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float count, int HL, int HR) {
+std::vector<core::OverlayCurve> CZentView::OverlayCurves(const core::SamplingAxes&, float count, int, int) {
     const double sqrt2pi = std::sqrt(6.283185307179586);
-    PlotExpectedCounts(
-        dc, core::kOverlayLight, axes, count,
-        [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }, HL, HR);
+    return {{"standard normal", core::kOverlayLight, count,
+             [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }}};
 }
 
 }  // namespace demos

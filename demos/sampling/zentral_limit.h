@@ -27,7 +27,8 @@ protected:
     std::string ClosingText(const core::SampleStatistic& s) override;
     std::string LongText(const core::SampleStatistic& s) override;
     void CorrectCount(gfx::Surface& dc, const core::SamplingAxes& axes, int32_t a, const gfx::Rect& plot) override;
-    void Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float count, int HL, int HR) override;
+    std::vector<core::OverlayCurve> OverlayCurves(const core::SamplingAxes& axes, float count, int HL, int HR) override;
+    const char* StatisticName() const override { return "z score"; }
 
 private:
     CZentDoc& ZentDoc() const { return static_cast<CZentDoc&>(Doc()); }

@@ -240,4 +240,10 @@ fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty,
     co_return RunEnd::Finished;
 }
 
+std::optional<fw::DataTable> CQuinView::Data() const {
+    const CQuinDoc& doc = *GetDocument();
+    if (!doc.m_bDone) return std::nullopt;
+    return BinomialTable(doc.m_nCounts, double(doc.m_fProbLeft), 1 << kRows);
+}
+
 }  // namespace demos

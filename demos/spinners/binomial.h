@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "fw/dialog.h"
 #include "demos/spinners/pegboard.h"
@@ -41,6 +42,8 @@ public:
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
+    // The bins of a finished board: counts and the binomial expectation.
+    std::optional<fw::DataTable> Data() const override;
 
     // The frame delay of the run, in ms.
     int16_t FrameDelay() const { return quin_.delay; }

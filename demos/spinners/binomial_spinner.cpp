@@ -266,4 +266,10 @@ fw::Task<CSkinView::RunEnd> CSkinView::Animate(gfx::Surface& dc, int hx, int ty,
     co_return RunEnd::Finished;
 }
 
+std::optional<fw::DataTable> CSkinView::Data() const {
+    const CSkinDoc& doc = *GetDocument();
+    if (!doc.m_bDone) return std::nullopt;
+    return BinomialTable(doc.m_nCounts, doc.m_nProbChoice == 1 ? 0.75 : 0.5, kBalls);
+}
+
 }  // namespace demos

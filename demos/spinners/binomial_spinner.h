@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "demos/spinners/pegboard.h"
 #include "demos/spinners/spinner_view.h"
@@ -43,6 +44,8 @@ public:
     bool OnHelp() override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
+    // The bins of a finished board: counts and the binomial expectation.
+    std::optional<fw::DataTable> Data() const override;
 
 private:
     // The run state of this window.

@@ -72,6 +72,7 @@ bool CSlimDoc::OnNewDocument() {
     m_bParamsSet = 0;
     m_bStopped = 0;
     m_pBins.reset();
+    m_samples.clear();
     return true;
 }
 
@@ -230,6 +231,7 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     const int nx = page.cx, ny = page.cy;
     dc.SelectPen(frame.m_penBlue);
     if (run) {
+        doc->m_samples.clear();
         core::HistBins bins =
             co_await AnimateMeans(dc, nx, ny, st.lower, st.upper, 0.0f, 20.0f, doc->m_lSamples, &doc->m_fCount);
         if (!bins) {
@@ -290,6 +292,7 @@ fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
             co_return core::ABORT_VALUE;
         }
         k[i] = s;
+        S.values[size_t(i)] = kSlimValues[s];
         sum = int16_t(sum + kSlimValues[s]);
         dc.TextOut(x, S.row[i], label(s));
     }
@@ -366,6 +369,7 @@ fw::Task<core::HistBins> CSlimView::AnimateMeans(gfx::Surface& dc, int nx, int n
         const float q = bin.count;
         if (q > yhi) break;
         ++counted;
+        GetDocument()->m_samples.push_back(S.values);
         const int t = base - int((q - ylo) / dy) * rh;
         if (t < bin.top) {
             for (int d = -2; d <= 2; ++d) {
@@ -396,6 +400,21 @@ void CSlimView::RedrawMeans(gfx::Surface& dc, const std::vector<core::HistBin>& 
             dc.LineTo(X + d, Y + 1);
         }
     }
+}
+
+std::optional<fw::DataTable> CSlimView::Data() const {
+    const CSlimDoc& doc = *GetDocument();
+    if (!doc.m_bDone && !doc.m_bStopped) return std::nullopt;
+    fw::DataTable table;
+    table.columns = {"sample", "spin 1", "spin 2", "spin 3", "spin 4", "mean"};
+    for (size_t i = 0; i < doc.m_samples.size(); ++i) {
+        const auto& v = doc.m_samples[i];
+        table.Row().Add(int(i + 1));
+        for (int16_t x : v) table.Add(int(x));
+        // As the run computes it, in single precision.
+        table.Add(double(float(v[0] + v[1] + v[2] + v[3]) / 4.0f));
+    }
+    return table;
 }
 
 }  // namespace demos

@@ -1,5 +1,8 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "core/plot_view.h"
 #include "demos/spinners/spinner_view.h"
@@ -26,6 +29,8 @@ public:
     int32_t m_lSamples = 5;    // 1 to 20
     float m_fCount = 0.0f;
     core::HistBins m_pBins;
+    // The values of the four spins of each sample counted, in the order taken.
+    std::vector<std::array<int16_t, 4>> m_samples;
 };
 
 class CSlimDlg : public fw::Dialog {
@@ -45,10 +50,13 @@ public:
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
+    // Each sample counted: its four values and its mean.
+    std::optional<fw::DataTable> Data() const override;
 
 private:
     // The run state of this window.
     struct RunState {
+        std::array<int16_t, 4> values{};   // of the last sample taken
         int16_t cw = 0, ch = 0;   // character cell of the 12-point font
         // Geometry.
         int W1 = 0, H1 = 0, R = 0;

@@ -1,6 +1,7 @@
 #include "demos/spinners/pegboard.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "fw/format.h"
@@ -92,5 +93,18 @@ void DrawEntryMark(gfx::Surface& dc, int hx, int ty, gfx::Color colour) {
 }
 
 void DrawCount(gfx::Surface& dc, int x, int y, int16_t count) { dc.TextOut(x, y, fw::Format("%*hd", 2, count)); }
+
+fw::DataTable BinomialTable(std::span<const int16_t> counts, double probLeft, int balls) {
+    const int rows = int(counts.size()) - 1;
+    fw::DataTable table;
+    table.columns = {"bin (moves right)", "count (balls)", "expected count (balls)"};
+    double choose = 1.0;   // rows over k
+    for (int k = 0; k <= rows; ++k) {
+        const double p = choose * std::pow(1.0 - probLeft, k) * std::pow(probLeft, rows - k);
+        table.Row().Add(k).Add(int(counts[size_t(k)])).Add(double(balls) * p);
+        choose = choose * double(rows - k) / double(k + 1);
+    }
+    return table;
+}
 
 }  // namespace demos

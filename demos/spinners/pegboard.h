@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <span>
 
+#include "fw/data_table.h"
 #include "gfx/color.h"
 #include "gfx/geometry.h"
 #include "gfx/surface.h"
@@ -51,6 +53,11 @@ struct Ball {
 void DrawBall(gfx::Surface& dc, int x, int y, gfx::Color colour);
 // The four pixels where balls enter, at the top of the neck.
 void DrawEntryMark(gfx::Surface& dc, int hx, int ty, gfx::Color colour);
+// Each bin of a board of `rows` rows, numbered by the moves to the right that land in it,
+// with its count and the binomial expectation for `balls` balls going left with
+// probability `probLeft` at each peg.
+fw::DataTable BinomialTable(std::span<const int16_t> counts, double probLeft, int balls);
+
 // A bin's count as "%*hd" with width 2, top-left at (x, y), in the surface's text colour.
 void DrawCount(gfx::Surface& dc, int x, int y, int16_t count);
 

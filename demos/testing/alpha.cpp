@@ -186,4 +186,21 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     dc.TextOut(labelX, (B + T) / 2, fw::Format("%s = %1.2f", dist.symbol, cv));
 }
 
+std::optional<fw::DataTable> CAlphView::Data() const {
+    const CAlphDoc& doc = *GetDocument();
+    if (!doc.m_bParamsSet) return std::nullopt;
+    const int distribution = (doc.m_nDistribution >= 0 && doc.m_nDistribution <= 2) ? doc.m_nDistribution : 0;
+    const Distribution& dist = kDistributions[distribution];
+    const bool chiSquare = distribution == kChiSquare;
+    const bool twoTailed = doc.m_nTails == 1 && !chiSquare;
+    const float cv = twoTailed ? dist.twoTailed : dist.oneTailed;
+    const float xmin = dist.centre - 6.0f, xmax = dist.centre + 6.0f;
+    // The frame DrawFigure plots into.
+    const int PW = core::MainFrame().m_nRefWidth - 60;
+    std::vector<DataRegion> regions;
+    if (twoTailed) regions.push_back({"left tail", xmin, -cv, dist.f});
+    regions.push_back({twoTailed ? "right tail" : "shaded region", cv, xmax, dist.f});
+    return DensityTable(xmin, xmax, PW, {{std::string("density, ") + dist.name, dist.f}}, regions);
+}
+
 }  // namespace demos

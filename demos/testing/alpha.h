@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "demos/testing/figure_view.h"
 #include "fw/dialog.h"
@@ -32,6 +33,9 @@ public:
 class CAlphView : public CFigureView {
 public:
     CAlphDoc* GetDocument() const { return static_cast<CAlphDoc*>(fw::View::GetDocument()); }
+
+    // The curve and the shaded region's bounds and area, once the figure is drawn.
+    std::optional<fw::DataTable> Data() const override;
 
 protected:
     fw::Task<bool> AskParameters() override;

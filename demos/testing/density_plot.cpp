@@ -44,4 +44,37 @@ int16_t DensityPlot::PlotDensity() {
     return int16_t(lastY);
 }
 
+fw::DataTable DensityTable(float xmin, float xmax, int PW, const std::vector<DataCurve>& curves,
+                           const std::vector<DataRegion>& regions) {
+    fw::DataTable table;
+    table.columns = {"x"};
+    for (const DataCurve& c : curves) table.columns.push_back(c.name);
+    if (PW > 0) {
+        // The x values as PlotDensity steps through them.
+        const int nx = std::min(1024 - 1, PW);
+        const float dx = (xmax - xmin) / float(nx);
+        float x = xmin;
+        for (int i = 0; i <= nx; ++i) {
+            table.Row().Add(double(x));
+            for (const DataCurve& c : curves) table.Add(double(c.f(x)));
+            x = x + dx;
+        }
+    }
+    for (const DataRegion& r : regions) {
+        // Simpson's rule on 2000 panels.
+        const int n = 2000;
+        const double h = (double(r.upper) - double(r.lower)) / n;
+        double sum = double(r.f(r.lower)) + double(r.f(r.upper));
+        for (int i = 1; i < n; ++i) sum += (i % 2 ? 4.0 : 2.0) * double(r.f(float(double(r.lower) + i * h)));
+        auto row = [&](const std::string& what, double v) {
+            table.Row().Add(r.name + ", " + what).Add(v);
+            for (size_t k = 1; k < curves.size(); ++k) table.Add("");
+        };
+        row("lower bound", double(r.lower));
+        row("upper bound", double(r.upper));
+        row("area", sum * h / 3.0);
+    }
+    return table;
+}
+
 }  // namespace demos

@@ -1,6 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "fw/data_table.h"
 #include "gfx/color.h"
 #include "gfx/surface.h"
 
@@ -29,6 +33,20 @@ struct DensityPlot {
     // the last point drawn.
     int16_t PlotDensity();
 };
+
+// The data of a figure: each curve at the x values PlotDensity samples over a frame PW
+// wide, then each shaded region's bounds and area (integrated in double precision).
+struct DataCurve {
+    std::string name;   // "density under H0"
+    std::function<float(float)> f;
+};
+struct DataRegion {
+    std::string name;   // "right tail"
+    float lower, upper;
+    std::function<float(float)> f;
+};
+fw::DataTable DensityTable(float xmin, float xmax, int PW, const std::vector<DataCurve>& curves,
+                           const std::vector<DataRegion>& regions);
 
 // round(v): add 0.5 and truncate toward zero.
 inline int RoundHalfUp(double v) { return int(v + 0.5); }

@@ -166,4 +166,33 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     dc.TextOut(labelX, y0 + 60, fw::Format("crit. value = %1.2f", cv));
 }
 
+std::optional<fw::DataTable> CBetaView::Data() const {
+    const CBetaDoc& doc = *GetDocument();
+    if (!doc.m_bParamsSet) return std::nullopt;
+    // The figure's quantities for this window, not the shared ones of the last figure drawn.
+    const float se = float(1.0 / std::sqrt(double(doc.m_fSampleSize)));
+    const float twoVar = 2.0f * se * se;
+    const float s = float(std::sqrt(2.0 * std::numbers::pi) * double(se));
+    auto density = [twoVar, s](double mean) {
+        return [twoVar, s, mean](float x) {
+            const double d = double(x) - mean;
+            return float(std::exp(-(d * d) / double(twoVar)) / double(s));
+        };
+    };
+    const float cv = 1.645f * se;
+    const float spacing = 3.0f * se;
+    float xmax = 0.0f, xmin = 0.0f;
+    for (int j = 1; j <= 3; ++j) {
+        xmax = xmax + spacing;
+        xmin = xmin - spacing;
+    }
+    const int PW = core::MainFrame().m_nRefWidth - 60;
+    return DensityTable(xmin, xmax, PW,
+                        {{"density, mean 0", density(0.0)},
+                         {"density, mean +1", density(1.0)},
+                         {"density, mean -1", density(-1.0)}},
+                        {{"power against mean +1 (x above critical value)", cv, xmax, density(1.0)},
+                         {"power against mean -1 (x below minus critical value)", xmin, -cv, density(-1.0)}});
+}
+
 }  // namespace demos

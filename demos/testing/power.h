@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "demos/testing/figure_view.h"
 #include "fw/dialog.h"
@@ -28,6 +29,9 @@ public:
 class CBetaView : public CFigureView {
 public:
     CBetaDoc* GetDocument() const { return static_cast<CBetaDoc*>(fw::View::GetDocument()); }
+
+    // The curve and the shaded region's bounds and area, once the figure is drawn.
+    std::optional<fw::DataTable> Data() const override;
 
 protected:
     fw::Task<bool> AskParameters() override;

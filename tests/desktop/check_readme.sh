@@ -19,7 +19,7 @@ while IFS= read -r line; do
     "$render" "$@" > /dev/null 2> errors || fail "'$line' exited with $?: $(cat errors)"
     while [ $# -gt 1 ]; do
         case "$1" in
-            -o | --movie) [ -s "$2" ] || fail "'$line' wrote no $2" ;;
+            -o | --movie | --csv) [ -s "$2" ] || fail "'$line' wrote no $2" ;;
         esac
         shift
     done

@@ -1,6 +1,8 @@
 // The desktop program in real windows on the offscreen platform: start-up, the "New" list,
 // menus, accelerators, files, dialogs, help and runs.
 #include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -12,7 +14,11 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QPrintPreviewWidget>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -36,6 +42,7 @@
 #include "app/shell_dialogs.h"
 #include "backends/qt/help_viewer.h"
 #include "backends/qt/main_window.h"
+#include "backends/qt/qt_images.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/view_widget.h"
 #include "core/frame_resources.h"
@@ -456,7 +463,10 @@ private slots:
         const QStringList view = {"&Toolbar", "&Status Bar"};
         const QStringList help = {"&Index", "&Using Help", "-", "&About Kivo..."};
         const Menu mainMenu = {{"&Demo", {"&New\tCtrl+N", "-", "E&xit"}}, {"&View", view}, {"&Help", help}};
-        const Menu alphaMenu = {{"&Demo", {"&New\tCtrl+N", "&Start Demo", "&Close", "E&xit"}},
+        const Menu alphaMenu = {{"&Demo",
+                                 {"&New\tCtrl+N", "&Start Demo", "-", "&Copy\tCtrl+C", "Save &Picture As...",
+                                  "&Export Data...", "&Print...\tCtrl+P", "Print Pre&view...", "-", "&Close",
+                                  "E&xit"}},
                                 {"&View", view},
                                 {"&Window", {"&Cascade", "&Tile"}},
                                 {"&Help", help}};
@@ -484,15 +494,26 @@ private slots:
         QAction* start = find("&Demo", "&Start Demo");
         QVERIFY(start && start->isEnabled());
         QCOMPARE(start->statusTip(), QString("Start the demonstration!"));
+        // Before the run there is a picture to save but no data to copy or export.
+        QVERIFY(!find("&Demo", "&Copy\tCtrl+C")->isEnabled());
+        QVERIFY(!find("&Demo", "&Export Data...")->isEnabled());
+        QVERIFY(find("&Demo", "Save &Picture As...")->isEnabled());
         d.Then(AcceptParameters());
         start->trigger();
         s.PumpIdle();
         QVERIFY(!find("&Demo", "&Start Demo")->isEnabled());
+        QVERIFY(find("&Demo", "&Copy\tCtrl+C")->isEnabled());
+        QVERIFY(find("&Demo", "&Export Data...")->isEnabled());
 
         // The prompts of the status bar, by command.
         const QList<QPair<QString, QString>> prompts = {
             {"&Demo|&New\tCtrl+N", "Create a new document"},
             {"&Demo|&Close", "Close the active document"},
+            {"&Demo|&Copy\tCtrl+C", "Copy the picture and the data of the active demonstration to the clipboard"},
+            {"&Demo|Save &Picture As...", "Save the active demonstration's picture as a PNG file"},
+            {"&Demo|&Export Data...", "Save the active demonstration's data as a CSV file for a spreadsheet"},
+            {"&Demo|&Print...\tCtrl+P", "Print the active demonstration's picture"},
+            {"&Demo|Print Pre&view...", "Show the printed page of the active demonstration"},
             {"&Demo|E&xit", "Quit the application; prompts to save documents"},
             {"&View|&Toolbar", "Show or hide the toolbar"},
             {"&View|&Status Bar", "Show or hide the status bar"},
@@ -762,14 +783,13 @@ private slots:
         const struct {
             Qt::Key key;
             Qt::KeyboardModifiers mods;
-        } keys[] = {{Qt::Key_P, Qt::ControlModifier},      {Qt::Key_Z, Qt::ControlModifier},
-                    {Qt::Key_X, Qt::ControlModifier},      {Qt::Key_C, Qt::ControlModifier},
+        } keys[] = {{Qt::Key_Z, Qt::ControlModifier},      {Qt::Key_X, Qt::ControlModifier},
                     {Qt::Key_V, Qt::ControlModifier},      {Qt::Key_Backspace, Qt::AltModifier},
-                    {Qt::Key_Delete, Qt::ShiftModifier},   {Qt::Key_Insert, Qt::ControlModifier},
-                    {Qt::Key_Insert, Qt::ShiftModifier},   {Qt::Key_F6, Qt::NoModifier},
-                    {Qt::Key_F6, Qt::ShiftModifier},       {Qt::Key_BracketLeft, Qt::NoModifier},
-                    {Qt::Key_Semicolon, Qt::NoModifier},   {Qt::Key_Menu, Qt::NoModifier},
-                    {Qt::Key_F13, Qt::NoModifier}};
+                    {Qt::Key_Delete, Qt::ShiftModifier},   {Qt::Key_Insert, Qt::ShiftModifier},
+                    {Qt::Key_F6, Qt::NoModifier},          {Qt::Key_F6, Qt::ShiftModifier},
+                    {Qt::Key_BracketLeft, Qt::NoModifier}, {Qt::Key_Semicolon, Qt::NoModifier},
+                    {Qt::Key_Menu, Qt::NoModifier},        {Qt::Key_F13, Qt::NoModifier}};
+        // (Ctrl+P prints and Ctrl+C, Ctrl+Insert copy: tested with those commands.)
         for (const auto& k : keys) {
             QTest::keyClick(s.ActiveView(), k.key, k.mods);
             s.PumpIdle();
@@ -1012,6 +1032,231 @@ private slots:
         else QCOMPARE(written, std::string());
         if (kind == "folder") QDir().rmdir(ini);
         else QFile::remove(ini);
+    }
+
+    // --- Copy, Save Picture As, Export Data ------------------------------------------------
+
+    // The view's picture as the clipboard holds an image.
+    static bool SameAsView(const QImage& image, const fw::View& view) {
+        const gfx::Bitmap& bm = view.Bitmap();
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        if (rgb.width() != bm.Width() || rgb.height() != bm.Height()) return false;
+        for (int y = 0; y < bm.Height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            for (int x = 0; x < bm.Width(); ++x) {
+                if ((line[x] & 0xFFFFFF) != (bm.Row(y)[x] & 0xFFFFFF)) return false;
+            }
+        }
+        return true;
+    }
+
+    void copyPutsThePictureAndTheDataOnTheClipboard() {
+        Session s;
+        ModalDriver d;
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        // Power with its dialog cancelled: no run yet, so nothing is copied.
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew("Power Demonstration"));
+        d.Then(PressIn("Cancel"));
+        QVERIFY(s.kivo.InitInstance());
+        s.PumpIdle();
+        clipboard->setText("kept");
+        QTest::keyClick(s.ActiveView(), Qt::Key_C, Qt::ControlModifier);
+        s.PumpIdle();
+        QCOMPARE(clipboard->text(), QString("kept"));
+        QVERIFY(!clipboard->mimeData()->hasImage());
+        // Started and drawn: both shortcuts copy the picture and the table.
+        d.Then(AcceptParameters());
+        s.app.PostCommand(resources::ID_START_DEMO, s.Active()->Id());
+        s.PumpIdle();
+        const fw::View& view = s.Active()->GetView();
+        const std::optional<fw::DataTable> data = view.Data();
+        QVERIFY(data.has_value());
+        for (const Qt::Key key : {Qt::Key_C, Qt::Key_Insert}) {
+            clipboard->setText("kept");
+            QTest::keyClick(s.ActiveView(), key, Qt::ControlModifier);
+            s.PumpIdle();
+            QVERIFY(clipboard->mimeData()->hasImage());
+            QVERIFY(SameAsView(clipboard->image(), view));
+            QCOMPARE(clipboard->text().toStdString(), fw::ToTsv(*data));
+        }
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    void savedPictureAndDataAreWhatTheRenderToolWrites() {
+        const QString picture = files_.filePath("saved.png"), table = files_.filePath("saved.csv");
+        // The window's numbers come from the clock: opened within one second, so the render
+        // tool can be given the same second.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            Session s;
+            ModalDriver d;
+            d.Then(Answer(QMessageBox::Yes));
+            d.Then(ChooseNew("Correlation Demonstration"));
+            const int64_t before = s.platform.CalendarSeconds();
+            QVERIFY(s.kivo.InitInstance());
+            s.PumpIdle();
+            const int64_t time = s.platform.CalendarSeconds();
+            QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+            if (time != before) continue;
+            QVERIFY(s.Active() != nullptr);
+            const fw::View& view = s.Active()->GetView();
+            const gfx::Size client = view.ClientSize(), page = core::MainFrame().Page();
+
+            QString title, proposed;
+            QStringList filters;
+            d.Then(ChooseFile(picture, &title, &filters, &proposed));
+            s.app.PostCommand(resources::ID_SAVE_PICTURE, s.Active()->Id());
+            s.PumpIdle();
+            QCOMPARE(title, QString("File Save As"));
+            QCOMPARE(filters, QStringList{"PNG Pictures (*.png)"});
+            QCOMPARE(proposed, QString("correlation.png"));
+            d.Then(ChooseFile(table, &title, &filters, &proposed));
+            s.app.PostCommand(resources::ID_EXPORT_DATA, s.Active()->Id());
+            s.PumpIdle();
+            QCOMPARE(filters, QStringList{"CSV Files (*.csv)"});
+            QCOMPARE(proposed, QString("correlation.csv"));
+            QCOMPARE(Slurp(table), fw::ToCsv(*view.Data()));
+            // Saved again over it: the usual question first.
+            QString question;
+            d.Then(ChooseFile(picture));
+            d.Then(Answer(QMessageBox::Yes, &question));
+            s.app.PostCommand(resources::ID_SAVE_PICTURE, s.Active()->Id());
+            s.PumpIdle();
+            QCOMPARE(question, QString("saved.png already exists.\nDo you want to replace it?"));
+            QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+
+            const QString rendered = files_.filePath("rendered.png"), renderedCsv = files_.filePath("rendered.csv");
+            auto size = [](gfx::Size z) { return QString("%1x%2").arg(z.cx).arg(z.cy); };
+            QProcess tool;
+            tool.start(KIVO_RENDER, {"correlation", "--page", size(page), "--window", size(client), "--time",
+                                     QString::number(time), "-o", rendered, "--csv", renderedCsv});
+            QVERIFY(tool.waitForFinished(60000));
+            QCOMPARE(tool.exitCode(), 0);
+            QVERIFY(!Slurp(picture).empty());
+            QVERIFY(Slurp(picture) == Slurp(rendered));
+            QVERIFY(Slurp(table) == Slurp(renderedCsv));
+            return;
+        }
+        QFAIL("the clock never stood still for one second");
+    }
+
+    void printingGivesAPageWithTheHeadingAndThePicture() {
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Power Demonstration");
+        QVERIFY(s.Active() != nullptr);
+        const gfx::Bitmap& bm = s.Active()->GetView().Bitmap();
+        const QImage picture = qtui::ToImage(bm);
+        const int64_t when = 1766000000;
+        const std::vector<std::string> heading = app::PrintHeading(*s.Active(), when);
+        QCOMPARE(heading.size(), size_t(3));
+        QCOMPARE(heading[0], std::string("Power"));
+        QCOMPARE(heading[1], std::string("Settings: m_fSampleSize = 1"));
+        QCOMPARE(QString::fromStdString(heading[2]),
+                 "Printed " + QDateTime::fromSecsSinceEpoch(when).toString("yyyy-MM-dd"));
+
+        // Ctrl+P opens the print dialog, the menu's Print Preview the preview; neither
+        // stops the loop, and cancelling them prints nothing.
+        bool printDialog = false, previewDialog = false;
+        d.Then([&](QWidget* w) {
+            printDialog = qobject_cast<QPrintDialog*>(w) != nullptr;
+            QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+        });
+        QTest::keyClick(s.ActiveView(), Qt::Key_P, Qt::ControlModifier);
+        s.PumpIdle();
+        int pictureGrey = 0, shown = 0;
+        d.Then([&](QWidget* w) {
+            previewDialog = qobject_cast<QPrintPreviewDialog*>(w) != nullptr;
+            // The page as the preview shows it: the picture's grey, not see-through.
+            if (auto* page = w->findChild<QPrintPreviewWidget*>()) {
+                const QImage shot = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                shown = shot.width() * shot.height();
+                for (int y = 0; y < shot.height(); ++y) {
+                    for (int x = 0; x < shot.width(); ++x) {
+                        const QRgb c = shot.pixel(x, y);
+                        pictureGrey += std::abs(qRed(c) - 192) < 6 && std::abs(qGreen(c) - 192) < 6 &&
+                                       std::abs(qBlue(c) - 192) < 6;
+                    }
+                }
+            }
+            QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+        });
+        s.app.PostCommand(fw::ID_FILE_PRINT_PREVIEW, s.Active()->Id());
+        s.PumpIdle();
+        QVERIFY(printDialog);
+        QVERIFY(previewDialog);
+        QVERIFY2(pictureGrey > shown / 10, qPrintable(QString("%1 of %2").arg(pictureGrey).arg(shown)));
+
+        // The print dialog's own way to a PDF: printing to a file.
+        const QString dialogPdf = files_.filePath("dialog.pdf");
+        QString fileField;
+        d.Then([&](QWidget* w) {
+            auto* edit = w->findChild<QLineEdit*>("filename");
+            if (edit == nullptr) return;
+            fileField = edit->objectName();
+            edit->setText(dialogPdf);
+            QMetaObject::invokeMethod(w, "accept", Qt::QueuedConnection);
+        });
+        QTest::keyClick(s.ActiveView(), Qt::Key_P, Qt::ControlModifier);
+        s.PumpIdle();
+        QCOMPARE(fileField, QString("filename"));
+        QVERIFY(QFileInfo(dialogPdf).size() > 0);
+        QVERIFY(Slurp(dialogPdf).rfind("%PDF", 0) == 0);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+
+        // That page rendered back to pixels.
+        const QString pdf = dialogPdf;
+        const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+        QVERIFY2(!pdftoppm.isEmpty(), "pdftoppm (poppler-utils) is needed");
+        QProcess render;
+        render.start(pdftoppm, {"-png", "-r", "100", "-singlefile", pdf, files_.filePath("page")});
+        QVERIFY(render.waitForFinished(60000));
+        QCOMPARE(render.exitCode(), 0);
+        QImage page;
+        QVERIFY(page.load(files_.filePath("page.png")));
+        if (qEnvironmentVariableIsSet("KIVO_KEEP_PAGE")) page.save(qEnvironmentVariable("KIVO_KEEP_PAGE"));
+        page = page.convertToFormat(QImage::Format_RGB32);
+        QVERIFY(page.width() > page.height());
+
+        // The picture: the block of its grey background, its shape kept, centred across.
+        auto grey = [](QRgb c) { return std::abs(qRed(c) - 192) < 8 && std::abs(qGreen(c) - 192) < 8 && std::abs(qBlue(c) - 192) < 8; };
+        // Rows and columns mostly of that grey: the heading's smoothed text has a little.
+        std::vector<int> rows(size_t(page.height())), columns(size_t(page.width()));
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                if (grey(page.pixel(x, y))) ++rows[size_t(y)], ++columns[size_t(x)];
+            }
+        }
+        QRect box;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                if (rows[size_t(y)] > page.width() / 4 && columns[size_t(x)] > page.height() / 4) box |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!box.isEmpty());
+        const double shape = double(picture.width()) / picture.height();
+        QVERIFY2(std::abs(double(box.width()) / box.height() - shape) < 0.02 * shape,
+                 qPrintable(QString("%1x%2").arg(box.width()).arg(box.height())));
+        QVERIFY(std::abs(box.left() - (page.width() - box.right())) < page.width() / 50);
+        QVERIFY(box.width() > page.width() * 3 / 4 || box.height() > page.height() * 3 / 4);
+        // Its pixels where they are, sampled on a grid.
+        int same = 0, samples = 0;
+        for (int gy = 1; gy < 40; ++gy) {
+            for (int gx = 1; gx < 40; ++gx) {
+                const QRgb want = picture.pixel(picture.width() * gx / 40, picture.height() * gy / 40);
+                const QRgb got = page.pixel(box.left() + box.width() * gx / 40, box.top() + box.height() * gy / 40);
+                ++samples;
+                same += std::abs(qRed(want) - qRed(got)) < 24 && std::abs(qGreen(want) - qGreen(got)) < 24 &&
+                        std::abs(qBlue(want) - qBlue(got)) < 24;
+            }
+        }
+        QVERIFY2(same > samples * 9 / 10, qPrintable(QString("%1 of %2").arg(same).arg(samples)));
+        // The heading: dark text above the picture, and nothing but white and text there.
+        int dark = 0;
+        for (int y = 0; y < box.top(); ++y) {
+            for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 96;
+        }
+        QVERIFY(dark > 100);
     }
 
     // --- Dialogs and help ---------------------------------------------------------------

@@ -1,0 +1,13 @@
+#pragma once
+#include <QImage>
+#include <QStringList>
+
+class QPagedPaintDevice;
+
+namespace qtui {
+
+// One page: the heading lines at the top, and under them the picture scaled to the rest of
+// the printable area, its shape kept, centred across. Crisp: no smoothing of its pixels.
+void PaintPicturePage(QPagedPaintDevice& device, const QImage& picture, const QStringList& heading);
+
+}  // namespace qtui
