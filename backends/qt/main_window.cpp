@@ -586,8 +586,12 @@ void MainWindow::PostMainKey(QKeyEvent* event, bool down) {
     if (!fw::App::Exists() || !ToKeyMessage(*event, down, &m)) return;
     // With a demonstration window open, the keyboard belongs to it.
     m.window = ActiveId();
-    if (ViewWidget* v = ViewOf(m.window)) v->setFocus();
-    fw::App::Get().Post(m);
+    if (ViewWidget* v = ViewOf(m.window)) {
+        v->setFocus();
+        v->PostKey(m);
+    } else {
+        fw::App::Get().Post(m);
+    }
     UpdateIndicators();
 }
 

@@ -79,8 +79,7 @@ void ViewWidget::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    m.window = id_;
-    fw::App::Get().Post(m);
+    PostKey(m);
 }
 
 void ViewWidget::keyReleaseEvent(QKeyEvent* event) {
@@ -91,8 +90,22 @@ void ViewWidget::keyReleaseEvent(QKeyEvent* event) {
         QWidget::keyReleaseEvent(event);
         return;
     }
+    PostKey(m);
+}
+
+void ViewWidget::PostKey(const fw::Msg& key) {
+    if (!fw::App::Exists()) return;
+    if (key.type == fw::MsgType::KeyDown) pressed_.insert(key.wParam);
+    else if (pressed_.erase(key.wParam) == 0) return;
+    fw::Msg m = key;
     m.window = id_;
     fw::App::Get().Post(m);
+}
+
+// A key held as the focus goes elsewhere is released there.
+void ViewWidget::focusOutEvent(QFocusEvent* event) {
+    pressed_.clear();
+    QWidget::focusOutEvent(event);
 }
 
 void ViewWidget::PostMouse(fw::MsgType type, QMouseEvent* event) {

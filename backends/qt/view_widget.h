@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 #include <cstdint>
+#include <set>
 
 #include "fw/message.h"
 #include "gfx/geometry.h"
@@ -25,6 +26,10 @@ public:
     void RefreshIfChanged();
     // How many times the bitmap has been copied to the screen.
     int ScreenPaints() const { return screenPaints_; }
+    // Posts a key message to this window's view. A release goes only after a press this
+    // window took: the release of a key that closed a menu, a dialog or a message box
+    // is not the demonstration's.
+    void PostKey(const fw::Msg& key);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,6 +40,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }   // Tab is a key like any other
 
 private:
@@ -44,6 +50,7 @@ private:
     LockKeys& locks_;
     uint64_t shownChange_ = ~uint64_t(0);
     int screenPaints_ = 0;
+    std::set<int> pressed_;   // virtual keys whose press this window took
 };
 
 }  // namespace qtui

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -34,6 +35,8 @@
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/view_widget.h"
 #include "core/frame_resources.h"
+#include "demos/anova/target_game.h"
+#include "demos/spinners/binomial.h"
 #include "fw/run.h"
 
 namespace {
@@ -632,6 +635,80 @@ private slots:
         s.PumpIdle();
         QCOMPARE(d.seen.size(), 4);
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    // Esc pressed to close a menu, a dialog or a message box: its release reaches the
+    // demonstration's window, which never had the press.
+    void aReleaseWhosePressWentElsewhereIsIgnored_data() {
+        QTest::addColumn<QString>("demo");
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("Regression, a menu") << "Regression Demonstration" << "menu";
+        QTest::newRow("Anova2, the practice question") << "Anova2 Demonstration" << "box";
+        QTest::newRow("Binomial, the About box") << "Binomial Demonstration" << "about";
+        QTest::newRow("Binomial, a menu") << "Binomial Demonstration" << "menu";
+    }
+    void aReleaseWhosePressWentElsewhereIsIgnored() {
+        QFETCH(QString, demo);
+        QFETCH(QString, closing);
+        Session s;
+        ModalDriver d;
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew(demo));
+        if (demo.startsWith("Binomial")) d.Then(AcceptParameters());
+        // The practice question is answered below, by Esc.
+        if (demo.startsWith("Anova2")) d.Then(LeaveOpen());
+        QVERIFY(s.kivo.InitInstance());
+        std::vector<gfx::TextRecord> texts;
+        s.PumpUntil([&] { return d.AllUsed() && s.Active() != nullptr; });
+        fw::Frame* frame = s.Active();
+        QVERIFY(frame != nullptr);
+        frame->GetView().SetTextLog(&texts);
+        s.PumpRounds(20);
+        qtui::ViewWidget* view = s.ActiveView();
+        QVERIFY(view != nullptr);
+        // The pegboard at a brisk pace (keypad 1), so that a stop is seen soon.
+        if (demo.startsWith("Binomial")) QTest::keyClick(view, Qt::Key_1, Qt::KeypadModifier);
+        const gfx::Bitmap before = frame->GetView().Bitmap();
+        const size_t textsBefore = texts.size();
+
+        if (closing == "menu") {
+            QMenu* menu = s.window.menuBar()->actions().front()->menu();
+            menu->popup(QPoint(0, 0));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QTest::keyPress(menu, Qt::Key_Escape);
+            QVERIFY(!menu->isVisible());
+        } else {
+            if (closing == "about") {
+                d.Then(LeaveOpen());
+                s.app.PostCommand(fw::ID_APP_ABOUT, frame->Id());
+            }
+            QVERIFY(s.PumpUntil([&] { return QApplication::activeModalWidget() != nullptr && d.AllUsed(); }));
+            QTest::keyPress(QApplication::activeModalWidget(), Qt::Key_Escape);
+            QVERIFY(s.PumpUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+        }
+        QTest::keyRelease(view, Qt::Key_Escape);
+        s.PumpRounds(30);
+
+        QVERIFY(d.unexpected.isEmpty());
+        QVERIFY(s.app.FindFrame(frame->Id()) == frame);
+        if (demo.startsWith("Regression")) {
+            // No answer before the student has placed a line.
+            QVERIFY(frame->GetView().Bitmap() == before);
+            QCOMPARE(texts.size(), textsBefore);
+        } else if (demo.startsWith("Anova2")) {
+            // "No" goes to the data session, which waits for a key with its prompt shown.
+            QVERIFY(frame->GetView().RunInProgress());
+            QVERIFY(texts.size() > textsBefore);
+            QCOMPARE(QString::fromStdString(texts.back().text), QString("Hit any key when ready for DATA SESSION."));
+            QCOMPARE(texts.back().color, demos::anova::kText);
+        } else {
+            // The pegboard goes on.
+            const uint32_t from = s.platform.TickCount();
+            s.PumpUntil([&] { return s.platform.TickCount() - from > 400; }, 1000);
+            QVERIFY(frame->GetView().RunInProgress());
+            QCOMPARE(static_cast<demos::CQuinDoc&>(frame->GetDocument()).m_bStopped, int16_t(0));
+        }
+        frame->GetView().SetTextLog(nullptr);
     }
 
     // --- Files ---------------------------------------------------------------------------
