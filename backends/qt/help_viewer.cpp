@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -91,6 +92,15 @@ void HelpViewer::Open(const QUrl& url) {
     show();
     raise();
     activateWindow();
+}
+
+// Esc closes help, as it closes a dialog.
+void HelpViewer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HelpViewer::ShowContext(unsigned context) { Open(TopicUrl(context)); }

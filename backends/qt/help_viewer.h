@@ -33,6 +33,9 @@ public:
     static bool HasTopic(unsigned context);
     static QUrl TopicUrl(unsigned context);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void Open(const QUrl& url);
     void Follow(const QUrl& url);

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <ctime>
 
@@ -239,6 +240,13 @@ void QtPlatform::Discard(Open& entry) {
 void QtPlatform::ShowHelp(const fw::HelpRequest& request) {
     // A window of its own, so it stays usable while a dialog is open.
     if (!help_) help_ = std::make_unique<HelpViewer>();
+    // Kept above the main window, by the window manager too: help opened as the program
+    // starts would otherwise go under the main window that appears after it.
+    if (window_ != nullptr) {
+        help_->winId();
+        window_->winId();
+        if (help_->windowHandle() != nullptr) help_->windowHandle()->setTransientParent(window_->windowHandle());
+    }
     switch (request.kind) {
         case fw::HelpRequest::Kind::Context: help_->ShowContext(request.context); break;
         case fw::HelpRequest::Kind::Index: help_->ShowIndex(); break;

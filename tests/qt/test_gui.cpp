@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -337,6 +338,12 @@ private slots:
         } else {
             QVERIFY(s.platform.Help() != nullptr && s.platform.Help()->isVisible());
             QCOMPARE(s.platform.Help()->CurrentContext(), 0x20087u);
+            // In front of the main window, which appeared after it; Esc closes it.
+            QVERIFY(s.platform.Help()->windowHandle() != nullptr);
+            QCOMPARE(s.platform.Help()->windowHandle()->transientParent(), s.window.windowHandle());
+            QTest::keyClick(s.platform.Help()->focusWidget() ? s.platform.Help()->focusWidget() : s.platform.Help(),
+                            Qt::Key_Escape);
+            QVERIFY(!s.platform.Help()->isVisible());
         }
     }
 
