@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "backends/qt/qt_images.h"
 #include "resources/images.h"
@@ -122,6 +123,7 @@ void DialogWindow::Build() {
                     b = new QCheckBox(FromUtf8(c.text), this);
                 }
                 if (c.style & fw::kLeftText) b->setLayoutDirection(Qt::RightToLeft);
+                if (c.kind == fw::ControlKind::RadioButton) b->installEventFilter(this);
                 connect(b, &QAbstractButton::clicked, this, [this, id] { Clicked(id); });
                 w = b;
                 break;
@@ -187,6 +189,69 @@ QWidget* DialogWindow::ControlWidget(int id) const {
         }
     }
     return nullptr;
+}
+
+int DialogWindow::ControlId(const QWidget* w) const {
+    for (const auto& [index, widget] : widgets_) {
+        if (widget == w) return dialog_.Controls()[size_t(index)].tmpl.id;
+    }
+    return 0;
+}
+
+void DialogWindow::FocusFirstControl() {
+    const auto& controls = dialog_.Controls();
+    const fw::ControlState* first = nullptr;
+    for (const auto& c : controls) {
+        if (!(c.tmpl.style & fw::kTabStop) || !c.enabled || ControlWidget(c.tmpl.id) == nullptr) continue;
+        if (c.tmpl.kind == fw::ControlKind::Edit) {
+            first = &c;
+            break;
+        }
+        if (first == nullptr) first = &c;
+    }
+    if (first == nullptr) return;
+    int id = first->tmpl.id;
+    if (first->tmpl.kind == fw::ControlKind::RadioButton) {
+        for (int other : dialog_.RadioGroup(id)) {
+            const fw::ControlState* o = dialog_.GetDlgItem(other);
+            if (o != nullptr && o->checked && o->enabled) id = other;
+        }
+    }
+    QWidget* w = ControlWidget(id);
+    w->setFocus(Qt::TabFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+}
+
+bool DialogWindow::MoveInRadioGroup(int id, bool forward) {
+    const std::vector<int> group = dialog_.RadioGroup(id);
+    const auto at = std::find(group.begin(), group.end(), id);
+    if (group.size() < 2 || at == group.end()) return false;
+    const int n = int(group.size());
+    int i = int(at - group.begin());
+    // Round the group, past buttons that are off.
+    for (int step = 1; step < n; ++step) {
+        const int next = group[size_t(((i + (forward ? step : -step)) % n + n) % n)];
+        const fw::ControlState* c = dialog_.GetDlgItem(next);
+        QWidget* w = ControlWidget(next);
+        if (c == nullptr || !c->enabled || w == nullptr) continue;
+        w->setFocus(Qt::TabFocusReason);
+        Clicked(next);
+        return true;
+    }
+    return false;
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && !detached_) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        const bool arrow = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
+        if (arrow && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            const int id = ControlId(qobject_cast<QWidget*>(watched));
+            if (id != 0 && MoveInRadioGroup(id, k == Qt::Key_Down || k == Qt::Key_Right)) return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void DialogWindow::SyncFromModel() {

@@ -34,10 +34,15 @@ public:
     // still be deleted later.
     void Detach();
 
+    // The keyboard goes to the first entry, all selected, so that a typed number goes in;
+    // without one, to the first control that takes it (in a radio group, the checked one).
+    void FocusFirstControl();
+
     void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Build();
@@ -47,6 +52,9 @@ private:
     // refused.
     void AfterAction(bool selectRefused);
     void SelectControl(int id);
+    int ControlId(const QWidget* w) const;
+    // An arrow key in a radio group: the next button of the group, chosen.
+    bool MoveInRadioGroup(int id, bool forward);
 
     fw::Dialog& dialog_;
     std::map<int, QWidget*> widgets_;   // by control index

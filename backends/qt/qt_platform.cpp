@@ -119,15 +119,7 @@ void QtPlatform::OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) {
         return;
     }
     window->SyncFromModel();
-    // The first control that takes the keyboard gets it, an entry all selected.
-    for (const auto& c : dialog.Controls()) {
-        if (!(c.tmpl.style & fw::kTabStop) || !c.enabled) continue;
-        if (QWidget* w = window->ControlWidget(c.tmpl.id)) {
-            w->setFocus(Qt::TabFocusReason);
-            if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
-            break;
-        }
-    }
+    window->FocusFirstControl();
     Track(window, &dialog, std::move(done));
     window->open();
 }

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +39,7 @@
 #include "core/frame_resources.h"
 #include "demos/anova/target_game.h"
 #include "demos/spinners/binomial.h"
+#include "demos/spinners/binomial_spinner.h"
 #include "fw/run.h"
 
 namespace {
@@ -718,6 +720,65 @@ private slots:
         frame->GetView().SetTextLog(nullptr);
     }
 
+    // The keyboard in the dialogs: arrows choose in a radio group; a dialog with an entry
+    // opens with the focus in it, its text selected, so a typed number goes in.
+    void dialogsTakeTheKeyboardWhereAPersonTypes() {
+        Session s;
+        ModalDriver d;
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew("Binomial Spinner Demonstration"));
+        QString focusBefore, focusAfter, checkedAfterUp;
+        d.Then([&](QWidget* w) {
+            auto focused = [w] {
+                auto* b = qobject_cast<QAbstractButton*>(w->focusWidget());
+                return b ? b->text() : QString();
+            };
+            focusBefore = focused();
+            QTest::keyClick(w->focusWidget(), Qt::Key_Down);
+            focusAfter = focused();
+            // Up and back down: the group goes round, and the last arrow decides.
+            QTest::keyClick(w->focusWidget(), Qt::Key_Up);
+            for (QRadioButton* r : w->findChildren<QRadioButton*>()) {
+                if (r->isChecked()) checkedAfterUp = r->text();
+            }
+            QTest::keyClick(w->focusWidget(), Qt::Key_Down);
+            QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        });
+        QVERIFY(s.kivo.InitInstance());
+        QVERIFY(s.PumpUntil([&] { return d.AllUsed() && s.Active() != nullptr && QApplication::activeModalWidget() == nullptr; }));
+        s.PumpRounds(10);
+        QCOMPARE(focusBefore, QString("Left Probability = 1/2"));
+        QCOMPARE(focusAfter, QString("Left Probability = 3/4"));
+        QCOMPARE(checkedAfterUp, QString("Left Probability = 1/2"));
+        fw::Frame* skin = s.Active();
+        QVERIFY(skin != nullptr);
+        const auto& doc = static_cast<demos::CSkinDoc&>(skin->GetDocument());
+        QCOMPARE(doc.m_bParamsSet, int16_t(1));
+        QCOMPARE(doc.m_nProbChoice, int16_t(1));
+
+        // Correlation's "How many pairs?", from the right button: typed over at once.
+        d.Then(ChooseNew("Correlation Demonstration"));
+        s.app.PostCommand(fw::ID_FILE_NEW);
+        QVERIFY(s.PumpUntil([&] { return d.AllUsed() && s.Active() != skin && QApplication::activeModalWidget() == nullptr; }));
+        s.PumpIdle();
+        QString focusClass, selected, text;
+        d.Then([&](QWidget* w) {
+            focusClass = w->focusWidget() ? w->focusWidget()->metaObject()->className() : QString();
+            if (auto* e = qobject_cast<QLineEdit*>(w->focusWidget())) {
+                selected = e->selectedText();
+                text = e->text();
+            }
+            QTest::keyClick(w->focusWidget(), Qt::Key_3);
+            QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        });
+        QTest::mouseClick(s.ActiveView(), Qt::RightButton, {}, QPoint(100, 100));
+        QVERIFY(s.PumpUntil([&] { return d.AllUsed() && QApplication::activeModalWidget() == nullptr; }));
+        s.PumpIdle();
+        QCOMPARE(focusClass, QString("QLineEdit"));
+        QCOMPARE(selected, text);
+        QVERIFY(d.unexpected.isEmpty());
+    }
+
     // --- Files ---------------------------------------------------------------------------
 
     void openingFilesCreatesWindowsOfTheirType() {
@@ -869,8 +930,8 @@ private slots:
             QString entry, message;
         };
         const QList<Case> cases = {{"abc", "Please enter a number."},
-                                   {"50", "Please enter a number between 1. and 20.."},
-                                   {"0.5", "Please enter a number between 1. and 20.."}};
+                                   {"50", "Please enter a number between 1 and 20."},
+                                   {"0.5", "Please enter a number between 1 and 20."}};
         QStringList messages, selected;
         bool stillOpen = true;
         QPointer<QWidget> dlg;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -47,7 +48,15 @@ bool ReadMovie(const std::string& path, Movie* out) {
     return true;
 }
 
-std::string TempPath(const std::string& name) { return (fs::temp_directory_path() / name).string(); }
+// A folder of this process's own: other builds may run these tests at the same time.
+std::string TempPath(const std::string& name) {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("kivo-movie-tests-" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return (dir / name).string();
+}
 
 TEST(Movie, FormulasAtTheirPaceThenFullSpeedEndingOnThePicture) {
     tools::RenderRequest r;

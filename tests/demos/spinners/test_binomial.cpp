@@ -350,7 +350,7 @@ TEST(Binomial, ClosingTheWindowEndsTheRunWithoutDrawing) {
 TEST(Binomial, DialogTakesProbabilitiesFromZeroToOne) {
     headless::HeadlessPlatform platform(0, {640, 442});
     fw::App app(platform);
-    const std::string range = "Please enter a number between 0. and 1..";
+    const std::string range = "Please enter a number between 0 and 1.";
     const struct {
         const char* entry;
         const char* message;   // nullptr: accepted
