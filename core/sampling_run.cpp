@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "fw/app.h"
 #include "fw/dialog.h"
+#include "fw/keys.h"
 #include "fw/run.h"
 #include "fw/format.h"
 
@@ -69,6 +70,9 @@ void CSamplingView::OnKeyUp(int vk, int repeat, unsigned flags) {
     } else if (v >= '0' && v <= '9') {
         const int d = v - '0';
         S.delay = int16_t(d * d * 100);
+    } else if (vk == fw::VK_RETURN && S.stoppedForHelp && !RunInProgress()) {
+        S.stoppedForHelp = 0;
+        Invalidate(false);
     }
 }
 
@@ -140,6 +144,7 @@ fw::Task<> CSamplingView::RunDemo() {
     dc.SetTextColor(kSamplingBlue);
     // 6. The run paint.
     SamplingRunState& S = RunState();
+    S.stoppedForHelp = 0;
     // 1. Reseeded when a run starts: each run draws from a generator of its own.
     ReseedFromClock(fw::App::Get().CalendarTime());
     S.delay = 2500;
@@ -202,8 +207,14 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
     CSamplingDoc& doc = Doc();
     // 10.
     if (count == ABORT_VALUE) {
-        RunState().helpRequested = 0;
+        SamplingRunState& S = RunState();
+        S.helpRequested = 0;
         doc.m_pBins.reset();
+        // Where the window stands, and how to go on, on the formula line.
+        S.stoppedForHelp = 1;
+        const gfx::Color colour = dc.SetTextColor(kSamplingBlack);
+        dc.TextOut((S.centreWidth - dc.GetTextExtent(kStoppedForHelp).cx) / 2, S.displayY, kStoppedForHelp);
+        dc.SetTextColor(colour);
         return;
     }
     // 11.

@@ -35,6 +35,7 @@ protected:
 // The run state of one sampling window.
 struct SamplingRunState {
     int16_t helpRequested = 0;
+    int16_t stoppedForHelp = 0;   // the last run was abandoned for help; Enter runs again
     int16_t stepMode = 0;
     int16_t delay = 2500;   // ms a formula stays; 0 switches the display off
     int16_t n = 0;

@@ -36,7 +36,9 @@
 #include "backends/qt/main_window.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/view_widget.h"
+#include "core/demo_flow.h"
 #include "core/frame_resources.h"
+#include "core/sampling_run.h"
 #include "demos/anova/target_game.h"
 #include "demos/spinners/binomial.h"
 #include "demos/spinners/binomial_spinner.h"
@@ -777,6 +779,38 @@ private slots:
         QCOMPARE(focusClass, QString("QLineEdit"));
         QCOMPARE(selected, text);
         QVERIFY(d.unexpected.isEmpty());
+    }
+
+    // F1 in the middle of a sampling run: help opens, the run is abandoned, and the window
+    // says so and goes on when asked.
+    void helpDuringASamplingRunLeavesAWindowThatGoesOn() {
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Central Limit Demonstration");
+        fw::Frame* frame = s.Active();
+        QVERIFY(frame != nullptr);
+        std::vector<gfx::TextRecord> texts;
+        frame->GetView().SetTextLog(&texts);
+        auto drawn = [&](const std::string& text) {
+            return std::count_if(texts.begin(), texts.end(), [&](const gfx::TextRecord& t) { return t.text == text; });
+        };
+        QVERIFY(s.PumpUntil([&] { return frame->GetView().RunInProgress(); }));
+        QTest::keyClick(s.ActiveView(), Qt::Key_F1);
+        // The run ends once the formula on show has had its time (2.5 s).
+        QVERIFY(s.PumpUntil([&] { return !frame->GetView().RunInProgress(); }, 10000));
+        QVERIFY(s.platform.Help() != nullptr && s.platform.Help()->isVisible());
+        QCOMPARE(drawn(core::kStoppedForHelp), 1);
+        s.PumpIdle();
+        QVERIFY(!frame->GetView().RunInProgress());
+        // Enter runs it again from the start.
+        QTest::keyClick(s.ActiveView(), Qt::Key_Return);
+        QVERIFY(s.PumpUntil([&] { return frame->GetView().RunInProgress(); }, 50));
+        QTest::keyClick(s.ActiveView(), Qt::Key_0);
+        QVERIFY(s.PumpUntil([&] { return !frame->GetView().RunInProgress(); }, 4000));
+        const auto& doc = static_cast<core::CSamplingDoc&>(frame->GetDocument());
+        QCOMPARE(doc.m_bDone, int16_t(1));
+        QVERIFY(doc.m_pBins != nullptr);
+        frame->GetView().SetTextLog(nullptr);
     }
 
     // --- Files ---------------------------------------------------------------------------
