@@ -119,8 +119,7 @@ void CQuinView::OnDraw(gfx::Surface& dc) {
 fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     RunState& S = quin_;
     CQuinDoc* doc = GetDocument();
-    // 1.
-    if (doc->m_bStopped) co_return;
+    // 1. (A stopped window shows its board and counts below, not a white window.)
     // 2.
     const gfx::Size page = PageSize();
     S.stop = 0;
@@ -154,6 +153,11 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     S.line.color = kBoard;
     DrawBoard(S.line, kQuincunxBoard, hx, ty);
     dc.SelectBrush(oldBrush);
+    if (doc->m_bStopped) {
+        DrawStopped(dc, hx, ty);
+        dc.SelectFont(oldFont);
+        co_return;
+    }
     // 8.
     if (doc->m_bDone) {
         dc.SetTextColor(kBall);
@@ -175,8 +179,28 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
         std::copy(std::begin(counts), std::end(counts), doc->m_nCounts);
     } else {
         doc->m_bStopped = 1;
+        std::copy(std::begin(counts), std::end(counts), S.stoppedCounts);
+        DrawStoppedLine(dc, hx, ty);
     }
     dc.SelectFont(oldFont);
+}
+
+void CQuinView::DrawStopped(gfx::Surface& dc, int hx, int ty) {
+    dc.SetTextColor(kBall);
+    for (int k = 0; k < 9; ++k) {
+        if (quin_.stoppedCounts[k] == 0) continue;
+        const gfx::Point p = CountPlace(hx, ty, k);
+        DrawCount(dc, p.x, p.y, quin_.stoppedCounts[k]);
+    }
+    DrawStoppedLine(dc, hx, ty);
+}
+
+void CQuinView::DrawStoppedLine(gfx::Surface& dc, int, int) {
+    // In the top left corner, clear of the board at every page size.
+    dc.SetTextColor(kBall);
+    const int h = dc.GetTextMetrics().tmHeight;
+    dc.TextOut(8, 8, kQuinStopped);
+    dc.TextOut(8, 8 + h, kQuinStoppedNext);
 }
 
 fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t threshold,

@@ -52,6 +52,7 @@ private:
         int16_t delay = 160;                  // frame delay, ms
         gfx::Color ballColor = gfx::RGB(192, 0, 0);
         PixelLine line;
+        int16_t stoppedCounts[9] = {};   // the bins when Esc stopped the run
     };
     enum class RunEnd { Finished, Stopped };
     // The paint, written with its waits: a run when the dialog or the animation is due,
@@ -59,6 +60,9 @@ private:
     fw::Task<> Paint(gfx::Surface& dc);
     bool PaintWaits() const;
     fw::Task<bool> AskProbability();
+    // A stopped window: the board, the counts so far and a line saying so.
+    void DrawStopped(gfx::Surface& dc, int hx, int ty);
+    void DrawStoppedLine(gfx::Surface& dc, int hx, int ty);
     fw::Task<RunEnd> Animate(gfx::Surface& dc, int hx, int ty, int16_t threshold, int16_t balls, int16_t counts[9]);
 
     RunState quin_;
@@ -66,6 +70,10 @@ private:
 
 // The start hint of this demonstration.
 inline constexpr const char* kQuinStartHint = "Use 'Start Demo' on the 'Demo' menu to start the demonstration.";
+
+// The line of a window whose run Esc stopped.
+inline constexpr const char* kQuinStopped = "Stopped with Esc: the counts so far.";
+inline constexpr const char* kQuinStoppedNext = "Ctrl+N opens a new window.";
 
 // A random value below the threshold sends a ball left: trunc(p x 32767 + 0.5).
 int16_t LeftThreshold(float probLeft);
