@@ -99,6 +99,10 @@ private:
     // Shows a file dialog made by the caller and hands on its choice when it closes.
     void ShowFileDialog(QFileDialog* dialog, FileChosen done);
     fw::WindowId ActiveId() const;
+    // The windows Tile and Cascade arrange, in creation order, none of them maximized.
+    QList<QMdiSubWindow*> ArrangeableFrames();
+    // The logical page of the window's view.
+    QSize PageOf(QMdiSubWindow* sub) const;
 
     struct Child {
         QMdiSubWindow* sub = nullptr;

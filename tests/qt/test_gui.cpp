@@ -259,6 +259,12 @@ fw::Task<> AskAbout(int* answer, std::function<void()> unwinding) {
 
 class ProbeDoc : public fw::Document {};
 
+// A probe on the program's own page, as the demonstrations have it.
+class PageProbeView : public ProbeView {
+public:
+    void OnInitialUpdate() override { SetScaleToFitSize(core::MainFrame().Page()); }
+};
+
 std::string Slurp(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -547,14 +553,68 @@ private slots:
         first->trigger();
         s.PumpIdle();
         QCOMPARE(s.Active()->Title(), std::string("Alpha1"));
+    }
 
-        // Tile: one above the other, each the full width.
+    // Tile lays the windows out in a grid that shows each page largest in its own shape;
+    // Cascade keeps them at a readable size. With strips of the full width, 14 windows
+    // were about 20 pixels high; Cascade made them about 195 x 100.
+    void tileAndCascadeKeepWindowsReadable_data() {
+        QTest::addColumn<int>("windows");
+        QTest::newRow("2") << 2;
+        QTest::newRow("4") << 4;
+        QTest::newRow("14") << 14;
+    }
+    void tileAndCascadeKeepWindowsReadable() {
+        QFETCH(int, windows);
+        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+                              [] { return std::make_unique<PageProbeView>(); });
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        for (int i = 0; i < windows; ++i) s.app.OpenNew(probe);
+        s.PumpIdle();
+        const QSize area = s.window.MdiArea()->viewport()->size();
+        const gfx::Size page = core::MainFrame().Page();
+        auto scaleOf = [&](QMdiSubWindow* sub) {
+            const QSize v = sub->widget()->size();
+            return std::min(double(v.width()) / page.cx, double(v.height()) / page.cy);
+        };
+        QList<QMdiSubWindow*> subs;
+        for (const auto& f : s.app.Frames()) subs << s.window.SubWindowOf(f->Id());
+
+        // Tile: side by side inside the area, no two overlapping, the pages in their
+        // windows covering much of it.
         s.app.PostCommand(fw::ID_WINDOW_TILE_HORZ, s.Active()->Id());
         s.PumpIdle();
-        const int half = client.height() / 2;
-        QCOMPARE(s.window.SubWindowOf(s.app.Frames()[0]->Id())->geometry(), QRect(0, 0, client.width(), half));
-        QCOMPARE(s.window.SubWindowOf(s.app.Frames()[1]->Id())->geometry(),
-                 QRect(0, half, client.width(), client.height() - half));
+        double shown = 0.0;
+        for (int i = 0; i < windows; ++i) {
+            const QRect g = subs[i]->geometry();
+            QVERIFY2(QRect(QPoint(0, 0), area).contains(g), qPrintable(QString::number(i)));
+            for (int j = 0; j < i; ++j) QVERIFY(!g.intersects(subs[j]->geometry()));
+            const double k = scaleOf(subs[i]);
+            shown += k * page.cx * k * page.cy;
+        }
+        QVERIFY2(shown >= 0.45 * area.width() * area.height(), qPrintable(QString::number(shown / (area.width() * area.height()))));
+
+        // Cascade: every window large, each a step below and right of the one before,
+        // the active one on top and wholly inside the area.
+        fw::Frame* active = s.Active();
+        s.app.PostCommand(fw::ID_WINDOW_CASCADE, active->Id());
+        s.PumpIdle();
+        QCOMPARE(s.Active(), active);
+        QCOMPARE(s.window.MdiArea()->activeSubWindow(), s.window.SubWindowOf(active->Id()));
+        for (QMdiSubWindow* sub : subs) {
+            const QRect g = sub->geometry();
+            QVERIFY(QRect(QPoint(0, 0), area).contains(g));
+            QVERIFY2(scaleOf(sub) >= 0.6 * std::min(double(area.width()) / page.cx, double(area.height()) / page.cy),
+                     qPrintable(QString("%1x%2").arg(g.width()).arg(g.height())));
+            // The page's shape, within a pixel or two of rounding.
+            const QSize v = sub->widget()->size();
+            QVERIFY(std::abs(v.width() * page.cy - v.height() * page.cx) <= 2 * std::max(page.cx, page.cy));
+        }
+        QSet<int> tops;
+        for (QMdiSubWindow* sub : subs) tops.insert(sub->geometry().top());
+        QVERIFY(tops.size() >= 2);
     }
 
     void toolbarAndStatusBar() {
