@@ -258,6 +258,12 @@ void QtPlatform::FrameTitleChanged(fw::Frame& frame) {
     if (window_ != nullptr) window_->RetitleFrame(frame);
 }
 
+void QtPlatform::FrameInitialized(fw::Frame& frame) {
+    // The view's size follows the page's shape, known only now.
+    if (window_ == nullptr) return;
+    if (ViewWidget* v = window_->ViewOf(frame.Id())) v->ApplySize();
+}
+
 void QtPlatform::SetCapture(int window) {
     if (window_ == nullptr) return;
     if (ViewWidget* v = window_->ViewOf(window); v != nullptr && v->isVisible()) v->grabMouse();

@@ -20,6 +20,10 @@ public:
 
     // The client area in device pixels.
     gfx::Size DeviceSize() const;
+    // Where the view's page is shown, in device pixels of the client area: the largest
+    // rectangle of the page's shape, centred. The bands beside it take the picture's
+    // background colour; a window of the page's own shape is all page.
+    gfx::Rect PageRect() const;
     // Hands the client size to the view, at once even while its run is going.
     void ApplySize();
     // Copies the view's bitmap to the screen if it changed since the last time.
@@ -44,7 +48,8 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }   // Tab is a key like any other
 
 private:
-    void PostMouse(fw::MsgType type, QMouseEvent* event);
+    // `press`: a press outside the page is no click on it.
+    void PostMouse(fw::MsgType type, QMouseEvent* event, bool press = false);
 
     fw::WindowId id_;
     LockKeys& locks_;

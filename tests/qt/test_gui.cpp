@@ -209,6 +209,12 @@ struct Session {
     qtui::ViewWidget* ActiveView() const { return Active() ? window.ViewOf(Active()->Id()) : nullptr; }
 };
 
+// The part of a window's client area its page is shown in, in device pixels.
+gfx::Size Shown(const qtui::ViewWidget* v) {
+    const gfx::Rect r = v->PageRect();
+    return gfx::Size{r.Width(), r.Height()};
+}
+
 // A parameter dialog: OK with what it proposes.
 ModalDriver::Handler AcceptParameters() { return PressIn("OK"); }
 
@@ -668,8 +674,8 @@ private slots:
             s.PumpIdle();
             QCOMPARE(int(core::MainFrame().m_nRefWidth), W);
             QCOMPARE(int(core::MainFrame().m_nRefHeight), H);
-            // The view follows the window, and keeps the page W x H.
-            QCOMPARE(s.Active()->GetView().ClientSize(), s.ActiveView()->DeviceSize());
+            // The view follows the window, and keeps the page W x H in its shape.
+            QCOMPARE(s.Active()->GetView().ClientSize(), Shown(s.ActiveView()));
             QCOMPARE(s.Active()->GetView().PageSize(), (gfx::Size{W, H}));
         }
     }
@@ -871,6 +877,81 @@ private slots:
         QCOMPARE(doc.m_bDone, int16_t(1));
         QVERIFY(doc.m_pBins != nullptr);
         frame->GetView().SetTextLog(nullptr);
+    }
+
+    // A window of another shape than the page's shows the page in its shape, centred,
+    // with bands of the picture's background; clicks go through the same transform. A
+    // window of the page's own shape is all page, as before.
+    void aWindowOfAnotherShapeKeepsThePagesShape() {
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Central Limit Demonstration");
+        fw::Frame* frame = s.Active();
+        QVERIFY(frame != nullptr);
+        // Let the run go at full speed to its end.
+        QTest::keyClick(s.ActiveView(), Qt::Key_0);
+        QVERIFY(s.PumpUntil([&] { return !frame->GetView().RunInProgress(); }, 4000));
+        const gfx::Size page = frame->GetView().PageSize();
+        QMdiSubWindow* sub = s.window.SubWindowOf(frame->Id());
+        qtui::ViewWidget* view = s.ActiveView();
+        const QSize extra = sub->size() - view->size();
+
+        // Wide and flat: 2.5 times the page's width for its height.
+        sub->resize(QSize(page.cx / 2 * 5 / 4, page.cy / 4) + extra);
+        s.PumpIdle();
+        const gfx::Size device = view->DeviceSize();
+        const gfx::Rect r = view->PageRect();
+        QCOMPARE(r.Height(), device.cy);
+        QVERIFY(std::abs(r.Width() - int(std::lround(double(device.cy) * page.cx / page.cy))) <= 1);
+        QVERIFY(std::abs(r.left - (device.cx - r.right)) <= 1);
+        QCOMPARE(frame->GetView().ClientSize(), (gfx::Size{r.Width(), r.Height()}));
+        // On the screen: the bands in the sampling demonstrations' grey.
+        const QImage shot = view->grab().toImage();
+        const qreal dpr = view->devicePixelRatioF();
+        QCOMPARE(QColor(shot.pixel(QPoint(1, shot.height() / 2))), QColor(192, 192, 192));
+        QCOMPARE(QColor(shot.pixel(QPoint(shot.width() - 2, shot.height() / 2))), QColor(192, 192, 192));
+        // The page itself, as the view drew it, at its place.
+        const gfx::Color mid = frame->GetView().Bitmap().At(r.Width() / 2, r.Height() / 2);
+        QCOMPARE(QColor(shot.pixel(QPoint(int((r.left + r.Width() / 2) / dpr), int((r.top + r.Height() / 2) / dpr)))),
+                 QColor(mid.r, mid.g, mid.b));
+
+        // Clicks: a click in the page lands on its page point; one in a band is no click.
+        std::vector<gfx::Point> clicks;
+        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+                              [&clicks] {
+                                  struct V : PageProbeView {
+                                      std::vector<gfx::Point>* out = nullptr;
+                                      void OnLButtonDown(unsigned, gfx::Point pt) override { out->push_back(DPtoLP(pt)); }
+                                  };
+                                  auto v = std::make_unique<V>();
+                                  v->out = &clicks;
+                                  return v;
+                              });
+        fw::Frame* probeFrame = s.app.OpenNew(probe);
+        s.PumpIdle();
+        QMdiSubWindow* probeSub = s.window.SubWindowOf(probeFrame->Id());
+        qtui::ViewWidget* probeView = s.window.ViewOf(probeFrame->Id());
+        probeSub->resize(QSize(page.cx / 2 * 5 / 4, page.cy / 4) + extra);
+        s.PumpIdle();
+        const gfx::Rect pr = probeView->PageRect();
+        QTest::mouseClick(probeView, Qt::LeftButton, {}, QPoint(1, probeView->height() / 2));
+        QTest::mouseClick(probeView, Qt::LeftButton, {}, QPoint(int(pr.left / dpr), 0));
+        QTest::mouseClick(probeView, Qt::LeftButton, {},
+                          QPoint(int((pr.left + pr.Width() / 2) / dpr), int((pr.top + pr.Height() / 2) / dpr)));
+        s.PumpIdle();
+        QCOMPARE(int(clicks.size()), 2);
+        // Within a device pixel, which covers several page units at this size.
+        const int unit = page.cx / pr.Width() + 1;
+        QVERIFY(pr.left > 0);
+        QVERIFY(std::abs(clicks[0].x) <= unit && std::abs(clicks[0].y) <= unit);
+        QVERIFY(std::abs(clicks[1].x - page.cx / 2) <= unit && std::abs(clicks[1].y - page.cy / 2) <= unit);
+
+        // The page's own shape: all page.
+        probeSub->resize(QSize(page.cx / 2, page.cy / 2) + extra);
+        s.PumpIdle();
+        QCOMPARE(probeView->PageRect().left, 0);
+        QCOMPARE(probeView->PageRect().top, 0);
+        QCOMPARE(probeFrame->GetView().ClientSize(), probeView->DeviceSize());
     }
 
     // --- Files ---------------------------------------------------------------------------
@@ -1229,11 +1310,11 @@ private slots:
         QVERIFY(s.PumpUntil([&] { return s.window.ViewOf(frame->Id())->size() != before; }, 50));
         QVERIFY(frame->GetView().RunInProgress());
         // Not put off until the run ends: the view has the new size while it goes on.
-        QCOMPARE(frame->GetView().ClientSize(), s.window.ViewOf(frame->Id())->DeviceSize());
+        QCOMPARE(frame->GetView().ClientSize(), Shown(s.window.ViewOf(frame->Id())));
         const int at = ticks;
         s.PumpUntil([&] { return ticks >= at + 2; });
         QVERIFY(frame->GetView().RunInProgress());
-        QCOMPARE(frame->GetView().ClientSize(), s.window.ViewOf(frame->Id())->DeviceSize());
+        QCOMPARE(frame->GetView().ClientSize(), Shown(s.window.ViewOf(frame->Id())));
     }
 
     // --- No loop of its own: runs and messages go on while a dialog is open ------------------
