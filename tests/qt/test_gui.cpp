@@ -449,9 +449,13 @@ private slots:
             return m;
         };
         const QStringList view = {"&Toolbar", "&Status Bar"};
-        const QStringList help = {"&Index", "&Using Help", "-", "&About Kivo..."};
-        const Menu mainMenu = {{"&Demo", {"&New\tCtrl+N", "-", "E&xit"}}, {"&View", view}, {"&Help", help}};
-        const Menu alphaMenu = {{"&Demo", {"&New\tCtrl+N", "&Start Demo", "&Close", "E&xit"}},
+        const QStringList help = {"&Index", "&Using Help", "Help on &This\tF1", "&What's This?\tShift+F1", "-",
+                                  "&About Kivo..."};
+        const Menu mainMenu = {
+            {"&Demo", {"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "E&xit"}}, {"&View", view}, {"&Help", help}};
+        const Menu alphaMenu = {{"&Demo",
+                                 {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "&Start Demo", "&Close\tCtrl+W",
+                                  "E&xit"}},
                                 {"&View", view},
                                 {"&Window", {"&Cascade", "&Tile"}},
                                 {"&Help", help}};
@@ -487,7 +491,9 @@ private slots:
         // The prompts of the status bar, by command.
         const QList<QPair<QString, QString>> prompts = {
             {"&Demo|&New\tCtrl+N", "Create a new document"},
-            {"&Demo|&Close", "Close the active document"},
+            {"&Demo|&Close\tCtrl+W", "Close the active document"},
+            {"&Demo|&Open...\tCtrl+O", "Open an existing document"},
+            {"&Demo|&Save\tCtrl+S", "Save the active document"},
             {"&Demo|E&xit", "Quit the application; prompts to save documents"},
             {"&View|&Toolbar", "Show or hide the toolbar"},
             {"&View|&Status Bar", "Show or hide the status bar"},
@@ -514,11 +520,46 @@ private slots:
         QVERIFY(!find("&View", "&Status Bar")->isChecked());
 
         // Closing the last window brings the main menu back.
-        find("&Demo", "&Close")->trigger();
+        find("&Demo", "&Close\tCtrl+W")->trigger();
         s.PumpIdle();
         QVERIFY(s.app.Frames().empty());
         QCOMPARE(read(s.window.menuBar()), mainMenu);
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    // Every key that carries out a menu's command is shown beside it; Ctrl+F4 and Ctrl+W
+    // close the window; every menu has its mnemonic.
+    void menusShowTheirKeysAndCtrlF4Closes() {
+        Session s;
+        ModalDriver d;
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew("Correlation Demonstration"));
+        QVERIFY(s.kivo.InitInstance());
+        s.PumpIdle();
+        QStringList shown, titles;
+        for (QAction* a : s.window.menuBar()->actions()) {
+            titles << a->text();
+            for (QAction* i : a->menu()->actions()) {
+                if (i->text().contains('\t')) shown << i->text().section('\t', 1);
+            }
+        }
+        for (const QString& t : titles) QVERIFY2(t.contains('&'), qPrintable(t));
+        QVERIFY(titles.contains("&Options"));
+        for (const QString& key : {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+W", "F1", "Shift+F1"}) {
+            QVERIFY2(shown.contains(key), qPrintable(key));
+        }
+        // Both keys close the active window.
+        d.Then(ChooseNew("Correlation Demonstration"));
+        QTest::keyClick(s.ActiveView(), Qt::Key_N, Qt::ControlModifier);
+        s.PumpIdle();
+        QCOMPARE(int(s.app.Frames().size()), 2);
+        QTest::keyClick(s.ActiveView(), Qt::Key_F4, Qt::ControlModifier);
+        s.PumpIdle();
+        QCOMPARE(int(s.app.Frames().size()), 1);
+        QTest::keyClick(s.ActiveView(), Qt::Key_W, Qt::ControlModifier);
+        s.PumpIdle();
+        QVERIFY(s.app.Frames().empty());
+        QVERIFY(d.unexpected.isEmpty());
     }
 
     void childWindowsFillTheClientAreaAndListInTheWindowMenu() {
