@@ -76,6 +76,14 @@ void CSamplingView::OnKeyUp(int vk, int repeat, unsigned flags) {
     }
 }
 
+std::string CSamplingView::KeyHint() const {
+    const SamplingRunState& S = RunState();
+    if (S.stoppedForHelp && !RunInProgress()) return "Enter: run the demonstration again";
+    if (!RunInProgress() || !Doc().m_bParamsSet) return "";
+    if (S.stepMode) return "Num Lock: next sample, any other key: back to the timed pace";
+    return "1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop";
+}
+
 bool CSamplingView::OnHelp() {
     RunState().helpRequested = 1;
     return false;   // the frame opens the demonstration's topic

@@ -100,6 +100,7 @@ MainWindow::MainWindow(QtPlatform& platform, gfx::Size clientSize)
     connect(&idleTimer_, &QTimer::timeout, this, [this] {
         UpdateIndicators();
         UpdateCommandStates();
+        UpdateKeyHint();
     });
 }
 
@@ -628,6 +629,16 @@ void MainWindow::UpdateMenuStates(QMenu* menu) {
 void MainWindow::UpdateCommandStates() {
     if (!fw::App::Exists()) return;
     for (auto& [action, cmd] : toolActions_) action->setEnabled(fw::App::Get().UpdateCommand(cmd, ActiveId()).enabled);
+}
+
+void MainWindow::UpdateKeyHint() {
+    if (idle_ == nullptr) return;
+    std::string hint;
+    if (fw::App::Exists()) {
+        if (fw::View* v = fw::App::Get().FindView(ActiveId())) hint = v->KeyHint();
+    }
+    const QString text = hint.empty() ? Text(resources::LoadString(resources::AFX_IDS_IDLEMESSAGE)) : Text(hint);
+    if (idle_->text() != text) idle_->setText(text);
 }
 
 void MainWindow::UpdateIndicators() {

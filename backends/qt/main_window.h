@@ -75,6 +75,8 @@ public:
     // lock indicators with the keys (both also done from time to time).
     void UpdateCommandStates();
     void UpdateIndicators();
+    // The status bar's pane says which keys the active window understands now.
+    void UpdateKeyHint();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

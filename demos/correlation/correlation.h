@@ -50,6 +50,7 @@ public:
     void OnDraw(gfx::Surface& dc) override;
     void OnRButtonDown(unsigned flags, gfx::Point pt) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    std::string KeyHint() const override;
 
 private:
     // Resets a non-zero m_nPendingPairs and repaints, after a click or key.

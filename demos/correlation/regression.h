@@ -34,6 +34,7 @@ public:
     void OnLButtonDown(unsigned flags, gfx::Point pt) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     bool OnHelp() override;
+    std::string KeyHint() const override;
 };
 
 }  // namespace demos

@@ -92,6 +92,11 @@ bool CQuinView::OnUpdateCommand(int id, fw::CmdUI& ui) {
     return true;
 }
 
+std::string CQuinView::KeyHint() const {
+    if (!RunInProgress() || !GetDocument()->m_bParamsSet) return "";
+    return "Keypad 1-9 speed, keypad 0 full speed (with Num Lock on), Esc stop";
+}
+
 void CQuinView::OnKeyUp(int vk, int, unsigned flags) {
     const int scan = int(flags & 0xFF);
     if (scan == 1) {

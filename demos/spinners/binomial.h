@@ -39,6 +39,7 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    std::string KeyHint() const override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
 

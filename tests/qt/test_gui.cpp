@@ -995,6 +995,39 @@ private slots:
         QCOMPARE(probeFrame->GetView().ClientSize(), probeView->DeviceSize());
     }
 
+    // The status bar says which keys the active window understands now: at the default
+    // pace a run of 10000 samples takes hours, and 0 finishes it.
+    void theStatusBarSaysWhichKeysWorkNow() {
+        Session s;
+        ModalDriver d;
+        auto pane = [&] {
+            s.window.UpdateKeyHint();
+            for (QLabel* l : s.window.statusBar()->findChildren<QLabel*>()) {
+                if (l->property("kivoIndicator").isNull()) return l->text();
+            }
+            return QString();
+        };
+        StartWithNew(s, d, "Central Limit Demonstration");
+        fw::Frame* sampling = s.Active();
+        QVERIFY(s.PumpUntil([&] { return sampling->GetView().RunInProgress(); }));
+        QCOMPARE(pane(), QString("1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop"));
+        QTest::keyClick(s.ActiveView(), Qt::Key_0);
+        QVERIFY(s.PumpUntil([&] { return !sampling->GetView().RunInProgress(); }, 4000));
+        QCOMPARE(pane(), QString("For Help, press F1"));
+
+        // A spinner waiting for its key.
+        d.Then(ChooseNew("Binomial Spinner Demonstration"));
+        d.Then(AcceptParameters());
+        s.app.PostCommand(fw::ID_FILE_NEW);
+        QVERIFY(s.PumpUntil([&] { return s.Active() != sampling && s.Active()->GetView().RunWaitsForKey(); }, 10000));
+        QCOMPARE(pane(), QString("Press any key to spin"));
+        // Back in the finished window.
+        s.window.ActivateFrame(sampling->Id());
+        s.PumpIdle();
+        QCOMPARE(pane(), QString("For Help, press F1"));
+        QVERIFY(d.unexpected.isEmpty());
+    }
+
     // --- Files ---------------------------------------------------------------------------
 
     void openingFilesCreatesWindowsOfTheirType() {
