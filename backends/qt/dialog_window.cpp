@@ -222,6 +222,21 @@ void DialogWindow::FocusFirstControl() {
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
 }
 
+void DialogWindow::FitListBoxes() {
+    for (QListWidget* list : findChildren<QListWidget*>()) {
+        if (list->count() == 0) continue;
+        const int need = list->sizeHintForRow(0) * list->count() + 2 * list->frameWidth() + 2;
+        const int delta = need - list->height();
+        if (delta <= 0) continue;
+        const int below = list->geometry().bottom();
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w != list && w->y() > below) w->move(w->x(), w->y() + delta);
+        }
+        list->resize(list->width(), need);
+        setFixedSize(width(), height() + delta);
+    }
+}
+
 bool DialogWindow::MoveInRadioGroup(int id, bool forward) {
     const std::vector<int> group = dialog_.RadioGroup(id);
     const auto at = std::find(group.begin(), group.end(), id);
@@ -267,6 +282,9 @@ void DialogWindow::SyncFromModel() {
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (b->text() != text) b->setText(text);
             if (b->isCheckable() && b->isChecked() != s.checked) b->setChecked(s.checked);
+        } else if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && label->pixmap().isNull()) {
+            // A static the dialog has written to since it was built.
+            if (s.text != s.tmpl.text && label->text() != text) label->setText(text);
         } else if (auto* list = qobject_cast<QListWidget*>(w)) {
             QStringList items;
             for (const auto& item : s.items) items << FromUtf8(item);

@@ -37,6 +37,9 @@ public:
     // The keyboard goes to the first entry, all selected, so that a typed number goes in;
     // without one, to the first control that takes it (in a radio group, the checked one).
     void FocusFirstControl();
+    // A list box grows to show every line without scrolling (the "New" list's 14), the
+    // dialog with it.
+    void FitListBoxes();
 
     void reject() override;
 

@@ -119,6 +119,7 @@ void QtPlatform::OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) {
         return;
     }
     window->SyncFromModel();
+    window->FitListBoxes();
     window->FocusFirstControl();
     Track(window, &dialog, std::move(done));
     window->open();

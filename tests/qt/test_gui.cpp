@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -390,6 +391,46 @@ private slots:
         s.PumpIdle();
         QCOMPARE(lines, expected);
         QVERIFY(s.app.Frames().empty());
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    // The "New" list shows all 14 lines without scrolling; the About box names the program
+    // and its version; no label runs under the field beside it.
+    void theNewListAndTheAboutBoxShowEverything() {
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        int lines = 0, scroll = -1;
+        bool allShown = false;
+        d.Then([&](QWidget* w) {
+            auto* list = w->findChild<QListWidget*>();
+            QVERIFY(list != nullptr);
+            lines = list->count();
+            scroll = list->verticalScrollBar()->maximum();
+            const QRect last = list->visualItemRect(list->item(list->count() - 1));
+            allShown = list->viewport()->rect().contains(last);
+            for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                QVERIFY2(w->rect().contains(c->geometry()), qPrintable(c->metaObject()->className()));
+            }
+            Press(w, "Cancel");
+        });
+        s.kivo.OnFileNew();
+        s.PumpIdle();
+        QCOMPARE(lines, 14);
+        QCOMPARE(scroll, 0);
+        QVERIFY(allShown);
+
+        QStringList texts;
+        d.Then([&](QWidget* w) {
+            for (QLabel* l : w->findChildren<QLabel*>()) {
+                if (!l->text().isEmpty()) texts << l->text();
+            }
+            Press(w, "OK");
+        });
+        s.app.PostCommand(fw::ID_APP_ABOUT);
+        s.PumpIdle();
+        QVERIFY2(texts.join('|').contains("Kivo"), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains(QString("Version ") + KIVO_VERSION), qPrintable(texts.join('|')));
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
 
