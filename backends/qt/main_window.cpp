@@ -634,7 +634,8 @@ void MainWindow::UpdateCommandStates() {
 void MainWindow::UpdateKeyHint() {
     if (idle_ == nullptr) return;
     std::string hint;
-    if (fw::App::Exists()) {
+    // While a dialog or a message box is up, its keys are the ones that count.
+    if (fw::App::Exists() && QApplication::activeModalWidget() == nullptr) {
         if (fw::View* v = fw::App::Get().FindView(ActiveId())) hint = v->KeyHint();
     }
     const QString text = hint.empty() ? Text(resources::LoadString(resources::AFX_IDS_IDLEMESSAGE)) : Text(hint);
