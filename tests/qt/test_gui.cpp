@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -1087,10 +1088,14 @@ private slots:
         QCOMPARE(title, QString("File Open"));
         QStringList expected;
         for (const auto& t : s.kivo.Templates()) {
-            expected << QString::fromStdString(t->GetDocString(fw::DocTemplate::FilterName));
+            expected << QString::fromStdString(t->GetDocString(fw::DocTemplate::DocName) + " Files (*" +
+                                               t->GetDocString(fw::DocTemplate::FilterExt) + ")");
         }
-        expected << "All Files (*.*)";
+        expected << "All Files (*)";
         QCOMPARE(filters, expected);
+        // One "All Files", which shows files without an extension too.
+        QCOMPARE(filters.filter(QRegularExpression("^All Files")).size(), 1);
+        QVERIFY(filters.contains("Complete Means Files (*.all)"));
         QCOMPARE(int(s.app.Frames().size()), 1);
         QCOMPARE(s.Active()->Title(), std::string("x.alp"));
         QCOMPARE(s.Active()->GetTemplate().ResourceId(), 124);
@@ -1164,7 +1169,7 @@ private slots:
         QTest::keyClick(s.ActiveView(), Qt::Key_S, Qt::ControlModifier);
         s.PumpIdle();
         QCOMPARE(title, QString("File Save As"));
-        QCOMPARE(filters, QStringList{"Alp Files (*.alp)"});
+        QCOMPARE(filters, QStringList{"Alpha Files (*.alp)"});
         QCOMPARE(proposed, QString("Alpha1.alp"));
         QVERIFY(QFileInfo::exists(target));
         QCOMPARE(QFileInfo(target).size(), 0);
