@@ -27,7 +27,7 @@ std::map<int, DialogTemplate> BuildTemplates() {
         {
             ControlTemplate{ControlKind::Icon, -1, 11, 17, 18, 20, "", 0},
             ControlTemplate{ControlKind::Static, IDC_ABOUT_NAME, 40, 10, 128, 8,
-                            "Kivo: animated demonstrations for introductory statistics", 0},
+                            "Kivo: statistics demonstrations", 0},
             ControlTemplate{ControlKind::Static, IDC_ABOUT_VERSION, 40, 25, 128, 8, "Version", 0},
             ControlTemplate{ControlKind::DefPushButton, 1, 176, 6, 32, 14, "OK", kGroup | kTabStop},
         }};

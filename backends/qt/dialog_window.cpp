@@ -43,10 +43,32 @@ QRect DialogWindow::FitText(QWidget* w, QRect r, bool leftText) const {
     if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w)) {
         need = w->sizeHint().width();
     } else if (auto* l = qobject_cast<QLabel*>(w); l != nullptr && l->pixmap().isNull()) {
-        // A one-line static keeps its text on one line.
+        // A one-line static keeps its text on one line, and out from under the fields
+        // beside it: it grows into the free room on either side, and what still does not
+        // fit is set a little smaller.
         if (r.height() < 2 * l->fontMetrics().height()) {
             need = l->fontMetrics().horizontalAdvance(l->text()) + 2;
-            if (need > r.width()) l->setWordWrap(false);
+            if (need <= r.width()) return r;
+            l->setWordWrap(false);
+            int leftEnd = 0, rightEnd = limit;
+            for (const QRect& f : fields_) {
+                if (f.bottom() < r.top() || f.top() > r.bottom()) continue;
+                if (f.left() >= r.right()) rightEnd = std::min(rightEnd, f.left() - 1);
+                else if (f.right() <= r.left()) leftEnd = std::max(leftEnd, f.right() + 1);
+            }
+            const int room = rightEnd - leftEnd;
+            QFont font = l->font();
+            while (need > room && font.pointSizeF() > 6.0) {
+                font.setPointSizeF(font.pointSizeF() - 0.5);
+                l->setFont(font);
+                need = QFontMetrics(font).horizontalAdvance(l->text()) + 2;
+            }
+            const int grow = std::min(need, room) - r.width();
+            if (grow <= 0) return r;
+            const int right = std::min(rightEnd, r.right() + grow);
+            r.setRight(right);
+            if (r.width() < std::min(need, room)) r.setLeft(std::max(leftEnd, r.right() - std::min(need, room) + 1));
+            return r;
         }
     }
     if (need <= r.width()) return r;
@@ -68,7 +90,10 @@ DialogBaseUnits DialogBaseUnits::Of(const QFont& font) {
 }
 
 QRect DialogBaseUnits::Map(int x0, int y0, int w, int h) const {
-    return QRect(MulDiv(x0, x, 4), MulDiv(y0, y, 8), MulDiv(w, x, 4), MulDiv(h, y, 8));
+    // Edges rounded, not sizes: controls that meet in dialog units meet on the screen
+    // rather than overlap by a pixel.
+    const int left = MulDiv(x0, x, 4), top = MulDiv(y0, y, 8);
+    return QRect(left, top, MulDiv(x0 + w, x, 4) - left, MulDiv(y0 + h, y, 8) - top);
 }
 
 QFont DialogFont() {
@@ -93,6 +118,12 @@ void DialogWindow::Build() {
     setFixedSize(units.Map(0, 0, t.w, t.h).size());
     auto& controls = dialog_.Controls();
     QLabel* pendingBuddy = nullptr;
+    fields_.clear();
+    for (const auto& c : controls) {
+        if (c.tmpl.kind != fw::ControlKind::Static && c.tmpl.kind != fw::ControlKind::Icon) {
+            fields_.push_back(units.Map(c.tmpl.x, c.tmpl.y, c.tmpl.w, c.tmpl.h));
+        }
+    }
     for (size_t i = 0; i < controls.size(); ++i) {
         const fw::ControlTemplate& c = controls[i].tmpl;
         const int id = c.id;

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QFont>
 #include <map>
+#include <vector>
 
 #include "fw/dialog.h"
 
@@ -61,6 +62,7 @@ private:
 
     fw::Dialog& dialog_;
     std::map<int, QWidget*> widgets_;   // by control index
+    std::vector<QRect> fields_;          // where the controls other than statics lie
     int defaultId_ = fw::IDOK;
     bool detached_ = false;
 };

@@ -34,6 +34,7 @@
 #include "app/kivchild.h"
 #include "app/kivo_app.h"
 #include "app/shell_dialogs.h"
+#include "backends/qt/dialog_window.h"
 #include "backends/qt/help_viewer.h"
 #include "backends/qt/main_window.h"
 #include "backends/qt/qt_platform.h"
@@ -45,6 +46,7 @@
 #include "demos/spinners/binomial.h"
 #include "demos/spinners/binomial_spinner.h"
 #include "fw/run.h"
+#include "resources/dialogs.h"
 
 namespace {
 
@@ -433,6 +435,30 @@ private slots:
         QVERIFY2(texts.join('|').contains("Kivo"), qPrintable(texts.join('|')));
         QVERIFY2(texts.contains(QString("Version ") + KIVO_VERSION), qPrintable(texts.join('|')));
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    // No label of any dialog runs under a control beside it: a text too long for its
+    // place grows away from its neighbours, or wraps.
+    void noDialogLabelRunsUnderItsField() {
+        Session s;
+        for (int id : resources::DialogResourceIds()) {
+            fw::Dialog dialog(resources::GetDialogTemplate(id));
+            qtui::DialogWindow window(dialog, nullptr);
+            const QList<QWidget*> children = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            for (QLabel* l : window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                if (l->text().isEmpty()) continue;
+                // The text as drawn: its first line's extent from the label's left.
+                const QFontMetrics fm(l->font());
+                const int textWidth = l->wordWrap() ? l->width() : fm.horizontalAdvance(l->text());
+                const QRect text(l->geometry().topLeft(), QSize(std::min(textWidth, l->width()), fm.height()));
+                for (QWidget* other : children) {
+                    if (other == l || qobject_cast<QLabel*>(other) != nullptr) continue;
+                    QVERIFY2(!text.intersects(other->geometry()),
+                             qPrintable(QString("%1: \"%2\" under a %3")
+                                            .arg(window.windowTitle(), l->text(), other->metaObject()->className())));
+                }
+            }
+        }
     }
 
     void profileIsReadAndNeverWritten() {
