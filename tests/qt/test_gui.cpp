@@ -461,6 +461,21 @@ private slots:
         }
     }
 
+    // The help viewer finds its topics by their words, and a found topic opens.
+    void helpSearchesItsTopics() {
+        qtui::HelpViewer help;
+        auto* field = help.findChild<QLineEdit*>();
+        QVERIFY(field != nullptr);
+        field->setText("ctrl+f4");
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY2(help.CurrentText().contains("Demo > Close"), qPrintable(help.CurrentText()));
+        QVERIFY(!help.CurrentText().contains("Demo > New"));
+        help.Search("full speed Num Lock");
+        QVERIFY(help.CurrentText().contains("Central Limit"));
+        help.Search("no-such-word-anywhere");
+        QVERIFY(help.CurrentText().contains("No topic has these words."));
+    }
+
     void profileIsReadAndNeverWritten() {
         QDir(config_.path()).mkpath("kivo");
         const QString ini = config_.path() + "/kivo/KIVO.INI";
