@@ -26,6 +26,9 @@ std::vector<fw::Accelerator> KivoAccelerators() {
         {VK_F6, kModShift, kPrevPane},
         {VK_F1, 0, ID_HELP},
         {VK_F1, kModShift, ID_CONTEXT_HELP},
+        // Closing a window, as on other desktops.
+        {'W', kModControl, ID_FILE_CLOSE},
+        {VK_F4, kModControl, ID_FILE_CLOSE},
     };
 }
 

@@ -43,8 +43,11 @@ bool SameFile(const std::string& a, const std::string& b) {
     return fs::equivalent(fs::path(a), fs::path(b), ec) && !ec;
 }
 
+// Named for its demonstration: the registered names are short stems, and Complete Means'
+// "All Files (*.all)" would stand beside the real "All Files".
 FileFilter FilterOf(const fw::DocTemplate& t) {
-    return FileFilter{t.GetDocString(fw::DocTemplate::FilterName), "*" + t.GetDocString(fw::DocTemplate::FilterExt)};
+    const std::string ext = t.GetDocString(fw::DocTemplate::FilterExt);
+    return FileFilter{t.GetDocString(fw::DocTemplate::DocName) + " Files (*" + ext + ")", "*" + ext};
 }
 
 // A run's wait for a file dialog. The answer only marks the run ready; the run goes on in

@@ -35,18 +35,22 @@ MenuItem WindowMenu() {
 }
 
 MenuItem HelpMenu() {
-    return Popup("&Help", {Item("&Index", fw::ID_HELP_INDEX), Item("&Using Help", fw::ID_HELP_USING), Separator(),
-                           Item("&About Kivo...", fw::ID_APP_ABOUT)});
+    // The keys of the accelerator table are shown beside their commands.
+    return Popup("&Help", {Item("&Index", fw::ID_HELP_INDEX), Item("&Using Help", fw::ID_HELP_USING),
+                           Item("Help on &This\tF1", fw::ID_HELP), Item("&What's This?\tShift+F1", fw::ID_CONTEXT_HELP),
+                           Separator(), Item("&About Kivo...", fw::ID_APP_ABOUT)});
 }
 
 Menu MainMenu() {
-    return {Popup("&Demo", {Item("&New\tCtrl+N", fw::ID_FILE_NEW), Separator(), Item("E&xit", fw::ID_APP_EXIT)}),
+    return {Popup("&Demo", {Item("&New\tCtrl+N", fw::ID_FILE_NEW), Item("&Open...\tCtrl+O", fw::ID_FILE_OPEN), Separator(),
+                            Item("E&xit", fw::ID_APP_EXIT)}),
             ViewMenu(), HelpMenu()};
 }
 
 Menu WindowMenuOf(const CatalogueEntry& entry) {
     using namespace resources;
-    MenuItem demo = Popup("&Demo", {Item("&New\tCtrl+N", ID_FILE_NEW)});
+    MenuItem demo = Popup("&Demo", {Item("&New\tCtrl+N", ID_FILE_NEW), Item("&Open...\tCtrl+O", ID_FILE_OPEN),
+                                    Item("&Save\tCtrl+S", ID_FILE_SAVE)});
     if (entry.HasStartDemo()) demo.items.push_back(Item("&Start Demo", ID_START_DEMO));
     demo.items.push_back(Separator());
     demo.items.push_back(Item("&Copy\tCtrl+C", ID_EDIT_COPY));
@@ -55,11 +59,11 @@ Menu WindowMenuOf(const CatalogueEntry& entry) {
     demo.items.push_back(Item("&Print...\tCtrl+P", ID_FILE_PRINT));
     demo.items.push_back(Item("Print Pre&view...", ID_FILE_PRINT_PREVIEW));
     demo.items.push_back(Separator());
-    demo.items.push_back(Item("&Close", ID_FILE_CLOSE));
+    demo.items.push_back(Item("&Close\tCtrl+W", ID_FILE_CLOSE));
     demo.items.push_back(Item("E&xit", ID_APP_EXIT));
     Menu m = {demo, ViewMenu(), WindowMenu(), HelpMenu()};
     if (entry.menu == DemoMenu::MarkerOptions) {
-        m.push_back(Popup("Options", {Item("&Circles", ID_OPTIONS_CIRCLES), Item("&Letters", ID_OPTIONS_LETTERS)}));
+        m.push_back(Popup("&Options", {Item("&Circles", ID_OPTIONS_CIRCLES), Item("&Letters", ID_OPTIONS_LETTERS)}));
     }
     return m;
 }

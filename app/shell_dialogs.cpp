@@ -6,6 +6,12 @@ namespace app {
 
 CAboutBox::CAboutBox() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_ABOUTBOX)) {}
 
+bool CAboutBox::OnInitDialog() {
+    fw::Dialog::OnInitDialog();
+    SetDlgItemText(resources::IDC_ABOUT_VERSION, std::string("Version ") + KIVO_VERSION);
+    return true;
+}
+
 CNewTypeDlg::CNewTypeDlg(const std::vector<std::string>& names)
     : fw::Dialog(resources::GetDialogTemplate(resources::IDD_NEWTYPEDLG)) {
     if (fw::ControlState* list = GetDlgItem(resources::IDC_NEWTYPE_LIST)) list->items = names;

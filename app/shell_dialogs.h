@@ -10,6 +10,7 @@ namespace app {
 class CAboutBox : public fw::Dialog {
 public:
     CAboutBox();
+    bool OnInitDialog() override;
 };
 
 // The framework's "New" list: one line per document type, in the order given.

@@ -16,6 +16,8 @@ using resources::ID_START_DEMO;
 inline constexpr const char* kStartHint = "Use 'Start Demo' on the Demo menu to start the demonstration.";
 // Where the start hint is drawn, and where the background fill starts.
 constexpr int kHintX = 100, kHintY = 100;
+// Where a run abandoned for help leaves its window.
+inline constexpr const char* kStoppedForHelp = "Stopped for help: press Enter to run again.";
 
 // The colour nothing draws: a fill bounded by it covers the whole view.
 constexpr gfx::Color kFillBoundary = gfx::RGB(4, 8, 12);

@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "fw/app.h"
 #include "fw/dialog.h"
+#include "fw/keys.h"
 #include "fw/run.h"
 #include "fw/format.h"
 #include "gfx/saved_state.h"
@@ -70,7 +71,18 @@ void CSamplingView::OnKeyUp(int vk, int repeat, unsigned flags) {
     } else if (v >= '0' && v <= '9') {
         const int d = v - '0';
         S.delay = int16_t(d * d * 100);
+    } else if (vk == fw::VK_RETURN && S.stoppedForHelp && !RunInProgress()) {
+        S.stoppedForHelp = 0;
+        Invalidate(false);
     }
+}
+
+std::string CSamplingView::KeyHint() const {
+    const SamplingRunState& S = RunState();
+    if (S.stoppedForHelp && !RunInProgress()) return "Enter: run the demonstration again";
+    if (!RunInProgress() || !Doc().m_bParamsSet) return "";
+    if (S.stepMode) return "Num Lock: next sample, any other key: back to the timed pace";
+    return "1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop";
 }
 
 bool CSamplingView::OnHelp() {
@@ -140,6 +152,7 @@ fw::Task<> CSamplingView::RunDemo() {
     dc.SetTextColor(kSamplingBlue);
     // 6. The run paint.
     SamplingRunState& S = RunState();
+    S.stoppedForHelp = 0;
     // 1. Reseeded when a run starts: each run draws from a generator of its own.
     ReseedFromClock(fw::App::Get().CalendarTime());
     S.delay = 2500;
@@ -196,8 +209,14 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
     // 10. An abandoned run keeps no result.
     finished_.reset();
     if (count == ABORT_VALUE) {
-        RunState().helpRequested = 0;
+        SamplingRunState& S = RunState();
+        S.helpRequested = 0;
         doc.m_pBins.reset();
+        // Where the window stands, and how to go on, on the formula line.
+        S.stoppedForHelp = 1;
+        const gfx::Color colour = dc.SetTextColor(kSamplingBlack);
+        dc.TextOut((S.centreWidth - dc.GetTextExtent(kStoppedForHelp).cx) / 2, S.displayY, kStoppedForHelp);
+        dc.SetTextColor(colour);
         return;
     }
     // 11. The count actually drawn, and the overlay.

@@ -37,6 +37,7 @@ protected:
 // The run state of one sampling window.
 struct SamplingRunState {
     int16_t helpRequested = 0;
+    int16_t stoppedForHelp = 0;   // the last run was abandoned for help; Enter runs again
     int16_t stepMode = 0;
     int16_t delay = 2500;   // ms a formula stays; 0 switches the display off
     int16_t n = 0;
@@ -79,6 +80,7 @@ public:
     void OnDraw(gfx::Surface& dc) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     bool OnHelp() override;
+    std::string KeyHint() const override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
     // Each histogram column of a finished run: its edges, its count and the overlays'

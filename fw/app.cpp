@@ -363,6 +363,7 @@ Frame* App::OpenNew(DocTemplate& tmpl, const std::string& pathName) {
     active_ = raw->id_;
     platform_.FrameCreated(*raw);
     raw->view_->OnInitialUpdate();
+    platform_.FrameInitialized(*raw);
     raw->view_->Invalidate(true);
     return raw;
 }

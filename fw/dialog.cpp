@@ -176,6 +176,13 @@ std::string RangeMessage(const char* pattern, const std::string& lo, const std::
     return s;
 }
 
+// A bound as a person writes it: "1", not the field's "1.".
+std::string RangeBound(double value, int digits) {
+    std::string s = FormatDialogReal(value, digits);
+    if (s.size() > 1 && s.back() == '.') s.pop_back();
+    return s;
+}
+
 }  // namespace
 
 void DataExchange::CheckPendingOverflow() {
@@ -262,8 +269,8 @@ void ExchangeReal(DataExchange& dx, int id, Real& value, const char* member) {
             dx.lastOverflowed = true;
             dx.lastRangeChecked = false;
             dx.overflowMessage =
-                RangeMessage(kMsgRealRange, FormatDialogReal(-double(std::numeric_limits<Real>::max()), digits),
-                             FormatDialogReal(double(std::numeric_limits<Real>::max()), digits));
+                RangeMessage(kMsgRealRange, RangeBound(-double(std::numeric_limits<Real>::max()), digits),
+                             RangeBound(double(std::numeric_limits<Real>::max()), digits));
             return;
         case ParseResult::Ok: value = static_cast<Real>(v); return;
     }
@@ -314,7 +321,7 @@ void DDV_MinMaxFloat(DataExchange& dx, double value, double min, double max) {
     dx.lastRangeChecked = true;
     if (overflowed || value < min || value > max) {
         dx.Fail(dx.lastControl,
-                RangeMessage(kMsgRealRange, FormatDialogReal(min, FLT_DIG), FormatDialogReal(max, FLT_DIG)));
+                RangeMessage(kMsgRealRange, RangeBound(min, FLT_DIG), RangeBound(max, FLT_DIG)));
     }
 }
 

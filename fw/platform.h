@@ -55,6 +55,8 @@ public:
     virtual void FrameCreated(Frame& frame) = 0;
     virtual void FrameDestroyed(Frame& frame) = 0;
     virtual void FrameTitleChanged(Frame&) {}
+    // The frame's view has had its initial update: its page is known.
+    virtual void FrameInitialized(Frame&) {}
     virtual void SetCapture(int /*window*/) {}
     virtual void ReleaseCapture() {}
     // The main loop has quit.

@@ -44,6 +44,7 @@ void MessageAwaiter::await_suspend(std::coroutine_handle<> h) {
     run.waits_ = Run::Waits::Message;
     run.filter_ = std::move(filter_);
     run.holdInput_ = holdInput_;
+    run.forKey_ = forKey_ && !timeoutMs_;
     if (timeoutMs_) {
         App::Get().SetTimer(run.window_, run.timerId_, *timeoutMs_);
         run.timerSet_ = true;
@@ -66,11 +67,11 @@ MessageAwaiter Wait(uint32_t ms) { return MessageAwaiter(nullptr, ms, false); }
 MessageAwaiter Delay(uint32_t ms) { return MessageAwaiter(nullptr, ms, true); }
 
 MessageAwaiter KeyReleased() {
-    return MessageAwaiter([](const Msg& m) { return IsKey(m, MsgType::KeyUp); }, std::nullopt, false);
+    return MessageAwaiter([](const Msg& m) { return IsKey(m, MsgType::KeyUp); }, std::nullopt, false).ForKey();
 }
 
 MessageAwaiter KeyPressed() {
-    return MessageAwaiter([](const Msg& m) { return IsKey(m, MsgType::KeyDown); }, std::nullopt, false);
+    return MessageAwaiter([](const Msg& m) { return IsKey(m, MsgType::KeyDown); }, std::nullopt, false).ForKey();
 }
 
 bool TimeToYield() { return App::Get().TimeToYield(); }

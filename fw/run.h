@@ -38,6 +38,8 @@ public:
     bool Finished() const { return body_.Done(); }
     // True while the run's code is executing (not suspended).
     bool Executing() const { return executing_; }
+    // True while the run waits for a key, with no time limit.
+    bool WaitsForKey() const { return waits_ == Waits::Message && forKey_; }
 
     // The run's local of type L, made with `args` on first use.
     template <typename L, typename... Args>
@@ -73,6 +75,7 @@ private:
     Waits waits_ = Waits::Start;
     MessageFilter filter_;
     bool holdInput_ = false;   // a delay: this window's input stays queued
+    bool forKey_ = false;      // the wait is for a key
     bool timerSet_ = false;
     Msg got_{};                // the message that ended a wait
     bool executing_ = false;
@@ -95,11 +98,17 @@ public:
     void await_suspend(std::coroutine_handle<> h);
     // The message that ended the wait (the run's timer message when the time ran out).
     Msg await_resume();
+    // The wait is for a key (shown as a hint to the person at the window).
+    MessageAwaiter&& ForKey() && {
+        forKey_ = true;
+        return std::move(*this);
+    }
 
 private:
     MessageFilter filter_;
     std::optional<uint32_t> timeoutMs_;
     bool holdInput_;
+    bool forKey_ = false;
     Run* run_ = nullptr;
 };
 

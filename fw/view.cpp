@@ -77,6 +77,10 @@ void DrawNow(Task<> paint) {
 
 bool View::RunInProgress() const { return run_ != nullptr; }
 
+bool View::RunWaitsForKey() const { return run_ != nullptr && run_->WaitsForKey(); }
+
+std::string View::KeyHint() const { return RunWaitsForKey() ? "Press any key to go on" : ""; }
+
 gfx::Surface& View::RunSurface() { return runSurface_ ? *runSurface_ : NewRunSurface(); }
 
 void View::SetTextLog(std::vector<gfx::TextRecord>* log) {

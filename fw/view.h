@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "fw/cmdui.h"
@@ -63,6 +64,10 @@ public:
     // The same for a paint that waits: `paint` is called with the run's fresh surface.
     bool StartRun(const std::function<Task<>(gfx::Surface&)>& paint);
     bool RunInProgress() const;
+    // The window's run waits for a key.
+    bool RunWaitsForKey() const;
+    // The keys this window understands now, for the status bar ("" for none).
+    virtual std::string KeyHint() const;
     // The surface the run draws on: made fresh by StartRun, kept across resizes.
     gfx::Surface& RunSurface();
     // Number of paints of this view on the stack.

@@ -26,6 +26,9 @@ std::map<int, DialogTemplate> BuildTemplates() {
         IDD_ABOUTBOX, "About Kivo", 34, 22, 217, 55, "MS Sans Serif", 8,
         {
             ControlTemplate{ControlKind::Icon, -1, 11, 17, 18, 20, "", 0},
+            ControlTemplate{ControlKind::Static, IDC_ABOUT_NAME, 40, 10, 128, 8,
+                            "Kivo: statistics demonstrations", 0},
+            ControlTemplate{ControlKind::Static, IDC_ABOUT_VERSION, 40, 25, 128, 8, "Version", 0},
             ControlTemplate{ControlKind::DefPushButton, 1, 176, 6, 32, 14, "OK", kGroup | kTabStop},
         }};
 

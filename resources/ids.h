@@ -73,6 +73,10 @@ enum ControlId : int {
     IDC_NEWTYPE_LIST = 100,
     IDC_NEWTYPE_HELP = ID_HELP,
 
+    // The About box.
+    IDC_ABOUT_NAME = 101,
+    IDC_ABOUT_VERSION = 102,
+
     // The four sampling dialogs; the population's radio buttons are one group, in this order.
     IDC_SAMPLE_SIZE = 1001,
     IDC_SAMPLES = 1002,

@@ -22,7 +22,7 @@ const std::map<int, std::string_view>& Table() {
         {AFX_IDP_FAILED_IO_ERROR_WRITE, "An unexpected error occurred while writing %1."},
         {AFX_IDS_OPENFILE, "File Open"},
         {AFX_IDS_SAVEFILE, "File Save As"},
-        {AFX_IDS_ALLFILTER, "All Files (*.*)"},
+        {AFX_IDS_ALLFILTER, "All Files (*)"},
         // Status-bar prompts, keyed by command number.
         {ID_FILE_NEW, "Create a new document"},
         {ID_FILE_OPEN, "Open an existing document"},

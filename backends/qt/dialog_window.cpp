@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "backends/qt/qt_images.h"
 #include "resources/images.h"
@@ -42,10 +43,32 @@ QRect DialogWindow::FitText(QWidget* w, QRect r, bool leftText) const {
     if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w)) {
         need = w->sizeHint().width();
     } else if (auto* l = qobject_cast<QLabel*>(w); l != nullptr && l->pixmap().isNull()) {
-        // A one-line static keeps its text on one line.
+        // A one-line static keeps its text on one line, and out from under the fields
+        // beside it: it grows into the free room on either side, and what still does not
+        // fit is set a little smaller.
         if (r.height() < 2 * l->fontMetrics().height()) {
             need = l->fontMetrics().horizontalAdvance(l->text()) + 2;
-            if (need > r.width()) l->setWordWrap(false);
+            if (need <= r.width()) return r;
+            l->setWordWrap(false);
+            int leftEnd = 0, rightEnd = limit;
+            for (const QRect& f : fields_) {
+                if (f.bottom() < r.top() || f.top() > r.bottom()) continue;
+                if (f.left() >= r.right()) rightEnd = std::min(rightEnd, f.left() - 1);
+                else if (f.right() <= r.left()) leftEnd = std::max(leftEnd, f.right() + 1);
+            }
+            const int room = rightEnd - leftEnd;
+            QFont font = l->font();
+            while (need > room && font.pointSizeF() > 6.0) {
+                font.setPointSizeF(font.pointSizeF() - 0.5);
+                l->setFont(font);
+                need = QFontMetrics(font).horizontalAdvance(l->text()) + 2;
+            }
+            const int grow = std::min(need, room) - r.width();
+            if (grow <= 0) return r;
+            const int right = std::min(rightEnd, r.right() + grow);
+            r.setRight(right);
+            if (r.width() < std::min(need, room)) r.setLeft(std::max(leftEnd, r.right() - std::min(need, room) + 1));
+            return r;
         }
     }
     if (need <= r.width()) return r;
@@ -67,7 +90,10 @@ DialogBaseUnits DialogBaseUnits::Of(const QFont& font) {
 }
 
 QRect DialogBaseUnits::Map(int x0, int y0, int w, int h) const {
-    return QRect(MulDiv(x0, x, 4), MulDiv(y0, y, 8), MulDiv(w, x, 4), MulDiv(h, y, 8));
+    // Edges rounded, not sizes: controls that meet in dialog units meet on the screen
+    // rather than overlap by a pixel.
+    const int left = MulDiv(x0, x, 4), top = MulDiv(y0, y, 8);
+    return QRect(left, top, MulDiv(x0 + w, x, 4) - left, MulDiv(y0 + h, y, 8) - top);
 }
 
 QFont DialogFont() {
@@ -92,6 +118,12 @@ void DialogWindow::Build() {
     setFixedSize(units.Map(0, 0, t.w, t.h).size());
     auto& controls = dialog_.Controls();
     QLabel* pendingBuddy = nullptr;
+    fields_.clear();
+    for (const auto& c : controls) {
+        if (c.tmpl.kind != fw::ControlKind::Static && c.tmpl.kind != fw::ControlKind::Icon) {
+            fields_.push_back(units.Map(c.tmpl.x, c.tmpl.y, c.tmpl.w, c.tmpl.h));
+        }
+    }
     for (size_t i = 0; i < controls.size(); ++i) {
         const fw::ControlTemplate& c = controls[i].tmpl;
         const int id = c.id;
@@ -122,6 +154,7 @@ void DialogWindow::Build() {
                     b = new QCheckBox(FromUtf8(c.text), this);
                 }
                 if (c.style & fw::kLeftText) b->setLayoutDirection(Qt::RightToLeft);
+                if (c.kind == fw::ControlKind::RadioButton) b->installEventFilter(this);
                 connect(b, &QAbstractButton::clicked, this, [this, id] { Clicked(id); });
                 w = b;
                 break;
@@ -189,6 +222,84 @@ QWidget* DialogWindow::ControlWidget(int id) const {
     return nullptr;
 }
 
+int DialogWindow::ControlId(const QWidget* w) const {
+    for (const auto& [index, widget] : widgets_) {
+        if (widget == w) return dialog_.Controls()[size_t(index)].tmpl.id;
+    }
+    return 0;
+}
+
+void DialogWindow::FocusFirstControl() {
+    const auto& controls = dialog_.Controls();
+    const fw::ControlState* first = nullptr;
+    for (const auto& c : controls) {
+        if (!(c.tmpl.style & fw::kTabStop) || !c.enabled || ControlWidget(c.tmpl.id) == nullptr) continue;
+        if (c.tmpl.kind == fw::ControlKind::Edit) {
+            first = &c;
+            break;
+        }
+        if (first == nullptr) first = &c;
+    }
+    if (first == nullptr) return;
+    int id = first->tmpl.id;
+    if (first->tmpl.kind == fw::ControlKind::RadioButton) {
+        for (int other : dialog_.RadioGroup(id)) {
+            const fw::ControlState* o = dialog_.GetDlgItem(other);
+            if (o != nullptr && o->checked && o->enabled) id = other;
+        }
+    }
+    QWidget* w = ControlWidget(id);
+    w->setFocus(Qt::TabFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+}
+
+void DialogWindow::FitListBoxes() {
+    for (QListWidget* list : findChildren<QListWidget*>()) {
+        if (list->count() == 0) continue;
+        const int need = list->sizeHintForRow(0) * list->count() + 2 * list->frameWidth() + 2;
+        const int delta = need - list->height();
+        if (delta <= 0) continue;
+        const int below = list->geometry().bottom();
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w != list && w->y() > below) w->move(w->x(), w->y() + delta);
+        }
+        list->resize(list->width(), need);
+        setFixedSize(width(), height() + delta);
+    }
+}
+
+bool DialogWindow::MoveInRadioGroup(int id, bool forward) {
+    const std::vector<int> group = dialog_.RadioGroup(id);
+    const auto at = std::find(group.begin(), group.end(), id);
+    if (group.size() < 2 || at == group.end()) return false;
+    const int n = int(group.size());
+    int i = int(at - group.begin());
+    // Round the group, past buttons that are off.
+    for (int step = 1; step < n; ++step) {
+        const int next = group[size_t(((i + (forward ? step : -step)) % n + n) % n)];
+        const fw::ControlState* c = dialog_.GetDlgItem(next);
+        QWidget* w = ControlWidget(next);
+        if (c == nullptr || !c->enabled || w == nullptr) continue;
+        w->setFocus(Qt::TabFocusReason);
+        Clicked(next);
+        return true;
+    }
+    return false;
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && !detached_) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        const bool arrow = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
+        if (arrow && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            const int id = ControlId(qobject_cast<QWidget*>(watched));
+            if (id != 0 && MoveInRadioGroup(id, k == Qt::Key_Down || k == Qt::Key_Right)) return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void DialogWindow::SyncFromModel() {
     auto& controls = dialog_.Controls();
     for (size_t i = 0; i < controls.size(); ++i) {
@@ -202,6 +313,9 @@ void DialogWindow::SyncFromModel() {
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (b->text() != text) b->setText(text);
             if (b->isCheckable() && b->isChecked() != s.checked) b->setChecked(s.checked);
+        } else if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && label->pixmap().isNull()) {
+            // A static the dialog has written to since it was built.
+            if (s.text != s.tmpl.text && label->text() != text) label->setText(text);
         } else if (auto* list = qobject_cast<QListWidget*>(w)) {
             QStringList items;
             for (const auto& item : s.items) items << FromUtf8(item);

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QFont>
 #include <map>
+#include <vector>
 
 #include "fw/dialog.h"
 
@@ -34,10 +35,18 @@ public:
     // still be deleted later.
     void Detach();
 
+    // The keyboard goes to the first entry, all selected, so that a typed number goes in;
+    // without one, to the first control that takes it (in a radio group, the checked one).
+    void FocusFirstControl();
+    // A list box grows to show every line without scrolling (the "New" list's 14), the
+    // dialog with it.
+    void FitListBoxes();
+
     void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Build();
@@ -47,9 +56,13 @@ private:
     // refused.
     void AfterAction(bool selectRefused);
     void SelectControl(int id);
+    int ControlId(const QWidget* w) const;
+    // An arrow key in a radio group: the next button of the group, chosen.
+    bool MoveInRadioGroup(int id, bool forward);
 
     fw::Dialog& dialog_;
     std::map<int, QWidget*> widgets_;   // by control index
+    std::vector<QRect> fields_;          // where the controls other than statics lie
     int defaultId_ = fw::IDOK;
     bool detached_ = false;
 };

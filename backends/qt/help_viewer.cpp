@@ -3,9 +3,15 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 namespace qtui {
 
@@ -68,12 +74,18 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(browser_, &QTextBrowser::sourceChanged, this,
             [this] { setWindowTitle(QStringLiteral("Kivo Help - ") + browser_->documentTitle()); });
 
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(QStringLiteral("Search the topics"));
+    search_->setClearButtonEnabled(true);
+    connect(search_, &QLineEdit::returnPressed, this, [this] { Search(search_->text()); });
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(index);
     buttons->addWidget(back_);
     buttons->addWidget(forward_);
     buttons->addWidget(usingHelp);
     buttons->addStretch();
+    buttons->addWidget(search_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(browser_);
@@ -93,11 +105,64 @@ void HelpViewer::Open(const QUrl& url) {
     activateWindow();
 }
 
+// Esc closes help, as it closes a dialog.
+void HelpViewer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void HelpViewer::ShowContext(unsigned context) { Open(TopicUrl(context)); }
 
 void HelpViewer::ShowIndex() { Open(QUrl(kHelpRoot + QStringLiteral("index.html"))); }
 
 void HelpViewer::ShowUsingHelp() { Open(QUrl(kHelpRoot + QStringLiteral("using.html"))); }
+
+void HelpViewer::Search(const QString& words) {
+    const QStringList terms = words.simplified().toLower().split(' ', Qt::SkipEmptyParts);
+    if (terms.isEmpty()) return;
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>")), title(QStringLiteral("<title>(.*)</title>"));
+    struct Hit {
+        int count;
+        QString name, title;
+    };
+    std::vector<Hit> hits;
+    QDirIterator it(QStringLiteral(":/help"), {QStringLiteral("*.html")});
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QStringLiteral("notopic.html"))) continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QString html = QString::fromUtf8(f.readAll());
+        const QString text = QString(html).remove(tags).toLower();
+        int count = 0;
+        bool all = true;
+        for (const QString& t : terms) {
+            const int n = int(text.count(t));
+            all = all && n > 0;
+            count += n;
+        }
+        if (!all) continue;
+        const auto m = title.match(html);
+        hits.push_back({count, QFileInfo(path).fileName(), m.hasMatch() ? m.captured(1) : QFileInfo(path).baseName()});
+    }
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        return a.count != b.count ? a.count > b.count : a.title < b.title;
+    });
+    QString page = QStringLiteral("<html><head><title>Search</title></head><body><h2>Topics with \"%1\"</h2>")
+                       .arg(words.simplified().toHtmlEscaped());
+    if (hits.empty()) page += QStringLiteral("<p>No topic has these words.</p>");
+    page += QStringLiteral("<ul>");
+    for (const Hit& h : hits) {
+        page += QStringLiteral("<li><a href=\"%1%2\">%3</a></li>").arg(kHelpRoot, h.name, h.title.toHtmlEscaped());
+    }
+    page += QStringLiteral("</ul><p><a href=\"%1index.html\">Help Index</a></p></body></html>").arg(kHelpRoot);
+    browser_->setHtml(page);
+    show();
+    raise();
+}
 
 void HelpViewer::Follow(const QUrl& url) {
     unsigned context = 0;

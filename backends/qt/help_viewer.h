@@ -2,6 +2,7 @@
 #include <QTextBrowser>
 #include <QWidget>
 
+class QLineEdit;
 class QToolButton;
 
 namespace qtui {
@@ -25,6 +26,8 @@ public:
     void ShowContext(unsigned context);
     void ShowIndex();
     void ShowUsingHelp();
+    // A page listing the topics whose text holds every word of `words`, best first.
+    void Search(const QString& words);
 
     // The context of the page shown (0 for the index and using-help pages).
     unsigned CurrentContext() const;
@@ -33,6 +36,9 @@ public:
     static bool HasTopic(unsigned context);
     static QUrl TopicUrl(unsigned context);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void Open(const QUrl& url);
     void Follow(const QUrl& url);
@@ -40,6 +46,7 @@ private:
     HelpBrowser* browser_;
     QToolButton* back_;
     QToolButton* forward_;
+    QLineEdit* search_;
 };
 
 }  // namespace qtui

@@ -108,6 +108,7 @@ MainWindow::MainWindow(QtPlatform& platform, gfx::Size clientSize)
     connect(&idleTimer_, &QTimer::timeout, this, [this] {
         UpdateIndicators();
         UpdateCommandStates();
+        UpdateKeyHint();
     });
 }
 
@@ -257,22 +258,97 @@ void MainWindow::ActivateFrame(fw::WindowId id) {
     }
 }
 
-void MainWindow::CascadeFrames() { mdi_->cascadeSubWindows(); }
+namespace {
 
-void MainWindow::TileFrames() {
-    // One above the other, each the full width of the client area.
+// What a demonstration window needs around its view: title bar and borders.
+QSize FrameExtra(QMdiSubWindow* sub) {
+    QWidget* w = sub->widget();
+    if (w == nullptr) return QSize(0, 0);
+    return QSize(std::max(0, sub->width() - w->width()), std::max(0, sub->height() - w->height()));
+}
+
+// The scale at which a view of `view` pixels shows a page of `page`, keeping its shape.
+double FitScale(QSize view, QSize page) {
+    if (view.width() <= 0 || view.height() <= 0 || page.isEmpty()) return 0.0;
+    return std::min(double(view.width()) / page.width(), double(view.height()) / page.height());
+}
+
+}  // namespace
+
+QList<QMdiSubWindow*> MainWindow::ArrangeableFrames() {
     QList<QMdiSubWindow*> subs;
     for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
-        if (!sub->isMinimized()) subs.push_back(sub);
-    }
-    if (subs.isEmpty()) return;
-    const QRect area = mdi_->viewport()->rect();
-    const int n = int(subs.size());
-    for (int i = 0; i < n; ++i) {
-        QMdiSubWindow* sub = subs[i];
+        if (sub->isMinimized()) continue;
         if (sub->isMaximized()) sub->showNormal();
-        const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
-        sub->setGeometry(0, top, area.width(), bottom - top);
+        subs.push_back(sub);
+    }
+    return subs;
+}
+
+QSize MainWindow::PageOf(QMdiSubWindow* sub) const {
+    auto* view = qobject_cast<ViewWidget*>(sub->widget());
+    fw::View* v = view != nullptr && fw::App::Exists() ? fw::App::Get().FindView(view->Id()) : nullptr;
+    const gfx::Size page = v != nullptr ? v->PageSize() : gfx::Size{4, 3};
+    return QSize(page.cx, page.cy);
+}
+
+void MainWindow::CascadeFrames() {
+    // Each window of the page's shape over most of the area, stepped by a title bar, the
+    // active one on top.
+    QList<QMdiSubWindow*> subs = ArrangeableFrames();
+    if (subs.isEmpty()) return;
+    QMdiSubWindow* active = mdi_->activeSubWindow();
+    if (active != nullptr && subs.removeOne(active)) subs.push_back(active);
+    const QSize area = mdi_->viewport()->size();
+    for (int i = 0; i < int(subs.size()); ++i) {
+        QMdiSubWindow* sub = subs[i];
+        const QSize extra = FrameExtra(sub);
+        const int step = std::max(8, extra.height() - extra.width() / 2);
+        const QSize page = PageOf(sub);
+        const double scale =
+            FitScale(QSize(area.width() * 17 / 20 - extra.width(), area.height() * 17 / 20 - extra.height()), page);
+        QSize size(int(page.width() * scale) + extra.width(), int(page.height() * scale) + extra.height());
+        size = size.expandedTo(sub->minimumSize()).boundedTo(area);
+        const int room = std::min(area.width() - size.width(), area.height() - size.height());
+        const int places = std::max(1, room / step + 1);
+        const int at = (i % places) * step;
+        sub->setGeometry(at, at, size.width(), size.height());
+        sub->raise();
+    }
+    if (active != nullptr) mdi_->setActiveSubWindow(active);
+}
+
+void MainWindow::TileFrames() {
+    // A grid whose cells show the page largest, keeping its shape; cells no smaller than
+    // a window may be made.
+    const QList<QMdiSubWindow*> subs = ArrangeableFrames();
+    if (subs.isEmpty()) return;
+    const QSize area = mdi_->viewport()->size();
+    const int n = int(subs.size());
+    const QSize extra = FrameExtra(subs.front());
+    const QSize page = PageOf(subs.front());
+    const QSize minimum = subs.front()->minimumSize();
+    int bestCols = 1;
+    double best = -1.0;
+    bool bestFits = false;
+    for (int cols = 1; cols <= n; ++cols) {
+        const int rows = (n + cols - 1) / cols;
+        if ((rows - 1) * cols >= n) continue;   // a whole empty row
+        const QSize cell(area.width() / cols, area.height() / rows);
+        const bool fits = cell.width() >= minimum.width() && cell.height() >= minimum.height();
+        const double scale = FitScale(cell - extra, page);
+        if ((fits && !bestFits) || (fits == bestFits && scale > best)) {
+            best = scale;
+            bestCols = cols;
+            bestFits = fits;
+        }
+    }
+    const int cols = bestCols, rows = (n + cols - 1) / cols;
+    for (int i = 0; i < n; ++i) {
+        const int r = i / cols, c = i % cols;
+        const int left = area.width() * c / cols, right = area.width() * (c + 1) / cols;
+        const int top = area.height() * r / rows, bottom = area.height() * (r + 1) / rows;
+        subs[i]->setGeometry(left, top, right - left, bottom - top);
     }
 }
 
@@ -599,6 +675,17 @@ void MainWindow::UpdateCommandStates() {
     for (auto& [action, cmd] : toolActions_) action->setEnabled(fw::App::Get().UpdateCommand(cmd, ActiveId()).enabled);
 }
 
+void MainWindow::UpdateKeyHint() {
+    if (idle_ == nullptr) return;
+    std::string hint;
+    // While a dialog or a message box is up, its keys are the ones that count.
+    if (fw::App::Exists() && QApplication::activeModalWidget() == nullptr) {
+        if (fw::View* v = fw::App::Get().FindView(ActiveId())) hint = v->KeyHint();
+    }
+    const QString text = hint.empty() ? Text(resources::LoadString(resources::AFX_IDS_IDLEMESSAGE)) : Text(hint);
+    if (idle_->text() != text) idle_->setText(text);
+}
+
 void MainWindow::UpdateIndicators() {
     const LockKeys::State s = locks_.Current();
     if (locksShown_ && s == shownLocks_) return;
@@ -630,8 +717,12 @@ void MainWindow::PostMainKey(QKeyEvent* event, bool down) {
     if (!fw::App::Exists() || !ToKeyMessage(*event, down, &m)) return;
     // With a demonstration window open, the keyboard belongs to it.
     m.window = ActiveId();
-    if (ViewWidget* v = ViewOf(m.window)) v->setFocus();
-    fw::App::Get().Post(m);
+    if (ViewWidget* v = ViewOf(m.window)) {
+        v->setFocus();
+        v->PostKey(m);
+    } else {
+        fw::App::Get().Post(m);
+    }
     UpdateIndicators();
 }
 

@@ -77,6 +77,8 @@ public:
     // lock indicators with the keys (both also done from time to time).
     void UpdateCommandStates();
     void UpdateIndicators();
+    // The status bar's pane says which keys the active window understands now.
+    void UpdateKeyHint();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,6 +103,10 @@ private:
     // Shows a file dialog made by the caller and hands on its choice when it closes.
     void ShowFileDialog(QFileDialog* dialog, FileChosen done);
     fw::WindowId ActiveId() const;
+    // The windows Tile and Cascade arrange, in creation order, none of them maximized.
+    QList<QMdiSubWindow*> ArrangeableFrames();
+    // The logical page of the window's view.
+    QSize PageOf(QMdiSubWindow* sub) const;
 
     struct Child {
         QMdiSubWindow* sub = nullptr;

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <ctime>
 
@@ -118,15 +119,8 @@ void QtPlatform::OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) {
         return;
     }
     window->SyncFromModel();
-    // The first control that takes the keyboard gets it, an entry all selected.
-    for (const auto& c : dialog.Controls()) {
-        if (!(c.tmpl.style & fw::kTabStop) || !c.enabled) continue;
-        if (QWidget* w = window->ControlWidget(c.tmpl.id)) {
-            w->setFocus(Qt::TabFocusReason);
-            if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
-            break;
-        }
-    }
+    window->FitListBoxes();
+    window->FocusFirstControl();
     Track(window, &dialog, std::move(done));
     window->open();
 }
@@ -239,6 +233,13 @@ void QtPlatform::Discard(Open& entry) {
 void QtPlatform::ShowHelp(const fw::HelpRequest& request) {
     // A window of its own, so it stays usable while a dialog is open.
     if (!help_) help_ = std::make_unique<HelpViewer>();
+    // Kept above the main window, by the window manager too: help opened as the program
+    // starts would otherwise go under the main window that appears after it.
+    if (window_ != nullptr) {
+        help_->winId();
+        window_->winId();
+        if (help_->windowHandle() != nullptr) help_->windowHandle()->setTransientParent(window_->windowHandle());
+    }
     switch (request.kind) {
         case fw::HelpRequest::Kind::Context: help_->ShowContext(request.context); break;
         case fw::HelpRequest::Kind::Index: help_->ShowIndex(); break;
@@ -256,6 +257,12 @@ void QtPlatform::FrameDestroyed(fw::Frame& frame) {
 
 void QtPlatform::FrameTitleChanged(fw::Frame& frame) {
     if (window_ != nullptr) window_->RetitleFrame(frame);
+}
+
+void QtPlatform::FrameInitialized(fw::Frame& frame) {
+    // The view's size follows the page's shape, known only now.
+    if (window_ == nullptr) return;
+    if (ViewWidget* v = window_->ViewOf(frame.Id())) v->ApplySize();
 }
 
 void QtPlatform::SetCapture(int window) {

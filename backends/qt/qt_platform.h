@@ -48,6 +48,7 @@ public:
     void FrameCreated(fw::Frame& frame) override;
     void FrameDestroyed(fw::Frame& frame) override;
     void FrameTitleChanged(fw::Frame& frame) override;
+    void FrameInitialized(fw::Frame& frame) override;
     void SetCapture(int window) override;
     void ReleaseCapture() override;
     void Quit() override;

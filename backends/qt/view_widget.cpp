@@ -3,7 +3,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "backends/qt/key_map.h"
 #include "backends/qt/lock_keys.h"
@@ -23,12 +25,29 @@ gfx::Size ViewWidget::DeviceSize() const {
     return gfx::Size{int(std::lround(width() * dpr)), int(std::lround(height() * dpr))};
 }
 
+gfx::Rect ViewWidget::PageRect() const {
+    const gfx::Size full = DeviceSize();
+    fw::View* view = fw::App::Exists() ? fw::App::Get().FindView(id_) : nullptr;
+    if (view == nullptr || full.cx <= 0 || full.cy <= 0) return gfx::Rect{0, 0, full.cx, full.cy};
+    const gfx::Size page = view->PageSize();
+    int w = full.cx, h = full.cy;
+    // The side that limits is filled exactly; the other rounded.
+    if (int64_t(full.cx) * page.cy <= int64_t(full.cy) * page.cx) {
+        h = std::clamp(int(std::lround(double(full.cx) * page.cy / page.cx)), 1, full.cy);
+    } else {
+        w = std::clamp(int(std::lround(double(full.cy) * page.cx / page.cy)), 1, full.cx);
+    }
+    const int left = (full.cx - w) / 2, top = (full.cy - h) / 2;
+    return gfx::Rect{left, top, left + w, top + h};
+}
+
 void ViewWidget::ApplySize() {
     if (!fw::App::Exists()) return;
     fw::View* view = fw::App::Get().FindView(id_);
     if (view == nullptr) return;
     // Mid-run too: the view draws what the run has drawn so far again at the new size.
-    const gfx::Size size = DeviceSize();
+    const gfx::Rect page = PageRect();
+    const gfx::Size size{page.Width(), page.Height()};
     if (size == view->ClientSize()) return;
     view->SetClientSize(size);
     view->Invalidate(false);
@@ -42,6 +61,40 @@ void ViewWidget::RefreshIfChanged() {
     if (view->ChangeCount() == shownChange_) return;
     if (isVisible()) repaint();
 }
+
+namespace {
+
+// The colour most of the bitmap's edge pixels have: the picture's background.
+QColor EdgeColour(const gfx::Bitmap& bm, bool sides) {
+    std::map<uint32_t, int> counts;
+    const int w = bm.Width(), h = bm.Height();
+    auto add = [&](int x, int y) {
+        const gfx::Color c = bm.At(x, y);
+        ++counts[(uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b];
+    };
+    if (sides) {
+        for (int y = 0; y < h; ++y) {
+            add(0, y);
+            add(w - 1, y);
+        }
+    } else {
+        for (int x = 0; x < w; ++x) {
+            add(x, 0);
+            add(x, h - 1);
+        }
+    }
+    uint32_t best = 0xFFFFFF;
+    int most = 0;
+    for (const auto& [rgb, n] : counts) {
+        if (n > most) {
+            most = n;
+            best = rgb;
+        }
+    }
+    return QColor(int(best >> 16), int((best >> 8) & 0xFF), int(best & 0xFF));
+}
+
+}  // namespace
 
 void ViewWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -61,12 +114,15 @@ void ViewWidget::paintEvent(QPaintEvent*) {
     QImage img(reinterpret_cast<const uchar*>(bm.Row(0)), bm.Width(), bm.Height(), bm.Width() * 4,
                QImage::Format_RGB32);
     img.setDevicePixelRatio(dpr);
-    p.drawImage(QPointF(0, 0), img);
-    // Until the view has the new size, the rest of a grown window is white.
-    const QSizeF shown(bm.Width() / dpr, bm.Height() / dpr);
-    if (shown.width() < width()) p.fillRect(QRectF(shown.width(), 0, width() - shown.width(), height()), Qt::white);
-    if (shown.height() < height()) {
-        p.fillRect(QRectF(0, shown.height(), shown.width(), height() - shown.height()), Qt::white);
+    const gfx::Rect page = PageRect();
+    const QRectF shown(page.left / dpr, page.top / dpr, bm.Width() / dpr, bm.Height() / dpr);
+    p.drawImage(shown.topLeft(), img);
+    // The bands beside the page, and until the view has the new size the rest of a grown
+    // window, in the picture's background.
+    const QRegion rest = QRegion(rect()) - QRegion(shown.toAlignedRect());
+    if (!rest.isEmpty()) {
+        const QColor band = EdgeColour(bm, shown.height() >= height() - 1);
+        for (const QRect& r : rest) p.fillRect(r, band);
     }
 }
 
@@ -78,8 +134,7 @@ void ViewWidget::keyPressEvent(QKeyEvent* event) {
     // A key the framework has no code for ends here: the window's frame hands every key
     // it gets back to this view, so passing it up would go round for ever.
     if (!fw::App::Exists() || !ToKeyMessage(*event, true, &m)) return;
-    m.window = id_;
-    fw::App::Get().Post(m);
+    PostKey(m);
 }
 
 void ViewWidget::keyReleaseEvent(QKeyEvent* event) {
@@ -87,24 +142,46 @@ void ViewWidget::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) return;
     fw::Msg m;
     if (!fw::App::Exists() || !ToKeyMessage(*event, false, &m)) return;
+    PostKey(m);
+}
+
+void ViewWidget::PostKey(const fw::Msg& key) {
+    if (!fw::App::Exists()) return;
+    if (key.type == fw::MsgType::KeyDown) pressed_.insert(key.wParam);
+    else if (pressed_.erase(key.wParam) == 0) return;
+    fw::Msg m = key;
     m.window = id_;
     fw::App::Get().Post(m);
 }
 
-void ViewWidget::PostMouse(fw::MsgType type, QMouseEvent* event) {
+// A key held as the focus goes elsewhere is released there.
+void ViewWidget::focusOutEvent(QFocusEvent* event) {
+    pressed_.clear();
+    QWidget::focusOutEvent(event);
+}
+
+void ViewWidget::PostMouse(fw::MsgType type, QMouseEvent* event, bool press) {
     if (!fw::App::Exists()) return;
     const qreal dpr = devicePixelRatioF();
+    const gfx::Rect page = PageRect();
+    gfx::Point pt{int(std::floor(event->position().x() * dpr)) - page.left,
+                  int(std::floor(event->position().y() * dpr)) - page.top};
+    const bool inside = pt.x >= 0 && pt.y >= 0 && pt.x < page.Width() && pt.y < page.Height();
+    if (press && !inside) return;
+    // Moves and releases beyond the page land on its edge.
+    pt.x = std::clamp(pt.x, 0, std::max(0, page.Width() - 1));
+    pt.y = std::clamp(pt.y, 0, std::max(0, page.Height() - 1));
     fw::Msg m;
     m.type = type;
     m.window = id_;
-    m.pt = gfx::Point{int(std::floor(event->position().x() * dpr)), int(std::floor(event->position().y() * dpr))};
+    m.pt = pt;
     m.flags = ModifierBits(event->modifiers());
     fw::App::Get().Post(m);
 }
 
 void ViewWidget::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) PostMouse(fw::MsgType::LButtonDown, event);
-    else if (event->button() == Qt::RightButton) PostMouse(fw::MsgType::RButtonDown, event);
+    if (event->button() == Qt::LeftButton) PostMouse(fw::MsgType::LButtonDown, event, true);
+    else if (event->button() == Qt::RightButton) PostMouse(fw::MsgType::RButtonDown, event, true);
 }
 
 // Without double-click messages, the second click of a pair is a click.

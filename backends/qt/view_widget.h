@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 #include <cstdint>
+#include <set>
 
 #include "fw/message.h"
 #include "gfx/geometry.h"
@@ -19,12 +20,20 @@ public:
 
     // The client area in device pixels.
     gfx::Size DeviceSize() const;
+    // Where the view's page is shown, in device pixels of the client area: the largest
+    // rectangle of the page's shape, centred. The bands beside it take the picture's
+    // background colour; a window of the page's own shape is all page.
+    gfx::Rect PageRect() const;
     // Hands the client size to the view, at once even while its run is going.
     void ApplySize();
     // Copies the view's bitmap to the screen if it changed since the last time.
     void RefreshIfChanged();
     // How many times the bitmap has been copied to the screen.
     int ScreenPaints() const { return screenPaints_; }
+    // Posts a key message to this window's view. A release goes only after a press this
+    // window took: the release of a key that closed a menu, a dialog or a message box
+    // is not the demonstration's.
+    void PostKey(const fw::Msg& key);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,15 +44,18 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }   // Tab is a key like any other
 
 private:
-    void PostMouse(fw::MsgType type, QMouseEvent* event);
+    // `press`: a press outside the page is no click on it.
+    void PostMouse(fw::MsgType type, QMouseEvent* event, bool press = false);
 
     fw::WindowId id_;
     LockKeys& locks_;
     uint64_t shownChange_ = ~uint64_t(0);
     int screenPaints_ = 0;
+    std::set<int> pressed_;   // virtual keys whose press this window took
 };
 
 }  // namespace qtui

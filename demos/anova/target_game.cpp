@@ -188,6 +188,12 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
 
 void CDrillView::OnInitialUpdate() { SetScaleToFitSize(core::MainFrame().Page()); }
 
+std::string CDrillView::KeyHint() const {
+    if (!RunInProgress()) return "";
+    if (RunWaitsForKey()) return "Press any key when ready; Esc ends the session";
+    return "Click the target; Esc ends the session";
+}
+
 void CDrillView::OnKeyUp(int, int, unsigned flags) {
     if ((flags & 0xFF) == 1) state_.escapeRequested = 1;
 }

@@ -80,6 +80,7 @@ class CDrillView : public fw::View {
 public:
     void OnInitialUpdate() override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    std::string KeyHint() const override;
     void OnLButtonDown(unsigned flags, gfx::Point pt) override;
 
 protected:

@@ -162,6 +162,10 @@ fw::Task<> CCorrView::AskPairs() {
     FinishInterchange();
 }
 
+std::string CCorrView::KeyHint() const {
+    return "1-9 interchange that many pairs; the right button asks how many";
+}
+
 void CCorrView::OnKeyUp(int vk, int /*repeat*/, unsigned flags) {
     CCorrDoc* doc = GetDocument();
     int code = vk;

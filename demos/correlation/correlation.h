@@ -56,6 +56,7 @@ public:
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     // The 26 pairs as they stand, then r.
     std::optional<fw::DataTable> Data() const override;
+    std::string KeyHint() const override;
 
 private:
     // Resets a non-zero m_nPendingPairs and repaints, after a click or key.

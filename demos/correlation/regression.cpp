@@ -255,6 +255,10 @@ void CRegrView::OnKeyUp(int /*vk*/, int /*repeat*/, unsigned flags) {
     }
 }
 
+std::string CRegrView::KeyHint() const {
+    return g.bAnswer ? "" : "Click to place your line; Esc shows the least-squares answer";
+}
+
 bool CRegrView::OnHelp() {
     g.bHelp = 1;
     return false;

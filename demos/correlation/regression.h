@@ -38,6 +38,7 @@ public:
     // The five points with the student's line and the least-squares line: fitted values,
     // deviations and the sums of squared deviations.
     std::optional<fw::DataTable> Data() const override;
+    std::string KeyHint() const override;
 
 private:
     // The student's last line: through (x, y) with this slope.

@@ -164,6 +164,11 @@ void CAllView::OnKeyUp(int vk, int repeat, unsigned flags) {
     if (code >= '0' && code <= '9') means_.speedDigit = int16_t(code - '0');
 }
 
+std::string CAllView::KeyHint() const {
+    if (!RunInProgress() || !GetDocument()->m_bParamsSet) return "";
+    return "1-9 speed, 0 full speed, Esc stop";
+}
+
 bool CAllView::OnHelp() {
     means_.abortFlag = 1;
     return false;   // the frame opens the demonstration's topic

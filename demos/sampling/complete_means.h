@@ -46,6 +46,7 @@ public:
     void OnDraw(gfx::Surface& dc) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     bool OnHelp() override;
+    std::string KeyHint() const override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
     // Each possible mean with its count and its exact probability.

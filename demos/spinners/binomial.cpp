@@ -92,6 +92,11 @@ bool CQuinView::OnUpdateCommand(int id, fw::CmdUI& ui) {
     return true;
 }
 
+std::string CQuinView::KeyHint() const {
+    if (!RunInProgress() || !GetDocument()->m_bParamsSet) return "";
+    return "Keypad 1-9 speed, keypad 0 full speed (with Num Lock on), Esc stop";
+}
+
 void CQuinView::OnKeyUp(int vk, int, unsigned flags) {
     const int scan = int(flags & 0xFF);
     if (scan == 1) {
@@ -119,8 +124,7 @@ void CQuinView::OnDraw(gfx::Surface& dc) {
 fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     RunState& S = quin_;
     CQuinDoc* doc = GetDocument();
-    // 1. A stopped run shows nothing.
-    if (doc->m_bStopped) co_return;
+    // 1. (A stopped window shows its board and counts below, not a white window.)
     // 2. The page and the background.
     const gfx::Size page = PageSize();
     S.stop = 0;
@@ -154,6 +158,10 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     S.line.color = kBoard;
     DrawBoard(S.line, kQuincunxBoard, hx, ty);
     dc.SelectBrush(oldBrush);
+    if (doc->m_bStopped) {
+        DrawStopped(dc, hx, ty);
+        co_return;
+    }
     // 8. A finished run: its counts.
     if (doc->m_bDone) {
         dc.SetTextColor(kBall);
@@ -174,7 +182,27 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
         std::copy(std::begin(counts), std::end(counts), doc->m_nCounts);
     } else {
         doc->m_bStopped = 1;
+        std::copy(std::begin(counts), std::end(counts), S.stoppedCounts);
+        DrawStoppedLine(dc, hx, ty);
     }
+}
+
+void CQuinView::DrawStopped(gfx::Surface& dc, int hx, int ty) {
+    dc.SetTextColor(kBall);
+    for (int k = 0; k < 9; ++k) {
+        if (quin_.stoppedCounts[k] == 0) continue;
+        const gfx::Point p = CountPlace(hx, ty, k);
+        DrawCount(dc, p.x, p.y, quin_.stoppedCounts[k]);
+    }
+    DrawStoppedLine(dc, hx, ty);
+}
+
+void CQuinView::DrawStoppedLine(gfx::Surface& dc, int, int) {
+    // In the top left corner, clear of the board at every page size.
+    dc.SetTextColor(kBall);
+    const int h = dc.GetTextMetrics().tmHeight;
+    dc.TextOut(8, 8, kQuinStopped);
+    dc.TextOut(8, 8 + h, kQuinStoppedNext);
 }
 
 fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t threshold,

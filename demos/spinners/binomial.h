@@ -40,6 +40,7 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    std::string KeyHint() const override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
     // The bins of a finished board: counts and the binomial expectation.
@@ -55,6 +56,7 @@ private:
         int16_t delay = 160;                  // frame delay, ms
         gfx::Color ballColor = gfx::RGB(192, 0, 0);
         PixelLine line;
+        int16_t stoppedCounts[9] = {};   // the bins when Esc stopped the run
     };
     enum class RunEnd { Finished, Stopped };
     // The paint, written with its waits: a run when the dialog or the animation is due,
@@ -62,6 +64,9 @@ private:
     fw::Task<> Paint(gfx::Surface& dc);
     bool PaintWaits() const;
     fw::Task<bool> AskProbability();
+    // A stopped window: the board, the counts so far and a line saying so.
+    void DrawStopped(gfx::Surface& dc, int hx, int ty);
+    void DrawStoppedLine(gfx::Surface& dc, int hx, int ty);
     fw::Task<RunEnd> Animate(gfx::Surface& dc, int hx, int ty, int16_t threshold, int16_t balls, int16_t counts[9]);
 
     RunState quin_;
@@ -69,6 +74,10 @@ private:
 
 // The start hint of this demonstration.
 inline constexpr const char* kQuinStartHint = "Use 'Start Demo' on the 'Demo' menu to start the demonstration.";
+
+// The line of a window whose run Esc stopped.
+inline constexpr const char* kQuinStopped = "Stopped with Esc: the counts so far.";
+inline constexpr const char* kQuinStoppedNext = "Ctrl+N opens a new window.";
 
 // A random value below the threshold sends a ball left: trunc(p x 32767 + 0.5).
 int16_t LeftThreshold(float probLeft);

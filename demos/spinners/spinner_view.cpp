@@ -25,6 +25,8 @@ void CSpinView::OnInitialUpdate() {
     spinner_.stopRequested = 0;
 }
 
+std::string CSpinView::KeyHint() const { return RunWaitsForKey() ? "Press any key to spin" : ""; }
+
 bool CSpinView::OnHelp() {
     // Only the run it was asked in stops: a request made after the last spin must not end
     // a later run.

@@ -39,6 +39,7 @@ public:
     // A help request during this window's run: its next spin reports SPIN_STOPPED. The
     // frame still shows the topic.
     bool OnHelp() override;
+    std::string KeyHint() const override;
 
     // Reseeds the random source, builds the tick tables and draws the dial: two circles
     // in the current pen, sector boundaries in the light pen, one label character a sector

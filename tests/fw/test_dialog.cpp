@@ -68,7 +68,7 @@ TEST_F(DialogTest, InitialValuesGoIntoTheControls) {
 TEST_F(DialogTest, EachFieldIsValidatedInTurnWithTheFrameworkTexts) {
     const std::string intText = "Please enter an integer.", realText = "Please enter a number.";
     const std::string intRange = "Please enter an integer between 1000 and 50000.";
-    const std::string realRange = "Please enter a number between 1. and 20..";
+    const std::string realRange = "Please enter a number between 1 and 20.";
     const struct {
         const char* count;
         const char* real;

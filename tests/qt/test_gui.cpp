@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -20,11 +21,15 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <clocale>
 #include <cstdlib>
 #include <deque>
@@ -40,14 +45,20 @@
 #include "app/kivo_app.h"
 #include "app/profile.h"
 #include "app/shell_dialogs.h"
+#include "backends/qt/dialog_window.h"
 #include "backends/qt/help_viewer.h"
 #include "backends/qt/main_window.h"
 #include "backends/qt/qt_images.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/view_widget.h"
+#include "core/demo_flow.h"
 #include "core/frame_resources.h"
+#include "core/sampling_run.h"
+#include "demos/anova/target_game.h"
 #include "demos/spinners/binomial.h"
+#include "demos/spinners/binomial_spinner.h"
 #include "fw/run.h"
+#include "resources/dialogs.h"
 #include "resources/ids.h"
 
 namespace {
@@ -215,6 +226,12 @@ struct Session {
     qtui::ViewWidget* ActiveView() const { return Active() ? window.ViewOf(Active()->Id()) : nullptr; }
 };
 
+// The part of a window's client area its page is shown in, in device pixels.
+gfx::Size Shown(const qtui::ViewWidget* v) {
+    const gfx::Rect r = v->PageRect();
+    return gfx::Size{r.Width(), r.Height()};
+}
+
 // A parameter dialog: OK with what it proposes.
 ModalDriver::Handler AcceptParameters() { return PressIn("OK"); }
 
@@ -274,6 +291,12 @@ fw::Task<> AskAbout(int* answer, std::function<void()> unwinding) {
 }
 
 class ProbeDoc : public fw::Document {};
+
+// A probe on the program's own page, as the demonstrations have it.
+class PageProbeView : public ProbeView {
+public:
+    void OnInitialUpdate() override { SetScaleToFitSize(core::MainFrame().Page()); }
+};
 
 std::string Slurp(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
@@ -372,6 +395,12 @@ private slots:
         } else {
             QVERIFY(s.platform.Help() != nullptr && s.platform.Help()->isVisible());
             QCOMPARE(s.platform.Help()->CurrentContext(), 0x20087u);
+            // In front of the main window, which appeared after it; Esc closes it.
+            QVERIFY(s.platform.Help()->windowHandle() != nullptr);
+            QCOMPARE(s.platform.Help()->windowHandle()->transientParent(), s.window.windowHandle());
+            QTest::keyClick(s.platform.Help()->focusWidget() ? s.platform.Help()->focusWidget() : s.platform.Help(),
+                            Qt::Key_Escape);
+            QVERIFY(!s.platform.Help()->isVisible());
         }
     }
 
@@ -403,6 +432,85 @@ private slots:
         QCOMPARE(lines, expected);
         QVERIFY(s.app.Frames().empty());
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    // The "New" list shows all 14 lines without scrolling; the About box names the program
+    // and its version; no label runs under the field beside it.
+    void theNewListAndTheAboutBoxShowEverything() {
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        int lines = 0, scroll = -1;
+        bool allShown = false;
+        d.Then([&](QWidget* w) {
+            auto* list = w->findChild<QListWidget*>();
+            QVERIFY(list != nullptr);
+            lines = list->count();
+            scroll = list->verticalScrollBar()->maximum();
+            const QRect last = list->visualItemRect(list->item(list->count() - 1));
+            allShown = list->viewport()->rect().contains(last);
+            for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                QVERIFY2(w->rect().contains(c->geometry()), qPrintable(c->metaObject()->className()));
+            }
+            Press(w, "Cancel");
+        });
+        s.kivo.OnFileNew();
+        s.PumpIdle();
+        QCOMPARE(lines, 14);
+        QCOMPARE(scroll, 0);
+        QVERIFY(allShown);
+
+        QStringList texts;
+        d.Then([&](QWidget* w) {
+            for (QLabel* l : w->findChildren<QLabel*>()) {
+                if (!l->text().isEmpty()) texts << l->text();
+            }
+            Press(w, "OK");
+        });
+        s.app.PostCommand(fw::ID_APP_ABOUT);
+        s.PumpIdle();
+        QVERIFY2(texts.join('|').contains("Kivo"), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains(QString("Version ") + KIVO_VERSION), qPrintable(texts.join('|')));
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    // No label of any dialog runs under a control beside it: a text too long for its
+    // place grows away from its neighbours, or wraps.
+    void noDialogLabelRunsUnderItsField() {
+        Session s;
+        for (int id : resources::DialogResourceIds()) {
+            fw::Dialog dialog(resources::GetDialogTemplate(id));
+            qtui::DialogWindow window(dialog, nullptr);
+            const QList<QWidget*> children = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            for (QLabel* l : window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                if (l->text().isEmpty()) continue;
+                // The text as drawn: its first line's extent from the label's left.
+                const QFontMetrics fm(l->font());
+                const int textWidth = l->wordWrap() ? l->width() : fm.horizontalAdvance(l->text());
+                const QRect text(l->geometry().topLeft(), QSize(std::min(textWidth, l->width()), fm.height()));
+                for (QWidget* other : children) {
+                    if (other == l || qobject_cast<QLabel*>(other) != nullptr) continue;
+                    QVERIFY2(!text.intersects(other->geometry()),
+                             qPrintable(QString("%1: \"%2\" under a %3")
+                                            .arg(window.windowTitle(), l->text(), other->metaObject()->className())));
+                }
+            }
+        }
+    }
+
+    // The help viewer finds its topics by their words, and a found topic opens.
+    void helpSearchesItsTopics() {
+        qtui::HelpViewer help;
+        auto* field = help.findChild<QLineEdit*>();
+        QVERIFY(field != nullptr);
+        field->setText("ctrl+f4");
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY2(help.CurrentText().contains("Demo > Close"), qPrintable(help.CurrentText()));
+        QVERIFY(!help.CurrentText().contains("Demo > New"));
+        help.Search("full speed Num Lock");
+        QVERIFY(help.CurrentText().contains("Central Limit"));
+        help.Search("no-such-word-anywhere");
+        QVERIFY(help.CurrentText().contains("No topic has these words."));
     }
 
     void profileIsReadAndNeverWritten() {
@@ -461,11 +569,14 @@ private slots:
             return m;
         };
         const QStringList view = {"&Toolbar", "&Status Bar"};
-        const QStringList help = {"&Index", "&Using Help", "-", "&About Kivo..."};
-        const Menu mainMenu = {{"&Demo", {"&New\tCtrl+N", "-", "E&xit"}}, {"&View", view}, {"&Help", help}};
+        const QStringList help = {"&Index", "&Using Help", "Help on &This\tF1", "&What's This?\tShift+F1", "-",
+                                  "&About Kivo..."};
+        const Menu mainMenu = {
+            {"&Demo", {"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "E&xit"}}, {"&View", view}, {"&Help", help}};
         const Menu alphaMenu = {{"&Demo",
-                                 {"&New\tCtrl+N", "&Start Demo", "-", "&Copy\tCtrl+C", "Save &Picture As...",
-                                  "&Export Data...", "&Print...\tCtrl+P", "Print Pre&view...", "-", "&Close",
+                                 {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "&Start Demo", "-",
+                                  "&Copy\tCtrl+C", "Save &Picture As...", "&Export Data...", "&Print...\tCtrl+P",
+                                  "Print Pre&view...", "-", "&Close\tCtrl+W",
                                   "E&xit"}},
                                 {"&View", view},
                                 {"&Window", {"&Cascade", "&Tile"}},
@@ -508,12 +619,14 @@ private slots:
         // The prompts of the status bar, by command.
         const QList<QPair<QString, QString>> prompts = {
             {"&Demo|&New\tCtrl+N", "Create a new document"},
-            {"&Demo|&Close", "Close the active document"},
+            {"&Demo|&Close\tCtrl+W", "Close the active document"},
             {"&Demo|&Copy\tCtrl+C", "Copy the picture and the data of the active demonstration to the clipboard"},
             {"&Demo|Save &Picture As...", "Save the active demonstration's picture as a PNG file"},
             {"&Demo|&Export Data...", "Save the active demonstration's data as a CSV file for a spreadsheet"},
             {"&Demo|&Print...\tCtrl+P", "Print the active demonstration's picture"},
             {"&Demo|Print Pre&view...", "Show the printed page of the active demonstration"},
+            {"&Demo|&Open...\tCtrl+O", "Open an existing document"},
+            {"&Demo|&Save\tCtrl+S", "Save the active document"},
             {"&Demo|E&xit", "Quit the application; prompts to save documents"},
             {"&View|&Toolbar", "Show or hide the toolbar"},
             {"&View|&Status Bar", "Show or hide the status bar"},
@@ -540,11 +653,46 @@ private slots:
         QVERIFY(!find("&View", "&Status Bar")->isChecked());
 
         // Closing the last window brings the main menu back.
-        find("&Demo", "&Close")->trigger();
+        find("&Demo", "&Close\tCtrl+W")->trigger();
         s.PumpIdle();
         QVERIFY(s.app.Frames().empty());
         QCOMPARE(read(s.window.menuBar()), mainMenu);
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    // Every key that carries out a menu's command is shown beside it; Ctrl+F4 and Ctrl+W
+    // close the window; every menu has its mnemonic.
+    void menusShowTheirKeysAndCtrlF4Closes() {
+        Session s;
+        ModalDriver d;
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew("Correlation Demonstration"));
+        QVERIFY(s.kivo.InitInstance());
+        s.PumpIdle();
+        QStringList shown, titles;
+        for (QAction* a : s.window.menuBar()->actions()) {
+            titles << a->text();
+            for (QAction* i : a->menu()->actions()) {
+                if (i->text().contains('\t')) shown << i->text().section('\t', 1);
+            }
+        }
+        for (const QString& t : titles) QVERIFY2(t.contains('&'), qPrintable(t));
+        QVERIFY(titles.contains("&Options"));
+        for (const QString& key : {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+W", "F1", "Shift+F1"}) {
+            QVERIFY2(shown.contains(key), qPrintable(key));
+        }
+        // Both keys close the active window.
+        d.Then(ChooseNew("Correlation Demonstration"));
+        QTest::keyClick(s.ActiveView(), Qt::Key_N, Qt::ControlModifier);
+        s.PumpIdle();
+        QCOMPARE(int(s.app.Frames().size()), 2);
+        QTest::keyClick(s.ActiveView(), Qt::Key_F4, Qt::ControlModifier);
+        s.PumpIdle();
+        QCOMPARE(int(s.app.Frames().size()), 1);
+        QTest::keyClick(s.ActiveView(), Qt::Key_W, Qt::ControlModifier);
+        s.PumpIdle();
+        QVERIFY(s.app.Frames().empty());
+        QVERIFY(d.unexpected.isEmpty());
     }
 
     void childWindowsFillTheClientAreaAndListInTheWindowMenu() {
@@ -585,14 +733,68 @@ private slots:
         first->trigger();
         s.PumpIdle();
         QCOMPARE(s.Active()->Title(), std::string("Alpha1"));
+    }
 
-        // Tile: one above the other, each the full width.
+    // Tile lays the windows out in a grid that shows each page largest in its own shape;
+    // Cascade keeps them at a readable size. With strips of the full width, 14 windows
+    // were about 20 pixels high; Cascade made them about 195 x 100.
+    void tileAndCascadeKeepWindowsReadable_data() {
+        QTest::addColumn<int>("windows");
+        QTest::newRow("2") << 2;
+        QTest::newRow("4") << 4;
+        QTest::newRow("14") << 14;
+    }
+    void tileAndCascadeKeepWindowsReadable() {
+        QFETCH(int, windows);
+        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+                              [] { return std::make_unique<PageProbeView>(); });
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        for (int i = 0; i < windows; ++i) s.app.OpenNew(probe);
+        s.PumpIdle();
+        const QSize area = s.window.MdiArea()->viewport()->size();
+        const gfx::Size page = core::MainFrame().Page();
+        auto scaleOf = [&](QMdiSubWindow* sub) {
+            const QSize v = sub->widget()->size();
+            return std::min(double(v.width()) / page.cx, double(v.height()) / page.cy);
+        };
+        QList<QMdiSubWindow*> subs;
+        for (const auto& f : s.app.Frames()) subs << s.window.SubWindowOf(f->Id());
+
+        // Tile: side by side inside the area, no two overlapping, the pages in their
+        // windows covering much of it.
         s.app.PostCommand(fw::ID_WINDOW_TILE_HORZ, s.Active()->Id());
         s.PumpIdle();
-        const int half = client.height() / 2;
-        QCOMPARE(s.window.SubWindowOf(s.app.Frames()[0]->Id())->geometry(), QRect(0, 0, client.width(), half));
-        QCOMPARE(s.window.SubWindowOf(s.app.Frames()[1]->Id())->geometry(),
-                 QRect(0, half, client.width(), client.height() - half));
+        double shown = 0.0;
+        for (int i = 0; i < windows; ++i) {
+            const QRect g = subs[i]->geometry();
+            QVERIFY2(QRect(QPoint(0, 0), area).contains(g), qPrintable(QString::number(i)));
+            for (int j = 0; j < i; ++j) QVERIFY(!g.intersects(subs[j]->geometry()));
+            const double k = scaleOf(subs[i]);
+            shown += k * page.cx * k * page.cy;
+        }
+        QVERIFY2(shown >= 0.45 * area.width() * area.height(), qPrintable(QString::number(shown / (area.width() * area.height()))));
+
+        // Cascade: every window large, each a step below and right of the one before,
+        // the active one on top and wholly inside the area.
+        fw::Frame* active = s.Active();
+        s.app.PostCommand(fw::ID_WINDOW_CASCADE, active->Id());
+        s.PumpIdle();
+        QCOMPARE(s.Active(), active);
+        QCOMPARE(s.window.MdiArea()->activeSubWindow(), s.window.SubWindowOf(active->Id()));
+        for (QMdiSubWindow* sub : subs) {
+            const QRect g = sub->geometry();
+            QVERIFY(QRect(QPoint(0, 0), area).contains(g));
+            QVERIFY2(scaleOf(sub) >= 0.6 * std::min(double(area.width()) / page.cx, double(area.height()) / page.cy),
+                     qPrintable(QString("%1x%2").arg(g.width()).arg(g.height())));
+            // The page's shape, within a pixel or two of rounding.
+            const QSize v = sub->widget()->size();
+            QVERIFY(std::abs(v.width() * page.cy - v.height() * page.cx) <= 2 * std::max(page.cx, page.cy));
+        }
+        QSet<int> tops;
+        for (QMdiSubWindow* sub : subs) tops.insert(sub->geometry().top());
+        QVERIFY(tops.size() >= 2);
     }
 
     void toolbarAndStatusBar() {
@@ -675,8 +877,8 @@ private slots:
             s.PumpIdle();
             QCOMPARE(int(core::MainFrame().m_nRefWidth), W);
             QCOMPARE(int(core::MainFrame().m_nRefHeight), H);
-            // The view follows the window, and keeps the page W x H.
-            QCOMPARE(s.Active()->GetView().ClientSize(), s.ActiveView()->DeviceSize());
+            // The view follows the window, and keeps the page W x H in its shape.
+            QCOMPARE(s.Active()->GetView().ClientSize(), Shown(s.ActiveView()));
             QCOMPARE(s.Active()->GetView().PageSize(), (gfx::Size{W, H}));
         }
     }
@@ -808,6 +1010,279 @@ private slots:
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
 
+    // Esc pressed to close a menu, a dialog or a message box: its release reaches the
+    // demonstration's window, which never had the press.
+    void aReleaseWhosePressWentElsewhereIsIgnored_data() {
+        QTest::addColumn<QString>("demo");
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("Regression, a menu") << "Regression Demonstration" << "menu";
+        QTest::newRow("Anova2, the practice question") << "Anova2 Demonstration" << "box";
+        QTest::newRow("Binomial, the About box") << "Binomial Demonstration" << "about";
+        QTest::newRow("Binomial, a menu") << "Binomial Demonstration" << "menu";
+    }
+    void aReleaseWhosePressWentElsewhereIsIgnored() {
+        QFETCH(QString, demo);
+        QFETCH(QString, closing);
+        Session s;
+        ModalDriver d;
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew(demo));
+        if (demo.startsWith("Binomial")) d.Then(AcceptParameters());
+        // The practice question is answered below, by Esc.
+        if (demo.startsWith("Anova2")) d.Then(LeaveOpen());
+        QVERIFY(s.kivo.InitInstance());
+        std::vector<gfx::TextRecord> texts;
+        s.PumpUntil([&] { return d.AllUsed() && s.Active() != nullptr; });
+        fw::Frame* frame = s.Active();
+        QVERIFY(frame != nullptr);
+        frame->GetView().SetTextLog(&texts);
+        s.PumpRounds(20);
+        qtui::ViewWidget* view = s.ActiveView();
+        QVERIFY(view != nullptr);
+        // The pegboard at a brisk pace (keypad 1), so that a stop is seen soon.
+        if (demo.startsWith("Binomial")) QTest::keyClick(view, Qt::Key_1, Qt::KeypadModifier);
+        const gfx::Bitmap before = frame->GetView().Bitmap();
+        const size_t textsBefore = texts.size();
+
+        if (closing == "menu") {
+            QMenu* menu = s.window.menuBar()->actions().front()->menu();
+            menu->popup(QPoint(0, 0));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QTest::keyPress(menu, Qt::Key_Escape);
+            QVERIFY(!menu->isVisible());
+        } else {
+            if (closing == "about") {
+                d.Then(LeaveOpen());
+                s.app.PostCommand(fw::ID_APP_ABOUT, frame->Id());
+            }
+            QVERIFY(s.PumpUntil([&] { return QApplication::activeModalWidget() != nullptr && d.AllUsed(); }));
+            QTest::keyPress(QApplication::activeModalWidget(), Qt::Key_Escape);
+            QVERIFY(s.PumpUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+        }
+        QTest::keyRelease(view, Qt::Key_Escape);
+        s.PumpRounds(30);
+
+        QVERIFY(d.unexpected.isEmpty());
+        QVERIFY(s.app.FindFrame(frame->Id()) == frame);
+        if (demo.startsWith("Regression")) {
+            // No answer before the student has placed a line.
+            QVERIFY(frame->GetView().Bitmap() == before);
+            QCOMPARE(texts.size(), textsBefore);
+        } else if (demo.startsWith("Anova2")) {
+            // "No" goes to the data session, which waits for a key with its prompt shown.
+            QVERIFY(frame->GetView().RunInProgress());
+            QVERIFY(texts.size() > textsBefore);
+            QCOMPARE(QString::fromStdString(texts.back().text), QString("Hit any key when ready for DATA SESSION."));
+            QCOMPARE(texts.back().color, demos::anova::kText);
+        } else {
+            // The pegboard goes on.
+            const uint32_t from = s.platform.TickCount();
+            s.PumpUntil([&] { return s.platform.TickCount() - from > 400; }, 1000);
+            QVERIFY(frame->GetView().RunInProgress());
+            QCOMPARE(static_cast<demos::CQuinDoc&>(frame->GetDocument()).m_bStopped, int16_t(0));
+        }
+        frame->GetView().SetTextLog(nullptr);
+    }
+
+    // The keyboard in the dialogs: arrows choose in a radio group; a dialog with an entry
+    // opens with the focus in it, its text selected, so a typed number goes in.
+    void dialogsTakeTheKeyboardWhereAPersonTypes() {
+        Session s;
+        ModalDriver d;
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew("Binomial Spinner Demonstration"));
+        QString focusBefore, focusAfter, checkedAfterUp;
+        d.Then([&](QWidget* w) {
+            auto focused = [w] {
+                auto* b = qobject_cast<QAbstractButton*>(w->focusWidget());
+                return b ? b->text() : QString();
+            };
+            focusBefore = focused();
+            QTest::keyClick(w->focusWidget(), Qt::Key_Down);
+            focusAfter = focused();
+            // Up and back down: the group goes round, and the last arrow decides.
+            QTest::keyClick(w->focusWidget(), Qt::Key_Up);
+            for (QRadioButton* r : w->findChildren<QRadioButton*>()) {
+                if (r->isChecked()) checkedAfterUp = r->text();
+            }
+            QTest::keyClick(w->focusWidget(), Qt::Key_Down);
+            QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        });
+        QVERIFY(s.kivo.InitInstance());
+        QVERIFY(s.PumpUntil([&] { return d.AllUsed() && s.Active() != nullptr && QApplication::activeModalWidget() == nullptr; }));
+        s.PumpRounds(10);
+        QCOMPARE(focusBefore, QString("Left Probability = 1/2"));
+        QCOMPARE(focusAfter, QString("Left Probability = 3/4"));
+        QCOMPARE(checkedAfterUp, QString("Left Probability = 1/2"));
+        fw::Frame* skin = s.Active();
+        QVERIFY(skin != nullptr);
+        const auto& doc = static_cast<demos::CSkinDoc&>(skin->GetDocument());
+        QCOMPARE(doc.m_bParamsSet, int16_t(1));
+        QCOMPARE(doc.m_nProbChoice, int16_t(1));
+
+        // Correlation's "How many pairs?", from the right button: typed over at once.
+        d.Then(ChooseNew("Correlation Demonstration"));
+        s.app.PostCommand(fw::ID_FILE_NEW);
+        QVERIFY(s.PumpUntil([&] { return d.AllUsed() && s.Active() != skin && QApplication::activeModalWidget() == nullptr; }));
+        s.PumpIdle();
+        QString focusClass, selected, text;
+        d.Then([&](QWidget* w) {
+            focusClass = w->focusWidget() ? w->focusWidget()->metaObject()->className() : QString();
+            if (auto* e = qobject_cast<QLineEdit*>(w->focusWidget())) {
+                selected = e->selectedText();
+                text = e->text();
+            }
+            QTest::keyClick(w->focusWidget(), Qt::Key_3);
+            QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        });
+        QTest::mouseClick(s.ActiveView(), Qt::RightButton, {}, QPoint(100, 100));
+        QVERIFY(s.PumpUntil([&] { return d.AllUsed() && QApplication::activeModalWidget() == nullptr; }));
+        s.PumpIdle();
+        QCOMPARE(focusClass, QString("QLineEdit"));
+        QCOMPARE(selected, text);
+        QVERIFY(d.unexpected.isEmpty());
+    }
+
+    // F1 in the middle of a sampling run: help opens, the run is abandoned, and the window
+    // says so and goes on when asked.
+    void helpDuringASamplingRunLeavesAWindowThatGoesOn() {
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Central Limit Demonstration");
+        fw::Frame* frame = s.Active();
+        QVERIFY(frame != nullptr);
+        std::vector<gfx::TextRecord> texts;
+        frame->GetView().SetTextLog(&texts);
+        auto drawn = [&](const std::string& text) {
+            return std::count_if(texts.begin(), texts.end(), [&](const gfx::TextRecord& t) { return t.text == text; });
+        };
+        QVERIFY(s.PumpUntil([&] { return frame->GetView().RunInProgress(); }));
+        QTest::keyClick(s.ActiveView(), Qt::Key_F1);
+        // The run ends once the formula on show has had its time (2.5 s).
+        QVERIFY(s.PumpUntil([&] { return !frame->GetView().RunInProgress(); }, 10000));
+        QVERIFY(s.platform.Help() != nullptr && s.platform.Help()->isVisible());
+        QCOMPARE(drawn(core::kStoppedForHelp), 1);
+        s.PumpIdle();
+        QVERIFY(!frame->GetView().RunInProgress());
+        // Enter runs it again from the start.
+        QTest::keyClick(s.ActiveView(), Qt::Key_Return);
+        QVERIFY(s.PumpUntil([&] { return frame->GetView().RunInProgress(); }, 50));
+        QTest::keyClick(s.ActiveView(), Qt::Key_0);
+        QVERIFY(s.PumpUntil([&] { return !frame->GetView().RunInProgress(); }, 4000));
+        const auto& doc = static_cast<core::CSamplingDoc&>(frame->GetDocument());
+        QCOMPARE(doc.m_bDone, int16_t(1));
+        QVERIFY(doc.m_pBins != nullptr);
+        frame->GetView().SetTextLog(nullptr);
+    }
+
+    // A window of another shape than the page's shows the page in its shape, centred,
+    // with bands of the picture's background; clicks go through the same transform. A
+    // window of the page's own shape is all page, as before.
+    void aWindowOfAnotherShapeKeepsThePagesShape() {
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Central Limit Demonstration");
+        fw::Frame* frame = s.Active();
+        QVERIFY(frame != nullptr);
+        // Let the run go at full speed to its end.
+        QTest::keyClick(s.ActiveView(), Qt::Key_0);
+        QVERIFY(s.PumpUntil([&] { return !frame->GetView().RunInProgress(); }, 4000));
+        const gfx::Size page = frame->GetView().PageSize();
+        QMdiSubWindow* sub = s.window.SubWindowOf(frame->Id());
+        qtui::ViewWidget* view = s.ActiveView();
+        const QSize extra = sub->size() - view->size();
+
+        // Wide and flat: 2.5 times the page's width for its height.
+        sub->resize(QSize(page.cx / 2 * 5 / 4, page.cy / 4) + extra);
+        s.PumpIdle();
+        const gfx::Size device = view->DeviceSize();
+        const gfx::Rect r = view->PageRect();
+        QCOMPARE(r.Height(), device.cy);
+        QVERIFY(std::abs(r.Width() - int(std::lround(double(device.cy) * page.cx / page.cy))) <= 1);
+        QVERIFY(std::abs(r.left - (device.cx - r.right)) <= 1);
+        QCOMPARE(frame->GetView().ClientSize(), (gfx::Size{r.Width(), r.Height()}));
+        // On the screen: the bands in the sampling demonstrations' grey.
+        const QImage shot = view->grab().toImage();
+        const qreal dpr = view->devicePixelRatioF();
+        QCOMPARE(QColor(shot.pixel(QPoint(1, shot.height() / 2))), QColor(192, 192, 192));
+        QCOMPARE(QColor(shot.pixel(QPoint(shot.width() - 2, shot.height() / 2))), QColor(192, 192, 192));
+        // The page itself, as the view drew it, at its place.
+        const gfx::Color mid = frame->GetView().Bitmap().At(r.Width() / 2, r.Height() / 2);
+        QCOMPARE(QColor(shot.pixel(QPoint(int((r.left + r.Width() / 2) / dpr), int((r.top + r.Height() / 2) / dpr)))),
+                 QColor(mid.r, mid.g, mid.b));
+
+        // Clicks: a click in the page lands on its page point; one in a band is no click.
+        std::vector<gfx::Point> clicks;
+        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+                              [&clicks] {
+                                  struct V : PageProbeView {
+                                      std::vector<gfx::Point>* out = nullptr;
+                                      void OnLButtonDown(unsigned, gfx::Point pt) override { out->push_back(DPtoLP(pt)); }
+                                  };
+                                  auto v = std::make_unique<V>();
+                                  v->out = &clicks;
+                                  return v;
+                              });
+        fw::Frame* probeFrame = s.app.OpenNew(probe);
+        s.PumpIdle();
+        QMdiSubWindow* probeSub = s.window.SubWindowOf(probeFrame->Id());
+        qtui::ViewWidget* probeView = s.window.ViewOf(probeFrame->Id());
+        probeSub->resize(QSize(page.cx / 2 * 5 / 4, page.cy / 4) + extra);
+        s.PumpIdle();
+        const gfx::Rect pr = probeView->PageRect();
+        QTest::mouseClick(probeView, Qt::LeftButton, {}, QPoint(1, probeView->height() / 2));
+        QTest::mouseClick(probeView, Qt::LeftButton, {}, QPoint(int(pr.left / dpr), 0));
+        QTest::mouseClick(probeView, Qt::LeftButton, {},
+                          QPoint(int((pr.left + pr.Width() / 2) / dpr), int((pr.top + pr.Height() / 2) / dpr)));
+        s.PumpIdle();
+        QCOMPARE(int(clicks.size()), 2);
+        // Within a device pixel, which covers several page units at this size.
+        const int unit = page.cx / pr.Width() + 1;
+        QVERIFY(pr.left > 0);
+        QVERIFY(std::abs(clicks[0].x) <= unit && std::abs(clicks[0].y) <= unit);
+        QVERIFY(std::abs(clicks[1].x - page.cx / 2) <= unit && std::abs(clicks[1].y - page.cy / 2) <= unit);
+
+        // The page's own shape: all page.
+        probeSub->resize(QSize(page.cx / 2, page.cy / 2) + extra);
+        s.PumpIdle();
+        QCOMPARE(probeView->PageRect().left, 0);
+        QCOMPARE(probeView->PageRect().top, 0);
+        QCOMPARE(probeFrame->GetView().ClientSize(), probeView->DeviceSize());
+    }
+
+    // The status bar says which keys the active window understands now: at the default
+    // pace a run of 10000 samples takes hours, and 0 finishes it.
+    void theStatusBarSaysWhichKeysWorkNow() {
+        Session s;
+        ModalDriver d;
+        auto pane = [&] {
+            s.window.UpdateKeyHint();
+            for (QLabel* l : s.window.statusBar()->findChildren<QLabel*>()) {
+                if (l->property("kivoIndicator").isNull()) return l->text();
+            }
+            return QString();
+        };
+        StartWithNew(s, d, "Central Limit Demonstration");
+        fw::Frame* sampling = s.Active();
+        QVERIFY(s.PumpUntil([&] { return sampling->GetView().RunInProgress(); }));
+        QCOMPARE(pane(), QString("1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop"));
+        QTest::keyClick(s.ActiveView(), Qt::Key_0);
+        QVERIFY(s.PumpUntil([&] { return !sampling->GetView().RunInProgress(); }, 4000));
+        QCOMPARE(pane(), QString("For Help, press F1"));
+
+        // A spinner waiting for its key.
+        d.Then(ChooseNew("Binomial Spinner Demonstration"));
+        d.Then(AcceptParameters());
+        s.app.PostCommand(fw::ID_FILE_NEW);
+        QVERIFY(s.PumpUntil([&] { return s.Active() != sampling && s.Active()->GetView().RunWaitsForKey(); }, 10000));
+        QCOMPARE(pane(), QString("Press any key to spin"));
+        // Back in the finished window.
+        s.window.ActivateFrame(sampling->Id());
+        s.PumpIdle();
+        QCOMPARE(pane(), QString("For Help, press F1"));
+        QVERIFY(d.unexpected.isEmpty());
+    }
+
     // --- Files ---------------------------------------------------------------------------
 
     void openingFilesCreatesWindowsOfTheirType() {
@@ -826,10 +1301,14 @@ private slots:
         QCOMPARE(title, QString("File Open"));
         QStringList expected;
         for (const auto& t : s.kivo.Templates()) {
-            expected << QString::fromStdString(t->GetDocString(fw::DocTemplate::FilterName));
+            expected << QString::fromStdString(t->GetDocString(fw::DocTemplate::DocName) + " Files (*" +
+                                               t->GetDocString(fw::DocTemplate::FilterExt) + ")");
         }
-        expected << "All Files (*.*)";
+        expected << "All Files (*)";
         QCOMPARE(filters, expected);
+        // One "All Files", which shows files without an extension too.
+        QCOMPARE(filters.filter(QRegularExpression("^All Files")).size(), 1);
+        QVERIFY(filters.contains("Complete Means Files (*.all)"));
         QCOMPARE(int(s.app.Frames().size()), 1);
         QCOMPARE(s.Active()->Title(), std::string("x.alp"));
         QCOMPARE(s.Active()->GetTemplate().ResourceId(), 124);
@@ -903,7 +1382,7 @@ private slots:
         QTest::keyClick(s.ActiveView(), Qt::Key_S, Qt::ControlModifier);
         s.PumpIdle();
         QCOMPARE(title, QString("File Save As"));
-        QCOMPARE(filters, QStringList{"Alp Files (*.alp)"});
+        QCOMPARE(filters, QStringList{"Alpha Files (*.alp)"});
         QCOMPARE(proposed, QString("Alpha1.alp"));
         QVERIFY(QFileInfo::exists(target));
         QCOMPARE(QFileInfo(target).size(), 0);
@@ -1268,8 +1747,8 @@ private slots:
             QString entry, message;
         };
         const QList<Case> cases = {{"abc", "Please enter a number."},
-                                   {"50", "Please enter a number between 1. and 20.."},
-                                   {"0.5", "Please enter a number between 1. and 20.."}};
+                                   {"50", "Please enter a number between 1 and 20."},
+                                   {"0.5", "Please enter a number between 1 and 20."}};
         QStringList messages, selected;
         bool stillOpen = true;
         QPointer<QWidget> dlg;
@@ -1387,7 +1866,7 @@ private slots:
             const char *popup, *item;
             int command;
         } menu[] = {{"&Demo", "&New\tCtrl+N", 57600}, {"&Demo", "&Start Demo", 32775},
-                    {"&Demo", "&Close", 57602},        {"&Demo", "E&xit", 57665},
+                    {"&Demo", "&Close\tCtrl+W", 57602}, {"&Demo", "E&xit", 57665},
                     {"&View", "&Toolbar", 59392},      {"&View", "&Status Bar", 59393},
                     {"&Window", "&Cascade", 57650},    {"&Window", "&Tile", 57651},
                     {"&Help", "&Index", 57666},        {"&Help", "&Using Help", 57667},
@@ -1551,11 +2030,11 @@ private slots:
         QVERIFY(s.PumpUntil([&] { return s.window.ViewOf(frame->Id())->size() != before; }, 50));
         QVERIFY(frame->GetView().RunInProgress());
         // Not put off until the run ends: the view has the new size while it goes on.
-        QCOMPARE(frame->GetView().ClientSize(), s.window.ViewOf(frame->Id())->DeviceSize());
+        QCOMPARE(frame->GetView().ClientSize(), Shown(s.window.ViewOf(frame->Id())));
         const int at = ticks;
         s.PumpUntil([&] { return ticks >= at + 2; });
         QVERIFY(frame->GetView().RunInProgress());
-        QCOMPARE(frame->GetView().ClientSize(), s.window.ViewOf(frame->Id())->DeviceSize());
+        QCOMPARE(frame->GetView().ClientSize(), Shown(s.window.ViewOf(frame->Id())));
     }
 
     // --- No loop of its own: runs and messages go on while a dialog is open ------------------

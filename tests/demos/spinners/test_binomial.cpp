@@ -211,7 +211,7 @@ TEST(Binomial, KeypadDigitsSetTheFrameDelay) {
     }
 }
 
-TEST(Binomial, EscStopsTheRunAndLaterPaintsDrawNothing) {
+TEST(Binomial, EscStopsTheRunAndLaterPaintsShowTheCountsSoFar) {
     const struct {
         const char* what;
         bool fullSpeed;
@@ -227,8 +227,9 @@ TEST(Binomial, EscStopsTheRunAndLaterPaintsDrawNothing) {
         if (c.fullSpeed) h.platform.AddKey(1, fw::VK_NUMPAD0, 82);
         h.platform.AddKey(200050, fw::VK_ESCAPE, 1);
         fw::Frame* f = h.Open();
-        gfx::Bitmap before;
         size_t texts = 0;
+        std::vector<std::string> countsAtStop;
+        int ballsAtStop = 0;
         // Esc at 200.05 s comes in frame 1251 (200050 / 160 = 1250.3) and ends the run at
         // the end of its row step, the 105th, whose last frame ends at 105 x 12 x 160 ms.
         const uint32_t stepEnd = 105 * 12 * 160;
@@ -236,11 +237,19 @@ TEST(Binomial, EscStopsTheRunAndLaterPaintsDrawNothing) {
         auto& doc = static_cast<demos::CQuinDoc&>(f->GetDocument());
         h.platform.AddCall(stepEnd - 1, [&] { stoppedBefore = doc.m_bStopped; });
         h.platform.AddCall(stepEnd + 1, [&] { stoppedAfter = doc.m_bStopped; });
-        // Well after the run, the window is uncovered.
+        // Well after the run, the window is erased and painted again.
         h.platform.AddCall(400000, [&] {
-            before = f->GetView().Bitmap();
+            for (int y = 0; y < 514; ++y) {
+                for (int x = 0; x < 1024; ++x) ballsAtStop += f->GetView().Bitmap().At(x, y) == kRed;
+            }
             texts = h.texts.size();
-            f->GetView().Invalidate(false);
+            // The counts in the bins as the run left them: drawn last for each bin.
+            std::map<std::pair<int, int>, std::string> bins;
+            for (const auto& t : h.texts) {
+                if (t.y > 514 && t.color == kRed) bins[{t.x, t.y}] = t.text;
+            }
+            for (const auto& [place, text] : bins) countsAtStop.push_back(text);
+            f->GetView().Invalidate(true);
         });
         h.Run();
         EXPECT_EQ(doc.m_bStopped, c.stopped);
@@ -248,17 +257,27 @@ TEST(Binomial, EscStopsTheRunAndLaterPaintsDrawNothing) {
         if (!c.stopped) continue;
         EXPECT_EQ(stoppedBefore, 0);
         EXPECT_EQ(stoppedAfter, 1);
-        // A stopped run keeps no counts; its balls stay on the board (above the bins, which
-        // start at ty + 404 = 514).
+        // A stopped run keeps no result; its balls were left on the board (above the bins,
+        // which start at ty + 404 = 514).
         for (int16_t n : doc.m_nCounts) EXPECT_EQ(n, 0);
-        int balls = 0;
-        for (int y = 0; y < 514; ++y) {
-            for (int x = 0; x < 1024; ++x) balls += f->GetView().Bitmap().At(x, y) == kRed;
-        }
-        EXPECT_GT(balls, 0);
+        EXPECT_GT(ballsAtStop, 0);
+        EXPECT_FALSE(countsAtStop.empty());
+        // A later paint: never a white window, but the board, the counts so far and the
+        // lines saying the run was stopped.
         EXPECT_FALSE(f->GetView().IsInvalid());
-        EXPECT_TRUE(f->GetView().Bitmap() == before);
-        EXPECT_EQ(h.texts.size(), texts);
+        int white = 0;
+        for (int y = 0; y < 700; ++y) {
+            for (int x = 0; x < 1024; ++x) white += f->GetView().Bitmap().At(x, y) == gfx::RGB(255, 255, 255);
+        }
+        EXPECT_EQ(white, 0);
+        std::vector<std::string> repainted;
+        bool said = false;
+        for (size_t i = texts; i < h.texts.size(); ++i) {
+            if (h.texts[i].y > 514 && h.texts[i].color == kRed) repainted.push_back(h.texts[i].text);
+            said = said || h.texts[i].text == demos::kQuinStopped;
+        }
+        EXPECT_EQ(repainted, countsAtStop);
+        EXPECT_TRUE(said);
     }
 }
 
@@ -350,7 +369,7 @@ TEST(Binomial, ClosingTheWindowEndsTheRunWithoutDrawing) {
 TEST(Binomial, DialogTakesProbabilitiesFromZeroToOne) {
     headless::HeadlessPlatform platform(0, {640, 442});
     fw::App app(platform);
-    const std::string range = "Please enter a number between 0. and 1..";
+    const std::string range = "Please enter a number between 0 and 1.";
     const struct {
         const char* entry;
         const char* message;   // nullptr: accepted

@@ -17,7 +17,7 @@ protected:
 
 TEST_F(DialogTest, SampleSizeEntriesAreValidatedWithTheFrameworkTexts) {
     // The bounds as the field shows numbers: 1.0 as "1.".
-    const std::string range = "Please enter a number between 1. and 20..";
+    const std::string range = "Please enter a number between 1 and 20.";
     const std::string notANumber = "Please enter a number.";
     const struct {
         const char* entry;
@@ -104,7 +104,7 @@ TEST_F(DialogTest, HelpOpensTheDialogsTopic) {
 TEST_F(DialogTest, HostileEntriesAreRefusedWithTheRightText) {
     const std::string intText = "Please enter an integer.", realText = "Please enter a number.";
     const std::string intRange = "Please enter an integer between 1000 and 50000.";
-    const std::string realRange = "Please enter a number between 1. and 20..";
+    const std::string realRange = "Please enter a number between 1 and 20.";
     const std::string digits300(300, '7');
     const struct {
         std::string entry;
