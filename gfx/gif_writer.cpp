@@ -1,5 +1,7 @@
 #include "gfx/gif_writer.h"
 
+#include "gfx/output_file.h"
+
 #include <gif_lib.h>
 
 #include <fcntl.h>
@@ -14,7 +16,20 @@
 
 namespace gfx {
 
+namespace {
+
+// A failed write says why in the system's words when the system gave a reason.
+std::string Reason(int gifError) {
+    if ((gifError == E_GIF_ERR_WRITE_FAILED || gifError == E_GIF_ERR_CLOSE_FAILED) && errno != 0) {
+        return std::strerror(errno);
+    }
+    return GifErrorString(gifError);
+}
+
+}  // namespace
+
 struct GifWriter::File {
+    OutputFile out;
     GifFileType* gif = nullptr;
 };
 
@@ -28,8 +43,7 @@ void GifWriter::Abandon() {
         EGifCloseFile(file_->gif, &err);
         file_->gif = nullptr;
     }
-    if (file_) std::remove(partPath_.c_str());
-    file_.reset();
+    file_.reset();   // removes the unfinished file
 }
 
 bool GifWriter::Open(const std::string& path, int width, int height, std::string* error) {
@@ -39,29 +53,25 @@ bool GifWriter::Open(const std::string& path, int width, int height, std::string
         return false;
     }
     path_ = path;
-    partPath_ = path + ".part";
     width_ = width;
     height_ = height;
-    // Opened here rather than by giflib, which would make the file private to its owner:
-    // movies go on course pages.
-    const int fd = ::open(partPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    error_.clear();
+    auto file = std::make_unique<File>();
+    if (!file->out.Open(path, error)) return false;
+    // giflib closes the descriptor itself; the file is renamed into place after that.
+    const int fd = file->out.ReleaseDescriptor();
     int err = 0;
-    GifFileType* gif = EGifOpenFileHandle(fd, &err);
+    GifFileType* gif = fd < 0 ? nullptr : EGifOpenFileHandle(fd, &err);
     if (gif == nullptr) {
-        ::close(fd);
-        std::remove(partPath_.c_str());
-        if (error) *error = "cannot write " + path + ": " + GifErrorString(err);
+        if (fd >= 0) ::close(fd);
+        if (error) *error = file->out.Failure(fd < 0 ? std::string(std::strerror(errno)) : GifErrorString(err));
         return false;
     }
-    file_ = std::make_unique<File>();
+    file_ = std::move(file);
     file_->gif = gif;
     EGifSetGifVersion(gif, true);
     if (EGifPutScreenDesc(gif, width, height, 8, 0, nullptr) == GIF_ERROR) {
-        if (error) *error = "cannot write " + path + ": " + GifErrorString(gif->Error);
+        if (error) *error = file_->out.Failure(Reason(gif->Error));
         Abandon();
         return false;
     }
@@ -71,7 +81,7 @@ bool GifWriter::Open(const std::string& path, int width, int height, std::string
     if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
         EGifPutExtensionBlock(gif, 11, kNetscape) == GIF_ERROR || EGifPutExtensionBlock(gif, 3, kLoop) == GIF_ERROR ||
         EGifPutExtensionTrailer(gif) == GIF_ERROR) {
-        if (error) *error = "cannot write " + path + ": " + GifErrorString(gif->Error);
+        if (error) *error = file_->out.Failure(Reason(gif->Error));
         Abandon();
         return false;
     }
@@ -180,6 +190,7 @@ bool GifWriter::WriteFrame(const Bitmap& frame, int centiseconds) {
     gcb.DelayTime = centiseconds;
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType ext[4];
+    errno = 0;
     const size_t extLen = EGifGCBToExtension(&gcb, ext);
     bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(extLen), ext) != GIF_ERROR &&
               EGifPutImageDesc(gif, left, top, w, h, false, map) != GIF_ERROR;
@@ -193,7 +204,7 @@ bool GifWriter::WriteFrame(const Bitmap& frame, int centiseconds) {
     }
     GifFreeMapObject(map);
     if (!ok) {
-        error_ = GifErrorString(gif->Error);
+        error_ = Reason(gif->Error);
         return false;
     }
     written_ = frame;
@@ -210,19 +221,18 @@ bool GifWriter::Close(std::string* error) {
     }
     bool ok = error_.empty() && Flush();
     int err = 0;
+    errno = 0;
     if (EGifCloseFile(file_->gif, &err) == GIF_ERROR && ok) {
         ok = false;
-        error_ = GifErrorString(err);
+        error_ = Reason(err);
     }
     file_->gif = nullptr;
-    if (ok && std::rename(partPath_.c_str(), path_.c_str()) != 0) {
-        ok = false;
-        error_ = "cannot rename the finished file to " + path_;
-    }
     if (!ok) {
-        if (error) *error = "cannot write " + path_ + ": " + error_;
-        std::remove(partPath_.c_str());
+        if (error) *error = file_->out.Failure(error_);
+        file_.reset();
+        return false;
     }
+    ok = file_->out.Commit(error);
     file_.reset();
     return ok;
 }

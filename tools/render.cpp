@@ -54,27 +54,30 @@ RenderResult Render(const RenderRequest& request) {
         result.texts = std::move(capture.texts);
         result.stateJson = std::move(capture.stateJson);
     }
-    if (!request.movie.empty()) {
-        if (!movie.Finish(result.endTime, capture.Taken() ? &result.picture : nullptr, &error)) {
-            return Failed(std::move(result), error);
-        }
-        result.movieFrames = movie.Frames();
-        result.movieCentiseconds = movie.Centiseconds();
-    }
-
     result.help = platform.helpLog;
     result.messageBoxes = platform.messageBoxLog;
     result.dialogsShown = platform.dialogsShown;
     using Problem = headless::HeadlessPlatform::Problem;
+    // An answer that does not fit the dialog is a mistake in the command line; the movie
+    // begun is dropped with the rest.
     for (const Problem& p : platform.problems) {
-        // An answer for a field that is not there is a mistake in the command line.
-        if (p.kind == Problem::Kind::UnknownField) return Failed(std::move(result), p.message);
+        if (p.kind != Problem::Kind::NeverEnds) return Failed(std::move(result), p.message);
+    }
+    if (!request.sets.empty() && platform.dialogsShown == 0) {
+        return Failed(std::move(result), request.demo + " showed no settings dialog for --set to answer");
     }
     if (!capture.Taken()) return Failed(std::move(result), "the window was closed before anything could be captured");
-    if (platform.waiting()) {
+    if (!request.movie.empty()) {
+        if (!movie.Finish(result.endTime, &result.picture, &error)) return Failed(std::move(result), error);
+        result.movieFrames = movie.Frames();
+        result.movieCentiseconds = movie.Centiseconds();
+    }
+    if (!platform.problems.empty()) {
         result.status = RenderResult::Waiting;
-        result.message =
-            platform.problems.empty() ? "the demonstration is still waiting for input" : platform.problems.back().message;
+        result.message = platform.problems.back().message;
+    } else if (platform.waiting()) {
+        result.status = RenderResult::Waiting;
+        result.message = "the demonstration was still waiting for input when the events ran out: the run was cut off there";
     }
     return result;
 }
