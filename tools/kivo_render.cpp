@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
     cli.footer(
         "Events: key NAME (0-9, kp0-kp9, esc, f1, space, enter, numlock, letters), click X Y, rclick X Y "
         "(logical page coordinates), command ID, dialog ok [MEMBER=VALUE]... | dialog cancel (answers to "
-        "later dialogs).\nExit status: 0 picture written, 2 usage error, 3 still waiting for input (picture "
-        "written all the same).");
+        "later dialogs).\nExit status: 0 picture written, 2 usage error (nothing written), 3 the run was cut off, "
+        "still waiting for input (picture written all the same).");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (!events.empty()) {
+    if (cli.count("--events") != 0) {
         std::string text;
         if (!tools::ReadEventsFile(events, &text, &error)) return usage(error);
         if (!tools::ParseEvents(text, &request.events, &error)) return usage(error);
