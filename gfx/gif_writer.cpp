@@ -4,8 +4,6 @@
 
 #include <gif_lib.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,12 +16,10 @@ namespace gfx {
 
 namespace {
 
-// A failed write says why in the system's words when the system gave a reason.
-std::string Reason(int gifError) {
-    if ((gifError == E_GIF_ERR_WRITE_FAILED || gifError == E_GIF_ERR_CLOSE_FAILED) && errno != 0) {
-        return std::strerror(errno);
-    }
-    return GifErrorString(gifError);
+// giflib writes through the OutputFile, which keeps the system's reason for a failure.
+int WriteBytes(GifFileType* gif, const GifByteType* data, int length) {
+    auto* out = static_cast<OutputFile*>(gif->UserData);
+    return out->Write(std::string_view(reinterpret_cast<const char*>(data), size_t(length))) ? length : 0;
 }
 
 }  // namespace
@@ -31,6 +27,11 @@ std::string Reason(int gifError) {
 struct GifWriter::File {
     OutputFile out;
     GifFileType* gif = nullptr;
+    // Why a write failed: the system's reason when it gave one.
+    std::string Reason(int gifError) const {
+        if (out.WriteErrno() != 0) return std::strerror(out.WriteErrno());
+        return GifErrorString(gifError);
+    }
 };
 
 GifWriter::GifWriter() = default;
@@ -58,20 +59,17 @@ bool GifWriter::Open(const std::string& path, int width, int height, std::string
     error_.clear();
     auto file = std::make_unique<File>();
     if (!file->out.Open(path, error)) return false;
-    // giflib closes the descriptor itself; the file is renamed into place after that.
-    const int fd = file->out.ReleaseDescriptor();
     int err = 0;
-    GifFileType* gif = fd < 0 ? nullptr : EGifOpenFileHandle(fd, &err);
+    GifFileType* gif = EGifOpen(&file->out, WriteBytes, &err);
     if (gif == nullptr) {
-        if (fd >= 0) ::close(fd);
-        if (error) *error = file->out.Failure(fd < 0 ? std::string(std::strerror(errno)) : GifErrorString(err));
+        if (error) *error = file->out.Failure(GifErrorString(err));
         return false;
     }
     file_ = std::move(file);
     file_->gif = gif;
     EGifSetGifVersion(gif, true);
     if (EGifPutScreenDesc(gif, width, height, 8, 0, nullptr) == GIF_ERROR) {
-        if (error) *error = file_->out.Failure(Reason(gif->Error));
+        if (error) *error = file_->out.Failure(file_->Reason(gif->Error));
         Abandon();
         return false;
     }
@@ -81,7 +79,7 @@ bool GifWriter::Open(const std::string& path, int width, int height, std::string
     if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
         EGifPutExtensionBlock(gif, 11, kNetscape) == GIF_ERROR || EGifPutExtensionBlock(gif, 3, kLoop) == GIF_ERROR ||
         EGifPutExtensionTrailer(gif) == GIF_ERROR) {
-        if (error) *error = file_->out.Failure(Reason(gif->Error));
+        if (error) *error = file_->out.Failure(file_->Reason(gif->Error));
         Abandon();
         return false;
     }
@@ -190,7 +188,6 @@ bool GifWriter::WriteFrame(const Bitmap& frame, int centiseconds) {
     gcb.DelayTime = centiseconds;
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType ext[4];
-    errno = 0;
     const size_t extLen = EGifGCBToExtension(&gcb, ext);
     bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(extLen), ext) != GIF_ERROR &&
               EGifPutImageDesc(gif, left, top, w, h, false, map) != GIF_ERROR;
@@ -204,7 +201,7 @@ bool GifWriter::WriteFrame(const Bitmap& frame, int centiseconds) {
     }
     GifFreeMapObject(map);
     if (!ok) {
-        error_ = Reason(gif->Error);
+        error_ = file_->Reason(gif->Error);
         return false;
     }
     written_ = frame;
@@ -214,27 +211,30 @@ bool GifWriter::WriteFrame(const Bitmap& frame, int centiseconds) {
     return true;
 }
 
-bool GifWriter::Close(std::string* error) {
+std::unique_ptr<OutputFile> GifWriter::Finish(std::string* error) {
     if (!file_) {
         if (error) *error = "no GIF is open";
-        return false;
+        return nullptr;
     }
     bool ok = error_.empty() && Flush();
     int err = 0;
-    errno = 0;
     if (EGifCloseFile(file_->gif, &err) == GIF_ERROR && ok) {
         ok = false;
-        error_ = Reason(err);
+        error_ = file_->Reason(err);
     }
     file_->gif = nullptr;
+    std::unique_ptr<File> file = std::move(file_);
     if (!ok) {
-        if (error) *error = file_->out.Failure(error_);
-        file_.reset();
-        return false;
+        if (error) *error = file->out.Failure(error_);
+        return nullptr;
     }
-    ok = file_->out.Commit(error);
-    file_.reset();
-    return ok;
+    if (!file->out.Finish(error)) return nullptr;
+    return std::make_unique<OutputFile>(std::move(file->out));
+}
+
+bool GifWriter::Close(std::string* error) {
+    std::unique_ptr<OutputFile> done = Finish(error);
+    return done != nullptr && done->Commit(error);
 }
 
 }  // namespace gfx

@@ -77,6 +77,14 @@ std::string Suffix() {
 
 }  // namespace
 
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      target_(std::move(other.target_)),
+      temp_(std::exchange(other.temp_, std::string())),
+      stream_(std::exchange(other.stream_, nullptr)),
+      writeErrno_(other.writeErrno_),
+      finished_(std::exchange(other.finished_, false)) {}
+
 std::string OutputFile::Failure(int err) const { return Failure(std::string(std::strerror(err))); }
 
 std::string OutputFile::Failure(const std::string& reason) const { return "cannot write " + path_ + ": " + reason; }
@@ -137,14 +145,6 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
     writeErrno_ = 0;
     finished_ = false;
     return true;
-}
-
-int OutputFile::ReleaseDescriptor() {
-    if (stream_ == nullptr) return -1;
-    const int fd = ::dup(::fileno(stream_));
-    std::fclose(stream_);   // nothing was written through it
-    stream_ = nullptr;
-    return fd;
 }
 
 bool OutputFile::Write(std::string_view data) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <string_view>
 
 namespace gfx {
@@ -15,6 +16,8 @@ public:
     ~OutputFile() { Abandon(); }
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
+    // The file being written goes with the move.
+    OutputFile(OutputFile&& other) noexcept;
 
     // False with a message (the path and the system's reason) when `path` cannot be
     // written: it names a directory, device or pipe, a link to nothing, or a folder that
@@ -24,11 +27,9 @@ public:
     bool Open(const std::string& path, std::string* error);
     // The file, buffered; it stays owned here.
     FILE* Stream() const { return stream_; }
-    // For a writer that closes the file itself: Commit then only renames.
-    int ReleaseDescriptor();
     // Writes all of `data` to the stream; false on a short write, keeping the reason.
     bool Write(std::string_view data);
-    // Flushes, syncs and closes the file (unless released): after this only the rename
+    // Flushes, syncs and closes the file: after this only the rename
     // is left, so that several files can be finished before any is put in place.
     bool Finish(std::string* error);
     // Finishes the file if need be and renames it into place.
@@ -37,6 +38,8 @@ public:
     void Abandon();
 
     const std::string& Path() const { return path_; }
+    // The errno of the first write that failed, 0 while none has.
+    int WriteErrno() const { return writeErrno_; }
     // "cannot write PATH: REASON", the reason from `err` (an errno value).
     std::string Failure(int err) const;
     std::string Failure(const std::string& reason) const;

@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
         if (!tools::ParseEvents(text, &request.events, &error)) return usage(error);
     }
 
-    tools::RenderResult result = tools::Render(request);
+    tools::RenderResult result = tools::Render(request, true);
     if (result.status == tools::RenderResult::Usage) return usage(result.message);
 
     // All written beside their targets first; renamed into place only when every one is
@@ -172,12 +172,12 @@ int main(int argc, char** argv) {
         if (!textsFile.Open(textsPath, &error)) return usage(tools::Printable(error));
         textsFile.Write(tools::TextsTsv(result.texts));
     }
-    gfx::OutputFile* files[] = {&picture, &stateFile, &textsFile};
+    gfx::OutputFile* files[] = {&picture, &stateFile, &textsFile, result.movieFile.get()};
     for (gfx::OutputFile* f : files) {
-        if (!f->Path().empty() && !f->Finish(&error)) return usage(tools::Printable(error));
+        if (f != nullptr && !f->Path().empty() && !f->Finish(&error)) return usage(tools::Printable(error));
     }
     for (gfx::OutputFile* f : files) {
-        if (!f->Path().empty() && !f->Commit(&error)) return usage(tools::Printable(error));
+        if (f != nullptr && !f->Path().empty() && !f->Commit(&error)) return usage(tools::Printable(error));
     }
     if (result.status == tools::RenderResult::Waiting) {
         std::cerr << "kivo-render: " << result.message << "\n";

@@ -28,7 +28,7 @@ std::string TextsTsv(const std::vector<gfx::TextRecord>& texts) {
     return out;
 }
 
-RenderResult Render(const RenderRequest& request) {
+RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     RenderResult result;
     const app::CatalogueEntry* entry = app::FindByRenderName(request.demo);
     if (entry == nullptr) return Failed(std::move(result), "unknown demonstration '" + request.demo + "' (see --list)");
@@ -68,7 +68,13 @@ RenderResult Render(const RenderRequest& request) {
     }
     if (!capture.Taken()) return Failed(std::move(result), "the window was closed before anything could be captured");
     if (!request.movie.empty()) {
-        if (!movie.Finish(result.endTime, &result.picture, &error)) return Failed(std::move(result), error);
+        result.movieFile = movie.Finish(result.endTime, &result.picture, &error);
+        if (result.movieFile == nullptr) return Failed(std::move(result), error);
+        if (!keepMovieAside) {
+            const bool placed = result.movieFile->Commit(&error);
+            result.movieFile.reset();
+            if (!placed) return Failed(std::move(result), error);
+        }
         result.movieFrames = movie.Frames();
         result.movieCentiseconds = movie.Centiseconds();
     }
