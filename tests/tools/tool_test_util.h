@@ -45,7 +45,10 @@ inline std::string RenderTool() { return std::string(KIVO_BINARY_DIR) + "/tools/
 // -1 when it did not exit (a hang ends after two minutes). Standard output and error go to
 // *output.
 inline int RunShell(const std::string& folder, const std::string& script, std::string* output) {
-    const std::string cmd = "cd '" + folder + "' && R='" + RenderTool() + "' && export R && timeout 120 sh -c '" + Quoted(script) + "' 2>&1";
+    // Under the leak checker, its note of the known fontconfig leaks stays out of the output.
+    const std::string cmd = "cd '" + folder + "' && R='" + RenderTool() +
+                            "' && export R && LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" && "
+                            "export LSAN_OPTIONS && timeout 120 sh -c '" + Quoted(script) + "' 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (p == nullptr) return -1;
     char buf[512];
