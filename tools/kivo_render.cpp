@@ -159,23 +159,22 @@ int main(int argc, char** argv) {
 
     // All written beside their targets first; renamed into place only when every one is
     // complete, so that a failure leaves every target as it was.
+    // Each is finished before the next begins, so that a failure names the file that did
+    // not fit; a short write is reported by Finish, with its reason.
     gfx::OutputFile picture, stateFile, textsFile;
     std::string reason;
     if (!picture.Open(output, &error)) return usage(tools::Printable(error));
     if (!gfx::WritePng(result.picture, picture.Stream(), &reason)) return usage(tools::Printable(picture.Failure(reason)));
-    // A short write is reported by Finish, with its reason.
-    if (!state.empty()) {
-        if (!stateFile.Open(state, &error)) return usage(tools::Printable(error));
-        stateFile.Write(result.stateJson);
-    }
-    if (!textsPath.empty()) {
-        if (!textsFile.Open(textsPath, &error)) return usage(tools::Printable(error));
-        textsFile.Write(tools::TextsTsv(result.texts));
+    if (!picture.Finish(&error)) return usage(tools::Printable(error));
+    const std::pair<gfx::OutputFile*, std::pair<const std::string*, std::string>> texts[] = {
+        {&stateFile, {&state, result.stateJson}}, {&textsFile, {&textsPath, tools::TextsTsv(result.texts)}}};
+    for (const auto& [file, what] : texts) {
+        if (what.first->empty()) continue;
+        if (!file->Open(*what.first, &error)) return usage(tools::Printable(error));
+        file->Write(what.second);
+        if (!file->Finish(&error)) return usage(tools::Printable(error));
     }
     gfx::OutputFile* files[] = {&picture, &stateFile, &textsFile, result.movieFile.get()};
-    for (gfx::OutputFile* f : files) {
-        if (f != nullptr && !f->Path().empty() && !f->Finish(&error)) return usage(tools::Printable(error));
-    }
     for (gfx::OutputFile* f : files) {
         if (f != nullptr && !f->Path().empty() && !f->Commit(&error)) return usage(tools::Printable(error));
     }
