@@ -110,3 +110,26 @@ BENCHMARK(BM_GifFormulaLineFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifWholeScreenFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+#include "tools/script.h"
+
+namespace {
+
+// A million events with their times out of order, from the text of the file to the
+// platform's script, as kivo-render takes them.
+void BM_MillionEventsOutOfOrder(benchmark::State& state) {
+    std::string text;
+    for (uint32_t i = 0; i < 1000000; ++i) text += std::to_string((i * 7919u) % 1000000u + 1) + " command 0\n";
+    for (auto _ : state) {
+        std::vector<tools::ScriptEvent> events;
+        std::string error;
+        if (!tools::ParseEvents(text, &events, &error)) state.SkipWithError(error.c_str());
+        headless::HeadlessPlatform platform(0, gfx::Size{100, 100});
+        tools::QueueScript(platform, {}, {}, events);
+        benchmark::DoNotOptimize(events.data());
+    }
+}
+
+BENCHMARK(BM_MillionEventsOutOfOrder)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -134,7 +134,7 @@ std::vector<std::string> Dialog::MemberNames() {
     return names;
 }
 
-bool Dialog::SetMember(std::string_view member, std::string_view value) {
+bool Dialog::SetMember(std::string_view member, std::string_view value, std::string* why) {
     DataExchange dx(*this, DataExchange::Mode::Describe);
     DoDataExchange(dx);
     for (const auto& b : dx.Bindings()) {
@@ -145,7 +145,10 @@ bool Dialog::SetMember(std::string_view member, std::string_view value) {
         }
         int64_t index = 0;
         std::vector<int> group = RadioGroup(b.controlId);
-        if (ParseInteger(value, 0, int64_t(group.size()) - 1, &index) != ParseResult::Ok) return false;
+        if (ParseInteger(value, 0, int64_t(group.size()) - 1, &index) != ParseResult::Ok) {
+            if (why) *why = std::string(member) + " must be 0 to " + std::to_string(group.size() - 1);
+            return false;
+        }
         Click(group[size_t(index)]);
         return true;
     }

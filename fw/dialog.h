@@ -103,8 +103,9 @@ public:
 
     // The render tool answers dialogs by member name: the text of the edit bound to
     // `member`, or for a radio group the index of the button to click. False when no
-    // control is bound to that member.
-    bool SetMember(std::string_view member, std::string_view value);
+    // control is bound to that member, or (with `why` set) when a radio group has no
+    // button of that index.
+    bool SetMember(std::string_view member, std::string_view value, std::string* why = nullptr);
     std::vector<std::string> MemberNames();
 
 private:

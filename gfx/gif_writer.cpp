@@ -1,9 +1,9 @@
 #include "gfx/gif_writer.h"
 
+#include "gfx/output_file.h"
+
 #include <gif_lib.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,8 +14,24 @@
 
 namespace gfx {
 
+namespace {
+
+// giflib writes through the OutputFile, which keeps the system's reason for a failure.
+int WriteBytes(GifFileType* gif, const GifByteType* data, int length) {
+    auto* out = static_cast<OutputFile*>(gif->UserData);
+    return out->Write(std::string_view(reinterpret_cast<const char*>(data), size_t(length))) ? length : 0;
+}
+
+}  // namespace
+
 struct GifWriter::File {
+    OutputFile out;
     GifFileType* gif = nullptr;
+    // Why a write failed: the system's reason when it gave one.
+    std::string Reason(int gifError) const {
+        if (out.WriteErrno() != 0) return std::strerror(out.WriteErrno());
+        return GifErrorString(gifError);
+    }
 };
 
 GifWriter::GifWriter() = default;
@@ -28,8 +44,7 @@ void GifWriter::Abandon() {
         EGifCloseFile(file_->gif, &err);
         file_->gif = nullptr;
     }
-    if (file_) std::remove(partPath_.c_str());
-    file_.reset();
+    file_.reset();   // removes the unfinished file
 }
 
 bool GifWriter::Open(const std::string& path, int width, int height, std::string* error) {
@@ -39,29 +54,22 @@ bool GifWriter::Open(const std::string& path, int width, int height, std::string
         return false;
     }
     path_ = path;
-    partPath_ = path + ".part";
     width_ = width;
     height_ = height;
-    // Opened here rather than by giflib, which would make the file private to its owner:
-    // movies go on course pages.
-    const int fd = ::open(partPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    error_.clear();
+    auto file = std::make_unique<File>();
+    if (!file->out.Open(path, error)) return false;
     int err = 0;
-    GifFileType* gif = EGifOpenFileHandle(fd, &err);
+    GifFileType* gif = EGifOpen(&file->out, WriteBytes, &err);
     if (gif == nullptr) {
-        ::close(fd);
-        std::remove(partPath_.c_str());
-        if (error) *error = "cannot write " + path + ": " + GifErrorString(err);
+        if (error) *error = file->out.Failure(GifErrorString(err));
         return false;
     }
-    file_ = std::make_unique<File>();
+    file_ = std::move(file);
     file_->gif = gif;
     EGifSetGifVersion(gif, true);
     if (EGifPutScreenDesc(gif, width, height, 8, 0, nullptr) == GIF_ERROR) {
-        if (error) *error = "cannot write " + path + ": " + GifErrorString(gif->Error);
+        if (error) *error = file_->out.Failure(file_->Reason(gif->Error));
         Abandon();
         return false;
     }
@@ -71,7 +79,7 @@ bool GifWriter::Open(const std::string& path, int width, int height, std::string
     if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
         EGifPutExtensionBlock(gif, 11, kNetscape) == GIF_ERROR || EGifPutExtensionBlock(gif, 3, kLoop) == GIF_ERROR ||
         EGifPutExtensionTrailer(gif) == GIF_ERROR) {
-        if (error) *error = "cannot write " + path + ": " + GifErrorString(gif->Error);
+        if (error) *error = file_->out.Failure(file_->Reason(gif->Error));
         Abandon();
         return false;
     }
@@ -193,7 +201,7 @@ bool GifWriter::WriteFrame(const Bitmap& frame, int centiseconds) {
     }
     GifFreeMapObject(map);
     if (!ok) {
-        error_ = GifErrorString(gif->Error);
+        error_ = file_->Reason(gif->Error);
         return false;
     }
     written_ = frame;
@@ -203,28 +211,30 @@ bool GifWriter::WriteFrame(const Bitmap& frame, int centiseconds) {
     return true;
 }
 
-bool GifWriter::Close(std::string* error) {
+std::unique_ptr<OutputFile> GifWriter::Finish(std::string* error) {
     if (!file_) {
         if (error) *error = "no GIF is open";
-        return false;
+        return nullptr;
     }
     bool ok = error_.empty() && Flush();
     int err = 0;
     if (EGifCloseFile(file_->gif, &err) == GIF_ERROR && ok) {
         ok = false;
-        error_ = GifErrorString(err);
+        error_ = file_->Reason(err);
     }
     file_->gif = nullptr;
-    if (ok && std::rename(partPath_.c_str(), path_.c_str()) != 0) {
-        ok = false;
-        error_ = "cannot rename the finished file to " + path_;
-    }
+    std::unique_ptr<File> file = std::move(file_);
     if (!ok) {
-        if (error) *error = "cannot write " + path_ + ": " + error_;
-        std::remove(partPath_.c_str());
+        if (error) *error = file->out.Failure(error_);
+        return nullptr;
     }
-    file_.reset();
-    return ok;
+    if (!file->out.Finish(error)) return nullptr;
+    return std::make_unique<OutputFile>(std::move(file->out));
+}
+
+bool GifWriter::Close(std::string* error) {
+    std::unique_ptr<OutputFile> done = Finish(error);
+    return done != nullptr && done->Commit(error);
 }
 
 }  // namespace gfx

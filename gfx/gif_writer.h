@@ -7,10 +7,12 @@
 
 namespace gfx {
 
+class OutputFile;
+
 // An animated GIF written frame by frame: only the pending frame and the last one written
 // are held, so long animations take no more memory than short ones. Consecutive equal
 // frames merge into one longer frame. The file appears under its name only when Close
-// succeeds; until then it is written beside it and removed on failure.
+// succeeds; until then it is written beside it (an OutputFile) and removed on failure.
 class GifWriter {
 public:
     GifWriter();
@@ -22,6 +24,8 @@ public:
     // Shows `frame` for `centiseconds` more.
     bool AddFrame(const Bitmap& frame, int centiseconds);
     bool Close(std::string* error);
+    // Closes the file without putting it in place: the caller commits it, with others.
+    std::unique_ptr<OutputFile> Finish(std::string* error);
 
     int FramesWritten() const { return framesWritten_; }
     int64_t TotalCentiseconds() const { return totalCs_; }
@@ -33,7 +37,7 @@ private:
 
     struct File;
     std::unique_ptr<File> file_;
-    std::string path_, partPath_;
+    std::string path_;
     int width_ = 0, height_ = 0;
     Bitmap pending_, written_;
     bool hasPending_ = false, hasWritten_ = false;

@@ -1,5 +1,7 @@
 #include "gfx/png.h"
 
+#include "gfx/output_file.h"
+
 #include <png.h>
 
 #include <cerrno>
@@ -25,7 +27,19 @@ namespace {
 
 struct WriteError {
     char message[256] = "";
+    int err = 0;   // the system's reason for a failed write
 };
+
+void WriteData(png_structp png, png_bytep data, size_t length) {
+    auto* e = static_cast<WriteError*>(png_get_error_ptr(png));
+    errno = 0;
+    if (std::fwrite(data, 1, length, static_cast<FILE*>(png_get_io_ptr(png))) != length) {
+        e->err = errno != 0 ? errno : EIO;
+        png_error(png, std::strerror(e->err));
+    }
+}
+
+void FlushData(png_structp) {}
 
 void OnPngError(png_structp png, png_const_charp message) {
     auto* e = static_cast<WriteError*>(png_get_error_ptr(png));
@@ -47,7 +61,7 @@ bool WriteRows(FILE* file, png_uint_32 w, png_uint_32 h, png_bytep* rows, WriteE
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, file, WriteData, FlushData);
     // Pictures are mostly flat colour: a fast level keeps them small enough, at a third of
     // the default level's time.
     png_set_compression_level(png, 3);
@@ -62,9 +76,9 @@ bool WriteRows(FILE* file, png_uint_32 w, png_uint_32 h, png_bytep* rows, WriteE
 
 }  // namespace
 
-bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* error) {
+bool WritePng(const Bitmap& bitmap, FILE* file, std::string* reason) {
     const int w = bitmap.Width(), h = bitmap.Height();
-    if (w <= 0 || h <= 0) return Fail(error, "cannot write an empty picture to " + path);
+    if (w <= 0 || h <= 0) return Fail(reason, "an empty picture");
 
     std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
     std::vector<png_bytep> rows(static_cast<size_t>(h));
@@ -78,16 +92,20 @@ bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* error)
             *out++ = uint8_t(row[x]);
         }
     }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return Fail(error, path + ": " + std::strerror(errno));
     WriteError e;
-    bool ok = WriteRows(file, png_uint_32(w), png_uint_32(h), rows.data(), &e);
-    if (std::fclose(file) != 0 && ok) return Fail(error, path + ": " + std::strerror(errno));
-    if (!ok) {
-        std::remove(path.c_str());
-        return Fail(error, path + ": " + e.message);
+    if (!WriteRows(file, png_uint_32(w), png_uint_32(h), rows.data(), &e)) {
+        return Fail(reason, e.err != 0 ? std::strerror(e.err) : e.message);
     }
     return true;
+}
+
+bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* error) {
+    if (bitmap.Width() <= 0 || bitmap.Height() <= 0) return Fail(error, "cannot write an empty picture to " + path);
+    OutputFile file;
+    if (!file.Open(path, error)) return false;
+    std::string reason;
+    if (!WritePng(bitmap, file.Stream(), &reason)) return Fail(error, file.Failure(reason));
+    return file.Commit(error);
 }
 
 bool ReadPng(const std::string& path, Bitmap* out, std::string* error) {

@@ -32,11 +32,23 @@ public:
     fw::Frame* Window() const { return app_.FindFrame(window_); }
 
 private:
+    // What the desktop program's own commands do here: Exit ends the program.
+    class ProgramCommands : public fw::CommandTarget {
+    public:
+        explicit ProgramCommands(fw::App& app) : app_(app) {}
+        bool OnCommand(int id) override;
+        bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
+
+    private:
+        fw::App& app_;
+    };
+
     headless::HeadlessPlatform& platform_;
     // The type and the log outlive the windows, which go with the app.
     std::unique_ptr<fw::DocTemplate> template_;
     std::vector<gfx::TextRecord> texts_;
     fw::App app_;
+    ProgramCommands commands_{app_};
     fw::WindowId window_ = 0;
 };
 

@@ -2,25 +2,36 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
+#include <charconv>
+#include <filesystem>
 #include <iostream>
-#include <sstream>
+#include <memory>
 
 #include "app/catalogue.h"
 #include "fw/platform.h"
+#include "gfx/output_file.h"
 #include "gfx/png.h"
 #include "tools/render.h"
 
 namespace {
 
-bool WriteFile(const std::string& path, const std::string& content, std::string* error) {
-    std::ofstream out(path, std::ios::binary);
-    if (out) out << content;
-    if (!out) {
-        *error = "cannot write " + path;
-        return false;
-    }
+// A whole number within [lo, hi], all of `text`.
+bool ParseWhole(const std::string& text, int64_t lo, int64_t hi, int64_t* out) {
+    int64_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
+    *out = v;
     return true;
+}
+
+// Two outputs that name one file, through links or another spelling of the path.
+bool SameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code ea, eb;
+    const fs::path pa = fs::weakly_canonical(fs::absolute(a), ea), pb = fs::weakly_canonical(fs::absolute(b), eb);
+    if (!ea && !eb && pa == pb) return true;
+    std::error_code e;
+    return fs::exists(a, e) && fs::exists(b, e) && fs::equivalent(a, b, e);
 }
 
 }  // namespace
@@ -31,12 +42,12 @@ int main(int argc, char** argv) {
                  "kivo-render"};
     bool list = false;
     std::string demo, page = "1024x700", window, events, output, state, textsPath, csv;
-    int64_t time = int64_t(std::time(nullptr));
+    std::string time = std::to_string(int64_t(std::time(nullptr)));
     std::vector<std::string> sets, answers;
     bool cancel = false;
     std::string movie;
     int fps = 10;
-    int64_t until = -1;
+    std::string until;
     cli.set_version_flag("--version", std::string("kivo-render ") + KIVO_VERSION, "Print the version and exit");
     cli.add_flag("--list", list, "List the demonstrations");
     cli.add_option("demo", demo, "The demonstration, e.g. alpha, power (see --list)")->type_name("DEMO");
@@ -65,8 +76,8 @@ int main(int argc, char** argv) {
     cli.footer(
         "Events: key NAME (0-9, kp0-kp9, esc, f1, space, enter, numlock, letters), click X Y, rclick X Y "
         "(logical page coordinates), command ID, dialog ok [MEMBER=VALUE]... | dialog cancel (answers to "
-        "later dialogs).\nExit status: 0 picture written, 2 usage error, 3 still waiting for input (picture "
-        "written all the same).");
+        "later dialogs).\nExit status: 0 picture written, 2 usage error (nothing written), 3 the run was cut off, "
+        "still waiting for input (picture written all the same).");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -87,7 +98,12 @@ int main(int argc, char** argv) {
 
     tools::RenderRequest request;
     request.demo = demo;
-    request.time = time;
+    // Far from int64_t's ends, so that the clock can add to it.
+    constexpr int64_t kTimeLimit = 999999999999999;
+    if (!ParseWhole(time, -kTimeLimit, kTimeLimit, &request.time)) {
+        return usage("--time must be a whole number of seconds between -" + std::to_string(kTimeLimit) + " and " +
+                     std::to_string(kTimeLimit));
+    }
     request.cancel = cancel;
     const std::optional<gfx::Size> pageSize = gfx::ParseSize(page);
     if (!pageSize) return usage("--page must be WxH, e.g. 1024x700");
@@ -99,40 +115,74 @@ int main(int argc, char** argv) {
     if (cancel && !sets.empty()) return usage("--set and --cancel exclude each other");
     for (const auto& s : sets) {
         size_t eq = s.find('=');
-        if (eq == std::string::npos || eq == 0) return usage("--set needs MEMBER=VALUE, got '" + s + "'");
+        if (eq == std::string::npos || eq == 0) {
+            return usage("--set needs MEMBER=VALUE, got '" + tools::Printable(s) + "'");
+        }
         request.sets.emplace_back(s.substr(0, eq), s.substr(eq + 1));
     }
     for (const auto& a : answers) {
         if (a == "yes") request.answers.push_back(fw::IDYES);
         else if (a == "no") request.answers.push_back(fw::IDNO);
-        else return usage("--answer takes yes or no, got '" + a + "'");
+        else return usage("--answer takes yes or no, got '" + tools::Printable(a) + "'");
     }
-    if (!events.empty()) {
-        std::ifstream in(events);
-        if (!in) return usage("cannot read the events file " + events);
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        std::string error;
-        if (!tools::ParseEvents(buffer.str(), &request.events, &error)) return usage(error);
-    }
-
     if (fps < 1 || fps > 100) return usage("--fps must be between 1 and 100");
-    if (until == 0 || until < -1 || until > 0x7FFFFFFF) return usage("--until must be a positive number of milliseconds");
-    if (until > 0) request.until = uint32_t(until);
+    int64_t untilMs = 0;
+    if (cli.count("--until") != 0 && !ParseWhole(until, 1, 0x7FFFFFFF, &untilMs)) {
+        return usage("--until must be a positive number of milliseconds, at most 2147483647");
+    }
+    if (untilMs > 0) request.until = uint32_t(untilMs);
     request.movie = movie;
     request.fps = fps;
 
-    tools::RenderResult result = tools::Render(request);
+    // Every output is looked at before anything runs: one that cannot be written, or two
+    // that are one file, would lose the run's work.
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"-o", &output}, {"--state", &state}, {"--texts", &textsPath}, {"--csv", &csv}, {"--movie", &movie}};
+    std::string error;
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        const std::string& path = *outputs[i].second;
+        if (cli.count(outputs[i].first) == 0) continue;
+        if (!gfx::OutputFile::CheckTarget(path, &error)) return usage(tools::Printable(error));
+        for (size_t j = 0; j < i; ++j) {
+            if (cli.count(outputs[j].first) != 0 && SameFile(path, *outputs[j].second)) {
+                return usage(std::string(outputs[j].first) + " and " + outputs[i].first + " name the same file " +
+                             tools::Printable(path));
+            }
+        }
+    }
+    if (cli.count("--events") != 0) {
+        std::string text;
+        if (!tools::ReadEventsFile(events, &text, &error)) return usage(error);
+        if (!tools::ParseEvents(text, &request.events, &error)) return usage(error);
+    }
+
+    tools::RenderResult result = tools::Render(request, true);
     if (result.status == tools::RenderResult::Usage) return usage(result.message);
 
-    std::string error;
-    if (!gfx::WritePng(result.picture, output, &error)) return usage("cannot write " + output + ": " + error);
-    if (!state.empty() && !WriteFile(state, result.stateJson, &error)) return usage(error);
-    if (!textsPath.empty() && !WriteFile(textsPath, tools::TextsTsv(result.texts), &error)) return usage(error);
-    if (!csv.empty()) {
-        // Before a run there are no numbers: the file is written empty, and the tool says so.
-        if (!result.data) std::cerr << "kivo-render: the demonstration has no data yet; " << csv << " is empty\n";
-        if (!WriteFile(csv, result.data ? fw::ToCsv(*result.data) : std::string(), &error)) return usage(error);
+    // All written beside their targets first; renamed into place only when every one is
+    // complete, so that a failure leaves every target as it was.
+    // Each is finished before the next begins, so that a failure names the file that did
+    // not fit; a short write is reported by Finish, with its reason.
+    gfx::OutputFile picture, stateFile, textsFile, csvFile;
+    std::string reason;
+    if (!picture.Open(output, &error)) return usage(tools::Printable(error));
+    if (!gfx::WritePng(result.picture, picture.Stream(), &reason)) return usage(tools::Printable(picture.Failure(reason)));
+    if (!picture.Finish(&error)) return usage(tools::Printable(error));
+    // Before a run there are no numbers: the data file is written empty, and the tool says so.
+    if (!csv.empty() && !result.data) std::cerr << "kivo-render: the demonstration has no data yet; " << csv << " is empty\n";
+    const std::pair<gfx::OutputFile*, std::pair<const std::string*, std::string>> texts[] = {
+        {&stateFile, {&state, result.stateJson}},
+        {&textsFile, {&textsPath, tools::TextsTsv(result.texts)}},
+        {&csvFile, {&csv, result.data ? fw::ToCsv(*result.data) : std::string()}}};
+    for (const auto& [file, what] : texts) {
+        if (what.first->empty()) continue;
+        if (!file->Open(*what.first, &error)) return usage(tools::Printable(error));
+        file->Write(what.second);
+        if (!file->Finish(&error)) return usage(tools::Printable(error));
+    }
+    gfx::OutputFile* files[] = {&picture, &stateFile, &textsFile, &csvFile, result.movieFile.get()};
+    for (gfx::OutputFile* f : files) {
+        if (f != nullptr && !f->Path().empty() && !f->Commit(&error)) return usage(tools::Printable(error));
     }
     if (result.status == tools::RenderResult::Waiting) {
         std::cerr << "kivo-render: " << result.message << "\n";

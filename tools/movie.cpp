@@ -44,15 +44,14 @@ bool RunMovie::Start(HeadlessDemo& demo, const std::string& path, gfx::Size size
     return true;
 }
 
-bool RunMovie::Finish(uint32_t end, const gfx::Bitmap* last, std::string* error) {
+std::unique_ptr<gfx::OutputFile> RunMovie::Finish(uint32_t end, const gfx::Bitmap* last, std::string* error) {
     if (last != nullptr) ok_ = ok_ && recorder_->Finish(end, *last);
+    // After a frame that could not be written the file is dropped, with the writer's reason.
     std::string closeError;
-    // After a frame that could not be written the file is abandoned, not closed.
-    if (!ok_ || !gif_.Close(&closeError)) {
-        *error = closeError.empty() ? "cannot write " + path_ : closeError;
-        return false;
-    }
-    return true;
+    std::unique_ptr<gfx::OutputFile> done = gif_.Finish(&closeError);
+    if (!ok_) done.reset();
+    if (done == nullptr) *error = closeError.empty() ? "cannot write " + path_ : closeError;
+    return done;
 }
 
 }  // namespace tools

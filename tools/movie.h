@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "gfx/bitmap.h"
 #include "gfx/geometry.h"
 #include "gfx/gif_writer.h"
+#include "gfx/output_file.h"
 #include "tools/headless_demo.h"
 
 namespace tools {
@@ -45,8 +47,8 @@ public:
     // Opens `path` for a window of `size` and records `demo`'s refreshes from now on.
     bool Start(HeadlessDemo& demo, const std::string& path, gfx::Size size, int fps, std::string* error);
     // The run ended at `end`; `last`, the picture captured then (null when none was), closes
-    // the movie.
-    bool Finish(uint32_t end, const gfx::Bitmap* last, std::string* error);
+    // the movie. The file is complete but not yet in place: null on failure.
+    std::unique_ptr<gfx::OutputFile> Finish(uint32_t end, const gfx::Bitmap* last, std::string* error);
 
     int Frames() const { return gif_.FramesWritten(); }
     int64_t Centiseconds() const { return gif_.TotalCentiseconds(); }

@@ -28,7 +28,7 @@ std::string TextsTsv(const std::vector<gfx::TextRecord>& texts) {
     return out;
 }
 
-RenderResult Render(const RenderRequest& request) {
+RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     RenderResult result;
     const app::CatalogueEntry* entry = app::FindByRenderName(request.demo);
     if (entry == nullptr) return Failed(std::move(result), "unknown demonstration '" + request.demo + "' (see --list)");
@@ -56,27 +56,36 @@ RenderResult Render(const RenderRequest& request) {
         result.stateJson = std::move(capture.stateJson);
         result.data = std::move(capture.data);
     }
-    if (!request.movie.empty()) {
-        if (!movie.Finish(result.endTime, capture.Taken() ? &result.picture : nullptr, &error)) {
-            return Failed(std::move(result), error);
-        }
-        result.movieFrames = movie.Frames();
-        result.movieCentiseconds = movie.Centiseconds();
-    }
-
     result.help = platform.helpLog;
     result.messageBoxes = platform.messageBoxLog;
     result.dialogsShown = platform.dialogsShown;
     using Problem = headless::HeadlessPlatform::Problem;
+    // An answer that does not fit the dialog is a mistake in the command line; the movie
+    // begun is dropped with the rest.
     for (const Problem& p : platform.problems) {
-        // An answer for a field that is not there is a mistake in the command line.
-        if (p.kind == Problem::Kind::UnknownField) return Failed(std::move(result), p.message);
+        if (p.kind != Problem::Kind::NeverEnds) return Failed(std::move(result), p.message);
+    }
+    if (!request.sets.empty() && platform.dialogsShown == 0) {
+        return Failed(std::move(result), request.demo + " showed no settings dialog for --set to answer");
     }
     if (!capture.Taken()) return Failed(std::move(result), "the window was closed before anything could be captured");
-    if (platform.waiting()) {
+    if (!request.movie.empty()) {
+        result.movieFile = movie.Finish(result.endTime, &result.picture, &error);
+        if (result.movieFile == nullptr) return Failed(std::move(result), error);
+        if (!keepMovieAside) {
+            const bool placed = result.movieFile->Commit(&error);
+            result.movieFile.reset();
+            if (!placed) return Failed(std::move(result), error);
+        }
+        result.movieFrames = movie.Frames();
+        result.movieCentiseconds = movie.Centiseconds();
+    }
+    if (!platform.problems.empty()) {
         result.status = RenderResult::Waiting;
-        result.message =
-            platform.problems.empty() ? "the demonstration is still waiting for input" : platform.problems.back().message;
+        result.message = platform.problems.back().message;
+    } else if (platform.waiting()) {
+        result.status = RenderResult::Waiting;
+        result.message = "the demonstration was still waiting for input when the events ran out: the run was cut off there";
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "fw/platform.h"
 #include "gfx/bitmap.h"
 #include "gfx/geometry.h"
+#include "gfx/output_file.h"
 #include "gfx/surface.h"
 #include "tools/script.h"
 
@@ -45,10 +47,14 @@ struct RenderResult {
     int movieFrames = 0;
     int64_t movieCentiseconds = 0;
     uint32_t endTime = 0;   // the virtual clock when the run ended
+    // The movie, complete beside its target: it goes in place with Commit, or is dropped
+    // with the result.
+    std::shared_ptr<gfx::OutputFile> movieFile;
 };
 
-// Runs one demonstration headlessly from a new window until it has nothing left to do.
-RenderResult Render(const RenderRequest& request);
+// Runs one demonstration headlessly from a new window until it has nothing left to do. A
+// movie asked for is put in place unless `keepMovieAside`, when the caller commits it.
+RenderResult Render(const RenderRequest& request, bool keepMovieAside = false);
 
 std::string TextsTsv(const std::vector<gfx::TextRecord>& texts);
 

@@ -1,6 +1,13 @@
 #include "tools/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
@@ -17,6 +24,65 @@ bool ParseInt(const std::string& s, long long* out) {
 }
 
 }  // namespace
+
+bool ReadEventsFile(const std::string& path, std::string* text, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        *error = "cannot read the events file " + Printable(path) + ": " + why;
+        return false;
+    };
+    // Without O_NONBLOCK, opening a pipe with no writer would wait for one for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = errno;
+        ::close(fd);
+        if (S_ISDIR(st.st_mode)) return fail("it is a directory");
+        return fail(st.st_mode != 0 ? "it is not a regular file" : std::strerror(err));
+    }
+    if (uint64_t(st.st_size) > kMaxEventsBytes) {
+        ::close(fd);
+        return fail("larger than " + std::to_string(kMaxEventsBytes >> 20) + " MB");
+    }
+    text->clear();
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            return fail(std::strerror(err));
+        }
+        if (n == 0) break;
+        // It may grow while it is read.
+        if (text->size() + size_t(n) > kMaxEventsBytes) {
+            ::close(fd);
+            return fail("larger than " + std::to_string(kMaxEventsBytes >> 20) + " MB");
+        }
+        text->append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+std::string Printable(std::string_view text) {
+    static const char hex[] = "0123456789abcdef";
+    constexpr size_t kShown = 120;
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < kShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F || c == '\\') {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += char(c);
+        }
+    }
+    if (text.size() > kShown) out += "...";
+    return out;
+}
 
 bool ParseKeyName(const std::string& name, int* vk, int* scan) {
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
@@ -53,7 +119,7 @@ bool ParseEvents(const std::string& text, std::vector<ScriptEvent>* out, std::st
     std::string line;
     int lineNo = 0;
     auto fail = [&](const std::string& what) {
-        *error = "events line " + std::to_string(lineNo) + ": " + what + ": " + line;
+        *error = "events line " + std::to_string(lineNo) + ": " + what + ": " + Printable(line);
         return false;
     };
     while (std::getline(in, line)) {
@@ -105,7 +171,14 @@ void QueueScript(headless::HeadlessPlatform& platform, const headless::HeadlessP
     using Answer = headless::HeadlessPlatform::DialogAnswer;
     platform.AddDialogAnswer(firstDialog);
     for (int a : boxAnswers) platform.AddMessageBoxAnswer(a);
-    for (const auto& ev : events) {
+    // Ordered once here: the platform keeps its script in time order as it comes.
+    std::vector<const ScriptEvent*> ordered;
+    ordered.reserve(events.size());
+    for (const auto& ev : events) ordered.push_back(&ev);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const ScriptEvent* a, const ScriptEvent* b) { return a->at < b->at; });
+    for (const ScriptEvent* e : ordered) {
+        const ScriptEvent& ev = *e;
         fw::Msg m;
         m.window = headless::HeadlessPlatform::kActiveWindow;
         switch (ev.kind) {

@@ -93,7 +93,14 @@ bool HeadlessPlatform::WaitForInput(std::optional<uint32_t> deadline) {
         // Only timers are left. A run may time itself for a long while; with nothing on
         // the stack they would tick for ever.
         const uint32_t limit = busy ? kRunLimitMs : idleLimitMs_;
-        if (uint32_t(*deadline - lastEventAt_) > limit) next.reset();
+        if (uint32_t(*deadline - lastEventAt_) > limit) {
+            next.reset();
+            if (busy && app.HasRuns()) {
+                problems.push_back({Problem::Kind::NeverEnds,
+                                    "the run was cut off after " + std::to_string(kRunLimitMs / 86400000u) +
+                                        " days of program time: it goes on for ever with nothing left to come"});
+            }
+        }
     }
     if (!next) {
         Stuck(busy || deadline.has_value());
@@ -133,22 +140,24 @@ int HeadlessPlatform::AnswerDialog(fw::Dialog& dialog) {
         dialog.Click(fw::IDCANCEL);
         return dialog.IsEnded() ? dialog.Result() : fw::IDCANCEL;
     }
-    for (const auto& [member, value] : answer.members) {
-        if (!dialog.SetMember(member, value)) {
-            std::string known;
-            for (const auto& n : dialog.MemberNames()) known += (known.empty() ? "" : ", ") + n;
-            problems.push_back({Problem::Kind::UnknownField,
-                                "the dialog has no field " + member + " (its fields: " + known + ")"});
-        }
-    }
-    dialog.Click(fw::IDOK);
-    if (!dialog.IsEnded()) {
-        // The dialog refused the entry and stays open, waiting for a correction.
-        problems.push_back({Problem::Kind::RefusedEntry, "the dialog refused the entry: " + dialog.LastError()});
+    // An answer that does not fit ends the program before anything plays.
+    auto refuse = [&](Problem::Kind kind, std::string message) {
+        problems.push_back({kind, std::move(message)});
         Stuck(true);
         fw::App::Get().PostQuitMessage(0);
         return fw::IDCANCEL;
+    };
+    for (const auto& [member, value] : answer.members) {
+        std::string why;
+        if (dialog.SetMember(member, value, &why)) continue;
+        if (!why.empty()) return refuse(Problem::Kind::BadValue, why);
+        std::string known;
+        for (const auto& n : dialog.MemberNames()) known += (known.empty() ? "" : ", ") + n;
+        return refuse(Problem::Kind::UnknownField, "the dialog has no field " + member + " (its fields: " + known + ")");
     }
+    dialog.Click(fw::IDOK);
+    // The dialog refused the entry and stays open, waiting for a correction.
+    if (!dialog.IsEnded()) return refuse(Problem::Kind::RefusedEntry, "the dialog refused the entry: " + dialog.LastError());
     return dialog.Result();
 }
 

@@ -30,6 +30,8 @@ public:
         enum class Kind {
             UnknownField,   // an answer named a member the dialog does not have
             RefusedEntry,   // the dialog refused the entries and stayed open
+            BadValue,       // an answer the field cannot take (a radio button not there)
+            NeverEnds,      // a run went on with nothing left to come and was cut off
         };
         Kind kind;
         std::string message;   // for the user
@@ -50,9 +52,11 @@ public:
     bool windowsMayResize = true;
     bool WindowsMayResize() const override { return windowsMayResize; }
     // How long the clock may run on past the last scripted event with only timers left,
-    // when nothing runs; while a run is going, a day.
+    // when nothing runs. A run goes on to its end: the longest the dialogs allow take days
+    // of program time. One still going after kRunLimitMs never ends, and is cut off before
+    // the 32-bit clock could wrap.
     void SetIdleLimit(uint32_t ms) { idleLimitMs_ = ms; }
-    static constexpr uint32_t kRunLimitMs = 24u * 3600u * 1000u;
+    static constexpr uint32_t kRunLimitMs = 20u * 24u * 3600u * 1000u;
 
     // Called once, at the moment nothing more can happen: `waiting` is true when
     // something (a run, a dialog, a message box) still waited for input.

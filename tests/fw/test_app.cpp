@@ -114,6 +114,39 @@ TEST_F(AppTest, RunWaitingForAKeyThatNeverComesIsReportedAsWaiting) {
     EXPECT_FALSE(app.HasRuns());
 }
 
+// A run that waits an hour at a time, `hours` times (for ever when negative).
+fw::Task<> Hours(int hours, int* waited) {
+    for (int i = 0; hours < 0 || i < hours; ++i) {
+        co_await fw::Wait(3600000);
+        ++*waited;
+    }
+}
+
+TEST_F(AppTest, ARunOfDaysGoesToItsEnd) {
+    ProbeView& v = Open();
+    int waited = 0;
+    ASSERT_TRUE(v.StartRun(Hours(24 * 6, &waited)));
+    app.Run();
+    EXPECT_EQ(waited, 24 * 6);
+    EXPECT_EQ(platform.TickCount(), 6u * 24u * 3600000u);
+    EXPECT_FALSE(platform.waiting());
+    EXPECT_TRUE(platform.problems.empty());
+    EXPECT_FALSE(app.HasRuns());
+}
+
+TEST_F(AppTest, ARunThatNeverEndsIsCutOffAndSaysSo) {
+    ProbeView& v = Open();
+    int waited = 0;
+    ASSERT_TRUE(v.StartRun(Hours(-1, &waited)));
+    app.Run();
+    EXPECT_EQ(uint32_t(waited), headless::HeadlessPlatform::kRunLimitMs / 3600000u);
+    EXPECT_TRUE(platform.waiting());
+    ASSERT_EQ(platform.problems.size(), 1u);
+    EXPECT_EQ(platform.problems[0].kind, headless::HeadlessPlatform::Problem::Kind::NeverEnds);
+    EXPECT_NE(platform.problems[0].message.find("the run was cut off"), std::string::npos);
+    app.CloseAllFrames();
+}
+
 TEST_F(AppTest, EscDuringARunReachesTheRunAndF1BecomesAHelpRequest) {
     ProbeView& v = Open();
     app.PumpPending();   // the first paint, before the run owns the picture

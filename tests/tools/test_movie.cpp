@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "gfx/gif_writer.h"
-#include "scratch_folder.h"
+#include "tool_test_util.h"
 #include "tools/render.h"
 
 namespace {
@@ -49,9 +49,9 @@ bool ReadMovie(const std::string& path, Movie* out) {
     return true;
 }
 
-std::string TempPath(const std::string& name) { return (kivo::testing::ScratchFolder() / name).string(); }
 
 TEST(Movie, FormulasAtTheirPaceThenFullSpeedEndingOnThePicture) {
+    tooltest::FreshFolder folder;
     tools::RenderRequest r;
     r.demo = "central-limit";
     r.time = 1000;
@@ -60,7 +60,7 @@ TEST(Movie, FormulasAtTheirPaceThenFullSpeedEndingOnThePicture) {
     zero.at = 12000;
     tools::ParseKeyName("0", &zero.vk, &zero.scan);
     r.events = {zero};
-    r.movie = TempPath("kivo-movie-test.gif");
+    r.movie = folder / "kivo-movie-test.gif";
     auto result = tools::Render(r);
     ASSERT_EQ(result.status, tools::RenderResult::Written) << result.message;
 
@@ -75,14 +75,14 @@ TEST(Movie, FormulasAtTheirPaceThenFullSpeedEndingOnThePicture) {
     EXPECT_TRUE(movie.frames.back() == result.picture);
     // Each formula frame differs from the next: a new sample each time.
     for (size_t i = 0; i + 1 < movie.frames.size(); ++i) EXPECT_FALSE(movie.frames[i] == movie.frames[i + 1]);
-    fs::remove(r.movie);
 }
 
 TEST(Movie, UntilEndsTheRunOnTheVirtualClock) {
+    tooltest::FreshFolder folder;
     tools::RenderRequest r;
     r.demo = "central-limit";
     r.time = 1000;
-    r.movie = TempPath("kivo-movie-until.gif");
+    r.movie = folder / "kivo-movie-until.gif";
     r.fps = 4;
     r.until = 6000;
     auto result = tools::Render(r);
@@ -95,7 +95,6 @@ TEST(Movie, UntilEndsTheRunOnTheVirtualClock) {
     EXPECT_EQ(total, 625);
     ASSERT_FALSE(movie.delays.empty());
     EXPECT_EQ(movie.delays.front(), 250);
-    fs::remove(r.movie);
 }
 
 tools::ScriptEvent KeyAt(uint32_t at, const char* name) {
@@ -112,13 +111,14 @@ int TotalCs(const Movie& m) {
 }
 
 TEST(Movie, ScriptedKeysInCorrelationAndBinomial) {
+    tooltest::FreshFolder folder;
     // Correlation: two interchanges, each a new picture; the run ends with the last key.
     {
         tools::RenderRequest r;
         r.demo = "correlation";
         r.time = 1000;
         r.events = {KeyAt(1000, "3"), KeyAt(2500, "kp5")};
-        r.movie = TempPath("kivo-movie-corr.gif");
+        r.movie = folder / "kivo-movie-corr.gif";
         auto result = tools::Render(r);
         ASSERT_EQ(result.status, tools::RenderResult::Written) << result.message;
         Movie movie;
@@ -126,15 +126,14 @@ TEST(Movie, ScriptedKeysInCorrelationAndBinomial) {
         EXPECT_EQ(movie.delays, (std::vector<int>{100, 150, 10}));
         EXPECT_EQ(result.endTime, 2500u);
         EXPECT_TRUE(movie.frames.back() == result.picture);
-        fs::remove(r.movie);
-    }
+        }
     // Binomial at 10 ms a frame: the movie lasts as long as the run, every frame of it.
     {
         tools::RenderRequest r;
         r.demo = "binomial";
         r.time = 1000;
         r.events = {KeyAt(1, "kp1")};
-        r.movie = TempPath("kivo-movie-binomial.gif");
+        r.movie = folder / "kivo-movie-binomial.gif";
         r.fps = 25;
         auto result = tools::Render(r);
         ASSERT_EQ(result.status, tools::RenderResult::Written) << result.message;
@@ -145,12 +144,12 @@ TEST(Movie, ScriptedKeysInCorrelationAndBinomial) {
         EXPECT_EQ(TotalCs(movie), samples * 4);
         EXPECT_GT(movie.frames.size(), 100u);
         EXPECT_TRUE(movie.frames.back() == result.picture);
-        fs::remove(r.movie);
-    }
+        }
 }
 
 TEST(GifWriter, EqualFramesMergeAndFailuresLeaveNoFile) {
-    const std::string path = TempPath("kivo-gif-writer.gif");
+    tooltest::FreshFolder folder;
+    const std::string path = folder / "kivo-gif-writer.gif";
     gfx::GifWriter gif;
     std::string error;
     ASSERT_TRUE(gif.Open(path, 4, 3, &error)) << error;
@@ -160,6 +159,7 @@ TEST(GifWriter, EqualFramesMergeAndFailuresLeaveNoFile) {
     EXPECT_TRUE(gif.AddFrame(a, 10));
     EXPECT_TRUE(gif.AddFrame(b, 5));
     EXPECT_FALSE(fs::exists(path));   // not under its name before it is complete
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
     ASSERT_TRUE(gif.Close(&error)) << error;
     // As open as the user's umask lets a new file be: a picture for a course page.
     const mode_t mask = ::umask(0);
@@ -170,25 +170,23 @@ TEST(GifWriter, EqualFramesMergeAndFailuresLeaveNoFile) {
     EXPECT_EQ(movie.delays, (std::vector<int>{20, 5}));
     EXPECT_TRUE(movie.frames[0] == a);
     EXPECT_TRUE(movie.frames[1] == b);
-    fs::remove(path);
 
     gfx::GifWriter bad;
     EXPECT_FALSE(bad.Open("/nonexistent-folder/x.gif", 4, 3, &error));
     EXPECT_NE(error.find("/nonexistent-folder/x.gif"), std::string::npos);
     EXPECT_FALSE(fs::exists("/nonexistent-folder/x.gif.part"));
-}
-
-int RunTool(const std::string& args, std::string* output) {
-    const std::string cmd = std::string(KIVO_BINARY_DIR) + "/tools/kivo-render " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p)) *output += buf;
-    const int status = p ? pclose(p) : -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Abandoned, it leaves nothing behind.
+    {
+        gfx::GifWriter dropped;
+        ASSERT_TRUE(dropped.Open(folder / "dropped.gif", 4, 3, &error)) << error;
+        EXPECT_TRUE(dropped.AddFrame(a, 10));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }
 
 TEST(Movie, BadArgumentsAreUsageErrorsWithoutFiles) {
-    const std::string png = TempPath("kivo-bad-movie.png"), gif = TempPath("kivo-bad-movie.gif");
+    tooltest::FreshFolder folder;
+    const std::string png = folder / "kivo-bad-movie.png", gif = folder / "kivo-bad-movie.gif";
     const struct {
         std::string args, message;
     } cases[] = {
@@ -200,7 +198,7 @@ TEST(Movie, BadArgumentsAreUsageErrorsWithoutFiles) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         std::string out;
-        EXPECT_EQ(RunTool(c.args, &out), 2);
+        EXPECT_EQ(tooltest::RunShell(folder.Path(), "$R " + c.args, &out), 2);
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_FALSE(fs::exists(gif));
         EXPECT_FALSE(fs::exists(png));

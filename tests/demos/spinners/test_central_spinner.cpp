@@ -422,7 +422,8 @@ TEST(CentralSpinner, TheDialogTakesOneToTwentySamples) {
         req.time = 1000;
         req.sets = {{"m_nSamples", c.entry}};
         const tools::RenderResult r = tools::Render(req);
-        ASSERT_EQ(r.status, tools::RenderResult::Waiting);
+        // A refused entry is a usage error; an accepted one leaves the run at its first key.
+        ASSERT_EQ(r.status, c.refusal ? tools::RenderResult::Usage : tools::RenderResult::Waiting) << r.message;
         const auto state = nlohmann::json::parse(r.stateJson);
         if (c.refusal) {
             EXPECT_NE(r.message.find(c.refusal), std::string::npos) << r.message;

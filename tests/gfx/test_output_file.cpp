@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "gfx/output_file.h"
+
+namespace gfx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "kivo-output-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(dir + "/" + name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    size_t Entries() const { return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
+    std::string dir;
+};
+
+TEST_F(OutputFileTest, TheTargetChangesOnlyAtCommitAndKeepsItsPermissions) {
+    const std::string path = dir + "/t.txt";
+    std::ofstream(path) << "old";
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    std::ofstream(path + ".part") << "mine";
+    OutputFile a, b;
+    std::string error;
+    ASSERT_TRUE(a.Open(path, &error)) << error;
+    ASSERT_TRUE(b.Open(path, &error)) << error;   // two at once do not share a name
+    EXPECT_EQ(Entries(), 4u);
+    EXPECT_TRUE(a.Write("new"));
+    EXPECT_TRUE(a.Finish(&error)) << error;
+    EXPECT_EQ(Read("t.txt"), "old");
+    ASSERT_TRUE(a.Commit(&error)) << error;
+    EXPECT_EQ(Read("t.txt"), "new");
+    EXPECT_EQ(unsigned(fs::status(path).permissions()), 0640u);
+    b.Abandon();
+    EXPECT_EQ(Read("t.txt.part"), "mine");
+    EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(OutputFileTest, WhatIsNotARegularFileIsRefusedBeforeAnythingIsWritten) {
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    fs::create_directory(dir + "/d");
+    fs::create_symlink("/dev/full", dir + "/full");
+    fs::create_symlink(dir + "/nothing", dir + "/dangling");
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"fifo", "it is a named pipe"},
+        {"d", "it is a directory"},
+        {"full", "it is a device"},
+        {"dangling", "a symbolic link to nothing"},
+        {"no/x", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name;
+        std::string error;
+        EXPECT_FALSE(OutputFile::CheckTarget(path, &error));
+        EXPECT_EQ(error, "cannot write " + path + ": " + c.why);
+        OutputFile f;
+        error.clear();
+        EXPECT_FALSE(f.Open(path, &error));
+        EXPECT_EQ(error, "cannot write " + path + ": " + c.why);
+    }
+    EXPECT_EQ(Entries(), 4u);   // nothing was added beside them
+}
+
+}  // namespace
+}  // namespace gfx

@@ -1,0 +1,134 @@
+// kivo-render as a careless or hostile user meets it: what it writes, what it refuses and
+// how it says so. Each case runs in a fresh folder of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tool_test_util.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* setup;     // shell, before the run
+    const char* run;       // shell; $R is the tool
+    int status;            // its exit status
+    const char* message;   // in its output ("" for none)
+    const char* check;     // shell that must succeed afterwards
+};
+
+// No file of an unfinished write is left beside the targets.
+#define NO_PART_FILES "! ls -A | grep -v '^keep\\.gif\\.part$' | grep -q '\\.part$'"
+
+// Lowers the size a file may grow to (in 512-byte blocks, as `ulimit -f` counts in sh) so
+// that a write fails as on a full disk, with "File too large".
+#define LIMITED(blocks) "trap '' XFSZ; ulimit -f " #blocks "; "
+
+const Case kCases[] = {
+    // Lost or corrupted files.
+    {"state onto a link to /dev/full", "ln -s /dev/full fs.json", "$R binomial --time 1 -o ok.png --state fs.json", 2,
+     "cannot write fs.json: it is a device", "test ! -e ok.png && test -L fs.json && " NO_PART_FILES},
+    {"picture onto a link to /dev/full", "ln -s /dev/full pic.png", "$R binomial --time 1 -o pic.png", 2,
+     "cannot write pic.png: it is a device", "test -L pic.png && " NO_PART_FILES},
+    {"picture that does not fit keeps the old one",
+     "$R binomial --time 1 -o old.png && cp old.png old.copy",
+     LIMITED(8) "$R central-limit --time 1 -o old.png", 2, "cannot write old.png: File too large",
+     "cmp old.png old.copy && " NO_PART_FILES},
+    {"texts that do not fit leave no output at all",
+     "echo before > t.tsv",
+     LIMITED(400) "$R central-limit --time 1 -o p.png --state s.json --texts t.tsv", 2,
+     "cannot write t.tsv: File too large",
+     "test ! -e p.png && test ! -e s.json && test \"$(cat t.tsv)\" = before && " NO_PART_FILES},
+    {"a movie that does not fit leaves nothing", "",
+     LIMITED(100) "$R central-limit --time 1 --movie c.gif -o c.png --state c.json", 2,
+     "cannot write c.gif: File too large", "test ! -e c.gif && test ! -e c.png && test ! -e c.json && " NO_PART_FILES},
+    {"a picture that does not fit leaves no movie", "",
+     LIMITED(16) "$R correlation --time 1 --movie c.gif -o c.png", 2, "cannot write c.png: File too large",
+     "test ! -e c.gif && test ! -e c.png && " NO_PART_FILES},
+    {"a refused setting leaves no movie", "",
+     "$R central-limit --time 1 --set nosuch=1 --movie m.gif -o m.png", 2, "the dialog has no field nosuch",
+     "test ! -e m.gif && test ! -e m.png && " NO_PART_FILES},
+    {"a movie leaves a file of the user's .part alone", "echo mine > keep.gif.part",
+     "$R correlation --time 1 --movie keep.gif -o keep.png", 0, "",
+     "test \"$(cat keep.gif.part)\" = mine && test -s keep.gif && test -s keep.png && " NO_PART_FILES},
+    {"a write through a link replaces the file linked to", "echo old > real.json && ln -s real.json link.json",
+     "$R binomial --time 1 -o p.png --state link.json", 0, "",
+     "test -L link.json && grep -q m_fProbLeft real.json"},
+    {"picture onto a directory", "mkdir d", "$R binomial --time 1 -o d", 2, "cannot write d: it is a directory",
+     "test -d d"},
+    {"picture onto a named pipe", "mkfifo f", "$R binomial --time 1 -o f", 2, "cannot write f: it is a named pipe",
+     "test -p f"},
+    {"state onto a directory", "mkdir d", "$R binomial --time 1 -o p.png --state d", 2,
+     "cannot write d: it is a directory", "test ! -e p.png"},
+    {"texts into a folder that is not there", "", "$R binomial --time 1 -o p.png --texts no/t.tsv", 2,
+     "cannot write no/t.tsv: No such file or directory", "test ! -e p.png"},
+    {"one file for two outputs", "", "$R binomial --time 1 -o same.png --state same.png", 2,
+     "-o and --state name the same file", "test ! -e same.png"},
+    {"one file for two outputs, spelt two ways", "mkdir d && echo mine > same.png && ln -s same.png other.png",
+     "$R binomial --time 1 -o same.png --movie d/../other.png", 2, "-o and --movie name the same file",
+     "test \"$(cat same.png)\" = mine"},
+
+    // Wrong or silent answers.
+    {"the longest Central Limit runs to its end", "",
+     "$R central-limit --time 1 --set m_nSamples=50000 --set m_nSampleSize=30 -o b.png --state b.json", 0, "",
+     "grep -q '\"m_bDone\": 1' b.json && grep -q '\"m_fCount\": 50000.0' b.json"},
+    {"a shape that is not there", "", "$R central-limit --time 1 --set m_nShape=4 -o x.png", 2,
+     "m_nShape must be 0 to 3", "test ! -e x.png"},
+    {"tails that are not there", "", "$R alpha --time 1 --set m_nTails=2 -o x.png", 2, "m_nTails must be 0 to 1",
+     "test ! -e x.png"},
+    {"a probability that is not there", "", "$R binomial-spinner --time 1 --set m_nProbChoice=3 -o x.png", 2,
+     "m_nProbChoice must be 0 to 1", "test ! -e x.png"},
+    {"a field that is not there", "", "$R power --time 1 --set m_nShape=1 -o x.png", 2,
+     "the dialog has no field m_nShape (its fields: m_fSampleSize)", "test ! -e x.png"},
+    {"--set without a settings dialog", "", "$R regression --time 1 --set m_nPairs=3 -o x.png", 2,
+     "regression showed no settings dialog", "test ! -e x.png"},
+    {"an entry the dialog refuses", "", "$R central-limit --time 1 --set m_nSamples=5 -o x.png", 2,
+     "the dialog refused the entry: Please enter an integer between 1000 and 50000.", "test ! -e x.png"},
+    {"--time too large", "", "$R anova --time 99999999999999999999 -o x.png", 2, "--time must be", "test ! -e x.png"},
+    {"--time empty", "", "$R anova --time '' -o x.png", 2, "--time must be", "test ! -e x.png"},
+    {"--time at the end of int64_t", "", "$R anova --time 9223372036854775807 -o x.png", 2, "--time must be",
+     "test ! -e x.png"},
+    {"--time far back is taken", "", "$R anova --time -999999999999999 --answer no -o x.png", 3,
+     "still waiting for input", "test -s x.png"},
+    {"--until -1", "", "$R binomial --time 1 --until -1 -o x.png", 2, "--until must be", "test ! -e x.png"},
+    {"--until past its range", "", "$R binomial --time 1 --until 2147483648 -o x.png", 2, "--until must be",
+     "test ! -e x.png"},
+    {"Exit during a run ends it", "printf '100 key kp1\\n300 command 57665\\n' > e",
+     "$R binomial --time 1 --events e -o x.png --state x.json", 0, "",
+     "grep -q '\"m_bDone\": 0' x.json && test -s x.png"},
+    {"the same run without Exit goes to its end", "printf '100 key kp1\\n' > e",
+     "$R binomial --time 1 --events e -o x.png --state x.json", 0, "", "grep -q '\"m_bDone\": 1' x.json"},
+    {"control characters of a bad line are shown escaped", "printf '5 key 1\\n100 key \\033[31mred\\a\\n' > e",
+     "$R binomial --time 1 --events e -o x.png", 2, "events line 2: unknown key: 100 key \\x1b[31mred\\x07",
+     "test ! -e x.png"},
+
+    // Events files that cannot be read.
+    {"--events a directory", "mkdir d", "$R binomial --time 1 --events d -o x.png", 2,
+     "cannot read the events file d: it is a directory", "test ! -e x.png"},
+    {"--events /dev/zero", "", "$R binomial --time 1 --events /dev/zero -o x.png", 2,
+     "cannot read the events file /dev/zero: it is not a regular file", "test ! -e x.png"},
+    {"--events a named pipe nobody writes", "mkfifo f", "$R binomial --time 1 --events f -o x.png", 2,
+     "cannot read the events file f: it is not a regular file", "test ! -e x.png"},
+    {"--events missing", "", "$R binomial --time 1 --events missing -o x.png", 2,
+     "cannot read the events file missing: No such file or directory", "test ! -e x.png"},
+    {"200000 events out of order", "awk 'BEGIN { for (i = 0; i < 200000; i++) print (i * 7919) % 200000 + 1, \"command 0\" }' > e",
+     "$R regression --time 1 --events e -o x.png", 0, "", "test -s x.png"},
+};
+
+TEST(RenderTool, HostileCommandLines) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        tooltest::FreshFolder folder;
+        std::string out;
+        if (*c.setup) ASSERT_EQ(tooltest::RunShell(folder.Path(), c.setup, &out), 0) << out;
+        out.clear();
+        EXPECT_EQ(tooltest::RunShell(folder.Path(), c.run, &out), c.status) << out;
+        if (*c.message) EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        else EXPECT_EQ(out, "");
+        EXPECT_EQ(out.find('\x1b'), std::string::npos) << "a control character reached the terminal";
+        std::string checkOut;
+        EXPECT_EQ(tooltest::RunShell(folder.Path(), c.check, &checkOut), 0) << c.check << "\n" << checkOut;
+    }
+}
+
+}  // namespace
