@@ -32,6 +32,11 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     RenderResult result;
     const app::CatalogueEntry* entry = app::FindByRenderName(request.demo);
     if (entry == nullptr) return Failed(std::move(result), "unknown demonstration '" + request.demo + "' (see --list)");
+    // Settings for a window that asks for none are a mistake in the command line, found
+    // before anything plays.
+    if (!request.sets.empty() && !entry->makeDialog) {
+        return Failed(std::move(result), request.demo + " has no settings dialog for --set to answer");
+    }
 
     const gfx::Size window = request.window.value_or(request.page);
     headless::HeadlessPlatform platform(request.time, window);
@@ -66,7 +71,7 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
         if (p.kind != Problem::Kind::NeverEnds) return Failed(std::move(result), p.message);
     }
     if (!request.sets.empty() && platform.dialogsShown == 0) {
-        return Failed(std::move(result), request.demo + " showed no settings dialog for --set to answer");
+        return Failed(std::move(result), request.demo + " showed no settings dialog for --set to answer (its dialog opens on a command)");
     }
     if (!capture.Taken()) return Failed(std::move(result), "the window was closed before anything could be captured");
     if (!request.movie.empty()) {
