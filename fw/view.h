@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "fw/cmdui.h"
@@ -90,6 +91,13 @@ public:
     // Clears the client area to white before a paint that asked for erasing. A view whose
     // run draws its screen step by step may keep that screen while the run is in progress.
     virtual void OnEraseBackground();
+
+    // --- What the picture shows, in words (screen readers, kivo-render --describe) ---------
+    // A plain description of the picture as it stands now; empty before anything is shown.
+    virtual std::string Description() const { return {}; }
+    // Something that appeared and matters to the student (a formula line, a spinner's
+    // result, a score): the platform passes it on to a screen reader.
+    void Announce(const std::string& text) const;
 
     // Backend: the client area changed size (device pixels). Keeps what was drawn.
     void SetClientSize(gfx::Size device);

@@ -55,6 +55,7 @@ void Capture::Take() {
     JsonWriter writer;
     frame->GetDocument().DescribeState(writer);
     stateJson = writer.json.dump(2) + "\n";
+    description = frame->GetView().Description();
 }
 
 }  // namespace tools

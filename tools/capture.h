@@ -25,6 +25,7 @@ public:
     gfx::Bitmap picture;
     std::vector<gfx::TextRecord> texts;
     std::string stateJson;
+    std::string description;   // the view's, in words
 
 private:
     HeadlessDemo& demo_;

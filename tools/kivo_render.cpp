@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     std::string demo, page = "1024x700", window, events, output, state, textsPath;
     int64_t time = int64_t(std::time(nullptr));
     std::vector<std::string> sets, answers;
-    bool cancel = false;
+    bool cancel = false, describe = false;
     std::string movie;
     int fps = 10;
     int64_t until = -1;
@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     cli.add_option("--fps", fps, "Frames a second of the movie, 1 to 100 (default 10)")->type_name("N");
     cli.add_option("--until", until, "End the run when the virtual clock reaches MILLISECONDS")
         ->type_name("MILLISECONDS");
+    cli.add_flag("--describe", describe, "Print what the final picture shows, in plain words");
     cli.footer(
         "Events: key NAME (0-9, kp0-kp9, esc, f1, space, enter, numlock, letters), click X Y, rclick X Y "
         "(logical page coordinates), command ID, dialog ok [MEMBER=VALUE]... | dialog cancel (answers to "
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (demo.empty()) return usage("name a demonstration (see --list)");
-    if (output.empty()) return usage("-o PICTURE.png is required");
+    if (output.empty() && !describe) return usage("-o PICTURE.png is required");
 
     tools::RenderRequest request;
     request.demo = demo;
@@ -124,9 +125,10 @@ int main(int argc, char** argv) {
     if (result.status == tools::RenderResult::Usage) return usage(result.message);
 
     std::string error;
-    if (!gfx::WritePng(result.picture, output, &error)) return usage("cannot write " + output + ": " + error);
+    if (!output.empty() && !gfx::WritePng(result.picture, output, &error)) return usage("cannot write " + output + ": " + error);
     if (!state.empty() && !WriteFile(state, result.stateJson, &error)) return usage(error);
     if (!textsPath.empty() && !WriteFile(textsPath, tools::TextsTsv(result.texts), &error)) return usage(error);
+    if (describe) std::cout << result.description << "\n";
     if (result.status == tools::RenderResult::Waiting) {
         std::cerr << "kivo-render: " << result.message << "\n";
     }

@@ -54,6 +54,7 @@ RenderResult Render(const RenderRequest& request) {
         result.picture = std::move(capture.picture);
         result.texts = std::move(capture.texts);
         result.stateJson = std::move(capture.stateJson);
+        result.description = std::move(capture.description);
     }
     if (!request.movie.empty()) {
         if (!movie.Finish(result.endTime, capture.Taken() ? &result.picture : nullptr, &error)) {
@@ -66,6 +67,7 @@ RenderResult Render(const RenderRequest& request) {
     result.help = platform.helpLog;
     result.messageBoxes = platform.messageBoxLog;
     result.dialogsShown = platform.dialogsShown;
+    for (const auto& a : platform.announcements) result.announcements.push_back(a.text);
     using Problem = headless::HeadlessPlatform::Problem;
     for (const Problem& p : platform.problems) {
         // An answer for a field that is not there is a mistake in the command line.

@@ -37,6 +37,8 @@ struct RenderResult {
     gfx::Bitmap picture;
     std::vector<gfx::TextRecord> texts;
     std::string stateJson;                    // the document's fields
+    std::string description;                  // what the picture shows, in words
+    std::vector<std::string> announcements;   // what a screen reader was told, in order
     std::vector<fw::HelpRequest> help;
     std::vector<std::string> messageBoxes;
     int dialogsShown = 0;

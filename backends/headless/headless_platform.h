@@ -70,6 +70,12 @@ public:
     std::vector<fw::HelpRequest> helpLog;
     std::vector<std::string> messageBoxLog;
     std::vector<Problem> problems;
+    struct Announcement {
+        int window;
+        uint32_t at;   // the virtual clock
+        std::string text;
+    };
+    std::vector<Announcement> announcements;
     int dialogsShown = 0;
     bool stuck() const { return stuck_; }
     bool waiting() const { return waiting_; }
@@ -87,6 +93,7 @@ public:
     void OpenMessageBox(const std::string& text, const std::string& caption, unsigned type,
                         std::function<void(int)> done) override;
     void ShowHelp(const fw::HelpRequest& request) override { helpLog.push_back(request); }
+    void Announce(int window, const std::string& text) override { announcements.push_back({window, now_, text}); }
     void FrameCreated(fw::Frame& frame) override;
     void FrameDestroyed(fw::Frame& frame) override {
         if (onFrameDestroyed) onFrameDestroyed(frame);

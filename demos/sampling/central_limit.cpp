@@ -73,4 +73,6 @@ void CCentView::Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float 
     PlotExpectedCounts(dc, core::kOverlayLight, axes, count, phi, HL, HR);
 }
 
+std::string CCentView::OverlayWords() const { return "the normal curve is drawn over the histogram"; }
+
 }  // namespace demos

@@ -85,4 +85,6 @@ void CZentView::Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float 
         [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }, HL, HR);
 }
 
+std::string CZentView::OverlayWords() const { return "the standard normal curve is drawn over the histogram"; }
+
 }  // namespace demos
