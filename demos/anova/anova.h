@@ -32,6 +32,7 @@ class CScorView : public anova::CDrillView {
 public:
     CScorView();
     CScorDoc* GetDocument() const { return static_cast<CScorDoc*>(fw::View::GetDocument()); }
+    std::string Description() const override;
     void OnDraw(gfx::Surface& dc) override;
 
     // The state of this window's session.

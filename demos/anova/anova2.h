@@ -36,6 +36,7 @@ class CScor2View : public anova::CDrillView {
 public:
     CScor2View();
     CScor2Doc* GetDocument() const { return static_cast<CScor2Doc*>(fw::View::GetDocument()); }
+    std::string Description() const override;
     void OnDraw(gfx::Surface& dc) override;
 
     // The state of this window's session.

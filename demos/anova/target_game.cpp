@@ -126,6 +126,7 @@ void Session::Erase(int x, int y, const std::string& text) {
 }
 
 void Session::StartBlock(int W, int H) {
+    state_.blockScores.clear();
     state_.geometry = ComputeGeometry(W, H);
     core::ReseedFromClock(fw::App::Get().CalendarTime());
 }
@@ -146,7 +147,11 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     // 3. Ready, until a key.
     dc_.SetTextColor(kText);
     for (const auto& r : t.ready) Text(r.x, r.y, r.text);
+    state_.waitingFor.clear();
+    for (const auto& r : t.ready) state_.waitingFor += std::string(state_.waitingFor.empty() ? "" : " ") + r.text;
+    view_.Announce(state_.waitingFor);
     co_await WaitForKey();
+    state_.waitingFor = "the target is moving";
     for (const auto& r : t.ready) Erase(r.x, r.y, r.text);
     // 4. It starts off the left edge, half way down.
     state_.clicked = 0;
@@ -174,7 +179,11 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     // 9. The score, until a key.
     const std::string text = fw::Format("%hd", score) + " points. ";
     Text(0, t.scoreY, text);
+    state_.blockScores.push_back(score);
+    state_.waitingFor = text + "Hit any key.";
+    view_.Announce(fw::Format("%hd points", score));
     co_await WaitForKey();
+    state_.waitingFor.clear();
     Erase(0, t.scoreY, text);
     if (quarter) {
         // Unclipped first: the line stands outside the clip and would stay.
@@ -185,6 +194,40 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
 }
 
 // --- The drills' views -----------------------------------------------------------------
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) {
+        std::string words;
+        size_t i = 0;
+        while (i < line.size()) {
+            if (line[i] == ' ') {
+                ++i;
+                continue;
+            }
+            const size_t end = std::min(line.find(' ', i), line.size());
+            if (!words.empty()) words += ' ';
+            words += line.substr(i, end - i);
+            i = end;
+        }
+        if (words.empty()) continue;
+        if (!out.empty()) out += "; ";
+        out += words;
+    }
+    return out;
+}
+
+std::string CDrillView::SessionWords(int trials) const {
+    const DrillState& S = state_;
+    std::string text = std::string(S.practice ? "Practice session" : "Data session") +
+                       fw::Format(": %d of %d trials shot", int(S.blockScores.size()), trials);
+    if (!S.blockScores.empty()) {
+        text += ", scores";
+        for (size_t i = 0; i < S.blockScores.size(); ++i) text += fw::Format(i == 0 ? " %hd" : ", %hd", S.blockScores[i]);
+    }
+    if (!S.waitingFor.empty()) text += "; " + S.waitingFor;
+    return text;
+}
 
 void CDrillView::OnInitialUpdate() { SetScaleToFitSize(core::MainFrame().Page()); }
 

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <utility>
+#include <vector>
 #include <cstdint>
 
 #include "fw/dialog.h"
@@ -27,7 +30,12 @@ public:
     char m_label[kPoints] = {};
     float m_sdX = 0.0f;
     float m_sdY = 0.0f;
+    // The letters whose y values the last interchange swapped, in order, for the description.
+    std::vector<std::pair<char, char>> lastSwaps;
 };
+
+// r of the scatterplot, as it is drawn.
+float Correlation(const CCorrDoc& doc);
 
 // Performs doc.m_nPendingPairs interchanges of y values (and their letters).
 void Interchange(CCorrDoc& doc);
@@ -50,6 +58,7 @@ public:
     void OnDraw(gfx::Surface& dc) override;
     void OnRButtonDown(unsigned flags, gfx::Point pt) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    std::string Description() const override;
 
 private:
     // Resets a non-zero m_nPendingPairs and repaints, after a click or key.

@@ -137,7 +137,8 @@ BaseFigures DrawBasePlot(Plot& p) {
     return f;
 }
 
-void DrawLine(Plot& p, double px, double py, double b, double Syx) {
+// Returns the mean squared error of the line.
+double DrawLine(Plot& p, double px, double py, double b, double Syx) {
     gfx::Surface& dc = p.dc;
     const Layout& L = p.L;
     const CRegrDoc& doc = p.doc;
@@ -180,6 +181,7 @@ void DrawLine(Plot& p, double px, double py, double b, double Syx) {
     dc.TextOut(x, 3 * L.h / 4, fw::Format("Syx = %.7f", Syx));
     dc.TextOut(x, 11 * L.h / 4, fw::Format("err = %.7f", err));
     dc.SetTextColor(kBlack);
+    return err;
 }
 
 }  // namespace
@@ -301,12 +303,24 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
         const double Bx = p.DataX(g.B), By = p.DataY(g.B);
         const double b = Bx - Ax < 0.01 ? kSteepSlope : (By - Ay) / (Bx - Ax);
         const BaseFigures f = DrawBasePlot(p);
-        DrawLine(p, Ax, Ay, b, f.Syx);
+        const double err = DrawLine(p, Ax, Ay, b, f.Syx);
+        doc->shown = CRegrDoc::Shown::StudentLine;
+        doc->shownSlope = b;
+        doc->shownAtMean = (0.0 - Ax) * b + Ay;
+        doc->shownErr = err;
+        doc->shownSyx = f.Syx;
+        doc->shownR = f.r;
     } else {
         // 10. The fitted line and the list of points.
         const BaseFigures f = DrawBasePlot(p);
         const double b = (doc->m_sdY / doc->m_sdX) * f.r;
-        DrawLine(p, 0.0, doc->m_meanY, b, f.Syx);
+        const double err = DrawLine(p, 0.0, doc->m_meanY, b, f.Syx);
+        doc->shown = CRegrDoc::Shown::Answer;
+        doc->shownSlope = b;
+        doc->shownAtMean = doc->m_meanY;
+        doc->shownErr = err;
+        doc->shownSyx = f.Syx;
+        doc->shownR = f.r;
         dc.SetTextColor(kBlack);
         const int step = (p.L.PH - 6 * h) / 8;
         for (int i = 0; i < CRegrDoc::kPoints; ++i) {
@@ -319,6 +333,31 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
             g.bRepaintAgain = 0;
         }
     }
+}
+
+std::string CRegrView::Description() const {
+    const CRegrDoc* doc = GetDocument();
+    std::string points = "five points";
+    for (int i = 0; i < CRegrDoc::kPoints; ++i) {
+        const int k = kListOrder[i];
+        points += fw::Format(i == 0 ? " %c = (%hd, %.3f)" : ", %c = (%hd, %.3f)", doc->m_label[k], int16_t(i - 2),
+                             doc->m_y[k]);
+    }
+    switch (doc->shown) {
+        case CRegrDoc::Shown::Points:
+            return "A scatterplot of " + points +
+                   "; place your line's two points, one left and one right of the red mark at the mean";
+        case CRegrDoc::Shown::StudentLine:
+            return "A scatterplot of " + points +
+                   fw::Format("; your line has slope %.3f and passes %.3f at x = 0; err = %.7f against the best "
+                              "Syx = %.7f; place a point again, or press Esc for the answer",
+                              doc->shownSlope, doc->shownAtMean, doc->shownErr, doc->shownSyx);
+        case CRegrDoc::Shown::Answer:
+            break;
+    }
+    return "A scatterplot of " + points +
+           fw::Format("; the fitted line has slope %.3f and passes %.3f at x = 0; r = %.3f; err = %.7f, Syx = %.7f",
+                      doc->shownSlope, doc->shownAtMean, doc->shownR, doc->shownErr, doc->shownSyx);
 }
 
 }  // namespace demos

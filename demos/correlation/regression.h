@@ -24,6 +24,10 @@ public:
     double m_meanY = 0.0;
     int16_t m_bRedraw = 0;        // the next paint draws the base plot
     int16_t m_bStudentLine = 0;   // 0 once the answer has been shown
+    // The line drawn last, for the description.
+    enum class Shown { Points, StudentLine, Answer };
+    Shown shown = Shown::Points;
+    double shownSlope = 0.0, shownAtMean = 0.0, shownErr = 0.0, shownSyx = 0.0, shownR = 0.0;
 };
 
 class CRegrView : public fw::View {
@@ -34,6 +38,7 @@ public:
     void OnLButtonDown(unsigned flags, gfx::Point pt) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     bool OnHelp() override;
+    std::string Description() const override;
 };
 
 }  // namespace demos
