@@ -1,5 +1,6 @@
 #include "demos/correlation/regression.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "demos/correlation/scatter_layout.h"
 #include "fw/app.h"
 #include "fw/format.h"
+#include "fw/keys.h"
+#include "fw/message.h"
 #include "gfx/saved_state.h"
 
 namespace demos {
@@ -237,7 +240,43 @@ void CRegrView::OnInitialUpdate() {
 void CRegrView::OnLButtonDown(unsigned /*flags*/, gfx::Point pt) {
     if (g.bAnswer != 0) return;
     const gfx::Point lp = DPtoLP(pt);
-    const LogicalPoint p{int16_t(lp.x), int16_t(lp.y)};
+    PlacePoint(int16_t(lp.x), int16_t(lp.y));
+}
+
+void CRegrView::OnKeyDown(int vk, int /*repeat*/, unsigned flags) {
+    if (g.bAnswer != 0) return;
+    if (vk == fw::VK_RETURN || vk == fw::VK_SPACE) {
+        if (!crosshair_) return;
+        PlacePoint(crossX_, crossY_);
+        Announce(crossX_ > g.nMeanMarkX ? "second point set" : "first point set");
+        return;
+    }
+    const int step = (flags & fw::kModShift) != 0 ? 40 : 4;
+    int dx = 0, dy = 0;
+    switch (vk) {
+        case fw::VK_LEFT: dx = -step; break;
+        case fw::VK_RIGHT: dx = step; break;
+        case fw::VK_UP: dy = -step; break;
+        case fw::VK_DOWN: dy = step; break;
+        default: return;
+    }
+    const gfx::Size page = PageSize();
+    if (!crosshair_) {
+        // It starts at the red mark of the mean, between the two halves.
+        crosshair_ = true;
+        crossX_ = int16_t(page.cx / 2);
+        crossY_ = int16_t(page.cy / 2);
+    }
+    crossX_ = int16_t(std::clamp(crossX_ + dx, 0, page.cx - 1));
+    crossY_ = int16_t(std::clamp(crossY_ + dy, 0, page.cy - 1));
+    // The whole plot is drawn again with the crosshair in its new place.
+    GetDocument()->m_bRedraw = 1;
+    Invalidate(false);
+}
+
+void CRegrView::PlacePoint(int16_t x, int16_t y) {
+    ++placed_;
+    const LogicalPoint p{x, y};
     if (p.x > g.nMeanMarkX)
         g.B = p;
     else
@@ -294,7 +333,11 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
         DrawBasePlot(p);
         doc->m_bRedraw = 0;
     }
-    if (g.bFirstClick != 0) return;
+    // Placing by keyboard, the line waits for its second point as it does for clicks.
+    if (g.bFirstClick != 0 || (crosshair_ && placed_ == 1)) {
+        DrawCrosshair(dc);
+        return;
+    }
     // 8. An answer hides the student's line.
     if (g.bAnswer != 0) doc->m_bStudentLine = 0;
     if (doc->m_bStudentLine != 0) {
@@ -332,6 +375,23 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
             scatter::UpdateAllViews(*doc);
             g.bRepaintAgain = 0;
         }
+    }
+    DrawCrosshair(dc);
+}
+
+void CRegrView::DrawCrosshair(gfx::Surface& dc) const {
+    // The keyboard's crosshair, while the student places the line.
+    if (crosshair_ && g.bAnswer == 0) {
+        const gfx::SavedState saved(dc);
+        dc.SelectPen(g.penMark);
+        dc.MoveTo(crossX_ - 12, crossY_);
+        dc.LineTo(crossX_ - 3, crossY_);
+        dc.MoveTo(crossX_ + 4, crossY_);
+        dc.LineTo(crossX_ + 13, crossY_);
+        dc.MoveTo(crossX_, crossY_ - 12);
+        dc.LineTo(crossX_, crossY_ - 3);
+        dc.MoveTo(crossX_, crossY_ + 4);
+        dc.LineTo(crossX_, crossY_ + 13);
     }
 }
 

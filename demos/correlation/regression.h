@@ -36,9 +36,19 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
     void OnLButtonDown(unsigned flags, gfx::Point pt) override;
+    void OnKeyDown(int vk, int repeat, unsigned flags) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     bool OnHelp() override;
     std::string Description() const override;
+
+private:
+    // A click at a logical point of the page, or Enter at the crosshair's.
+    void PlacePoint(int16_t x, int16_t y);
+    void DrawCrosshair(gfx::Surface& dc) const;
+    // The keyboard's crosshair, in page coordinates; shown once an arrow key is pressed.
+    bool crosshair_ = false;
+    int16_t crossX_ = 0, crossY_ = 0;
+    int placed_ = 0;   // points placed so far
 };
 
 }  // namespace demos
