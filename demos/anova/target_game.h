@@ -64,6 +64,10 @@ struct DrillState {
     gfx::Point click{};
     int16_t practice = 0;
     BlockGeometry geometry;
+    // The keyboard's aim: moved by the arrow keys while a target moves, Space shoots.
+    int16_t moving = 0;
+    int16_t aimed = 0;       // an arrow key has moved the aim this trial
+    gfx::Point aim{};
     // For the description: the block's scores so far and what the screen waits for.
     int16_t running = 0;
     std::vector<int16_t> blockScores;
@@ -79,6 +83,7 @@ public:
     void OnInitialUpdate() override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     void OnLButtonDown(unsigned flags, gfx::Point pt) override;
+    void OnKeyDown(int vk, int repeat, unsigned flags) override;
 
 protected:
     explicit CDrillView(DrillState& state) : state_(state) {}
