@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
         ->type_name("MILLISECONDS");
     cli.add_flag("--describe", describe, "Print what the final picture shows, in plain words");
     cli.footer(
-        "Events: key NAME (0-9, kp0-kp9, esc, f1, space, enter, numlock, letters), click X Y, rclick X Y "
+        "Events: key NAME (0-9, kp0-kp9, esc, f1, f10, space, enter, numlock, letters, left, right, up, down; "
+        "shift+NAME with Shift held), click X Y, rclick X Y "
         "(logical page coordinates), command ID, dialog ok [MEMBER=VALUE]... | dialog cancel (answers to "
         "later dialogs).\nExit status: 0 picture written, 2 usage error, 3 still waiting for input (picture "
         "written all the same).");

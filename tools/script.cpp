@@ -53,7 +53,7 @@ bool ParseKeyName(const std::string& name, int* vk, int* scan, unsigned* flags) 
         return true;
     }
     static const std::pair<const char*, int> named[] = {
-        {"esc", fw::VK_ESCAPE}, {"f1", fw::VK_F1}, {"space", fw::VK_SPACE},
+        {"esc", fw::VK_ESCAPE}, {"f1", fw::VK_F1}, {"f10", fw::VK_F10}, {"space", fw::VK_SPACE},
         {"enter", fw::VK_RETURN}, {"numlock", fw::VK_NUMLOCK},
     };
     for (const auto& [n, v] : named) {

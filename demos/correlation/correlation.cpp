@@ -13,6 +13,8 @@
 #include "fw/app.h"
 #include "fw/run.h"
 #include "fw/format.h"
+#include "fw/keys.h"
+#include "fw/message.h"
 #include "resources/dialogs.h"
 
 namespace demos {
@@ -187,6 +189,12 @@ fw::Task<> CCorrView::AskPairs() {
 
 void CCorrView::OnKeyUp(int vk, int /*repeat*/, unsigned flags) {
     CCorrDoc* doc = GetDocument();
+    // P (for pairs) and Shift+F10, the desktop's key for the right button, do what the
+    // right button does.
+    if (vk == 'P' || (vk == fw::VK_F10 && (flags & fw::kModShift) != 0)) {
+        if (doc->m_nPendingPairs == 0) StartRun(AskPairs());
+        return;
+    }
     int code = vk;
     // Keypad digits (codes 96 to 105) onto "0" to "9".
     if (int(flags & 0xFF) > 70) code -= 48;

@@ -17,7 +17,8 @@ tools::RenderResult Play(const std::string& demo, const std::string& events, std
     r.answers = std::move(answers);
     std::string error;
     EXPECT_TRUE(tools::ParseEvents(events, &r.events, &error)) << error;
-    for (const auto& e : r.events) EXPECT_EQ(e.kind, tools::ScriptEvent::Kind::Key);
+    for (const auto& e : r.events) EXPECT_NE(e.kind, tools::ScriptEvent::Kind::Click);
+    for (const auto& e : r.events) EXPECT_NE(e.kind, tools::ScriptEvent::Kind::RightClick);
     return tools::Render(r);
 }
 
@@ -109,6 +110,17 @@ TEST(Keyboard, BothDrillsArePlayedToTheTable) {
             EXPECT_GT(total, 0) << cell;
         }
         EXPECT_NE(r.description.find("Analysis of variance: Source SS df MS F"), std::string::npos);
+    }
+}
+
+TEST(Keyboard, CorrelationAsksHowManyPairsByKey) {
+    // The dialog is answered with what it proposes: one pair.
+    for (const char* key : {"p", "shift+f10"}) {
+        SCOPED_TRACE(key);
+        const auto r = Play("correlation", std::string("500 key ") + key + "\n");
+        EXPECT_EQ(r.dialogsShown, 1);
+        EXPECT_NE(r.description.find("; the last interchange swapped the y values of "), std::string::npos)
+            << r.description;
     }
 }
 
