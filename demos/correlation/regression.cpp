@@ -269,7 +269,8 @@ void CRegrView::OnKeyDown(int vk, int /*repeat*/, unsigned flags) {
     }
     crossX_ = int16_t(std::clamp(crossX_ + dx, 0, page.cx - 1));
     crossY_ = int16_t(std::clamp(crossY_ + dy, 0, page.cy - 1));
-    // The whole plot is drawn again with the crosshair in its new place.
+    // The whole plot is drawn again with the crosshair in its new place, which is then said.
+    sayCrosshair_ = true;
     GetDocument()->m_bRedraw = 1;
     Invalidate(false);
 }
@@ -327,6 +328,14 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
     Plot p{dc, *doc, scatter::MakeLayout(frame.m_nRefWidth, frame.m_nRefHeight, h, a)};
     p.sx = (p.L.W - 1) * 0.1;
     p.sy = p.L.PH * 0.1;
+    if (crosshair_) {
+        crossDataX_ = p.DataX(LogicalPoint{crossX_, crossY_});
+        crossDataY_ = p.DataY(LogicalPoint{crossX_, crossY_});
+        if (sayCrosshair_) {
+            sayCrosshair_ = false;
+            Announce(CrosshairWords());
+        }
+    }
     // 6.-7. Before the first click only the base plot is shown. It is drawn at every
     // paint, so that a window uncovered or resized before the first click is not blank.
     if (doc->m_bRedraw != 0 || g.bFirstClick != 0) {
@@ -395,7 +404,18 @@ void CRegrView::DrawCrosshair(gfx::Surface& dc) const {
     }
 }
 
+std::string CRegrView::CrosshairWords() const {
+    return fw::Format("crosshair at x = %.2f, y = %.2f, ", crossDataX_, crossDataY_) +
+           (crossX_ > g.nMeanMarkX ? "right of the mark" : "left of the mark");
+}
+
 std::string CRegrView::Description() const {
+    const CRegrDoc* doc = GetDocument();
+    if (crosshair_ && doc->shown != CRegrDoc::Shown::Answer) return PictureWords() + "; " + CrosshairWords();
+    return PictureWords();
+}
+
+std::string CRegrView::PictureWords() const {
     const CRegrDoc* doc = GetDocument();
     std::string points = "five points";
     for (int i = 0; i < CRegrDoc::kPoints; ++i) {

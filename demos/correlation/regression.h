@@ -45,10 +45,15 @@ private:
     // A click at a logical point of the page, or Enter at the crosshair's.
     void PlacePoint(int16_t x, int16_t y);
     void DrawCrosshair(gfx::Surface& dc) const;
+    std::string CrosshairWords() const;
+    std::string PictureWords() const;
     // The keyboard's crosshair, in page coordinates; shown once an arrow key is pressed.
     bool crosshair_ = false;
     int16_t crossX_ = 0, crossY_ = 0;
     int placed_ = 0;   // points placed so far
+    // Where the crosshair stands in the plot's own units, as the last paint found it.
+    double crossDataX_ = 0.0, crossDataY_ = 0.0;
+    bool sayCrosshair_ = false;
 };
 
 }  // namespace demos

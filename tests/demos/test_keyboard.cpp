@@ -75,6 +75,22 @@ TEST(Keyboard, RegressionPlacesBothPointsWithTheCrosshair) {
     for (const auto& text : line.texts) shown |= text.text.rfind("err = ", 0) == 0;
     EXPECT_TRUE(shown);
 
+    // Each move of the crosshair is said, in the plot's units: five steps left, one down,
+    // then ten right and one up.
+    std::vector<double> xs, ys;
+    for (const auto& a : line.announcements) {
+        if (a.rfind("crosshair at ", 0) != 0) continue;
+        xs.push_back(After(a, "x = "));
+        ys.push_back(After(a, "y = "));
+    }
+    ASSERT_EQ(xs.size(), 17u);
+    for (int i = 1; i < 5; ++i) EXPECT_LT(xs[i], xs[i - 1]);
+    EXPECT_EQ(xs[5], xs[4]);
+    EXPECT_LT(ys[5], ys[4]);   // down the page is down the y axis
+    for (int i = 6; i < 16; ++i) EXPECT_GT(xs[i], xs[i - 1]);
+    EXPECT_GT(ys[16], ys[15]);
+    EXPECT_NE(line.announcements.back().find("second point set"), std::string::npos);
+
     // Esc then shows the fitted line, whose error is Syx.
     const auto answer = Play("regression", keys + std::to_string(t) + " key esc\n");
     ASSERT_NE(answer.description.find("the fitted line has slope"), std::string::npos) << answer.description;
