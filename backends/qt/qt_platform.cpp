@@ -260,7 +260,8 @@ void QtPlatform::FrameTitleChanged(fw::Frame& frame) {
 }
 
 void QtPlatform::Announce(int window, const std::string& text) {
-    if (ViewWidget* v = window_ != nullptr ? window_->ViewOf(window) : nullptr) v->Announce(QString::fromStdString(text));
+    ViewWidget* v = window_ != nullptr ? window_->ViewOf(window) : nullptr;
+    if (v != nullptr) v->Announce(QString::fromStdString(text));
 }
 
 void QtPlatform::SetCapture(int window) {

@@ -259,7 +259,9 @@ std::string CDrillView::SessionWords(int trials) const {
                        fw::Format(": %d of %d trials shot", int(S.blockScores.size()), trials);
     if (!S.blockScores.empty()) {
         text += ", scores";
-        for (size_t i = 0; i < S.blockScores.size(); ++i) text += fw::Format(i == 0 ? " %hd" : ", %hd", S.blockScores[i]);
+        for (size_t i = 0; i < S.blockScores.size(); ++i) {
+            text += fw::Format(i == 0 ? " %hd" : ", %hd", S.blockScores[i]);
+        }
     }
     if (!S.waitingFor.empty()) text += "; " + S.waitingFor;
     return text;

@@ -149,7 +149,8 @@ float Correlation(const CCorrDoc& doc) {
 
 std::string CCorrView::Description() const {
     const CCorrDoc* doc = GetDocument();
-    std::string text = fw::Format("A scatterplot of 26 points, a to z, with its fitted line; r = %.2f", Correlation(*doc));
+    std::string text =
+        fw::Format("A scatterplot of 26 points, a to z, with its fitted line; r = %.2f", Correlation(*doc));
     if (doc->lastSwaps.empty()) return text + "; no interchange yet";
     text += doc->lastSwaps.size() == 1 ? "; the last interchange swapped the y values of "
                                        : fw::Format("; the last interchange of %d pairs swapped the y values of ",

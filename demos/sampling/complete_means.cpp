@@ -258,8 +258,13 @@ std::string CAllView::Description() const {
         const double var = std::max(0.0, S.sumSquares / S.drawn - mean * mean);
         return fw::Format("; their means pile up around %.2f with standard deviation %.2f", mean, std::sqrt(var));
     };
-    if (S.running) return fw::Format("Taking all %ld ", long(S.count)) + what + fw::Format("; %ld so far", long(S.drawn)) + spread();
-    if (!doc.m_bDone) return doc.m_fCount == core::ABORT_VALUE ? "The run was abandoned for help; nothing is kept." : "";
+    if (S.running) {
+        return fw::Format("Taking all %ld ", long(S.count)) + what + fw::Format("; %ld so far", long(S.drawn)) +
+               spread();
+    }
+    if (!doc.m_bDone) {
+        return doc.m_fCount == core::ABORT_VALUE ? "The run was abandoned for help; nothing is kept." : "";
+    }
     const int32_t a = int32_t(doc.m_fCount);
     const std::string head = a < S.count ? fw::Format("Stopped after %ld of all %ld ", long(a), long(S.count))
                                          : fw::Format("All %ld ", long(a));

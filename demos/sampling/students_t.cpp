@@ -83,6 +83,9 @@ void CStutView::Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float 
     PlotExpectedCounts(dc, gfx::RGB(192, 0, 0), axes, scaled, g, HL, HR);
 }
 
-std::string CStutView::OverlayWords() const { return fw::Format("the normal curve and, in red, the t curve with %d degrees of freedom are drawn over the histogram", int(df_)); }
+std::string CStutView::OverlayWords() const {
+    return fw::Format("the normal curve and, in red, the t curve with %d degrees of freedom are drawn over the histogram",
+                      int(df_));
+}
 
 }  // namespace demos

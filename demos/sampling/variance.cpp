@@ -100,6 +100,8 @@ void CVariView::Overlay(gfx::Surface& dc, const core::SamplingAxes& axes, float 
     PlotExpectedCounts(dc, core::kOverlayLight, axes, scaled, f, HL, HR);
 }
 
-std::string CVariView::OverlayWords() const { return "the chi-square curve of the sample variance is drawn over the histogram"; }
+std::string CVariView::OverlayWords() const {
+    return "the chi-square curve of the sample variance is drawn over the histogram";
+}
 
 }  // namespace demos

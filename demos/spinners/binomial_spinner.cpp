@@ -284,8 +284,9 @@ std::string CSkinView::Description() const {
         for (int k = 0; k < 4; ++k) text += fw::Format(k == 0 ? "%hd" : ", %hd", counts[k]);
         return text;
     };
-    const std::string board = std::string("A pegboard of 3 rows, the spinner sending each ball left with probability ") +
-                              (doc->m_nProbChoice == 1 ? "3/4" : "1/2");
+    const std::string board =
+        std::string("A pegboard of 3 rows, the spinner sending each ball left with probability ") +
+        (doc->m_nProbChoice == 1 ? "3/4" : "1/2");
     if (S.running) return board + fw::Format(": %hd of %d balls have landed", S.landed, kBalls) + bins(S.live);
     if (doc->m_bStopped) return board + fw::Format(": stopped after %hd of %d balls", S.landed, kBalls) + bins(S.live);
     if (doc->m_bDone) return board + fw::Format(": all %d balls have landed", kBalls) + bins(doc->m_nCounts);
