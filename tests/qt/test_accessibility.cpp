@@ -184,6 +184,35 @@ private slots:
         }
     }
 
+    // The keys as Qt delivers them: arrows with and without Shift, Enter and Space.
+    void regressionIsPlayedWithTheKeyboard() {
+        Session s;
+        Answerer answer("OK");
+        QVERIFY(s.Start());
+        EventLog log;
+        const auto tmpl = app::MakeTemplate(*app::FindByRenderName("regression"));
+        fw::Frame* frame = s.app.OpenNew(*tmpl);
+        QVERIFY(frame != nullptr);
+        qtui::ViewWidget* widget = s.window.ViewOf(frame->Id());
+        s.PumpUntil([] { return false; }, 20);
+        auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QTest::keyClick(widget, key, mods);
+            s.PumpUntil([] { return false; }, 5);
+        };
+        for (int i = 0; i < 5; ++i) press(Qt::Key_Left, Qt::ShiftModifier);
+        press(Qt::Key_Return);
+        for (int i = 0; i < 10; ++i) press(Qt::Key_Right, Qt::ShiftModifier);
+        press(Qt::Key_Up);
+        press(Qt::Key_Space);
+        s.PumpUntil([] { return false; }, 20);
+        const QString description = QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+        QVERIFY2(description.contains("your line has slope"), qPrintable(description));
+        // Five large steps left of the middle, then ten right: it ends right of the mark.
+        QVERIFY2(description.contains("right of the mark"), qPrintable(description));
+        QVERIFY(log.Inserted(widget).contains("second point set"));
+        QVERIFY(log.Count(QAccessible::DescriptionChanged, widget) >= 16);
+    }
+
     void aRenamedWindowTellsItsNewName() {
         Session s;
         Answerer answer("OK");
