@@ -163,6 +163,10 @@ fw::Task<> CSamplingView::RunDemo() {
     // 9. The histogram, sample by sample.
     S.centreWidth = plot.right + plot.left;
     S.stepMode = 0;
+    S.drawn = 0;
+    S.sumValues = S.sumSquares = 0.0;
+    S.running = 1;
+    Announce(Description());
     float count = 0.0f;
     HistBins bins = co_await AnimateHistogram(dc, MainFrame().m_nRefWidth, MainFrame().m_nRefHeight, axes.xmin,
                                               axes.xmax, 0.0f, axes.ymax, doc.m_nSamples,
@@ -176,6 +180,8 @@ fw::Task<> CSamplingView::RunDemo() {
     doc.m_fCount = count;
     // 10.-12.
     FinishRunScreen(dc, axes, count, plot);
+    S.running = 0;
+    Announce(Description());
 }
 
 SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {
@@ -287,6 +293,9 @@ fw::Task<float> CSamplingView::NextStatistic() {
     }
     // 3. The statistic.
     const SampleStatistic stat = ComputeStatistic(sum, sumOfSquares);
+    ++S.drawn;
+    S.sumValues += double(stat.value);
+    S.sumSquares += double(stat.value) * double(stat.value);
     // 4. Without a delay nothing is shown.
     if (S.delay == 0) co_return stat.value;
     // 5. The formula's text.
@@ -298,6 +307,7 @@ fw::Task<float> CSamplingView::NextStatistic() {
     const int w = dc.GetTextExtent(text).cx;
     const int x = (S.centreWidth - w) / 2;
     dc.TextOut(x, S.displayY, text);
+    Announce(text);
     // 7. Shown for the delay.
     co_await WaitForFormula();
     // 8. Erased.
@@ -317,6 +327,37 @@ fw::Task<> CSamplingView::WaitForFormula() {
         co_return;
     }
     co_await fw::Wait(uint32_t(S.delay));
+}
+
+// --- In words ----------------------------------------------------------------------------
+
+std::string CSamplingView::Description() const {
+    const CSamplingDoc& doc = Doc();
+    const SamplingRunState& S = RunState();
+    if (doc.m_bShowPrompt) return "No run yet: choose Start Demo on the Demo menu to set the parameters.";
+    if (!doc.m_bParamsSet) return {};
+    const std::string source = fw::Format(" of %hd values from the ", doc.m_nSampleSize) +
+                               fw::Lowercase(ShapeName(ShapeFromIndex(doc.m_nShape))) + " population";
+    auto spread = [&S] {
+        if (S.drawn == 0) return std::string();
+        const double mean = S.sumValues / S.drawn;
+        const double var = std::max(0.0, S.sumSquares / S.drawn - mean * mean);
+        return fw::Format("; they pile up around %.2f with standard deviation %.2f", mean, std::sqrt(var));
+    };
+    if (S.running) {
+        std::string text = fw::Format("Drawing %ld ", long(doc.m_nSamples)) + StatisticNames() + source +
+                           fw::Format("; %ld so far", long(S.drawn)) + spread();
+        return text;
+    }
+    if (!doc.m_bDone) {
+        if (doc.m_fCount == ABORT_VALUE) return "The run was abandoned for help; nothing is kept.";
+        return {};
+    }
+    const int32_t a = int32_t(doc.m_fCount);
+    std::string text;
+    if (a < doc.m_nSamples) text = fw::Format("Stopped after %ld of %ld ", long(a), long(doc.m_nSamples));
+    else text = fw::Format("%ld ", long(a));
+    return text + StatisticNames() + source + spread() + "; " + OverlayWords();
 }
 
 // --- Shared texts and curves ------------------------------------------------------------

@@ -49,6 +49,10 @@ struct SamplingRunState {
     float mu = 0.0f;
     double sigma2 = 0.0;
     NormalSpare spare;
+    // The statistics drawn so far this run, for the description.
+    int32_t drawn = 0;
+    double sumValues = 0.0, sumSquares = 0.0;
+    int16_t running = 0;
 };
 
 // The statistic of one sample, as the generator computes it.
@@ -86,6 +90,7 @@ public:
     // Each histogram column of a finished run: its edges, its count and the overlays'
     // expected counts.
     std::optional<fw::DataTable> Data() const override;
+    std::string Description() const override;
 
 protected:
     SamplingRunState& RunState() const { return sampling_; }
@@ -111,6 +116,10 @@ protected:
     virtual const char* StatisticName() const = 0;
     // Run paint step 11 when the run counted fewer samples (a) than asked for: by
     // default "# of samples=" is rewritten with a.
+    // For the description: what the histogram counts ("sample means"), and the curves the
+    // overlay draws over it.
+    virtual const char* StatisticNames() const = 0;
+    virtual std::string OverlayWords() const = 0;
     virtual void CorrectCount(gfx::Surface& dc, const SamplingAxes& axes, int32_t a, const gfx::Rect& plot);
 
     void DrawSampleCounts(gfx::Surface& dc, int HL, int HT);

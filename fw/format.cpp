@@ -297,4 +297,11 @@ std::string FormatDialogReal(double value, int digits) {
     return std::signbit(value) ? "-" + body : body;
 }
 
+std::string Lowercase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+    return text;
+}
+
 }  // namespace fw

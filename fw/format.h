@@ -15,4 +15,7 @@ std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // removed, the decimal point always kept (1.0 -> "1.", 2.5 -> "2.5", 1e-7 -> "1.e-07").
 std::string FormatDialogReal(double value, int digits = 6);
 
+// ASCII letters in lower case, for names set in a sentence ("Uniform" -> "uniform").
+std::string Lowercase(std::string text);
+
 }  // namespace fw

@@ -59,6 +59,8 @@ public:
     virtual void FrameInitialized(Frame&) {}
     virtual void SetCapture(int /*window*/) {}
     virtual void ReleaseCapture() {}
+    // A window's run has something for a screen reader to say now.
+    virtual void Announce(int /*window*/, const std::string& /*text*/) {}
     // The main loop has quit.
     virtual void Quit() {}
     // Whether a window's size can change after it was created. Where it cannot, a view

@@ -30,6 +30,10 @@ void View::UpdateWindow() {
     if (invalid_) DoPaint();
 }
 
+void View::Announce(const std::string& text) const {
+    if (App::Exists()) App::Get().GetPlatform().Announce(id_, text);
+}
+
 bool View::MustStop() const {
     if (!App::Exists()) return true;
     App& app = App::Get();

@@ -100,6 +100,13 @@ public:
     // before a run has produced them.
     virtual std::optional<DataTable> Data() const { return std::nullopt; }
 
+    // --- What the picture shows, in words (screen readers, kivo-render --describe) ---------
+    // A plain description of the picture as it stands now; empty before anything is shown.
+    virtual std::string Description() const { return {}; }
+    // Something that appeared and matters to the student (a formula line, a spinner's
+    // result, a score): the platform passes it on to a screen reader.
+    void Announce(const std::string& text) const;
+
     // Backend: the client area changed size (device pixels). Keeps what was drawn.
     void SetClientSize(gfx::Size device);
     // Tests and the render tool: record every text drawn by this view.

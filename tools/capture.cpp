@@ -56,6 +56,7 @@ void Capture::Take() {
     frame->GetDocument().DescribeState(writer);
     stateJson = writer.json.dump(2) + "\n";
     data = frame->GetView().Data();
+    description = frame->GetView().Description();
 }
 
 }  // namespace tools

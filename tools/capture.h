@@ -28,6 +28,7 @@ public:
     std::vector<gfx::TextRecord> texts;
     std::string stateJson;
     std::optional<fw::DataTable> data;   // none before a run has produced it
+    std::string description;   // the view's, in words
 
 private:
     HeadlessDemo& demo_;

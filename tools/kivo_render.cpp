@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     std::string demo, page = "1024x700", window, events, output, state, textsPath, csv;
     std::string time = std::to_string(int64_t(std::time(nullptr)));
     std::vector<std::string> sets, answers;
-    bool cancel = false;
+    bool cancel = false, describe = false;
     std::string movie;
     int fps = 10;
     std::string until;
@@ -73,8 +73,10 @@ int main(int argc, char** argv) {
     cli.add_option("--fps", fps, "Frames a second of the movie, 1 to 100 (default 10)")->type_name("N");
     cli.add_option("--until", until, "End the run when the virtual clock reaches MILLISECONDS")
         ->type_name("MILLISECONDS");
+    cli.add_flag("--describe", describe, "Print what the final picture shows, in plain words");
     cli.footer(
-        "Events: key NAME (0-9, kp0-kp9, esc, f1, space, enter, numlock, letters), click X Y, rclick X Y "
+        "Events: key NAME (0-9, kp0-kp9, esc, f1, f10, space, enter, numlock, letters, left, right, up, down; "
+        "shift+NAME with Shift held), click X Y, rclick X Y "
         "(logical page coordinates), command ID, dialog ok [MEMBER=VALUE]... | dialog cancel (answers to "
         "later dialogs).\nExit status: 0 picture written, 2 usage error (nothing written), 3 the run was cut off, "
         "still waiting for input (picture written all the same).");
@@ -94,7 +96,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (demo.empty()) return usage("name a demonstration (see --list)");
-    if (output.empty()) return usage("-o PICTURE.png is required");
+    if (output.empty() && !describe) return usage("-o PICTURE.png is required");
 
     tools::RenderRequest request;
     request.demo = demo;
@@ -165,9 +167,13 @@ int main(int argc, char** argv) {
     // not fit; a short write is reported by Finish, with its reason.
     gfx::OutputFile picture, stateFile, textsFile, csvFile;
     std::string reason;
-    if (!picture.Open(output, &error)) return usage(tools::Printable(error));
-    if (!gfx::WritePng(result.picture, picture.Stream(), &reason)) return usage(tools::Printable(picture.Failure(reason)));
-    if (!picture.Finish(&error)) return usage(tools::Printable(error));
+    if (!output.empty()) {
+        if (!picture.Open(output, &error)) return usage(tools::Printable(error));
+        if (!gfx::WritePng(result.picture, picture.Stream(), &reason)) {
+            return usage(tools::Printable(picture.Failure(reason)));
+        }
+        if (!picture.Finish(&error)) return usage(tools::Printable(error));
+    }
     // Before a run there are no numbers: the data file is written empty, and the tool says so.
     if (!csv.empty() && !result.data) std::cerr << "kivo-render: the demonstration has no data yet; " << csv << " is empty\n";
     const std::pair<gfx::OutputFile*, std::pair<const std::string*, std::string>> texts[] = {
@@ -184,6 +190,7 @@ int main(int argc, char** argv) {
     for (gfx::OutputFile* f : files) {
         if (f != nullptr && !f->Path().empty() && !f->Commit(&error)) return usage(tools::Printable(error));
     }
+    if (describe) std::cout << result.description << "\n";
     if (result.status == tools::RenderResult::Waiting) {
         std::cerr << "kivo-render: " << result.message << "\n";
     }

@@ -60,10 +60,12 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
         result.texts = std::move(capture.texts);
         result.stateJson = std::move(capture.stateJson);
         result.data = std::move(capture.data);
+        result.description = std::move(capture.description);
     }
     result.help = platform.helpLog;
     result.messageBoxes = platform.messageBoxLog;
     result.dialogsShown = platform.dialogsShown;
+    for (const auto& a : platform.announcements) result.announcements.push_back(a.text);
     using Problem = headless::HeadlessPlatform::Problem;
     // An answer that does not fit the dialog is a mistake in the command line; the movie
     // begun is dropped with the rest.

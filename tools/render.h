@@ -41,6 +41,8 @@ struct RenderResult {
     std::vector<gfx::TextRecord> texts;
     std::string stateJson;                    // the document's fields
     std::optional<fw::DataTable> data;        // the window's numbers, once a run made them
+    std::string description;                  // what the picture shows, in words
+    std::vector<std::string> announcements;   // what a screen reader was told, in order
     std::vector<fw::HelpRequest> help;
     std::vector<std::string> messageBoxes;
     int dialogsShown = 0;

@@ -84,7 +84,25 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
-bool ParseKeyName(const std::string& name, int* vk, int* scan) {
+bool ParseKeyName(const std::string& name, int* vk, int* scan, unsigned* flags) {
+    unsigned ignored = 0;
+    if (flags == nullptr) flags = &ignored;
+    // "shift+NAME": the key with Shift held.
+    if (name.rfind("shift+", 0) == 0) {
+        if (!ParseKeyName(name.substr(6), vk, scan, flags)) return false;
+        *flags |= fw::kModShift;
+        return true;
+    }
+    static const std::pair<const char*, int> arrows[] = {
+        {"left", fw::VK_LEFT}, {"right", fw::VK_RIGHT}, {"up", fw::VK_UP}, {"down", fw::VK_DOWN}};
+    for (const auto& [n, v] : arrows) {
+        if (name == n) {
+            *vk = v;
+            *scan = fw::PcScanCode(v);
+            *flags = 0x100;   // the arrow keys are extended keys
+            return true;
+        }
+    }
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
         *vk = name[0];
         *scan = fw::PcScanCode(*vk);
@@ -101,7 +119,7 @@ bool ParseKeyName(const std::string& name, int* vk, int* scan) {
         return true;
     }
     static const std::pair<const char*, int> named[] = {
-        {"esc", fw::VK_ESCAPE}, {"f1", fw::VK_F1}, {"space", fw::VK_SPACE},
+        {"esc", fw::VK_ESCAPE}, {"f1", fw::VK_F1}, {"f10", fw::VK_F10}, {"space", fw::VK_SPACE},
         {"enter", fw::VK_RETURN}, {"numlock", fw::VK_NUMLOCK},
     };
     for (const auto& [n, v] : named) {
@@ -136,7 +154,7 @@ bool ParseEvents(const std::string& text, std::vector<ScriptEvent>* out, std::st
         for (std::string w; words >> w;) args.push_back(w);
         if (action == "key") {
             ev.kind = ScriptEvent::Kind::Key;
-            if (args.size() != 1 || !ParseKeyName(args[0], &ev.vk, &ev.scan)) return fail("unknown key");
+            if (args.size() != 1 || !ParseKeyName(args[0], &ev.vk, &ev.scan, &ev.keyFlags)) return fail("unknown key");
         } else if (action == "click" || action == "rclick") {
             ev.kind = action == "click" ? ScriptEvent::Kind::Click : ScriptEvent::Kind::RightClick;
             long long x = 0, y = 0;
@@ -182,7 +200,7 @@ void QueueScript(headless::HeadlessPlatform& platform, const headless::HeadlessP
         fw::Msg m;
         m.window = headless::HeadlessPlatform::kActiveWindow;
         switch (ev.kind) {
-            case ScriptEvent::Kind::Key: platform.AddKey(ev.at, ev.vk, ev.scan); continue;
+            case ScriptEvent::Kind::Key: platform.AddKey(ev.at, ev.vk, ev.scan, ev.keyFlags); continue;
             case ScriptEvent::Kind::DialogOk:
             case ScriptEvent::Kind::DialogCancel:
                 // Dialogs are answered in the order they open, whenever that is.

@@ -26,12 +26,12 @@ void HeadlessPlatform::AddCall(uint32_t atMs, std::function<void()> call) {
     lastEventAt_ = std::max(lastEventAt_, atMs);
 }
 
-void HeadlessPlatform::AddKey(uint32_t atMs, int vk, int scan) {
+void HeadlessPlatform::AddKey(uint32_t atMs, int vk, int scan, unsigned flags) {
     fw::Msg down;
     down.type = fw::MsgType::KeyDown;
     down.window = kActiveWindow;
     down.wParam = vk;
-    down.flags = fw::KeyFlags(scan);
+    down.flags = fw::KeyFlags(scan) | flags;
     AddEvent(atMs, down);
     fw::Msg up = down;
     up.type = fw::MsgType::KeyUp;

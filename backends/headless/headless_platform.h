@@ -42,7 +42,8 @@ public:
     // Input, in the order it is to arrive. `msg.pt` of mouse events is in logical page
     // coordinates; it is turned into device pixels of the target view on delivery.
     void AddEvent(uint32_t atMs, const fw::Msg& msg);
-    void AddKey(uint32_t atMs, int vk, int scan);          // press and release
+    // Press and release; `flags` adds the extended bit and modifiers (fw::kModShift).
+    void AddKey(uint32_t atMs, int vk, int scan, unsigned flags = 0);
     // Something the user does to a window that is not a message (resize it, uncover it).
     void AddCall(uint32_t atMs, std::function<void()> call);
     void AddDialogAnswer(DialogAnswer answer) { dialogAnswers_.push_back(std::move(answer)); }
@@ -74,6 +75,12 @@ public:
     std::vector<fw::HelpRequest> helpLog;
     std::vector<std::string> messageBoxLog;
     std::vector<Problem> problems;
+    struct Announcement {
+        int window;
+        uint32_t at;   // the virtual clock
+        std::string text;
+    };
+    std::vector<Announcement> announcements;
     int dialogsShown = 0;
     bool stuck() const { return stuck_; }
     bool waiting() const { return waiting_; }
@@ -91,6 +98,7 @@ public:
     void OpenMessageBox(const std::string& text, const std::string& caption, unsigned type,
                         std::function<void(int)> done) override;
     void ShowHelp(const fw::HelpRequest& request) override { helpLog.push_back(request); }
+    void Announce(int window, const std::string& text) override { announcements.push_back({window, now_, text}); }
     void FrameCreated(fw::Frame& frame) override;
     void FrameDestroyed(fw::Frame& frame) override {
         if (onFrameDestroyed) onFrameDestroyed(frame);

@@ -257,6 +257,12 @@ void QtPlatform::FrameDestroyed(fw::Frame& frame) {
 
 void QtPlatform::FrameTitleChanged(fw::Frame& frame) {
     if (window_ != nullptr) window_->RetitleFrame(frame);
+    if (ViewWidget* v = window_ != nullptr ? window_->ViewOf(frame.Id()) : nullptr) v->AccessibleTitleChanged();
+}
+
+void QtPlatform::Announce(int window, const std::string& text) {
+    ViewWidget* v = window_ != nullptr ? window_->ViewOf(window) : nullptr;
+    if (v != nullptr) v->Announce(QString::fromStdString(text));
 }
 
 void QtPlatform::FrameInitialized(fw::Frame& frame) {

@@ -40,6 +40,7 @@ public:
     void Refresh() override { RefreshViews(false); }
     // A run's delay shows its step now, as the pointer of a spinner turns.
     void DelayStarted(uint32_t) override { RefreshViews(true); }
+    void Announce(int window, const std::string& text) override;
     void OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) override;
     void CloseDialog(fw::Dialog& dialog) override;
     void OpenMessageBox(const std::string& text, const std::string& caption, unsigned type,

@@ -1,5 +1,6 @@
 #include "backends/qt/view_widget.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,6 +10,7 @@
 
 #include "backends/qt/key_map.h"
 #include "backends/qt/lock_keys.h"
+#include "backends/qt/view_accessible.h"
 #include "fw/app.h"
 
 namespace qtui {
@@ -18,6 +20,44 @@ ViewWidget::ViewWidget(fw::WindowId id, LockKeys& locks, QWidget* parent) : QWid
     setMouseTracking(true);
     // The bitmap covers every pixel: nothing to clear first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallViewAccessibility();
+}
+
+QString ViewWidget::AccessibleTitle() const {
+    fw::Frame* frame = fw::App::Exists() ? fw::App::Get().FindFrame(id_) : nullptr;
+    return frame != nullptr ? QString::fromStdString(frame->Title()) : QString();
+}
+
+QString ViewWidget::AccessibleDescriptionNow() const {
+    fw::View* view = fw::App::Exists() ? fw::App::Get().FindView(id_) : nullptr;
+    return view != nullptr ? QString::fromStdString(view->Description()) : QString();
+}
+
+void ViewWidget::UpdateAccessibleDescription() {
+    const QString now = AccessibleDescriptionNow();
+    if (now == shownDescription_) return;
+    shownDescription_ = now;
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    SendAccessibleEvent(event);
+}
+
+void ViewWidget::AccessibleTitleChanged() {
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    SendAccessibleEvent(event);
+}
+
+void ViewWidget::Announce(const QString& text) {
+    UpdateAccessibleDescription();
+    lastAnnouncement_ = text;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(this, text);
+    SendAccessibleEvent(event);
+#else
+    // Before Qt 6.8 there is no announcement event: the text is inserted as the view's
+    // accessible text, which screen readers speak for the focused window.
+    QAccessibleTextInsertEvent event(this, 0, text);
+    SendAccessibleEvent(event);
+#endif
 }
 
 gfx::Size ViewWidget::DeviceSize() const {
@@ -57,6 +97,8 @@ void ViewWidget::RefreshIfChanged() {
     if (!fw::App::Exists()) return;
     fw::View* view = fw::App::Get().FindView(id_);
     if (view == nullptr) return;
+    // At every wait of a run, and whenever the window settles.
+    UpdateAccessibleDescription();
     // A run draws straight into the bitmap between its waits.
     if (view->ChangeCount() == shownChange_) return;
     if (isVisible()) repaint();

@@ -35,6 +35,18 @@ public:
     // is not the demonstration's.
     void PostKey(const fw::Msg& key);
 
+    // Accessibility: the window's title, the view's description of its picture now, and
+    // what the run announced last.
+    QString AccessibleTitle() const;
+    QString AccessibleDescriptionNow() const;
+    const QString& LastAnnouncement() const { return lastAnnouncement_; }
+    // Tells a screen reader that the description changed, if it did since the last time.
+    void UpdateAccessibleDescription();
+    // The title changed.
+    void AccessibleTitleChanged();
+    // Something appeared that the student is to hear now.
+    void Announce(const QString& text);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -56,6 +68,8 @@ private:
     uint64_t shownChange_ = ~uint64_t(0);
     int screenPaints_ = 0;
     std::set<int> pressed_;   // virtual keys whose press this window took
+    QString shownDescription_;
+    QString lastAnnouncement_;
 };
 
 }  // namespace qtui

@@ -161,6 +161,26 @@ fw::Task<> CScorView::Paint(gfx::Surface& dc) {
     else co_await RunSession(dc);
 }
 
+std::string CScorView::Description() const {
+    const CScorDoc& doc = *GetDocument();
+    if (doc.m_bAbandoned) return "The drill was abandoned.";
+    if (doc.m_bFinished) {
+        const anova::Squares slowSq = anova::Square(anova::Scores(doc.m_nSlowScores));
+        const anova::Squares fastSq = anova::Square(anova::Scores(doc.m_nFastScores));
+        std::vector<std::string> lines = {SlowLine(doc.m_nSlowScores, doc.m_nSlowTotal),
+                                          FastLine(doc.m_nFastScores, doc.m_nFastTotal), SlowSquaresLine(slowSq),
+                                          FastSquaresLine(fastSq)};
+        for (const std::string& line :
+             OneWayTableLines(ComputeOneWay(doc.m_nSlowTotal, doc.m_nFastTotal, slowSq.sum, fastSq.sum))) {
+            lines.push_back(line);
+        }
+        lines[4] = "Analysis of variance: " + lines[4];
+        return anova::JoinLines(lines);
+    }
+    if (!session_.running) return {};
+    return "One-way Anova drill, slow and fast targets in turn. " + SessionWords(16);
+}
+
 void CScorView::DrawSummary(gfx::Surface& dc) {
     const CScorDoc& doc = *GetDocument();
     const anova::Squares slowSq = anova::Square(anova::Scores(doc.m_nSlowScores));
@@ -181,6 +201,7 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
     CScorDoc& doc = *GetDocument();
     const int W = core::MainFrame().m_nRefWidth, H = core::MainFrame().m_nRefHeight;
     anova::Session session(*this, dc, S);
+    S.running = 1;
     // 4. Practice?
     S.practice = co_await session.Ask(kPracticeQuestion);
     session.Capture();
@@ -232,6 +253,8 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
     for (size_t i = 0; i < table.size(); ++i) session.Text(0, 280 + 40 * int(i), table[i]);
     // 9. Finished.
     doc.m_bFinished = 1;
+    S.running = 0;
+    Announce(Description());
 }
 
 std::optional<fw::DataTable> CScorView::Data() const {

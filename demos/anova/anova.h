@@ -33,6 +33,7 @@ class CScorView : public anova::CDrillView {
 public:
     CScorView();
     CScorDoc* GetDocument() const { return static_cast<CScorDoc*>(fw::View::GetDocument()); }
+    std::string Description() const override;
     void OnDraw(gfx::Surface& dc) override;
     // A finished session: every score with its condition, and the analysis of variance.
     std::optional<fw::DataTable> Data() const override;

@@ -180,6 +180,32 @@ fw::Task<> CScor2View::Paint(gfx::Surface& dc) {
     else co_await RunSession(dc, V);
 }
 
+std::string CScor2View::Description() const {
+    const CScor2Doc& doc = *GetDocument();
+    if (doc.m_bAbandoned) return "The drill was abandoned.";
+    if (doc.m_bFinished) {
+        const int16_t* scores[kCells] = {doc.m_nSlowWholeScores, doc.m_nFastWholeScores, doc.m_nSlowQuarterScores,
+                                         doc.m_nFastQuarterScores};
+        const int16_t totals[kCells] = {doc.m_nSlowWholeTotal, doc.m_nFastWholeTotal, doc.m_nSlowQuarterTotal,
+                                        doc.m_nFastQuarterTotal};
+        std::vector<std::string> lines;
+        anova::Squares squares[kCells];
+        int16_t sums[kCells];
+        for (int cell = 0; cell < kCells; ++cell) {
+            squares[cell] = anova::Square(anova::Scores(scores[cell], 8));
+            sums[cell] = squares[cell].sum;
+            lines.push_back(ScoreLine(cell, scores[cell], totals[cell]));
+        }
+        for (int cell = 0; cell < kCells; ++cell) lines.push_back(SquaresLine(cell, squares[cell]));
+        const auto table = TwoWayTableLines(ComputeTwoWay(totals, sums));
+        for (size_t i = 0; i < table.size(); ++i) lines.push_back((i == 0 ? "Analysis of variance: " : "") + table[i]);
+        return anova::JoinLines(lines);
+    }
+    if (!session_.running) return {};
+    return "Two-way Anova drill, slow and fast targets over the whole and a quarter of the field. " +
+           SessionWords(32);
+}
+
 void CScor2View::DrawSummary(gfx::Surface& dc, int V) {
     const CScor2Doc& doc = *GetDocument();
     const int16_t* scores[kCells] = {doc.m_nSlowWholeScores, doc.m_nFastWholeScores, doc.m_nSlowQuarterScores,
@@ -203,6 +229,7 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
     CScor2Doc& doc = *GetDocument();
     const int W = core::MainFrame().m_nRefWidth, H = core::MainFrame().m_nRefHeight;
     anova::Session session(*this, dc, S);
+    S.running = 1;
     // 4. Practice?
     S.practice = co_await session.Ask(kPracticeQuestion);
     session.Capture();
@@ -260,6 +287,8 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
     for (size_t i = 0; i < table.size(); ++i) session.Text(0, (10 + int(i)) * V, table[i]);
     // 9. Finished.
     doc.m_bFinished = 1;
+    S.running = 0;
+    Announce(Description());
 }
 
 std::optional<fw::DataTable> CScor2View::Data() const {

@@ -37,6 +37,7 @@ class CScor2View : public anova::CDrillView {
 public:
     CScor2View();
     CScor2Doc* GetDocument() const { return static_cast<CScor2Doc*>(fw::View::GetDocument()); }
+    std::string Description() const override;
     void OnDraw(gfx::Surface& dc) override;
     // A finished session: every score with its condition, and the analysis of variance.
     std::optional<fw::DataTable> Data() const override;

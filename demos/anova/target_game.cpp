@@ -8,6 +8,7 @@
 #include "fw/app.h"
 #include "fw/run.h"
 #include "fw/format.h"
+#include "fw/keys.h"
 #include "gfx/saved_state.h"
 
 namespace demos::anova {
@@ -106,7 +107,28 @@ void Session::Capture() {
     fw::App::Get().SetCapture(view_.Id());
 }
 
-fw::Task<> Session::WaitForKey() { co_await fw::KeyReleased(); }
+namespace {
+
+// The keys that aim (and Shift, for their large steps) are no answer to "Hit any key".
+bool AimKey(const fw::Msg& m) {
+    const int vk = int(m.wParam);
+    return vk == fw::VK_LEFT || vk == fw::VK_RIGHT || vk == fw::VK_UP || vk == fw::VK_DOWN || vk == fw::VK_SHIFT;
+}
+
+void DrawAim(gfx::Surface& dc, gfx::Point p, const gfx::Pen& pen) {
+    const gfx::SavedState saved(dc);
+    dc.SelectPen(pen);
+    dc.MoveTo(p.x - 8, p.y);
+    dc.LineTo(p.x + 9, p.y);
+    dc.MoveTo(p.x, p.y - 8);
+    dc.LineTo(p.x, p.y + 9);
+}
+
+}  // namespace
+
+fw::Task<> Session::WaitForKey() {
+    co_await fw::NextMessage([](const fw::Msg& m) { return m.type == fw::MsgType::KeyUp && !AimKey(m); });
+}
 
 fw::Task<> Session::WaitForTickOrClick() {
     co_await fw::NextMessage([](const fw::Msg& m) { return m.type == fw::MsgType::LButtonDown; }, kTickMs);
@@ -126,6 +148,7 @@ void Session::Erase(int x, int y, const std::string& text) {
 }
 
 void Session::StartBlock(int W, int H) {
+    state_.blockScores.clear();
     state_.geometry = ComputeGeometry(W, H);
     core::ReseedFromClock(fw::App::Get().CalendarTime());
 }
@@ -146,11 +169,21 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     // 3. Ready, until a key.
     dc_.SetTextColor(kText);
     for (const auto& r : t.ready) Text(r.x, r.y, r.text);
+    state_.waitingFor.clear();
+    for (const auto& r : t.ready) state_.waitingFor += std::string(state_.waitingFor.empty() ? "" : " ") + r.text;
+    view_.Announce(state_.waitingFor);
     co_await WaitForKey();
+    state_.waitingFor = "the target is moving";
     for (const auto& r : t.ready) Erase(r.x, r.y, r.text);
     // 4. It starts off the left edge, half way down.
     state_.clicked = 0;
     int16_t x = int16_t(-3 * hx), y = int16_t(t.H / 2);
+    // The keyboard's aim starts in the middle of the field the target crosses.
+    state_.aim = gfx::Point{t.limit / 2, t.H / 2};
+    state_.aimed = 0;
+    state_.moving = 1;
+    gfx::Point shownAim{};
+    bool aimShown = false;
     // 5. The target.
     DrawTarget(dc_, x, y, hx, hy, frame.m_penLight);
     // 6. It moves until a click or past the far side.
@@ -162,7 +195,15 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
         x = int16_t(x + dx);
         y = int16_t(y + dy);
         DrawTarget(dc_, x, y, hx, hy, frame.m_penLight);
+        // The aim, once the arrow keys have moved it; drawn after the target, over it.
+        if (state_.aimed) {
+            if (aimShown) DrawAim(dc_, shownAim, frame.m_penBlack);
+            shownAim = state_.aim;
+            aimShown = true;
+            DrawAim(dc_, shownAim, frame.m_penRed);
+        }
     } while (x < end);
+    state_.moving = 0;
     // 7. The score of a click.
     int16_t score = 0;
     if (state_.clicked) {
@@ -174,7 +215,11 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     // 9. The score, until a key.
     const std::string text = fw::Format("%hd", score) + " points. ";
     Text(0, t.scoreY, text);
+    state_.blockScores.push_back(score);
+    state_.waitingFor = text + "Hit any key.";
+    view_.Announce(fw::Format("%hd points", score));
     co_await WaitForKey();
+    state_.waitingFor.clear();
     Erase(0, t.scoreY, text);
     if (quarter) {
         // Unclipped first: the line stands outside the clip and would stay.
@@ -186,6 +231,42 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
 
 // --- The drills' views -----------------------------------------------------------------
 
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) {
+        std::string words;
+        size_t i = 0;
+        while (i < line.size()) {
+            if (line[i] == ' ') {
+                ++i;
+                continue;
+            }
+            const size_t end = std::min(line.find(' ', i), line.size());
+            if (!words.empty()) words += ' ';
+            words += line.substr(i, end - i);
+            i = end;
+        }
+        if (words.empty()) continue;
+        if (!out.empty()) out += "; ";
+        out += words;
+    }
+    return out;
+}
+
+std::string CDrillView::SessionWords(int trials) const {
+    const DrillState& S = state_;
+    std::string text = std::string(S.practice ? "Practice session" : "Data session") +
+                       fw::Format(": %d of %d trials shot", int(S.blockScores.size()), trials);
+    if (!S.blockScores.empty()) {
+        text += ", scores";
+        for (size_t i = 0; i < S.blockScores.size(); ++i) {
+            text += fw::Format(i == 0 ? " %hd" : ", %hd", S.blockScores[i]);
+        }
+    }
+    if (!S.waitingFor.empty()) text += "; " + S.waitingFor;
+    return text;
+}
+
 void CDrillView::OnInitialUpdate() { SetScaleToFitSize(core::MainFrame().Page()); }
 
 std::string CDrillView::KeyHint() const {
@@ -194,8 +275,30 @@ std::string CDrillView::KeyHint() const {
     return "Click the target; Esc ends the session";
 }
 
-void CDrillView::OnKeyUp(int, int, unsigned flags) {
+void CDrillView::OnKeyUp(int vk, int, unsigned flags) {
     if ((flags & 0xFF) == 1) state_.escapeRequested = 1;
+    // Space shoots at the aim while a target moves.
+    if (vk == fw::VK_SPACE && state_.moving && !state_.clicked) {
+        state_.click = state_.aim;
+        state_.clicked = 1;
+    }
+}
+
+void CDrillView::OnKeyDown(int vk, int, unsigned flags) {
+    if (!state_.moving) return;
+    const int step = (flags & fw::kModShift) != 0 ? 40 : 4;
+    gfx::Point& a = state_.aim;
+    switch (vk) {
+        case fw::VK_LEFT: a.x -= step; break;
+        case fw::VK_RIGHT: a.x += step; break;
+        case fw::VK_UP: a.y -= step; break;
+        case fw::VK_DOWN: a.y += step; break;
+        default: return;
+    }
+    const gfx::Size page = PageSize();
+    a.x = std::clamp(a.x, 0, page.cx - 1);
+    a.y = std::clamp(a.y, 0, page.cy - 1);
+    state_.aimed = 1;
 }
 
 void CDrillView::OnLButtonDown(unsigned, gfx::Point pt) {

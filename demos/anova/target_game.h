@@ -73,7 +73,18 @@ struct DrillState {
     gfx::Point click{};
     int16_t practice = 0;
     BlockGeometry geometry;
+    // The keyboard's aim: moved by the arrow keys while a target moves, Space shoots.
+    int16_t moving = 0;
+    int16_t aimed = 0;       // an arrow key has moved the aim this trial
+    gfx::Point aim{};
+    // For the description: the block's scores so far and what the screen waits for.
+    int16_t running = 0;
+    std::vector<int16_t> blockScores;
+    std::string waitingFor;
 };
+
+// Lines of the screen as one sentence: runs of spaces closed up, lines joined by "; ".
+std::string JoinLines(const std::vector<std::string>& lines);
 
 // What both drills' views do alike: Escape and clicks only set their window's flags.
 class CDrillView : public fw::View {
@@ -82,9 +93,12 @@ public:
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     std::string KeyHint() const override;
     void OnLButtonDown(unsigned flags, gfx::Point pt) override;
+    void OnKeyDown(int vk, int repeat, unsigned flags) override;
 
 protected:
     explicit CDrillView(DrillState& state) : state_(state) {}
+    // A session in progress, in words; `trials` is the number a block has.
+    std::string SessionWords(int trials) const;
     // The drill's own state, a member of the drill's view.
     DrillState& state_;
 };

@@ -13,6 +13,8 @@
 #include "fw/app.h"
 #include "fw/run.h"
 #include "fw/format.h"
+#include "fw/keys.h"
+#include "fw/message.h"
 #include "resources/dialogs.h"
 
 namespace demos {
@@ -71,6 +73,7 @@ float GenerateSet(float (&v)[CCorrDoc::kPoints]) {
 }
 
 void Interchange(CCorrDoc& doc) {
+    doc.lastSwaps.clear();
     for (int k = 0; k < doc.m_nPendingPairs; ++k) {
         int i, j;
         // 1.-2.
@@ -78,6 +81,7 @@ void Interchange(CCorrDoc& doc) {
             i = DrawIndex();
             j = DrawIndex();
         } while (j == i);
+        doc.lastSwaps.emplace_back(doc.m_label[i], doc.m_label[j]);
         // 3. Their y values and labels swapped.
         std::swap(doc.m_y[i], doc.m_y[j]);
         std::swap(doc.m_label[i], doc.m_label[j]);
@@ -137,6 +141,27 @@ void CPairsDlg::DoDataExchange(fw::DataExchange& dx) {
 
 // --- View -----------------------------------------------------------------------------------
 
+float Correlation(const CCorrDoc& doc) {
+    float S = 0.0f;
+    for (int i = 0; i < CCorrDoc::kPoints; ++i) S += doc.m_y[i] * doc.m_x[i];
+    return float(S / (double(doc.m_sdX * doc.m_sdY) * 26.0));
+}
+
+std::string CCorrView::Description() const {
+    const CCorrDoc* doc = GetDocument();
+    std::string text =
+        fw::Format("A scatterplot of 26 points, a to z, with its fitted line; r = %.2f", Correlation(*doc));
+    if (doc->lastSwaps.empty()) return text + "; no interchange yet";
+    text += doc->lastSwaps.size() == 1 ? "; the last interchange swapped the y values of "
+                                       : fw::Format("; the last interchange of %d pairs swapped the y values of ",
+                                                    int(doc->lastSwaps.size()));
+    for (size_t k = 0; k < doc->lastSwaps.size(); ++k) {
+        if (k > 0) text += ", ";
+        text += std::string(1, doc->lastSwaps[k].first) + " and " + doc->lastSwaps[k].second;
+    }
+    return text;
+}
+
 void CCorrView::OnInitialUpdate() { SetScaleToFitSize(core::MainFrame().Page()); }
 
 void CCorrView::FinishInterchange() {
@@ -144,6 +169,7 @@ void CCorrView::FinishInterchange() {
     if (doc->m_nPendingPairs == 0) return;
     doc->m_nPendingPairs = 0;
     scatter::UpdateAllViews(*doc);
+    Announce(Description());
 }
 
 void CCorrView::OnRButtonDown(unsigned /*flags*/, gfx::Point /*pt*/) {
@@ -168,6 +194,12 @@ std::string CCorrView::KeyHint() const {
 
 void CCorrView::OnKeyUp(int vk, int /*repeat*/, unsigned flags) {
     CCorrDoc* doc = GetDocument();
+    // P (for pairs) and Shift+F10, the desktop's key for the right button, do what the
+    // right button does.
+    if (vk == 'P' || (vk == fw::VK_F10 && (flags & fw::kModShift) != 0)) {
+        if (doc->m_nPendingPairs == 0) StartRun(AskPairs());
+        return;
+    }
     int code = vk;
     // Keypad digits (codes 96 to 105) onto "0" to "9".
     if (int(flags & 0xFF) > 70) code -= 48;
@@ -243,12 +275,6 @@ std::optional<fw::DataTable> CCorrView::Data() const {
     }
     table.Row().Add("correlation r").Add(double(Correlation(doc))).Add("");
     return table;
-}
-
-float Correlation(const CCorrDoc& doc) {
-    float S = 0.0f;
-    for (int i = 0; i < CCorrDoc::kPoints; ++i) S += doc.m_y[i] * doc.m_x[i];
-    return float(S / (double(doc.m_sdX * doc.m_sdY) * 26.0));
 }
 
 }  // namespace demos

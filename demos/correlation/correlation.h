@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <utility>
+#include <vector>
 #include <cstdint>
 #include <optional>
 
@@ -28,6 +31,8 @@ public:
     char m_label[kPoints] = {};
     float m_sdX = 0.0f;
     float m_sdY = 0.0f;
+    // The letters whose y values the last interchange swapped, in order, for the description.
+    std::vector<std::pair<char, char>> lastSwaps;
 };
 
 // Performs doc.m_nPendingPairs interchanges of y values (and their letters).
@@ -57,6 +62,7 @@ public:
     // The 26 pairs as they stand, then r.
     std::optional<fw::DataTable> Data() const override;
     std::string KeyHint() const override;
+    std::string Description() const override;
 
 private:
     // Resets a non-zero m_nPendingPairs and repaints, after a click or key.

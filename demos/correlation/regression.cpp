@@ -1,5 +1,6 @@
 #include "demos/correlation/regression.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "demos/correlation/scatter_layout.h"
 #include "fw/app.h"
 #include "fw/format.h"
+#include "fw/keys.h"
+#include "fw/message.h"
 #include "gfx/saved_state.h"
 
 namespace demos {
@@ -137,7 +140,8 @@ BaseFigures DrawBasePlot(Plot& p) {
     return f;
 }
 
-void DrawLine(Plot& p, double px, double py, double b, double Syx) {
+// Returns the mean squared error of the line.
+double DrawLine(Plot& p, double px, double py, double b, double Syx) {
     gfx::Surface& dc = p.dc;
     const Layout& L = p.L;
     const CRegrDoc& doc = p.doc;
@@ -180,6 +184,7 @@ void DrawLine(Plot& p, double px, double py, double b, double Syx) {
     dc.TextOut(x, 3 * L.h / 4, fw::Format("Syx = %.7f", Syx));
     dc.TextOut(x, 11 * L.h / 4, fw::Format("err = %.7f", err));
     dc.SetTextColor(kBlack);
+    return err;
 }
 
 }  // namespace
@@ -235,7 +240,44 @@ void CRegrView::OnInitialUpdate() {
 void CRegrView::OnLButtonDown(unsigned /*flags*/, gfx::Point pt) {
     if (g.bAnswer != 0) return;
     const gfx::Point lp = DPtoLP(pt);
-    const LogicalPoint p{int16_t(lp.x), int16_t(lp.y)};
+    PlacePoint(int16_t(lp.x), int16_t(lp.y));
+}
+
+void CRegrView::OnKeyDown(int vk, int /*repeat*/, unsigned flags) {
+    if (g.bAnswer != 0) return;
+    if (vk == fw::VK_RETURN || vk == fw::VK_SPACE) {
+        if (!crosshair_) return;
+        PlacePoint(crossX_, crossY_);
+        Announce(crossX_ > g.nMeanMarkX ? "second point set" : "first point set");
+        return;
+    }
+    const int step = (flags & fw::kModShift) != 0 ? 40 : 4;
+    int dx = 0, dy = 0;
+    switch (vk) {
+        case fw::VK_LEFT: dx = -step; break;
+        case fw::VK_RIGHT: dx = step; break;
+        case fw::VK_UP: dy = -step; break;
+        case fw::VK_DOWN: dy = step; break;
+        default: return;
+    }
+    const gfx::Size page = PageSize();
+    if (!crosshair_) {
+        // It starts at the red mark of the mean, between the two halves.
+        crosshair_ = true;
+        crossX_ = int16_t(page.cx / 2);
+        crossY_ = int16_t(page.cy / 2);
+    }
+    crossX_ = int16_t(std::clamp(crossX_ + dx, 0, page.cx - 1));
+    crossY_ = int16_t(std::clamp(crossY_ + dy, 0, page.cy - 1));
+    // The whole plot is drawn again with the crosshair in its new place, which is then said.
+    sayCrosshair_ = true;
+    GetDocument()->m_bRedraw = 1;
+    Invalidate(false);
+}
+
+void CRegrView::PlacePoint(int16_t x, int16_t y) {
+    ++placed_;
+    const LogicalPoint p{x, y};
     if (p.x > g.nMeanMarkX)
         g.B = p;
     else
@@ -290,13 +332,25 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
     Plot p{dc, *doc, scatter::MakeLayout(frame.m_nRefWidth, frame.m_nRefHeight, h, a)};
     p.sx = (p.L.W - 1) * 0.1;
     p.sy = p.L.PH * 0.1;
+    if (crosshair_) {
+        crossDataX_ = p.DataX(LogicalPoint{crossX_, crossY_});
+        crossDataY_ = p.DataY(LogicalPoint{crossX_, crossY_});
+        if (sayCrosshair_) {
+            sayCrosshair_ = false;
+            Announce(CrosshairWords());
+        }
+    }
     // 6.-7. Before the first click only the base plot is shown. It is drawn at every
     // paint, so that a window uncovered or resized before the first click is not blank.
     if (doc->m_bRedraw != 0 || g.bFirstClick != 0) {
         DrawBasePlot(p);
         doc->m_bRedraw = 0;
     }
-    if (g.bFirstClick != 0) return;
+    // Placing by keyboard, the line waits for its second point as it does for clicks.
+    if (g.bFirstClick != 0 || (crosshair_ && placed_ == 1)) {
+        DrawCrosshair(dc);
+        return;
+    }
     // 8. An answer hides the student's line.
     if (g.bAnswer != 0) doc->m_bStudentLine = 0;
     if (doc->m_bStudentLine != 0) {
@@ -305,13 +359,25 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
         const double Bx = p.DataX(g.B), By = p.DataY(g.B);
         const double b = Bx - Ax < 0.01 ? kSteepSlope : (By - Ay) / (Bx - Ax);
         const BaseFigures f = DrawBasePlot(p);
-        DrawLine(p, Ax, Ay, b, f.Syx);
+        const double err = DrawLine(p, Ax, Ay, b, f.Syx);
         studentLine_ = Line{Ax, Ay, b};
+        doc->shown = CRegrDoc::Shown::StudentLine;
+        doc->shownSlope = b;
+        doc->shownAtMean = (0.0 - Ax) * b + Ay;
+        doc->shownErr = err;
+        doc->shownSyx = f.Syx;
+        doc->shownR = f.r;
     } else {
         // 10. The fitted line and the list of points.
         const BaseFigures f = DrawBasePlot(p);
         const double b = (doc->m_sdY / doc->m_sdX) * f.r;
-        DrawLine(p, 0.0, doc->m_meanY, b, f.Syx);
+        const double err = DrawLine(p, 0.0, doc->m_meanY, b, f.Syx);
+        doc->shown = CRegrDoc::Shown::Answer;
+        doc->shownSlope = b;
+        doc->shownAtMean = doc->m_meanY;
+        doc->shownErr = err;
+        doc->shownSyx = f.Syx;
+        doc->shownR = f.r;
         dc.SetTextColor(kBlack);
         const int step = (p.L.PH - 6 * h) / 8;
         for (int i = 0; i < CRegrDoc::kPoints; ++i) {
@@ -324,6 +390,59 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
             g.bRepaintAgain = 0;
         }
     }
+    DrawCrosshair(dc);
+}
+
+void CRegrView::DrawCrosshair(gfx::Surface& dc) const {
+    // The keyboard's crosshair, while the student places the line.
+    if (crosshair_ && g.bAnswer == 0) {
+        const gfx::SavedState saved(dc);
+        dc.SelectPen(g.penMark);
+        dc.MoveTo(crossX_ - 12, crossY_);
+        dc.LineTo(crossX_ - 3, crossY_);
+        dc.MoveTo(crossX_ + 4, crossY_);
+        dc.LineTo(crossX_ + 13, crossY_);
+        dc.MoveTo(crossX_, crossY_ - 12);
+        dc.LineTo(crossX_, crossY_ - 3);
+        dc.MoveTo(crossX_, crossY_ + 4);
+        dc.LineTo(crossX_, crossY_ + 13);
+    }
+}
+
+std::string CRegrView::CrosshairWords() const {
+    return fw::Format("crosshair at x = %.2f, y = %.2f, ", crossDataX_, crossDataY_) +
+           (crossX_ > g.nMeanMarkX ? "right of the mark" : "left of the mark");
+}
+
+std::string CRegrView::Description() const {
+    const CRegrDoc* doc = GetDocument();
+    if (crosshair_ && doc->shown != CRegrDoc::Shown::Answer) return PictureWords() + "; " + CrosshairWords();
+    return PictureWords();
+}
+
+std::string CRegrView::PictureWords() const {
+    const CRegrDoc* doc = GetDocument();
+    std::string points = "five points";
+    for (int i = 0; i < CRegrDoc::kPoints; ++i) {
+        const int k = kListOrder[i];
+        points += fw::Format(i == 0 ? " %c = (%hd, %.3f)" : ", %c = (%hd, %.3f)", doc->m_label[k], int16_t(i - 2),
+                             doc->m_y[k]);
+    }
+    switch (doc->shown) {
+        case CRegrDoc::Shown::Points:
+            return "A scatterplot of " + points +
+                   "; place your line's two points, one left and one right of the red mark at the mean";
+        case CRegrDoc::Shown::StudentLine:
+            return "A scatterplot of " + points +
+                   fw::Format("; your line has slope %.3f and passes %.3f at x = 0; err = %.7f against the best "
+                              "Syx = %.7f; place a point again, or press Esc for the answer",
+                              doc->shownSlope, doc->shownAtMean, doc->shownErr, doc->shownSyx);
+        case CRegrDoc::Shown::Answer:
+            break;
+    }
+    return "A scatterplot of " + points +
+           fw::Format("; the fitted line has slope %.3f and passes %.3f at x = 0; r = %.3f; err = %.7f, Syx = %.7f",
+                      doc->shownSlope, doc->shownAtMean, doc->shownR, doc->shownErr, doc->shownSyx);
 }
 
 std::optional<fw::DataTable> CRegrView::Data() const {

@@ -25,6 +25,10 @@ public:
     double m_meanY = 0.0;
     int16_t m_bRedraw = 0;        // the next paint draws the base plot
     int16_t m_bStudentLine = 0;   // 0 once the answer has been shown
+    // The line drawn last, for the description.
+    enum class Shown { Points, StudentLine, Answer };
+    Shown shown = Shown::Points;
+    double shownSlope = 0.0, shownAtMean = 0.0, shownErr = 0.0, shownSyx = 0.0, shownR = 0.0;
 };
 
 class CRegrView : public fw::View {
@@ -33,12 +37,14 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
     void OnLButtonDown(unsigned flags, gfx::Point pt) override;
+    void OnKeyDown(int vk, int repeat, unsigned flags) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     bool OnHelp() override;
     // The five points with the student's line and the least-squares line: fitted values,
     // deviations and the sums of squared deviations.
     std::optional<fw::DataTable> Data() const override;
     std::string KeyHint() const override;
+    std::string Description() const override;
 
 private:
     // The student's last line: through (x, y) with this slope.
@@ -46,6 +52,18 @@ private:
         double x = 0.0, y = 0.0, slope = 0.0;
     };
     std::optional<Line> studentLine_;
+    // A click at a logical point of the page, or Enter at the crosshair's.
+    void PlacePoint(int16_t x, int16_t y);
+    void DrawCrosshair(gfx::Surface& dc) const;
+    std::string CrosshairWords() const;
+    std::string PictureWords() const;
+    // The keyboard's crosshair, in page coordinates; shown once an arrow key is pressed.
+    bool crosshair_ = false;
+    int16_t crossX_ = 0, crossY_ = 0;
+    int placed_ = 0;   // points placed so far
+    // Where the crosshair stands in the plot's own units, as the last paint found it.
+    double crossDataX_ = 0.0, crossDataY_ = 0.0;
+    bool sayCrosshair_ = false;
 };
 
 }  // namespace demos

@@ -73,4 +73,6 @@ std::vector<core::OverlayCurve> CCentView::OverlayCurves(const core::SamplingAxe
     return {{"normal", core::kOverlayLight, count, phi}};
 }
 
+std::string CCentView::OverlayWords() const { return "the normal curve is drawn over the histogram"; }
+
 }  // namespace demos

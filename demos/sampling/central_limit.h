@@ -30,6 +30,8 @@ protected:
     std::string LongText(const core::SampleStatistic& s) override;
     std::vector<core::OverlayCurve> OverlayCurves(const core::SamplingAxes& axes, float count, int HL, int HR) override;
     const char* StatisticName() const override { return "sample mean"; }
+    const char* StatisticNames() const override { return "sample means"; }
+    std::string OverlayWords() const override;
 
 private:
     CCentDoc& CentDoc() const { return static_cast<CCentDoc&>(Doc()); }

@@ -55,11 +55,17 @@ fw::Task<float> CAllView::NextSample() {
     int total = 0;
     for (int i = 0; i < S.n; ++i) total += S.d[i];
     const float mean = float(total) / float(S.n);
+    ++S.drawn;
+    S.sum += double(mean);
+    S.sumSquares += double(mean) * double(mean);
     // 4. Shown for a while, then erased.
     if (S.showFlag == 1) {
         gfx::Surface& dc = RunSurface();
         const core::FrameResources& frame = core::MainFrame();
         DrawSample(dc, frame.m_penBlack, total, mean);
+        std::string values;
+        for (int i = 0; i < S.n; ++i) values += fw::Format(i == 0 ? "%hd" : ", %hd", S.d[i]);
+        Announce("sample " + values + fw::Format(": mean %.2f", double(mean)));
         // Shown for speed digit x 500 ms, every message dispatched meanwhile.
         co_await fw::Wait(uint32_t(S.speedDigit) * 500u);
         dc.SetTextColor(kGrey);
@@ -225,6 +231,10 @@ fw::Task<> CAllView::RunDemo() {
     // 13. The histogram, sample by sample.
     doc.m_nRunWidth = m_nWidth;
     doc.m_nRunHeight = m_nHeight;
+    S.running = 1;
+    S.drawn = 0;
+    S.sum = S.sumSquares = 0.0;
+    Announce(Description());
     float counted = 0.0f;
     core::HistBins bins = co_await AnimateHistogram(dc, 1024, 768, 1.0f, float(S.N), 0.0f, S.ymax, S.count,
                                                     [this] { return NextSample(); }, &counted);
@@ -237,6 +247,33 @@ fw::Task<> CAllView::RunDemo() {
     doc.m_fCount = counted;
     // 14.-15.
     FinishDistribution(dc);
+    S.running = 0;
+    Announce(Description());
+}
+
+std::string CAllView::Description() const {
+    const CAllDoc& doc = *GetDocument();
+    const RunState& S = means_;
+    if (doc.m_bShowPrompt) return "No run yet: choose Start Demo on the Demo menu to set the parameters.";
+    if (!doc.m_bParamsSet) return {};
+    const std::string what = fw::Format("samples of %hd values from the population 1 to %hd", S.n, S.N);
+    auto spread = [&S] {
+        if (S.drawn == 0) return std::string();
+        const double mean = S.sum / S.drawn;
+        const double var = std::max(0.0, S.sumSquares / S.drawn - mean * mean);
+        return fw::Format("; their means pile up around %.2f with standard deviation %.2f", mean, std::sqrt(var));
+    };
+    if (S.running) {
+        return fw::Format("Taking all %ld ", long(S.count)) + what + fw::Format("; %ld so far", long(S.drawn)) +
+               spread();
+    }
+    if (!doc.m_bDone) {
+        return doc.m_fCount == core::ABORT_VALUE ? "The run was abandoned for help; nothing is kept." : "";
+    }
+    const int32_t a = int32_t(doc.m_fCount);
+    const std::string head = a < S.count ? fw::Format("Stopped after %ld of all %ld ", long(a), long(S.count))
+                                         : fw::Format("All %ld ", long(a));
+    return head + what + spread() + "; the normal curve is drawn over the histogram";
 }
 
 bool CAllView::DrawLayout(gfx::Surface& dc) {

@@ -51,6 +51,7 @@ public:
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
     // Each possible mean with its count and its exact probability.
     std::optional<fw::DataTable> Data() const override;
+    std::string Description() const override;
 
 private:
     static constexpr int kMaxSampleSize = 5;
@@ -72,6 +73,10 @@ private:
         float se = 0.0f;
         float ymax = 0.0f;
         int32_t count = 0;
+        // The means drawn so far, for the description.
+        int16_t running = 0;
+        int32_t drawn = 0;
+        double sum = 0.0, sumSquares = 0.0;
     };
 
     // The parameter dialog; on OK n and N go into the document.

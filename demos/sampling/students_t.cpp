@@ -82,4 +82,9 @@ std::vector<core::OverlayCurve> CStutView::OverlayCurves(const core::SamplingAxe
     return {std::move(normal), {"t", gfx::RGB(192, 0, 0), scaled, g}};
 }
 
+std::string CStutView::OverlayWords() const {
+    return fw::Format("the normal curve and, in red, the t curve with %d degrees of freedom are drawn over the histogram",
+                      int(df_));
+}
+
 }  // namespace demos

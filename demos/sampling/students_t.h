@@ -28,6 +28,8 @@ protected:
     std::string LongText(const core::SampleStatistic& s) override;
     std::vector<core::OverlayCurve> OverlayCurves(const core::SamplingAxes& axes, float count, int HL, int HR) override;
     const char* StatisticName() const override { return "t score"; }
+    const char* StatisticNames() const override { return "t scores"; }
+    std::string OverlayWords() const override;
 
 private:
     CStutDoc& StutDoc() const { return static_cast<CStutDoc&>(Doc()); }

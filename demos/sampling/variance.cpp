@@ -101,4 +101,8 @@ std::vector<core::OverlayCurve> CVariView::OverlayCurves(const core::SamplingAxe
     return {{"chi-square", core::kOverlayLight, scaled, f}};
 }
 
+std::string CVariView::OverlayWords() const {
+    return "the chi-square curve of the sample variance is drawn over the histogram";
+}
+
 }  // namespace demos

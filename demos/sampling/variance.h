@@ -35,6 +35,8 @@ protected:
     std::string LongText(const core::SampleStatistic& s) override;
     std::vector<core::OverlayCurve> OverlayCurves(const core::SamplingAxes& axes, float count, int HL, int HR) override;
     const char* StatisticName() const override { return "sample variance"; }
+    const char* StatisticNames() const override { return "sample variances"; }
+    std::string OverlayWords() const override;
 
 private:
     // Set at every run paint.

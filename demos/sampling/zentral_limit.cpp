@@ -84,4 +84,6 @@ std::vector<core::OverlayCurve> CZentView::OverlayCurves(const core::SamplingAxe
              [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }}};
 }
 
+std::string CZentView::OverlayWords() const { return "the standard normal curve is drawn over the histogram"; }
+
 }  // namespace demos

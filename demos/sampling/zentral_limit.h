@@ -26,6 +26,8 @@ protected:
     core::SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
     std::string ClosingText(const core::SampleStatistic& s) override;
     std::string LongText(const core::SampleStatistic& s) override;
+    const char* StatisticNames() const override { return "z scores"; }
+    std::string OverlayWords() const override;
     void CorrectCount(gfx::Surface& dc, const core::SamplingAxes& axes, int32_t a, const gfx::Rect& plot) override;
     std::vector<core::OverlayCurve> OverlayCurves(const core::SamplingAxes& axes, float count, int HL, int HR) override;
     const char* StatisticName() const override { return "z score"; }

@@ -9,6 +9,7 @@
 #include "demos/spinners/pegboard.h"
 #include "resources/ids.h"
 #include "fw/app.h"
+#include "fw/format.h"
 #include "fw/run.h"
 #include "fw/keys.h"
 #include "resources/dialogs.h"
@@ -175,8 +176,13 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     // 9. The run, freshly seeded.
     core::ReseedFromClock(fw::App::Get().CalendarTime());
     int16_t counts[9] = {};
+    S.running = 1;
+    S.landed = 0;
+    std::fill(std::begin(S.live), std::end(S.live), int16_t(0));
+    Announce(Description());
     const RunEnd end = co_await Animate(dc, hx, ty, threshold, balls, counts);
     S.line.dc = nullptr;
+    S.running = 0;
     if (end == RunEnd::Finished) {
         doc->m_bDone = 1;
         std::copy(std::begin(counts), std::end(counts), doc->m_nCounts);
@@ -185,6 +191,24 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
         std::copy(std::begin(counts), std::end(counts), S.stoppedCounts);
         DrawStoppedLine(dc, hx, ty);
     }
+    Announce(Description());
+}
+
+std::string CQuinView::Description() const {
+    const CQuinDoc* doc = GetDocument();
+    const RunState& S = quin_;
+    auto bins = [](const int16_t* counts) {
+        std::string text = "; the bins from left to right hold ";
+        for (int k = 0; k < 9; ++k) text += fw::Format(k == 0 ? "%hd" : ", %hd", counts[k]);
+        return text;
+    };
+    const std::string board =
+        fw::Format("A pegboard of 8 rows, each ball going left with probability %.2f", double(doc->m_fProbLeft));
+    if (S.running) return board + fw::Format(": %hd of 256 balls have landed", S.landed) + bins(S.live);
+    if (doc->m_bStopped) return board + fw::Format(": stopped after %hd of 256 balls", S.landed) + bins(S.live);
+    if (doc->m_bDone) return board + ": all 256 balls have landed" + bins(doc->m_nCounts);
+    if (doc->m_bShowPrompt) return "No run yet: choose Start Demo on the Demo menu to set the probability.";
+    return {};
 }
 
 void CQuinView::DrawStopped(gfx::Surface& dc, int hx, int ty) {
@@ -251,6 +275,8 @@ fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty,
                     DrawCount(dc, p.x, p.y, counts[k]);
                 }
                 counts[k] = int16_t(counts[k] + 1);
+                S.live[k] = counts[k];
+                S.landed = finished;
                 dc.SetTextColor(S.ballColor);
                 DrawCount(dc, p.x, p.y, counts[k]);
                 b.x = int16_t(hx);

@@ -48,6 +48,7 @@ public:
 
     // The frame delay of the run, in ms.
     int16_t FrameDelay() const { return quin_.delay; }
+    std::string Description() const override;
 
 private:
     // The run state of this window.
@@ -57,6 +58,10 @@ private:
         gfx::Color ballColor = gfx::RGB(192, 0, 0);
         PixelLine line;
         int16_t stoppedCounts[9] = {};   // the bins when Esc stopped the run
+        // The bins as the run fills them, for the description.
+        int16_t running = 0;
+        int16_t landed = 0;
+        int16_t live[9] = {};
     };
     enum class RunEnd { Finished, Stopped };
     // The paint, written with its waits: a run when the dialog or the animation is due,

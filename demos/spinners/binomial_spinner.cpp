@@ -9,6 +9,7 @@
 #include "demos/spinners/pegboard.h"
 #include "resources/ids.h"
 #include "fw/app.h"
+#include "fw/format.h"
 #include "fw/run.h"
 #include "resources/dialogs.h"
 
@@ -200,13 +201,19 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     }
     // 11. The run.
     int16_t counts[4] = {};
+    S.running = 1;
+    S.landed = 0;
+    std::fill(std::begin(S.live), std::end(S.live), int16_t(0));
+    Announce(Description());
     const RunEnd end = co_await Animate(dc, hx, ty, counts);
+    S.running = 0;
     if (end == RunEnd::Finished) {
         doc->m_bDone = 1;
         std::copy(std::begin(counts), std::end(counts), doc->m_nCounts);
     } else if (end == RunEnd::Stopped) {
         doc->m_bStopped = 1;
     }
+    Announce(Description());
     // A spin that reported SPIN_STOPPED leaves the document as it was.
     S.line.dc = nullptr;
 }
@@ -248,6 +255,8 @@ fw::Task<CSkinView::RunEnd> CSkinView::Animate(gfx::Surface& dc, int hx, int ty,
                 DrawCount(dc, p.x, p.y, counts[k]);
             }
             counts[k] = int16_t(counts[k] + 1);
+            S.live[k] = counts[k];
+            S.landed = finished;
             dc.SetTextColor(S.ballColor);
             DrawCount(dc, p.x, p.y, counts[k]);
             ball.x = int16_t(hx);
@@ -255,6 +264,7 @@ fw::Task<CSkinView::RunEnd> CSkinView::Animate(gfx::Surface& dc, int hx, int ty,
         } else if (ball.age % 2 == 1) {
             const int16_t s = co_await Spin(dc);
             if (s == SPIN_STOPPED) co_return RunEnd::SpinStopped;
+            Announce(s == 0 ? "the spinner says right" : "the spinner says left");
             ball.dx = s == 0 ? 3 : -3;   // sector 0 is R
         } else {
             ball.dx = 0;
@@ -270,6 +280,24 @@ std::optional<fw::DataTable> CSkinView::Data() const {
     const CSkinDoc& doc = *GetDocument();
     if (!doc.m_bDone) return std::nullopt;
     return BinomialTable(doc.m_nCounts, doc.m_nProbChoice == 1 ? 0.75 : 0.5, kBalls);
+}
+
+std::string CSkinView::Description() const {
+    const CSkinDoc* doc = GetDocument();
+    const RunState& S = skin_;
+    auto bins = [](const int16_t* counts) {
+        std::string text = "; the bins from left to right hold ";
+        for (int k = 0; k < 4; ++k) text += fw::Format(k == 0 ? "%hd" : ", %hd", counts[k]);
+        return text;
+    };
+    const std::string board =
+        std::string("A pegboard of 3 rows, the spinner sending each ball left with probability ") +
+        (doc->m_nProbChoice == 1 ? "3/4" : "1/2");
+    if (S.running) return board + fw::Format(": %hd of %d balls have landed", S.landed, kBalls) + bins(S.live);
+    if (doc->m_bStopped) return board + fw::Format(": stopped after %hd of %d balls", S.landed, kBalls) + bins(S.live);
+    if (doc->m_bDone) return board + fw::Format(": all %d balls have landed", kBalls) + bins(doc->m_nCounts);
+    if (doc->m_bShowPrompt) return "No run yet: choose Start Demo on the Demo menu to choose the probability.";
+    return {};
 }
 
 }  // namespace demos

@@ -38,6 +38,7 @@ public:
 class CSkinView : public CSpinView {
 public:
     CSkinDoc* GetDocument() const { return static_cast<CSkinDoc*>(fw::View::GetDocument()); }
+    std::string Description() const override;
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
@@ -55,6 +56,10 @@ private:
         int16_t timerFactor = 1;   // one sub-step waits 50 ms x this
         gfx::Color ballColor = gfx::RGB(192, 0, 0);
         PixelLine line;
+        // The bins as the run fills them, for the description.
+        int16_t running = 0;
+        int16_t landed = 0;
+        int16_t live[4] = {};
     };
     enum class RunEnd { Finished, Stopped, SpinStopped };
     // The paint, written with its waits: a run when the dialog or the animation is due,

@@ -232,6 +232,11 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     dc.SelectPen(frame.m_penBlue);
     if (run) {
         doc->m_samples.clear();
+        S.running = 1;
+        S.drawn = 0;
+        S.sum = S.sumSquares = 0.0;
+        S.sample.clear();
+        Announce(Description());
         core::HistBins bins =
             co_await AnimateMeans(dc, nx, ny, st.lower, st.upper, 0.0f, 20.0f, doc->m_lSamples, &doc->m_fCount);
         if (!bins) {
@@ -247,6 +252,8 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     // 14. A stopped run ends here.
     if (S.stop) {
         doc->m_bStopped = 1;
+        S.running = 0;
+        Announce(Description());
         co_return;
     }
     // 15. h is half the larger of 1/4 (the spacing of the possible means) and one bin.
@@ -257,6 +264,35 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     PlotCurve(dc, kDots, nx, ny, st.lower, st.upper, 0.0f, 20.0f, [this](float v) { return ExpectedCount(v); },
               false);
     doc->m_bDone = 1;
+    if (S.running) {
+        S.running = 0;
+        Announce(Description());
+    }
+}
+
+std::string CSlimView::Description() const {
+    const CSlimDoc* doc = GetDocument();
+    const RunState& S = slim_;
+    if (doc->m_bShowPrompt) return "No run yet: choose Start Demo on the Demo menu to set the parameters.";
+    if (!doc->m_bParamsSet) return {};
+    const std::string spinner = std::string(doc->m_nShape == 1 ? "V-shaped" : "uniform") + " spinner";
+    auto spread = [&S] {
+        if (S.drawn == 0) return std::string();
+        const double mean = S.sum / S.drawn;
+        const double var = std::max(0.0, S.sumSquares / S.drawn - mean * mean);
+        return fw::Format(", around %.2f with standard deviation %.2f", mean, std::sqrt(var));
+    };
+    if (S.running) {
+        std::string text = fw::Format("Taking %ld means of 4 spins of the ", long(doc->m_lSamples)) + spinner +
+                           fw::Format("; %ld so far", long(S.drawn)) + spread();
+        if (!S.sample.empty()) text += "; on show: " + S.sample;
+        return text + "; press a key to go on";
+    }
+    if (doc->m_bStopped) return fw::Format("Stopped after %ld of %ld means of 4 spins of the ", long(S.drawn),
+                                           long(doc->m_lSamples)) + spinner + spread();
+    if (!doc->m_bDone) return {};
+    return fw::Format("%ld means of 4 spins of the ", long(doc->m_fCount)) + spinner + spread() +
+           "; the normal curve is dotted over the histogram";
 }
 
 float CSlimView::ExpectedCount(float v) const {
@@ -295,6 +331,7 @@ fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
         S.values[size_t(i)] = kSlimValues[s];
         sum = int16_t(sum + kSlimValues[s]);
         dc.TextOut(x, S.row[i], label(s));
+        Announce("the spinner says " + label(s));
     }
     // 3. Their sum.
     dc.MoveTo(S.quarter - 8, S.row[4]);
@@ -305,9 +342,17 @@ fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
     const float mean = float(sum) / 4.0f;
     const std::string meanText = fw::Format("mean =  %hd / %hd  = %4.2f", sum, int16_t(kSampleSize), mean);
     dc.TextOut(S.quarter - 68, S.meanRow, meanText);
+    ++S.drawn;
+    S.sum += double(mean);
+    S.sumSquares += double(mean) * double(mean);
+    S.sample = "spins ";
+    for (int i = 0; i < kSampleSize; ++i) S.sample += (i == 0 ? "" : ", ") + label(k[i]);
+    S.sample += fw::Format(", mean %4.2f", mean);
+    Announce(meanText);
     // 5. Shown until a key.
     co_await fw::KeyReleased();
     // 6. Erased.
+    S.sample.clear();
     dc.SetTextColor(kBackground);
     for (int i = 0; i < kSampleSize; ++i) dc.TextOut(x, S.row[i], label(k[i]));
     dc.TextOut(x, S.row[5], sumText);

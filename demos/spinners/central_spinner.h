@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -45,6 +46,7 @@ public:
 class CSlimView : public CSpinView {
 public:
     CSlimDoc* GetDocument() const { return static_cast<CSlimDoc*>(fw::View::GetDocument()); }
+    std::string Description() const override;
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
@@ -71,6 +73,11 @@ private:
         double twoVar = 0.0;      // 2 sigma_m^2
         float seRoot2Pi = 0.0f;   // sigma_m sqrt(2 pi)
         float h = 0.0f, s = 0.0f;
+        // The means taken so far and the sample on show, for the description.
+        int16_t running = 0;
+        int32_t drawn = 0;
+        double sum = 0.0, sumSquares = 0.0;
+        std::string sample;
     };
 
     // The paint, written with its waits: a run when the dialog or the animation is due,

@@ -203,4 +203,18 @@ std::optional<fw::DataTable> CAlphView::Data() const {
     return DensityTable(xmin, xmax, PW, {{std::string("density, ") + dist.name, dist.f}}, regions);
 }
 
+std::string CAlphView::FigureWords() const {
+    const CAlphDoc* doc = GetDocument();
+    const int distribution = (doc->m_nDistribution >= 0 && doc->m_nDistribution <= 2) ? doc->m_nDistribution : 0;
+    const Distribution& dist = kDistributions[distribution];
+    const bool twoTailed = doc->m_nTails == 1 && distribution != kChiSquare;
+    const std::string head = std::string("The ") + dist.name + " distribution; alpha = 0.05, ";
+    if (twoTailed) {
+        return head + fw::Format("two-tailed: the rejection regions below -%1.2f and above %1.2f are shaded, "
+                                 "%s = %1.2f", dist.twoTailed, dist.twoTailed, dist.symbol, dist.twoTailed);
+    }
+    return head + fw::Format("one-tailed: the rejection region above %1.2f is shaded, %s = %1.2f", dist.oneTailed,
+                             dist.symbol, dist.oneTailed);
+}
+
 }  // namespace demos

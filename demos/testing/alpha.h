@@ -40,6 +40,7 @@ public:
 protected:
     fw::Task<bool> AskParameters() override;
     void DrawFigure(gfx::Surface& dc) override;
+    std::string FigureWords() const override;
 };
 
 }  // namespace demos

@@ -53,4 +53,11 @@ void CFigureView::OnDraw(gfx::Surface& dc) {
     DrawFigure(dc);
 }
 
+std::string CFigureView::Description() const {
+    const CFigureDoc& doc = FigureDoc();
+    if (doc.m_bShowPrompt) return "No figure yet: choose Start Demo on the Demo menu to set the parameters.";
+    if (!doc.m_bParamsSet) return {};
+    return FigureWords();
+}
+
 }  // namespace demos

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "fw/cmdui.h"
 #include "fw/document.h"
@@ -24,12 +25,15 @@ public:
     void OnDraw(gfx::Surface& dc) override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
+    std::string Description() const override;
 
 protected:
     CFigureDoc& FigureDoc() const { return *static_cast<CFigureDoc*>(GetDocument()); }
     // The demonstration's dialog; an OK goes into the document (flags included).
     virtual fw::Task<bool> AskParameters() = 0;
     virtual void DrawFigure(gfx::Surface& dc) = 0;
+    // The figure in words, once its parameters are set.
+    virtual std::string FigureWords() const = 0;
 };
 
 }  // namespace demos

@@ -195,4 +195,17 @@ std::optional<fw::DataTable> CBetaView::Data() const {
                          {"power against mean -1 (x below minus critical value)", xmin, -cv, density(-1.0)}});
 }
 
+std::string CBetaView::FigureWords() const {
+    const float n = GetDocument()->m_fSampleSize;
+    const float se = float(1.0 / std::sqrt(double(n)));
+    const float cv = 1.645f * se;
+    // The chance that a sample mean falls beyond the critical value when the mean is 1.
+    const double power = 0.5 * std::erfc(-(1.0 - double(cv)) / (double(se) * std::sqrt(2.0)));
+    return fw::Format("Three normal curves of the mean of a sample of %g, sd = %1.2f: the light one under the null "
+                      "hypothesis (mean 0), the green one for a mean of +1 and the blue one for a mean of -1; "
+                      "alpha = 0.05, crit. value = %1.2f; the green tail above %1.2f and the blue tail below "
+                      "-%1.2f are hatched: the power against a mean of 1 or -1 is %.2f",
+                      double(n), se, cv, cv, cv, power);
+}
+
 }  // namespace demos

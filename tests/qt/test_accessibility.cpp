@@ -1,0 +1,231 @@
+// A screen reader's view of the demonstration windows: the name and description that Qt's
+// accessibility gives for a view, and the events it sends during a run.
+#include <QAccessible>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QPointer>
+#include <deque>
+#include <functional>
+
+#include "app/catalogue.h"
+#include "app/kivo_app.h"
+#include "backends/qt/main_window.h"
+#include "backends/qt/qt_platform.h"
+#include "backends/qt/view_accessible.h"
+#include "backends/qt/view_widget.h"
+
+namespace {
+
+// Presses `button` in every modal window as it opens (the parameter dialogs, the start-up
+// question), or the first button named in `answers` for message boxes.
+class Answerer {
+public:
+    explicit Answerer(QString button) : button_(std::move(button)) {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        timer_.start();
+    }
+
+private:
+    void Tick() {
+        QWidget* m = QApplication::activeModalWidget();
+        if (m == nullptr || !m->isVisible() || m->property("kivoTestSeen").toBool()) return;
+        m->setProperty("kivoTestSeen", true);
+        QPointer<QWidget> target(m);
+        QTimer::singleShot(0, m, [this, target] {
+            if (!target) return;
+            // The start-up question, Yes; the "New" list, Cancel: the test opens its windows.
+            if (auto* box = qobject_cast<QMessageBox*>(target.data())) {
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+                return;
+            }
+            const QString press = target->windowTitle() == "New" ? QString("Cancel") : button_;
+            for (QPushButton* b : target->findChildren<QPushButton*>()) {
+                if (b->text().remove('&') == press) {
+                    b->click();
+                    return;
+                }
+            }
+        });
+    }
+    QString button_;
+    QTimer timer_;
+};
+
+struct Session {
+    qtui::QtPlatform platform;
+    fw::App app{platform};
+    qtui::MainWindow window{platform, gfx::Size{1024, 700}};
+    app::CKivoApp kivo{app, window};
+    ~Session() { kivo.ExitInstance(); }
+    bool Start() {
+        if (!kivo.InitInstance()) return false;
+        PumpUntil([] { return false; }, 30);
+        return true;
+    }
+
+    bool PumpUntil(const std::function<bool()>& done, int rounds = 3000) {
+        for (int round = 0; round < rounds; ++round) {
+            if (done()) return true;
+            app.PumpPending();
+            platform.WaitForInput(platform.TickCount() + 2);
+        }
+        return done();
+    }
+};
+
+// Every accessibility event the views send while one lives.
+struct EventLog {
+    struct Event {
+        QAccessible::Event type;
+        QObject* object;
+        QString text;   // an inserted text's
+    };
+    static inline std::vector<Event>* current = nullptr;
+    std::vector<Event> events;
+    EventLog() {
+        current = &events;
+        qtui::SetAccessibleEventObserver([](QAccessibleEvent& e) {
+            Event ev{e.type(), e.object(), {}};
+            if (e.type() == QAccessible::TextInserted) ev.text = static_cast<QAccessibleTextInsertEvent&>(e).textInserted();
+            current->push_back(ev);
+        });
+    }
+    ~EventLog() {
+        qtui::SetAccessibleEventObserver(nullptr);
+        current = nullptr;
+    }
+    int Count(QAccessible::Event type, QObject* object) const {
+        int n = 0;
+        for (const auto& e : events) n += e.type == type && e.object == object;
+        return n;
+    }
+    QStringList Inserted(QObject* object) const {
+        QStringList out;
+        for (const auto& e : events) {
+            if (e.type == QAccessible::TextInserted && e.object == object) out << e.text;
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+
+    void viewsGiveTheirNameAndDescription_data() {
+        QTest::addColumn<QString>("demo");
+        QTest::addColumn<QString>("key");          // pressed once the run has said something
+        QTest::addColumn<QString>("finished");     // what the finished description says
+        QTest::addColumn<bool>("announces");
+        QTest::newRow("central-limit") << "central-limit" << "0"
+                                       << " sample means of 10 values from the v-shaped population; they pile up" << true;
+        QTest::newRow("students-t") << "students-t" << "0" << " t scores of 3 values from the v-shaped population; they pile up"
+                                    << true;
+        QTest::newRow("complete-means") << "complete-means" << "0" << "All 2 samples of 1 values" << true;
+        QTest::newRow("alpha") << "alpha" << "" << "The Normal distribution; alpha = 0.05, one-tailed" << false;
+        QTest::newRow("power") << "power" << "" << "Three normal curves of the mean of a sample of 1," << false;
+        QTest::newRow("correlation") << "correlation" << "3"
+                                     << "A scatterplot of 26 points, a to z, with its fitted line; r = " << true;
+    }
+
+    void viewsGiveTheirNameAndDescription() {
+        QFETCH(QString, demo);
+        QFETCH(QString, key);
+        QFETCH(QString, finished);
+        QFETCH(bool, announces);
+        Session s;
+        Answerer answer("OK");
+        QVERIFY(s.Start());
+        EventLog log;
+        const app::CatalogueEntry* entry = app::FindByRenderName(demo.toStdString());
+        QVERIFY(entry != nullptr);
+        const auto tmpl = app::MakeTemplate(*entry);
+        fw::Frame* frame = s.app.OpenNew(*tmpl);
+        QVERIFY(frame != nullptr);
+        const fw::WindowId id = frame->Id();
+        qtui::ViewWidget* widget = s.window.ViewOf(id);
+        QVERIFY(widget != nullptr);
+        if (announces && demo != "correlation") {
+            // The run says its first step before it waits on it.
+            QVERIFY(s.PumpUntil([&] { return log.Inserted(widget).size() >= 2; }));
+        } else {
+            s.PumpUntil([&] { return !s.app.HasRuns() && QApplication::activeModalWidget() == nullptr; }, 400);
+        }
+        if (!key.isEmpty()) QTest::keyClick(widget, key.at(0).toLatin1());
+        QVERIFY2(s.PumpUntil([&] { return !s.app.HasRuns() && widget->AccessibleDescriptionNow().contains(finished); },
+                             20000),
+                 qPrintable(widget->AccessibleDescriptionNow()));
+        s.PumpUntil([] { return false; }, 20);
+
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(a != nullptr);
+        QCOMPARE(a->role(), QAccessible::Graphic);
+        QCOMPARE(a->text(QAccessible::Name), QString::fromStdString(frame->Title()));
+        const QString description = a->text(QAccessible::Description);
+        QVERIFY2(description.contains(finished) && !description.startsWith("Drawing"), qPrintable(description));
+        QCOMPARE(description, QString::fromStdString(frame->GetView().Description()));
+        // The change reached the screen reader as an event.
+        QVERIFY(log.Count(QAccessible::DescriptionChanged, widget) >= 1);
+        if (announces) {
+            const QStringList said = log.Inserted(widget);
+            QVERIFY(!said.isEmpty());
+            // The last announcement is the view's text, and the run's last word is its result.
+            QAccessibleTextInterface* text = a->textInterface();
+            QVERIFY(text != nullptr);
+            QCOMPARE(text->text(0, text->characterCount()), said.back());
+            QCOMPARE(said.back(), description);
+        }
+    }
+
+    // The keys as Qt delivers them: arrows with and without Shift, Enter and Space.
+    void regressionIsPlayedWithTheKeyboard() {
+        Session s;
+        Answerer answer("OK");
+        QVERIFY(s.Start());
+        EventLog log;
+        const auto tmpl = app::MakeTemplate(*app::FindByRenderName("regression"));
+        fw::Frame* frame = s.app.OpenNew(*tmpl);
+        QVERIFY(frame != nullptr);
+        qtui::ViewWidget* widget = s.window.ViewOf(frame->Id());
+        s.PumpUntil([] { return false; }, 20);
+        auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QTest::keyClick(widget, key, mods);
+            s.PumpUntil([] { return false; }, 5);
+        };
+        for (int i = 0; i < 5; ++i) press(Qt::Key_Left, Qt::ShiftModifier);
+        press(Qt::Key_Return);
+        for (int i = 0; i < 10; ++i) press(Qt::Key_Right, Qt::ShiftModifier);
+        press(Qt::Key_Up);
+        press(Qt::Key_Space);
+        s.PumpUntil([] { return false; }, 20);
+        const QString description = QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+        QVERIFY2(description.contains("your line has slope"), qPrintable(description));
+        // Five large steps left of the middle, then ten right: it ends right of the mark.
+        QVERIFY2(description.contains("right of the mark"), qPrintable(description));
+        QVERIFY(log.Inserted(widget).contains("second point set"));
+        QVERIFY(log.Count(QAccessible::DescriptionChanged, widget) >= 16);
+    }
+
+    void aRenamedWindowTellsItsNewName() {
+        Session s;
+        Answerer answer("OK");
+        QVERIFY(s.Start());
+        EventLog log;
+        const auto tmpl = app::MakeTemplate(*app::FindByRenderName("alpha"));
+        fw::Frame* frame = s.app.OpenNew(*tmpl);
+        QVERIFY(frame != nullptr);
+        qtui::ViewWidget* widget = s.window.ViewOf(frame->Id());
+        s.platform.FrameTitleChanged(*frame);
+        QCOMPARE(log.Count(QAccessible::NameChanged, widget), 1);
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "test_accessibility.moc"
