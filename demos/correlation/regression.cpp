@@ -30,24 +30,12 @@ constexpr double kLineEnd = 4.9;
 constexpr double kSteepSlope = 100.0;   // a line too steep to compute
 constexpr int kListOrder[CRegrDoc::kPoints] = {4, 2, 0, 1, 3};   // the points by x
 
-struct LogicalPoint {
-    int16_t x = 0, y = 0;
-};
+using LogicalPoint = CRegrView::LogicalPoint;
 
-// Shared by all Regression views.
-struct RegrState {
-    LogicalPoint A, B;            // anchor and slope point: never reset
-    int16_t bFirstClick = 0;
-    int16_t bAnswer = 0;
-    int16_t bRepaintAgain = 0;
-    int16_t bHelp = 0;
-    int16_t nMeanMarkX = 0;
-    // The drawing objects are plain values: recreating them costs nothing.
-    gfx::Pen penLine = gfx::Pen::Solid(scatter::kLinePen);
-    gfx::Pen penMark = gfx::Pen::Solid(gfx::RGB(192, 0, 0));
-    gfx::Brush brushFill = gfx::Brush::Solid(kGrey);
-};
-RegrState g;
+// The drawing objects are plain values, the same for every window.
+const gfx::Pen kPenLine = gfx::Pen::Solid(scatter::kLinePen);
+const gfx::Pen kPenMark = gfx::Pen::Solid(gfx::RGB(192, 0, 0));
+const gfx::Brush kBrushFill = gfx::Brush::Solid(kGrey);
 
 double Uniform() { return core::NextRandom() / kRandMax; }
 
@@ -66,7 +54,7 @@ bool Outside(double v) { return v > kHigh || v < kLow; }
 
 void Fill(gfx::Surface& dc) {
     const gfx::SavedState saved(dc);
-    dc.SelectBrush(g.brushFill);
+    dc.SelectBrush(kBrushFill);
     dc.FloodFill(core::kHintX, core::kHintY, core::kFillBoundary);
 }
 
@@ -96,7 +84,8 @@ struct BaseFigures {
     double r = 0.0, Syx = 0.0;
 };
 
-BaseFigures DrawBasePlot(Plot& p) {
+// Draws the base plot; the mean mark's x goes to `meanMarkX`.
+BaseFigures DrawBasePlot(Plot& p, int16_t* meanMarkX) {
     gfx::Surface& dc = p.dc;
     const Layout& L = p.L;
     const int W = L.W, h = L.h, a = L.unit, PH = L.PH;
@@ -129,9 +118,9 @@ BaseFigures DrawBasePlot(Plot& p) {
     f.Syx = (1.0 - f.r * f.r) * p.doc.m_sdY * p.doc.m_sdY;
     // 6. The mark at the mean.
     const int mx = L.MapX(p.X(0.0)), my = L.MapY(p.Y(p.doc.m_meanY));
-    g.nMeanMarkX = int16_t(mx);
+    *meanMarkX = int16_t(mx);
     const gfx::SavedState saved(dc);
-    dc.SelectPen(g.penMark);
+    dc.SelectPen(kPenMark);
     dc.MoveTo(mx + 1, my + 1);
     dc.LineTo(mx - 1, my + 1);
     dc.LineTo(mx - 1, my - 1);
@@ -165,7 +154,7 @@ double DrawLine(Plot& p, double px, double py, double b, double Syx) {
     {
         const gfx::SavedState saved(dc);
         // 3. The line.
-        dc.SelectPen(g.penLine);
+        dc.SelectPen(kPenLine);
         dc.MoveTo(L.MapX(X1), L.MapY(Y1));
         dc.LineTo(L.MapX(X2), L.MapY(Y2));
         // 4. The residuals.
@@ -230,25 +219,25 @@ void CRegrDoc::DescribeState(fw::FieldWriter& w) const {
 // --- View -----------------------------------------------------------------------------------
 
 void CRegrView::OnInitialUpdate() {
-    g.bFirstClick = 1;
-    g.bAnswer = 0;
-    g.bRepaintAgain = 0;
-    g.bHelp = 0;
+    state_.bFirstClick = 1;
+    state_.bAnswer = 0;
+    state_.bRepaintAgain = 0;
+    state_.bHelp = 0;
     SetScaleToFitSize(core::MainFrame().Page());
 }
 
 void CRegrView::OnLButtonDown(unsigned /*flags*/, gfx::Point pt) {
-    if (g.bAnswer != 0) return;
+    if (state_.bAnswer != 0) return;
     const gfx::Point lp = DPtoLP(pt);
     PlacePoint(int16_t(lp.x), int16_t(lp.y));
 }
 
 void CRegrView::OnKeyDown(int vk, int /*repeat*/, unsigned flags) {
-    if (g.bAnswer != 0) return;
+    if (state_.bAnswer != 0) return;
     if (vk == fw::VK_RETURN || vk == fw::VK_SPACE) {
         if (!crosshair_) return;
         PlacePoint(crossX_, crossY_);
-        Announce(crossX_ > g.nMeanMarkX ? "second point set" : "first point set");
+        Announce(crossX_ > state_.nMeanMarkX ? "second point set" : "first point set");
         return;
     }
     const int step = (flags & fw::kModShift) != 0 ? 40 : 4;
@@ -278,31 +267,31 @@ void CRegrView::OnKeyDown(int vk, int /*repeat*/, unsigned flags) {
 void CRegrView::PlacePoint(int16_t x, int16_t y) {
     ++placed_;
     const LogicalPoint p{x, y};
-    if (p.x > g.nMeanMarkX)
-        g.B = p;
+    if (p.x > state_.nMeanMarkX)
+        state_.B = p;
     else
-        g.A = p;
-    if (g.bFirstClick != 0)
-        g.bFirstClick = 0;
+        state_.A = p;
+    if (state_.bFirstClick != 0)
+        state_.bFirstClick = 0;
     else
         scatter::UpdateAllViews(*GetDocument());
 }
 
 void CRegrView::OnKeyUp(int /*vk*/, int /*repeat*/, unsigned flags) {
-    if (g.bAnswer == 0 && (flags & 0xFF) == 1) {
-        g.bAnswer = 1;
-        g.bRepaintAgain = 1;
-        g.bFirstClick = 0;
+    if (state_.bAnswer == 0 && (flags & 0xFF) == 1) {
+        state_.bAnswer = 1;
+        state_.bRepaintAgain = 1;
+        state_.bFirstClick = 0;
         scatter::UpdateAllViews(*GetDocument());
     }
 }
 
 std::string CRegrView::KeyHint() const {
-    return g.bAnswer ? "" : "Click to place your line; Esc shows the least-squares answer";
+    return state_.bAnswer ? "" : "Click to place your line; Esc shows the least-squares answer";
 }
 
 bool CRegrView::OnHelp() {
-    g.bHelp = 1;
+    state_.bHelp = 1;
     return false;
 }
 
@@ -310,15 +299,12 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
     CRegrDoc* doc = GetDocument();
     const core::FrameResources& frame = core::MainFrame();
     // 1. Redrawn after help.
-    if (g.bHelp != 0) {
-        g.bHelp = 0;
+    if (state_.bHelp != 0) {
+        state_.bHelp = 0;
         doc->m_bRedraw = 1;
     }
-    // 2. Fresh pens and brush, and the background.
+    // 2. The background.
     if (doc->m_bRedraw != 0) {
-        g.penLine = gfx::Pen::Solid(scatter::kLinePen);
-        g.penMark = gfx::Pen::Solid(gfx::RGB(192, 0, 0));
-        g.brushFill = gfx::Brush::Solid(kGrey);
         Fill(dc);
     }
     // 3. Text on grey, drawn without a background.
@@ -342,23 +328,23 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
     }
     // 6.-7. Before the first click only the base plot is shown. It is drawn at every
     // paint, so that a window uncovered or resized before the first click is not blank.
-    if (doc->m_bRedraw != 0 || g.bFirstClick != 0) {
-        DrawBasePlot(p);
+    if (doc->m_bRedraw != 0 || state_.bFirstClick != 0) {
+        DrawBasePlot(p, &state_.nMeanMarkX);
         doc->m_bRedraw = 0;
     }
     // Placing by keyboard, the line waits for its second point as it does for clicks.
-    if (g.bFirstClick != 0 || (crosshair_ && placed_ == 1)) {
+    if (state_.bFirstClick != 0 || (crosshair_ && placed_ == 1)) {
         DrawCrosshair(dc);
         return;
     }
     // 8. An answer hides the student's line.
-    if (g.bAnswer != 0) doc->m_bStudentLine = 0;
+    if (state_.bAnswer != 0) doc->m_bStudentLine = 0;
     if (doc->m_bStudentLine != 0) {
         // 9. The student's line.
-        const double Ax = p.DataX(g.A), Ay = p.DataY(g.A);
-        const double Bx = p.DataX(g.B), By = p.DataY(g.B);
+        const double Ax = p.DataX(state_.A), Ay = p.DataY(state_.A);
+        const double Bx = p.DataX(state_.B), By = p.DataY(state_.B);
         const double b = Bx - Ax < 0.01 ? kSteepSlope : (By - Ay) / (Bx - Ax);
-        const BaseFigures f = DrawBasePlot(p);
+        const BaseFigures f = DrawBasePlot(p, &state_.nMeanMarkX);
         const double err = DrawLine(p, Ax, Ay, b, f.Syx);
         studentLine_ = Line{Ax, Ay, b};
         doc->shown = CRegrDoc::Shown::StudentLine;
@@ -369,7 +355,7 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
         doc->shownR = f.r;
     } else {
         // 10. The fitted line and the list of points.
-        const BaseFigures f = DrawBasePlot(p);
+        const BaseFigures f = DrawBasePlot(p, &state_.nMeanMarkX);
         const double b = (doc->m_sdY / doc->m_sdX) * f.r;
         const double err = DrawLine(p, 0.0, doc->m_meanY, b, f.Syx);
         doc->shown = CRegrDoc::Shown::Answer;
@@ -385,9 +371,9 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
             dc.TextOut(4 * a, 2 * h + i * step,
                        fw::Format("%c = (%hd, %.3f)", doc->m_label[k], int16_t(i - 2), doc->m_y[k]));
         }
-        if (g.bRepaintAgain != 0) {
+        if (state_.bRepaintAgain != 0) {
             scatter::UpdateAllViews(*doc);
-            g.bRepaintAgain = 0;
+            state_.bRepaintAgain = 0;
         }
     }
     DrawCrosshair(dc);
@@ -395,9 +381,9 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
 
 void CRegrView::DrawCrosshair(gfx::Surface& dc) const {
     // The keyboard's crosshair, while the student places the line.
-    if (crosshair_ && g.bAnswer == 0) {
+    if (crosshair_ && state_.bAnswer == 0) {
         const gfx::SavedState saved(dc);
-        dc.SelectPen(g.penMark);
+        dc.SelectPen(kPenMark);
         dc.MoveTo(crossX_ - 12, crossY_);
         dc.LineTo(crossX_ - 3, crossY_);
         dc.MoveTo(crossX_ + 4, crossY_);
@@ -411,7 +397,7 @@ void CRegrView::DrawCrosshair(gfx::Surface& dc) const {
 
 std::string CRegrView::CrosshairWords() const {
     return fw::Format("crosshair at x = %.2f, y = %.2f, ", crossDataX_, crossDataY_) +
-           (crossX_ > g.nMeanMarkX ? "right of the mark" : "left of the mark");
+           (crossX_ > state_.nMeanMarkX ? "right of the mark" : "left of the mark");
 }
 
 std::string CRegrView::Description() const {

@@ -33,6 +33,10 @@ public:
 
 class CRegrView : public fw::View {
 public:
+    struct LogicalPoint {
+        int16_t x = 0, y = 0;
+    };
+
     CRegrDoc* GetDocument() const { return static_cast<CRegrDoc*>(fw::View::GetDocument()); }
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
@@ -47,6 +51,16 @@ public:
     std::string Description() const override;
 
 private:
+    // The window's own clicks and flags: another Regression window beside it keeps its own.
+    struct State {
+        LogicalPoint A, B;   // anchor and slope point
+        int16_t bFirstClick = 0;
+        int16_t bAnswer = 0;
+        int16_t bRepaintAgain = 0;
+        int16_t bHelp = 0;
+        int16_t nMeanMarkX = 0;
+    };
+    State state_;
     // The student's last line: through (x, y) with this slope.
     struct Line {
         double x = 0.0, y = 0.0, slope = 0.0;

@@ -225,18 +225,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegressionLineEnds,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Regression, SlopePointLeftOfItsAnchorGivesSlope100) {
-    // The two points outlive their windows: a slope point set on a narrower page lies
-    // left of an anchor set later on a wider one.
-    int slopeX = 0;
-    {
-        Window narrow({640, 442});
-        slopeX = int(narrow.g.PageX(0)) + 10;
-        narrow.Click(100, 200);
-        narrow.Click(slopeX, 200);
-    }
+    // Two clicks left of the mean mark both move the anchor: the slope point stays where
+    // every window starts it, at the page's corner, left of the anchor.
     Window w;
-    const int anchorX = slopeX + 100;
-    ASSERT_LT(anchorX, w.g.PageX(0));
+    const int anchorX = int(w.g.PageX(0)) - 40;
     w.Click(anchorX, 300);   // the first click: nothing drawn
     w.Click(anchorX, 300);
     const double ax = w.g.DataX(anchorX), ay = w.g.DataY(300);
@@ -246,6 +238,32 @@ TEST(Regression, SlopePointLeftOfItsAnchorGivesSlope100) {
     EXPECT_NEAR(line.maxY, w.g.PageY(-4.9), 2.0);
     EXPECT_NEAR(ValueOf(LastText(w.h.texts, "err = ")), LineError(w.X(), w.Y(), 100.0, ay - 100.0 * ax),
                 1e-7 * LineError(w.X(), w.Y(), 100.0, ay - 100.0 * ax));
+}
+
+TEST(Regression, EachWindowKeepsItsOwnClicksBesideAnother) {
+    testutil::Harness<> h("regression");
+    fw::Frame* first = h.Open();
+    h.Pump();
+    PostClick(h.app, first->Id(), 200, 500);
+    PostClick(h.app, first->Id(), 800, 150);
+    h.Pump();
+    auto doc = [](fw::Frame* f) -> demos::CRegrDoc& { return static_cast<demos::CRegrDoc&>(f->GetDocument()); };
+    ASSERT_EQ(doc(first).m_bStudentLine, 1);
+
+    // A second window, answered at once with Esc.
+    fw::Frame* second = h.Open();
+    h.Pump();
+    PostKey(h.app, second->Id(), fw::VK_ESCAPE, 1);
+    h.Pump();
+    EXPECT_EQ(doc(second).m_bStudentLine, 0);
+
+    // The first window's next click moves its line at once: neither the new window's first
+    // click nor its answer is the first window's.
+    h.texts.clear();
+    PostClick(h.app, first->Id(), 800, 100);
+    h.Pump();
+    EXPECT_EQ(doc(first).m_bStudentLine, 1);
+    EXPECT_FALSE(LastText(h.texts, "err = ").empty());
 }
 
 // --- The answer -------------------------------------------------------------------------------
