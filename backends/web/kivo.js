@@ -70,7 +70,7 @@ function kivoStatus(run) {
 function kivoTitle(t) { $('title').textContent = t; }
 
 // Dialog units of the templates' 8-point font, in pixels.
-const DLU_X = 1.5, DLU_Y = 1.625;
+const DLU_X = 1.75, DLU_Y = 1.875;
 function kivoShowDialog(json) {
   const form = JSON.parse(json);
   kivoHideDialog();
@@ -82,7 +82,7 @@ function kivoShowDialog(json) {
   const body = dlg.querySelector('.body');
   body.style.width = Math.round(form.w * DLU_X) + 'px';
   body.style.height = Math.round(form.h * DLU_Y) + 'px';
-  let group = 0;
+  let group = 0, focusEl = null;
   const edits = [];
   for (const c of form.controls) {
     let el;
@@ -122,7 +122,7 @@ function kivoShowDialog(json) {
     Object.assign(el.style, { left: c.x * DLU_X + 'px', top: c.y * DLU_Y + 'px',
                               width: c.w * DLU_X + 'px', height: c.h * DLU_Y + 'px' });
     body.append(el);
-    if (c.id === form.focus && el.focus) setTimeout(() => { el.focus(); el.select && el.select(); }, 0);
+    if (c.id === form.focus) focusEl = el;
   }
   function submit(id) {
     for (const [eid, el] of edits) Module.ccall('kivo_dialog_text', null, ['number', 'string'], [eid, el.value]);
@@ -132,12 +132,13 @@ function kivoShowDialog(json) {
   dlg.onsubmit = (ev) => { ev.preventDefault(); submit(IDOK); };
   dlg.onkeydown = (ev) => { if (ev.key === 'Escape') { ev.preventDefault(); submit(IDCANCEL); } };
   $('area').append(dlg);
-  if (form.error) setTimeout(() => kivoAlert(form.error), 0);
+  // The refused entry (the framework says why in a message box) gets the focus, selected.
+  dialogFocus = () => { if (focusEl) { focusEl.focus(); if (focusEl.select) focusEl.select(); } };
+  setTimeout(dialogFocus, 0);
 }
+let dialogFocus = () => {};
 function kivoHideDialog() { const d = $('dialog'); if (d) d.remove(); }
 
-// The framework's refusal of an entry: a box with OK over the dialog.
-function kivoAlert(text) { showBox(text, 'Kivo', 0, () => {}); }
 function kivoShowBox(text, caption, type) {
   showBox(text, caption, type, (r) => { Module._kivo_box_answer(r); wake(); });
 }
@@ -154,7 +155,7 @@ function showBox(text, caption, type, done) {
   for (const [t, r] of kinds) {
     const b = document.createElement('button');
     b.textContent = t;
-    b.onclick = () => { box.remove(); canvas.focus(); done(r); };
+    b.onclick = () => { box.remove(); done(r); if ($('dialog')) dialogFocus(); else canvas.focus(); };
     box.querySelector('.buttons').append(b);
   }
   $('area').append(box);
@@ -270,6 +271,7 @@ var Module = {
       $('list').append(b);
     }
     $('status').textContent = 'Choose a demonstration';
+    window.kivoReadyAt = performance.now();
     window.kivoReady = true;
     if (params.has('demo')) open(params.get('demo'), true);
   },

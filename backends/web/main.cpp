@@ -127,6 +127,15 @@ EMSCRIPTEN_KEEPALIVE void kivo_mouse(int button, int down, int x, int y, unsigne
     program->app.Post(m);
 }
 
+// The active view's logical page size, width * 65536 + height (0 when none): a script of
+// page coordinates, as the render tool's, maps them to canvas pixels with it.
+EMSCRIPTEN_KEEPALIVE int kivo_page_size() {
+    const fw::View* v = program ? program->app.FindView(Active()) : nullptr;
+    if (v == nullptr) return 0;
+    const gfx::Size p = v->PageSize();
+    return p.cx * 65536 + p.cy;
+}
+
 EMSCRIPTEN_KEEPALIVE void kivo_command(int id) { program->app.PostCommand(id, Active()); }
 
 EMSCRIPTEN_KEEPALIVE void kivo_dialog_text(int id, const char* text) { program->platform.SetDialogText(id, text); }

@@ -110,7 +110,12 @@ async function main() {
         if (ev.action === 'key') {
           await page.keyboard.press(puppeteerKey(ev.args[0]));
         } else if (ev.action === 'click' || ev.action === 'rclick') {
-          await page.mouse.click(box.x + Number(ev.args[0]) + 0.5, box.y + Number(ev.args[1]) + 0.5,
+          // Page coordinates to the centre of their block of canvas pixels, as kivo-render does.
+          const packed = await page.evaluate(() => Module._kivo_page_size());
+          const [pw, ph] = [Math.floor(packed / 65536), packed % 65536];
+          const centre = (l, logical, device) => Math.floor(((2 * l + 1) * device) / (2 * logical));
+          const x = centre(Number(ev.args[0]), pw, 1024), y = centre(Number(ev.args[1]), ph, 700);
+          await page.mouse.click(box.x + x + 0.5, box.y + y + 0.5,
                                  { button: ev.action === 'click' ? 'left' : 'right' });
         } else if (ev.action === 'command') {
           await page.evaluate((id) => Module._kivo_command(id), Number(ev.args[0]));
