@@ -102,7 +102,9 @@ async function main() {
       page.on('pageerror', (e) => errors.push(String(e)));
       await page.goto(base + 'kivo.html?' + q.toString());
       await page.waitForFunction('window.kivoReady === true', { timeout: 20000 });
+      // Whole pixels: the browser's input rounds positions, which would move a click by one.
       const box = await (await page.$('#view')).boundingBox();
+      if (box.x !== Math.round(box.x) || box.y !== Math.round(box.y)) throw new Error('the canvas is not on whole pixels');
       const events = c.events ? parseEvents(c.events) : [];
       for (const ev of events) {
         await page.evaluate((t) => window.kivoRunUntil(t), ev.at);
@@ -115,7 +117,7 @@ async function main() {
           const [pw, ph] = [Math.floor(packed / 65536), packed % 65536];
           const centre = (l, logical, device) => Math.floor(((2 * l + 1) * device) / (2 * logical));
           const x = centre(Number(ev.args[0]), pw, 1024), y = centre(Number(ev.args[1]), ph, 700);
-          await page.mouse.click(box.x + x + 0.5, box.y + y + 0.5,
+          await page.mouse.click(box.x + x, box.y + y,
                                  { button: ev.action === 'click' ? 'left' : 'right' });
         } else if (ev.action === 'command') {
           await page.evaluate((id) => Module._kivo_command(id), Number(ev.args[0]));
