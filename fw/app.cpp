@@ -188,6 +188,28 @@ int App::Run() {
     return exitCode_;
 }
 
+App::TurnResult App::Turn() {
+    Msg msg;
+    platform_.Poll();
+    ResumeReadyRuns();
+    TurnResult result = TurnResult::Idle;
+    if (PeekMessage(msg, true)) {
+        if (msg.type == MsgType::Quit) {
+            platform_.Quit();
+            return TurnResult::Quit;
+        }
+        if (!TranslateMessage(msg)) DispatchMessage(msg);
+        NotifyRuns(msg);
+        result = TurnResult::Busy;
+    } else if (!ready_.empty()) {
+        result = TurnResult::Busy;
+    }
+    EndYields();
+    // Where the blocking loop would wait, what has been drawn is shown.
+    if (result == TurnResult::Idle) platform_.Refresh();
+    return result;
+}
+
 void App::PumpPending() {
     Msg msg;
     for (;;) {

@@ -83,6 +83,11 @@ public:
     int Run();
     // Resumes the ready runs and dispatches what is pending, without waiting (tests).
     void PumpPending();
+    // One turn of the loop without waiting, for a host whose own event loop drives this one
+    // (a browser): Busy when there is more to do at once, Idle when nothing is until input
+    // arrives or NextTimerDue(), Quit once the program has quit.
+    enum class TurnResult { Busy, Idle, Quit };
+    TurnResult Turn();
     void PostQuitMessage(int code = 0);
     bool IsQuitting() const { return quitting_; }
     // The script ran out while something still waited for input (headless only).

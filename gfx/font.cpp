@@ -1,12 +1,6 @@
-// Fonts and text: fontconfig finds the file, FreeType draws monochrome glyphs.
-// FontFace is private to gfx, so the Surface text calls live here with it.
+// Fonts and text: a Font resolves to a face once; the Surface text calls draw its glyphs.
 
 #include "gfx/font.h"
-
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cctype>
@@ -16,251 +10,18 @@
 #include <map>
 #include <mutex>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "gfx/font_face.h"
 #include "gfx/surface.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KIVO_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KIVO_ASAN 1
-#endif
-#endif
-#if defined(KIVO_ASAN)
-// fontconfig 2.14 loses a few bytes while parsing its configuration; not ours to fix, and it
-// would fail every sanitizer run that draws text.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
 
 namespace gfx {
 
 namespace {
 
-constexpr int kDefaultCellHeight = 16;
-constexpr int kMaxPixelSize = 8192;
-
-std::mutex& FontMutex() {
-    static std::mutex m;
-    return m;
-}
-
-FT_Library Library() {  // under FontMutex
-    static FT_Library library = [] {
-        FT_Library lib = nullptr;
-        if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
-        return lib;
-    }();
-    return library;
-}
-
-}  // namespace
-
-// One opened font file with its design metrics and a cache of rendered glyphs.
-// Every use happens under FontMutex (an FT_Face is not safe to share between threads).
-class FontFace {
-public:
-    struct Glyph {
-        int advance = 0;              // hinted, whole pixels
-        int left = 0, top = 0;        // bitmap offset from the pen position on the baseline
-        int width = 0, rows = 0;
-        std::vector<uint8_t> ink;     // width * rows, 1 where the glyph sets a pixel
-    };
-
-    FontFace(std::string path, FT_Face face) : path_(std::move(path)), face_(face) {
-        FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
-        unitsPerEm_ = face_->units_per_EM > 0 ? face_->units_per_EM : 2048;
-        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
-        const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face_, FT_SFNT_HHEA));
-        if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
-            winAscent_ = os2->usWinAscent;
-            winDescent_ = os2->usWinDescent;
-            avgCharWidth_ = os2->xAvgCharWidth;
-        } else {
-            winAscent_ = face_->ascender;
-            winDescent_ = -face_->descender;
-            avgCharWidth_ = face_->max_advance_width / 2;
-        }
-        if (winAscent_ + winDescent_ <= 0) winAscent_ = unitsPerEm_;
-        if (const long weighted = WeightedAverageWidth(); weighted > 0) avgCharWidth_ = weighted;
-        maxAdvance_ = face_->max_advance_width;
-        if (hhea) {
-            // Line gap beyond what the win metrics already include, as external leading.
-            const long extra = long(hhea->Line_Gap) -
-                               (long(winAscent_) + winDescent_ - (long(hhea->Ascender) - hhea->Descender));
-            lineGap_ = int(std::max(0L, extra));
-        }
-    }
-    FontFace(const FontFace&) = delete;
-    FontFace& operator=(const FontFace&) = delete;
-
-    const std::string& Path() const { return path_; }
-
-    // Em size in logical units for a LogFont height.
-    double EmFor(int height) const {
-        if (height < 0) return -double(height);
-        if (height == 0) height = kDefaultCellHeight;
-        return double(height) * unitsPerEm_ / double(winAscent_ + winDescent_);
-    }
-    int Scale(long units, double em) const { return int(std::lround(double(units) * em / unitsPerEm_)); }
-    int Ascent(double em) const { return Scale(winAscent_, em); }
-    int Descent(double em) const { return Scale(winDescent_, em); }
-
-    TextMetrics Metrics(double em) const {
-        TextMetrics tm;
-        tm.tmAscent = Ascent(em);
-        tm.tmDescent = Descent(em);
-        tm.tmHeight = tm.tmAscent + tm.tmDescent;
-        tm.tmInternalLeading = tm.tmHeight - PixelSize(em);
-        tm.tmExternalLeading = Scale(lineGap_, em);
-        tm.tmAveCharWidth = Scale(avgCharWidth_, em);
-        tm.tmMaxCharWidth = Scale(maxAdvance_, em);
-        return tm;
-    }
-
-    static int PixelSize(double em) {
-        return int(std::clamp<long>(std::lround(em), 1, kMaxPixelSize));
-    }
-
-    // The glyph for a code point at the given pixel size; cached.
-    const Glyph& GlyphFor(int sizeX, int sizeY, uint32_t codepoint) {
-        const uint32_t index = GlyphIndex(codepoint);
-        const uint64_t key = (uint64_t(sizeX) << 48) | (uint64_t(sizeY) << 32) | index;
-        auto it = glyphs_.find(key);
-        if (it != glyphs_.end()) return it->second;
-        if (glyphs_.size() > 50000) glyphs_.clear();  // bound memory when sizes keep changing
-        Glyph& g = glyphs_[key];
-        if (sizeX != sizeX_ || sizeY != sizeY_) {
-            if (FT_Set_Pixel_Sizes(face_, FT_UInt(sizeX), FT_UInt(sizeY)) != 0) return g;
-            sizeX_ = sizeX;
-            sizeY_ = sizeY;
-        }
-        if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return g;
-        const FT_GlyphSlot slot = face_->glyph;
-        g.advance = int((slot->advance.x + 32) >> 6);
-        const FT_Bitmap& bm = slot->bitmap;
-        g.left = slot->bitmap_left;
-        g.top = slot->bitmap_top;
-        g.width = int(bm.width);
-        g.rows = int(bm.rows);
-        g.ink.assign(size_t(g.width) * size_t(g.rows), 0);
-        const int stride = std::abs(bm.pitch);
-        for (int r = 0; r < g.rows; ++r) {
-            // A negative pitch stores the rows bottom-up.
-            const uint8_t* src = bm.buffer + size_t(bm.pitch >= 0 ? r : g.rows - 1 - r) * size_t(stride);
-            uint8_t* dst = g.ink.data() + size_t(r) * size_t(g.width);
-            for (int c = 0; c < g.width; ++c) {
-                if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
-                    dst[c] = (src[c >> 3] >> (7 - (c & 7))) & 1;
-                else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY)
-                    dst[c] = src[c] >= 128;
-            }
-        }
-        return g;
-    }
-
-private:
-    // The average width as the original platform's fonts state it: lowercase letters and the
-    // space weighted by English letter frequency. Newer OS/2 tables (Liberation's among them)
-    // average over all glyphs instead, which would make a metric clone of Arial report a
-    // different average width from Arial's.
-    long WeightedAverageWidth() {
-        static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
-                                             56, 17, 4,  49, 56,  71, 31, 10, 18, 3,  18, 2,  166};
-        long sum = 0;
-        for (int k = 0; k < 27; ++k) {
-            const FT_ULong ch = k < 26 ? FT_ULong('a' + k) : FT_ULong(' ');
-            const FT_UInt index = FT_Get_Char_Index(face_, ch);
-            if (index == 0 || FT_Load_Glyph(face_, index, FT_LOAD_NO_SCALE) != 0) return 0;
-            sum += long(face_->glyph->advance.x) * kWeights[k];
-        }
-        return sum / 1000;
-    }
-
-    uint32_t GlyphIndex(uint32_t codepoint) {
-        auto it = indices_.find(codepoint);
-        if (it != indices_.end()) return it->second;
-        const uint32_t index = FT_Get_Char_Index(face_, codepoint);
-        indices_.emplace(codepoint, index);
-        return index;
-    }
-
-    std::string path_;
-    FT_Face face_;
-    int unitsPerEm_ = 2048;
-    long winAscent_ = 0, winDescent_ = 0;
-    long avgCharWidth_ = 0, maxAdvance_ = 0, lineGap_ = 0;
-    int sizeX_ = 0, sizeY_ = 0;
-    std::unordered_map<uint32_t, uint32_t> indices_;
-    std::unordered_map<uint64_t, Glyph> glyphs_;
-};
-
-namespace {
-
-// Faces stay open for the life of the process, one per file.
-std::shared_ptr<FontFace> OpenFace(const std::string& path, int index) {  // under FontMutex
-    static std::map<std::pair<std::string, int>, std::shared_ptr<FontFace>> faces;
-    const auto key = std::make_pair(path, index);
-    if (auto it = faces.find(key); it != faces.end()) return it->second;
-    std::shared_ptr<FontFace> face;
-    FT_Face ft = nullptr;
-    if (Library() && FT_New_Face(Library(), path.c_str(), index, &ft) == 0)
-        face = std::make_shared<FontFace>(path, ft);
-    faces[key] = face;
-    return face;
-}
-
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-// Families to ask fontconfig for, best first. A face fontconfig does not know falls to the
-// metric clone of what the original platform would substitute: a monospaced face for a
-// fixed-pitch request, else Arial's (or Times New Roman's) metrics, not fontconfig's default.
-std::vector<std::string> FamiliesFor(const LogFont& lf) {
-    constexpr int kFamilyRoman = 0x10;
-    std::vector<std::string> families;
-    if (!lf.faceName.empty()) families.push_back(lf.faceName);
-    const int pitch = lf.pitchAndFamily & 0x03;
-    const int family = lf.pitchAndFamily & 0xF0;
-    if (pitch == kFixedPitch || family == kFamilyModern) {
-        for (const char* f : {"Liberation Mono", "DejaVu Sans Mono", "monospace"}) families.push_back(f);
-    } else if (family == kFamilyRoman) {
-        for (const char* f : {"Liberation Serif", "serif"}) families.push_back(f);
-    } else {
-        for (const char* f : {"Liberation Sans", "sans-serif"}) families.push_back(f);
-    }
-    return families;
-}
-
-std::shared_ptr<FontFace> Match(const LogFont& lf) {  // under FontMutex
-    static bool initialised = FcInit();
-    if (!initialised) return nullptr;
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return nullptr;
-    for (const std::string& family : FamiliesFor(lf))
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    const int weight = lf.weight > 0 ? lf.weight : 400;
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
-    FcPatternAddInteger(pattern, FC_SLANT, lf.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) return nullptr;
-    std::shared_ptr<FontFace> face;
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        face = OpenFace(reinterpret_cast<const char*>(file), index);
-    }
-    FcPatternDestroy(match);
-    return face;
 }
 
 // Resolves each distinct description once; views create their fonts on every paint.
@@ -270,13 +31,13 @@ std::shared_ptr<FontFace> Resolve(const LogFont& lf) {
     const std::string key = Lower(lf.faceName) + '\n' + std::to_string(lf.weight) + '\n' +
                             (lf.italic ? "i" : "r") + '\n' + std::to_string(lf.pitchAndFamily);
     if (auto it = resolved.find(key); it != resolved.end()) return it->second;
-    auto face = Match(lf);
+    auto face = MatchFace(lf);
     resolved[key] = face;
     return face;
 }
 
 LogFont SystemDefaultDescription() {
-    return LogFont{kDefaultCellHeight, 700, false, uint8_t(kVariablePitch | kFamilySwiss), "Liberation Sans"};
+    return LogFont{FontFace::kDefaultCellHeight, 700, false, uint8_t(kVariablePitch | kFamilySwiss), "Liberation Sans"};
 }
 
 // Code points of a string: UTF-8 when it is valid UTF-8, else one byte a character in
@@ -336,7 +97,7 @@ Font Font::Create(const LogFont& lf) {
 Font Font::SystemDefault() { return Font(); }
 
 Font Font::SystemFixed() {
-    return Create(LogFont{kDefaultCellHeight, 400, false, uint8_t(kFixedPitch | kFamilyModern), "Liberation Mono"});
+    return Create(LogFont{FontFace::kDefaultCellHeight, 400, false, uint8_t(kFixedPitch | kFamilyModern), "Liberation Mono"});
 }
 
 std::string Font::FilePath() const { return face_ ? face_->Path() : std::string(); }

@@ -167,6 +167,35 @@ TEST_F(AppTest, EscDuringARunReachesTheRunAndF1BecomesAHelpRequest) {
     EXPECT_FALSE(platform.waiting());
 }
 
+TEST_F(AppTest, ATurnAtATimeDoesWhatTheLoopDoesAndNeverWaits) {
+    // A host with its own event loop: it turns the loop until idle, then moves the clock to
+    // the next timer or input itself, as a browser's timeout would.
+    ProbeView& v = Open();
+    // The first paint, before the run owns the picture: one busy turn, then idle.
+    EXPECT_EQ(app.Turn(), fw::App::TurnResult::Busy);
+    EXPECT_EQ(app.Turn(), fw::App::TurnResult::Idle);
+    EXPECT_EQ(v.log, std::vector<std::string>{"paint"});
+    bool unwound = false;
+    ASSERT_TRUE(v.StartRun(UntilEsc(&v, &unwound)));
+    app.SetTimer(v.Id(), 7, 250);
+    v.killTimerAfter = 2;
+    platform.AddKey(600, fw::VK_ESCAPE, 1);
+    int idles = 0;
+    for (int turns = 0; turns < 1000; ++turns) {
+        const fw::App::TurnResult r = app.Turn();
+        ASSERT_NE(r, fw::App::TurnResult::Quit);
+        if (r == fw::App::TurnResult::Busy) continue;
+        ++idles;
+        if (!platform.WaitForInput(app.NextTimerDue())) break;
+    }
+    EXPECT_EQ(v.timerAt, (std::vector<uint32_t>{250, 500}));
+    EXPECT_EQ(v.log, (std::vector<std::string>{"paint", "timer 7", "timer 7", "keyup 27", "esc"}));
+    EXPECT_TRUE(unwound);
+    EXPECT_GE(idles, 3);   // before each timer and before the key
+    app.PostQuitMessage(0);
+    EXPECT_EQ(app.Turn(), fw::App::TurnResult::Quit);
+}
+
 TEST_F(AppTest, MessagesForAClosedWindowAreDropped) {
     ProbeView& v = Open();
     fw::WindowId id = v.Id();

@@ -1,0 +1,278 @@
+// The page around the framework: the demonstration list, the canvas, keys and clicks,
+// dialogs and message boxes as HTML, the help panel, and the loop that turns the
+// framework's loop a slice at a time so the page never blocks.
+'use strict';
+
+const ID_START_DEMO = 32775, ID_HELP = 57669, ID_HELP_INDEX = 57666, ID_HELP_USING = 57667;
+const IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7;
+const $ = (id) => document.getElementById(id);
+const params = new URLSearchParams(location.search);
+const canvas = $('view');
+const ctx = canvas.getContext('2d');
+let image = null;
+let running = false;
+let lastStep = 0;
+
+// --- The loop ----------------------------------------------------------------------
+// A zero delay through a message port: setTimeout(0) would be held back to 4 ms.
+const port = new MessageChannel();
+let timer = null, soonPending = false;
+port.port1.onmessage = () => { soonPending = false; tick(); };
+function schedule(ms) {
+  if (timer !== null) { clearTimeout(timer); timer = null; }
+  if (ms <= 0) {
+    if (!soonPending) { soonPending = true; port.port2.postMessage(0); }
+  } else {
+    timer = setTimeout(() => { timer = null; tick(); }, ms);
+  }
+}
+function tick() {
+  lastStep = Module._kivo_step(12);
+  if (lastStep >= 0) schedule(lastStep);
+}
+// Input arrived: the loop turns at once (on the virtual clock, when the page says).
+let virtualClock = false;
+function wake() { if (!virtualClock) schedule(0); }
+
+// The virtual clock (?clock=virtual): turns the loop, moving the clock to each timer, until
+// the clock reaches `until` (a timer due then waits for input given at that moment) or
+// nothing is due any more. Returns the clock.
+window.kivoRunUntil = (until) => {
+  for (;;) {
+    const r = Module._kivo_step(0);
+    lastStep = r;
+    if (r === 0) continue;
+    const now = Module._kivo_now();
+    if (r > 0 && now + r < until) {
+      Module._kivo_advance(now + r);
+      continue;
+    }
+    Module._kivo_advance(until);
+    return Module._kivo_now();
+  }
+};
+
+// --- Called from the framework -----------------------------------------------------
+function kivoShowPicture(ptr, w, h) {
+  if (!image || image.width !== w || image.height !== h) image = ctx.createImageData(w, h);
+  const src = new Uint32Array(Module.HEAPU32.buffer, ptr, w * h);
+  const dst = image.data;
+  for (let i = 0, j = 0; i < src.length; ++i, j += 4) {
+    const p = src[i];
+    dst[j] = (p >>> 16) & 255; dst[j + 1] = (p >>> 8) & 255; dst[j + 2] = p & 255; dst[j + 3] = 255;
+  }
+  ctx.putImageData(image, 0, 0);
+}
+function kivoStatus(run) {
+  running = !!run;
+  $('status').textContent = running ? 'Running — Esc stops, 0 runs the rest at full speed' : 'Ready';
+}
+function kivoTitle(t) { $('title').textContent = t; }
+
+// Dialog units of the templates' 8-point font, in pixels.
+const DLU_X = 1.75, DLU_Y = 1.875;
+function kivoShowDialog(json) {
+  const form = JSON.parse(json);
+  kivoHideDialog();
+  const dlg = document.createElement('form');
+  dlg.className = 'modal';
+  dlg.id = 'dialog';
+  dlg.innerHTML = '<div class="caption"></div><div class="body"></div>';
+  dlg.querySelector('.caption').textContent = form.caption;
+  const body = dlg.querySelector('.body');
+  body.style.width = Math.round(form.w * DLU_X) + 'px';
+  body.style.height = Math.round(form.h * DLU_Y) + 'px';
+  let group = 0, focusEl = null;
+  const edits = [];
+  for (const c of form.controls) {
+    let el;
+    const label = c.text.replace(/&(.)/g, '$1');
+    if (c.kind === 'edit') {
+      el = document.createElement('input');
+      el.type = 'text';
+      el.value = c.text;
+      edits.push([c.id, el]);
+    } else if (c.kind === 'button' || c.kind === 'default') {
+      el = document.createElement('button');
+      el.type = c.kind === 'default' ? 'submit' : 'button';
+      el.textContent = label;
+      el.onclick = (ev) => { ev.preventDefault(); submit(c.id); };
+    } else if (c.kind === 'radio' || c.kind === 'check') {
+      if (c.kind === 'radio' && c.group) ++group;
+      el = document.createElement('label');
+      const box = document.createElement('input');
+      box.type = c.kind === 'radio' ? 'radio' : 'checkbox';
+      box.name = 'g' + group;
+      box.checked = c.checked;
+      box.onclick = (ev) => { ev.preventDefault(); submit(c.id); };
+      el.append(box, ' ' + label);
+    } else if (c.kind === 'list') {
+      el = document.createElement('select');
+      el.size = Math.max(2, c.items.length);
+      c.items.forEach((t, i) => { const o = new Option(t, i); o.selected = i === c.selection; el.add(o); });
+      el.ondblclick = () => submit(IDOK);
+    } else if (c.kind === 'icon') {
+      el = document.createElement('span');
+    } else {
+      el = document.createElement('span');
+      el.textContent = label;
+    }
+    el.dataset.id = c.id;
+    if (!c.enabled) el.disabled = true;
+    Object.assign(el.style, { left: c.x * DLU_X + 'px', top: c.y * DLU_Y + 'px',
+                              width: c.w * DLU_X + 'px', height: c.h * DLU_Y + 'px' });
+    body.append(el);
+    if (c.id === form.focus) focusEl = el;
+  }
+  function submit(id) {
+    for (const [eid, el] of edits) Module.ccall('kivo_dialog_text', null, ['number', 'string'], [eid, el.value]);
+    Module._kivo_dialog_click(id);
+    wake();
+  }
+  dlg.onsubmit = (ev) => { ev.preventDefault(); submit(IDOK); };
+  dlg.onkeydown = (ev) => { if (ev.key === 'Escape') { ev.preventDefault(); submit(IDCANCEL); } };
+  $('area').append(dlg);
+  // The refused entry (the framework says why in a message box) gets the focus, selected.
+  dialogFocus = () => { if (focusEl) { focusEl.focus(); if (focusEl.select) focusEl.select(); } };
+  setTimeout(dialogFocus, 0);
+}
+let dialogFocus = () => {};
+function kivoHideDialog() { const d = $('dialog'); if (d) d.remove(); }
+
+function kivoShowBox(text, caption, type) {
+  showBox(text, caption, type, (r) => { Module._kivo_box_answer(r); wake(); });
+}
+function showBox(text, caption, type, done) {
+  const box = document.createElement('div');
+  box.className = 'modal';
+  box.id = 'box';
+  box.style.zIndex = 10;
+  box.innerHTML = '<div class="caption"></div><div class="body"></div><div class="buttons"></div>';
+  box.querySelector('.caption').textContent = caption || 'Kivo';
+  box.querySelector('.body').textContent = text;
+  const kinds = (type & 15) === 4 ? [['Yes', IDYES], ['No', IDNO]]
+              : (type & 15) === 1 ? [['OK', IDOK], ['Cancel', IDCANCEL]] : [['OK', IDOK]];
+  for (const [t, r] of kinds) {
+    const b = document.createElement('button');
+    b.textContent = t;
+    b.onclick = () => { box.remove(); done(r); if ($('dialog')) dialogFocus(); else canvas.focus(); };
+    box.querySelector('.buttons').append(b);
+  }
+  $('area').append(box);
+  box.querySelector('button').focus();
+}
+
+function kivoShowHelp(page) {
+  $('help').classList.add('open');
+  $('helpframe').src = 'help/' + page + '.html';
+}
+$('helpframe').onload = () => {
+  const doc = $('helpframe').contentDocument;
+  if (!doc) return;
+  // A missing topic says so, as the desktop's help does.
+  if (!doc.body || /404|not found/i.test(doc.title)) {
+    doc.body.innerHTML = '<p>There is no help topic for this item.</p>';
+  }
+  // "context:0x20087" names a topic by its number.
+  for (const a of doc.querySelectorAll('a[href^="context:"]')) {
+    a.href = Number(a.getAttribute('href').slice(8)).toString(16) + '.html';
+  }
+};
+$('helpclose').onclick = () => $('help').classList.remove('open');
+$('helpindex').onclick = () => kivoShowHelp('index');
+$('helpusing').onclick = () => kivoShowHelp('using');
+
+// --- Input -------------------------------------------------------------------------
+const NAV_KEYPAD = [0x2D, 0x23, 0x28, 0x22, 0x25, 0x0C, 0x27, 0x24, 0x26, 0x21];   // Num Lock off
+const NAMED = { Escape: 0x1B, Enter: 0x0D, NumpadEnter: 0x0D, Space: 0x20, Tab: 0x09, Backspace: 0x08,
+                NumLock: 0x90, ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28,
+                Home: 0x24, End: 0x23, PageUp: 0x21, PageDown: 0x22, Insert: 0x2D, Delete: 0x2E,
+                NumpadMultiply: 0x6A, NumpadAdd: 0x6B, NumpadSubtract: 0x6D, NumpadDecimal: 0x6E,
+                NumpadDivide: 0x6F, ShiftLeft: 0x10, ShiftRight: 0x10, ControlLeft: 0x11, ControlRight: 0x11 };
+const EXTENDED = new Set(['NumpadEnter', 'ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'Home', 'End',
+                          'PageUp', 'PageDown', 'Insert', 'Delete', 'NumpadDivide']);
+// [virtual key, keypad, extended] of a browser key event, or null.
+function keyOf(ev) {
+  const code = ev.code;
+  let m;
+  if ((m = /^Digit(\d)$/.exec(code))) return [0x30 + +m[1], 0, 0];
+  if ((m = /^Numpad(\d)$/.exec(code))) {
+    return /^\d$/.test(ev.key) ? [0x60 + +m[1], 1, 0] : [NAV_KEYPAD[+m[1]], 1, 0];
+  }
+  if ((m = /^Key([A-Z])$/.exec(code))) return [m[1].charCodeAt(0), 0, 0];
+  if ((m = /^F(\d+)$/.exec(code))) return [0x70 + +m[1] - 1, 0, 0];
+  if (code in NAMED) return [NAMED[code], code.startsWith('Numpad') ? 1 : 0, EXTENDED.has(code) ? 1 : 0];
+  return null;
+}
+function mods(ev) { return (ev.shiftKey ? 0x1000 : 0) | (ev.ctrlKey ? 0x2000 : 0) | (ev.altKey ? 0x4000 : 0); }
+function onKey(ev, down) {
+  if ($('dialog') || $('box')) return;
+  const k = keyOf(ev);
+  if (!k) return;
+  ev.preventDefault();
+  Module._kivo_key(k[0], k[1], k[2], down ? 1 : 0, mods(ev));
+  wake();
+}
+canvas.addEventListener('keydown', (ev) => onKey(ev, true));
+canvas.addEventListener('keyup', (ev) => onKey(ev, false));
+function onMouse(ev, down) {
+  if (ev.button !== 0 && ev.button !== 2) return;
+  canvas.focus();
+  ev.preventDefault();
+  Module._kivo_mouse(ev.button, down ? 1 : 0, ev.offsetX, ev.offsetY, mods(ev));
+  wake();
+}
+canvas.addEventListener('mousedown', (ev) => onMouse(ev, true));
+canvas.addEventListener('mouseup', (ev) => onMouse(ev, false));
+canvas.addEventListener('contextmenu', (ev) => ev.preventDefault());
+$('start').onclick = () => { Module._kivo_command(ID_START_DEMO); canvas.focus(); wake(); };
+$('helpkey').onclick = () => { Module._kivo_command(ID_HELP); wake(); };
+$('index').onclick = () => { Module._kivo_command(ID_HELP_INDEX); wake(); };
+
+// --- The demonstrations ------------------------------------------------------------
+function open(name, fromAddress) {
+  kivoHideDialog();
+  const box = $('box');
+  if (box) box.remove();
+  Module._kivo_start(params.has('time') ? Number(params.get('time')) : Math.floor(Date.now() / 1000));
+  virtualClock = params.get('clock') === 'virtual';
+  if (virtualClock) Module._kivo_virtual_clock();
+  if (fromAddress) {
+    // Settings in the address answer the first dialog with OK, as the render tool's --set.
+    let answered = params.get('ok') === '1';
+    for (const [k, v] of params) {
+      if (k.startsWith('m_')) {
+        Module.ccall('kivo_answer_first_dialog', null, ['string', 'string'], [k, v]);
+        answered = false;
+      }
+    }
+    if (answered) Module.ccall('kivo_answer_first_dialog', null, ['string', 'string'], ['', '']);
+    for (const a of (params.get('answer') || '').split(',').filter(Boolean)) Module._kivo_answer_box(a === 'yes' ? 1 : 0);
+  }
+  for (const b of document.querySelectorAll('#list button')) b.classList.toggle('active', b.dataset.name === name);
+  if (!Module.ccall('kivo_open', 'number', ['string'], [name])) return;
+  canvas.focus();
+  wake();
+}
+
+// For tests and the curious: the demonstration has finished and nothing is pending.
+window.kivoIdle = () => lastStep !== 0 && Module._kivo_idle() === 1;
+window.kivoReady = false;
+
+var Module = {
+  locateFile: (path) => path,
+  onRuntimeInitialized() {
+    const names = Module.UTF8ToString(Module._kivo_list()).trim().split('\n').map((l) => l.split('\t'));
+    for (const [name, title] of names) {
+      const b = document.createElement('button');
+      b.textContent = title;
+      b.dataset.name = name;
+      b.onclick = () => open(name, false);
+      $('list').append(b);
+    }
+    $('status').textContent = 'Choose a demonstration';
+    window.kivoReadyAt = performance.now();
+    window.kivoReady = true;
+    if (params.has('demo')) open(params.get('demo'), true);
+  },
+};

@@ -1,0 +1,192 @@
+#include "backends/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include <string>
+
+#include "fw/app.h"
+#include "fw/dialog.h"
+
+namespace web {
+
+namespace {
+
+const char* KindName(fw::ControlKind k) {
+    switch (k) {
+        case fw::ControlKind::PushButton: return "button";
+        case fw::ControlKind::DefPushButton: return "default";
+        case fw::ControlKind::RadioButton: return "radio";
+        case fw::ControlKind::CheckBox: return "check";
+        case fw::ControlKind::Edit: return "edit";
+        case fw::ControlKind::Static: return "static";
+        case fw::ControlKind::Icon: return "icon";
+        case fw::ControlKind::ListBox: return "list";
+    }
+    return "static";
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "\"";
+    for (char ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+WebPlatform::WebPlatform(int64_t calendarSeconds, gfx::Size clientSize)
+    : calendar_(calendarSeconds), clientSize_(clientSize), start_(emscripten_get_now()) {}
+
+uint32_t WebPlatform::TickCount() {
+    return virtual_ ? now_ : uint32_t(int64_t(emscripten_get_now() - start_));
+}
+
+int64_t WebPlatform::CalendarSeconds() { return calendar_ + int64_t(TickCount() / 1000); }
+
+void WebPlatform::Refresh() {
+    fw::App& app = fw::App::Get();
+    fw::Frame* frame = app.ActiveFrame();
+    if (frame == nullptr) return;
+    const gfx::Bitmap& bm = frame->GetView().Bitmap();
+    if (bm.Width() <= 0 || bm.Height() <= 0) return;
+    // 0x00RRGGBB words; the page turns them into the canvas's RGBA.
+    EM_ASM({ kivoShowPicture($0, $1, $2); }, bm.Row(0), bm.Width(), bm.Height());
+    const bool running = frame->GetView().RunInProgress();
+    EM_ASM({ kivoStatus($0); }, running ? 1 : 0);
+}
+
+void WebPlatform::FrameCreated(fw::Frame& frame) {
+    frame.GetView().SetClientSize(clientSize_);
+    fw::App::Get().SetActiveFrame(frame.Id());
+    FrameTitleChanged(frame);
+}
+
+void WebPlatform::FrameDestroyed(fw::Frame&) {}
+
+void WebPlatform::FrameTitleChanged(fw::Frame& frame) {
+    EM_ASM({ kivoTitle(UTF8ToString($0)); }, frame.Title().c_str());
+}
+
+void WebPlatform::OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) {
+    dialog.OnInitDialog();
+    if (answerFirstDialog) {
+        // The page's address answers the first dialog, as the render tool's --set does.
+        answerFirstDialog = false;
+        for (const auto& [member, value] : firstDialogMembers) dialog.SetMember(member, value);
+        dialog.Click(fw::IDOK);
+        if (dialog.IsEnded()) {
+            if (done) done(dialog.Result());
+            return;
+        }
+    }
+    dialog_ = &dialog;
+    dialogDone_ = std::move(done);
+    ShowDialogForm();
+}
+
+void WebPlatform::ShowDialogForm() {
+    const fw::DialogTemplate& t = dialog_->Template();
+    std::string j = "{\"caption\":" + Quote(t.caption) + ",\"w\":" + std::to_string(t.w) +
+                    ",\"h\":" + std::to_string(t.h) + ",\"error\":" + Quote(dialog_->LastError()) +
+                    ",\"focus\":" + std::to_string(dialog_->FocusId()) + ",\"controls\":[";
+    bool first = true;
+    for (const fw::ControlState& c : dialog_->Controls()) {
+        if (!first) j += ',';
+        first = false;
+        j += "{\"kind\":" + Quote(KindName(c.tmpl.kind)) + ",\"id\":" + std::to_string(c.tmpl.id);
+        for (auto [key, v] : {std::pair{"x", c.tmpl.x}, {"y", c.tmpl.y}, {"w", c.tmpl.w}, {"h", c.tmpl.h},
+                              {"selection", c.selection}})
+            j += ",\"" + std::string(key) + "\":" + std::to_string(v);
+        j += ",\"text\":" + Quote(c.text) + ",\"checked\":" + (c.checked ? "true" : "false") +
+             ",\"enabled\":" + (c.enabled ? "true" : "false") + ",\"group\":" +
+             ((c.tmpl.style & fw::kGroup) ? "true" : "false") + ",\"items\":[";
+        for (size_t i = 0; i < c.items.size(); ++i) j += (i ? "," : "") + Quote(c.items[i]);
+        j += "]}";
+    }
+    j += "]}";
+    EM_ASM({ kivoShowDialog(UTF8ToString($0)); }, j.c_str());
+}
+
+void WebPlatform::CloseDialog(fw::Dialog& dialog) {
+    if (dialog_ != &dialog) return;
+    dialog_ = nullptr;
+    dialogDone_ = nullptr;
+    EM_ASM({ kivoHideDialog(); });
+}
+
+void WebPlatform::SetDialogText(int id, const std::string& text) {
+    if (dialog_) dialog_->SetDlgItemText(id, text);
+}
+
+void WebPlatform::SetDialogChecked(int id, bool checked) {
+    if (dialog_) dialog_->CheckDlgButton(id, checked);
+}
+
+void WebPlatform::ClickDialog(int id) {
+    if (!dialog_) return;
+    fw::Dialog* dialog = dialog_;
+    if (id == fw::ID_HELP) dialog->Help();
+    else dialog->Click(id);
+    if (dialog_ != dialog) return;
+    if (dialog->IsEnded()) {
+        dialog_ = nullptr;
+        EM_ASM({ kivoHideDialog(); });
+        auto done = std::move(dialogDone_);
+        dialogDone_ = nullptr;
+        if (done) done(dialog->Result());
+        return;
+    }
+    // A refused entry stays open with the framework's message; a click may change others.
+    ShowDialogForm();
+}
+
+void WebPlatform::OpenMessageBox(const std::string& text, const std::string& caption, unsigned type,
+                                 std::function<void(int)> done) {
+    if ((type & 0xF) == fw::MB_YESNO && !boxAnswers.empty()) {
+        const int answer = boxAnswers.front();
+        boxAnswers.pop_front();
+        if (done) done(answer);
+        return;
+    }
+    boxDone_ = std::move(done);
+    boxOpen_ = true;
+    EM_ASM({ kivoShowBox(UTF8ToString($0), UTF8ToString($1), $2); }, text.c_str(), caption.c_str(), type);
+}
+
+void WebPlatform::AnswerBox(int result) {
+    if (!boxOpen_) return;
+    boxOpen_ = false;
+    auto done = std::move(boxDone_);
+    boxDone_ = nullptr;
+    if (done) done(result);
+}
+
+void WebPlatform::ShowHelp(const fw::HelpRequest& request) {
+    std::string page;
+    switch (request.kind) {
+        case fw::HelpRequest::Kind::Context: {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%x", request.context);
+            page = buf;
+            break;
+        }
+        case fw::HelpRequest::Kind::Index: page = "index"; break;
+        case fw::HelpRequest::Kind::UsingHelp: page = "using"; break;
+    }
+    EM_ASM({ kivoShowHelp(UTF8ToString($0)); }, page.c_str());
+}
+
+}  // namespace web

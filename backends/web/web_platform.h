@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fw/platform.h"
+#include "gfx/geometry.h"
+
+namespace web {
+
+// The browser as a platform: the page's own event loop turns the framework's loop (see
+// main.cpp), the views' bitmaps go to the page's canvas, and dialogs, message boxes and
+// help are HTML the page builds (kivo.js).
+class WebPlatform : public fw::Platform {
+public:
+    WebPlatform(int64_t calendarSeconds, gfx::Size clientSize);
+
+    uint32_t TickCount() override;
+    int64_t CalendarSeconds() override;
+    void Poll() override {}
+    // The page's loop never waits here: App::Turn is its only entry.
+    bool WaitForInput(std::optional<uint32_t>) override { return true; }
+    void Refresh() override;
+
+    void OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) override;
+    void CloseDialog(fw::Dialog& dialog) override;
+    void OpenMessageBox(const std::string& text, const std::string& caption, unsigned type,
+                        std::function<void(int)> done) override;
+    void ShowHelp(const fw::HelpRequest& request) override;
+    void FrameCreated(fw::Frame& frame) override;
+    void FrameDestroyed(fw::Frame& frame) override;
+    void FrameTitleChanged(fw::Frame& frame) override;
+    bool WindowsMayResize() const override { return false; }
+
+    // A clock that only the page moves (kivo_advance), for pictures that must equal the
+    // render tool's: its virtual clock, with input at exact times.
+    void UseVirtualClock() { virtual_ = true; }
+    bool VirtualClock() const { return virtual_; }
+    void Advance(uint32_t to) {
+        if (int32_t(to - now_) > 0) now_ = to;
+    }
+
+    // Answers given in the page's address: the first settings dialog is answered OK with
+    // these members, the message boxes with these buttons in order.
+    bool answerFirstDialog = false;
+    std::vector<std::pair<std::string, std::string>> firstDialogMembers;
+    std::deque<int> boxAnswers;
+
+    // From the page: the open dialog's entries and clicks, a message box's button.
+    void SetDialogText(int id, const std::string& text);
+    void SetDialogChecked(int id, bool checked);
+    void ClickDialog(int id);
+    void AnswerBox(int result);
+
+private:
+    void ShowDialogForm();
+    int64_t calendar_;
+    gfx::Size clientSize_;
+    double start_;
+    bool virtual_ = false;
+    uint32_t now_ = 0;
+    fw::Dialog* dialog_ = nullptr;
+    std::function<void(int)> dialogDone_;
+    std::function<void(int)> boxDone_;
+    bool boxOpen_ = false;
+};
+
+}  // namespace web

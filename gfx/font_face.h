@@ -1,0 +1,82 @@
+#pragma once
+// Private to gfx (and the font sources that plug in here): the resolved face behind a Font.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "gfx/font.h"
+
+namespace gfx {
+
+// One font file's design metrics and its glyphs. The native build reads the files with
+// FreeType; a build without FreeType reads an atlas the native build made.
+// Every use happens under FontMutex().
+class FontFace {
+public:
+    struct Glyph {
+        int advance = 0;              // hinted, whole pixels
+        int left = 0, top = 0;        // bitmap offset from the pen position on the baseline
+        int width = 0, rows = 0;
+        std::vector<uint8_t> ink;     // width * rows, 1 where the glyph sets a pixel
+    };
+    // The design metrics in font units.
+    struct Design {
+        int unitsPerEm = 2048;
+        long winAscent = 0, winDescent = 0;
+        long avgCharWidth = 0, maxAdvance = 0, lineGap = 0;
+    };
+
+    static constexpr int kDefaultCellHeight = 16;
+    static constexpr int kMaxPixelSize = 8192;
+
+    FontFace(std::string path, Design design) : path_(std::move(path)), d_(design) {}
+    virtual ~FontFace() = default;
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    const std::string& Path() const { return path_; }
+    const Design& DesignMetrics() const { return d_; }
+
+    // Em size in logical units for a LogFont height.
+    double EmFor(int height) const {
+        if (height < 0) return -double(height);
+        if (height == 0) height = kDefaultCellHeight;
+        return double(height) * d_.unitsPerEm / double(d_.winAscent + d_.winDescent);
+    }
+    int Scale(long units, double em) const { return int(std::lround(double(units) * em / d_.unitsPerEm)); }
+    int Ascent(double em) const { return Scale(d_.winAscent, em); }
+    int Descent(double em) const { return Scale(d_.winDescent, em); }
+
+    TextMetrics Metrics(double em) const {
+        TextMetrics tm;
+        tm.tmAscent = Ascent(em);
+        tm.tmDescent = Descent(em);
+        tm.tmHeight = tm.tmAscent + tm.tmDescent;
+        tm.tmInternalLeading = tm.tmHeight - PixelSize(em);
+        tm.tmExternalLeading = Scale(d_.lineGap, em);
+        tm.tmAveCharWidth = Scale(d_.avgCharWidth, em);
+        tm.tmMaxCharWidth = Scale(d_.maxAdvance, em);
+        return tm;
+    }
+
+    static int PixelSize(double em) {
+        return int(std::clamp<long>(std::lround(em), 1, kMaxPixelSize));
+    }
+
+    // The glyph for a code point at the given pixel size.
+    virtual const Glyph& GlyphFor(int sizeX, int sizeY, uint32_t codepoint) = 0;
+
+private:
+    std::string path_;
+    Design d_;
+};
+
+std::mutex& FontMutex();
+// The face for a description; null when there is none. Under FontMutex.
+std::shared_ptr<FontFace> MatchFace(const LogFont& lf);
+
+}  // namespace gfx

@@ -1,0 +1,176 @@
+// The web page in headless Chromium against kivo-render: for each README example, the page
+// opens the demonstration with the same clock and settings in its address, gets the same
+// keys and clicks as real browser input at the same virtual times, and its canvas must
+// equal kivo-render's picture pixel for pixel.
+//   node browser_test.cjs WEB_DIR KIVO_RENDER README OUT_DIR [DEMO...]
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const http = require('http');
+const { execFileSync } = require('child_process');
+const puppeteer = require(process.env.KIVO_PUPPETEER || 'puppeteer-core');
+
+const [webDir, render, readme, outDir, ...only] = process.argv.slice(2);
+const root = path.dirname(path.resolve(readme));
+const kTime = 1000;
+
+// The README's examples: kivo-render DEMO [--set M=V]... [--answer A]... [--events F] -o P.
+function examples() {
+  const cases = [];
+  for (const line of fs.readFileSync(readme, 'utf8').split('\n')) {
+    if (!line.startsWith('./build/tools/kivo-render ') || line.includes('--list') || line.includes('--movie')) continue;
+    const args = line.trim().split(/\s+/).slice(1);
+    const c = { demo: args[0], sets: [], answers: [], events: null, name: null };
+    for (let i = 1; i < args.length; ++i) {
+      if (args[i] === '--set') c.sets.push(args[++i]);
+      else if (args[i] === '--answer') c.answers.push(args[++i]);
+      else if (args[i] === '--events') c.events = args[++i];
+      else if (args[i] === '-o') c.name = path.basename(args[++i], '.png');
+      else throw new Error('unknown option in the README: ' + args[i]);
+    }
+    if (only.length === 0 || only.includes(c.name)) cases.push(c);
+  }
+  return cases;
+}
+
+function parseEvents(file) {
+  const events = [];
+  for (const raw of fs.readFileSync(path.join(root, file), 'utf8').split('\n')) {
+    const line = raw.trim();
+    if (!line || line.startsWith('#')) continue;
+    const [at, action, ...rest] = line.split(/\s+/);
+    events.push({ at: Number(at), action, args: rest });
+  }
+  return events;
+}
+
+const KEYS = { esc: 'Escape', f1: 'F1', space: 'Space', enter: 'Enter', numlock: 'NumLock' };
+function puppeteerKey(name) {
+  if (/^\d$/.test(name)) return 'Digit' + name;
+  if (/^kp\d$/.test(name)) return 'Numpad' + name.slice(2);
+  if (/^[a-z]$/i.test(name)) return 'Key' + name.toUpperCase();
+  if (name in KEYS) return KEYS[name];
+  throw new Error('unknown key ' + name);
+}
+
+function serve(dirs) {
+  const server = http.createServer((req, res) => {
+    const url = decodeURIComponent(req.url.split('?')[0]);
+    for (const [prefix, dir] of dirs) {
+      if (!url.startsWith(prefix)) continue;
+      const file = path.join(dir, url.slice(prefix.length));
+      if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) break;
+      const type = file.endsWith('.wasm') ? 'application/wasm' : file.endsWith('.js') ? 'text/javascript'
+                 : file.endsWith('.html') ? 'text/html' : file.endsWith('.png') ? 'image/png' : 'application/octet-stream';
+      res.writeHead(200, { 'Content-Type': type });
+      res.end(fs.readFileSync(file));
+      return;
+    }
+    res.writeHead(404);
+    res.end('not found');
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function main() {
+  fs.mkdirSync(outDir, { recursive: true });
+  const cases = examples();
+  if (cases.length === 0) throw new Error('no examples found in ' + readme);
+  const server = await serve([['/refs/', path.resolve(outDir) + '/'], ['/', path.resolve(webDir) + '/']]);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: 'new',
+    args: ['--no-sandbox', '--disable-gpu', '--window-size=1400,900'],
+  });
+  let failures = 0;
+  try {
+    for (const c of cases) {
+      const ref = path.join(outDir, c.name + '.png');
+      const args = [c.demo, '--time', String(kTime), '-o', ref];
+      for (const s of c.sets) args.push('--set', s);
+      for (const a of c.answers) args.push('--answer', a);
+      if (c.events) args.push('--events', path.join(root, c.events));
+      try { execFileSync(render, args, { stdio: 'pipe' }); } catch (e) { if (e.status !== 3) throw e; }
+
+      const q = new URLSearchParams({ demo: c.demo, time: String(kTime), clock: 'virtual', ok: '1' });
+      for (const s of c.sets) { const [k, v] = s.split('='); q.append(k, v); }
+      if (c.answers.length) q.append('answer', c.answers.join(','));
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1400, height: 900 });
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(String(e)));
+      await page.goto(base + 'kivo.html?' + q.toString());
+      await page.waitForFunction('window.kivoReady === true', { timeout: 20000 });
+      // Whole pixels: the browser's input rounds positions, which would move a click by one.
+      const box = await (await page.$('#view')).boundingBox();
+      if (box.x !== Math.round(box.x) || box.y !== Math.round(box.y)) throw new Error('the canvas is not on whole pixels');
+      const events = c.events ? parseEvents(c.events) : [];
+      for (const ev of events) {
+        await page.evaluate((t) => window.kivoRunUntil(t), ev.at);
+        await page.focus('#view');
+        if (ev.action === 'key') {
+          await page.keyboard.press(puppeteerKey(ev.args[0]));
+        } else if (ev.action === 'click' || ev.action === 'rclick') {
+          // Page coordinates to the centre of their block of canvas pixels, as kivo-render does.
+          const packed = await page.evaluate(() => Module._kivo_page_size());
+          const [pw, ph] = [Math.floor(packed / 65536), packed % 65536];
+          const centre = (l, logical, device) => Math.floor(((2 * l + 1) * device) / (2 * logical));
+          const x = centre(Number(ev.args[0]), pw, 1024), y = centre(Number(ev.args[1]), ph, 700);
+          await page.mouse.click(box.x + x, box.y + y,
+                                 { button: ev.action === 'click' ? 'left' : 'right' });
+        } else if (ev.action === 'command') {
+          await page.evaluate((id) => Module._kivo_command(id), Number(ev.args[0]));
+        } else {
+          throw new Error(c.name + ': the browser test does not play "' + ev.action + '" events');
+        }
+      }
+      // As the render tool: on until nothing can happen any more (a day while a run goes on).
+      const last = events.length ? events[events.length - 1].at : 0;
+      await page.evaluate((t) => window.kivoRunUntil(t), last + 600000);
+      if (!(await page.evaluate(() => window.kivoIdle()))) {
+        await page.evaluate((t) => window.kivoRunUntil(t), last + 24 * 3600 * 1000);
+      }
+      const result = await page.evaluate(async (url) => {
+        const blob = await (await fetch(url)).blob();
+        const bmp = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+        const off = new OffscreenCanvas(bmp.width, bmp.height);
+        const octx = off.getContext('2d');
+        octx.drawImage(bmp, 0, 0);
+        const want = octx.getImageData(0, 0, bmp.width, bmp.height).data;
+        const view = document.getElementById('view');
+        const got = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+        if (view.width !== bmp.width || view.height !== bmp.height) {
+          return { size: `${view.width}x${view.height} against ${bmp.width}x${bmp.height}` };
+        }
+        let diff = 0, first = null;
+        for (let i = 0; i < want.length; i += 4) {
+          if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) {
+            if (first === null) first = { x: (i / 4) % bmp.width, y: Math.floor(i / 4 / bmp.width) };
+            ++diff;
+          }
+        }
+        return { diff, first };
+      }, base + 'refs/' + c.name + '.png');
+      const ok = errors.length === 0 && result.diff === 0;
+      if (!ok) {
+        ++failures;
+        await (await page.$('#view')).screenshot({ path: path.join(outDir, c.name + '-web.png') });
+      }
+      console.log(`${ok ? 'ok  ' : 'FAIL'} ${c.name}` + (result.size ? ` size ${result.size}` : '') +
+                  (result.diff ? ` ${result.diff} pixels differ, first at ${result.first.x},${result.first.y}` : '') +
+                  (errors.length ? ' page errors: ' + errors.join('; ') : ''));
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  if (failures) {
+    console.log(`${failures} of ${cases.length} examples differ from kivo-render (pictures in ${outDir})`);
+    process.exit(1);
+  }
+  console.log(`all ${cases.length} examples equal kivo-render's pictures`);
+}
+
+main().catch((e) => { console.error(e); process.exit(1); });
