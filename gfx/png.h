@@ -5,7 +5,7 @@
 
 namespace gfx {
 
-// Writes an 8-bit RGB PNG. Returns false and sets *error on failure.
+// Writes an 8-bit PNG: indexed for up to 256 colours, else RGB. Returns false and sets *error on failure.
 bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* error = nullptr);
 // Reads an RGB(A) PNG (alpha dropped), for tests and tools.
 bool ReadPng(const std::string& path, Bitmap* out, std::string* error = nullptr);
