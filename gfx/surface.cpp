@@ -436,6 +436,25 @@ bool Surface::FloodFill(int x, int y, Color boundary) {
     // so the colour alone cannot tell painted pixels from unpainted ones.
     const int x0 = cv.clip.left, y0 = cv.clip.top, x1 = cv.clip.right, y1 = cv.clip.bottom;
     const size_t w = size_t(x1 - x0);
+
+    // Most fills are of a whole view whose boundary colour is nowhere yet: then the region
+    // is the clip rectangle, and one scan tells.
+    bool boundaryAbsent = true;
+    for (int py = y0; py < y1 && boundaryAbsent; ++py) {
+        const uint32_t* row = cv.bm.Row(py);
+        bool found = false;
+        for (int px = x0; px < x1; ++px) found |= row[px] == stop;
+        boundaryAbsent = !found;
+    }
+    if (boundaryAbsent) {
+        for (int py = y0; py < y1; ++py) PaintSpan(cv, brush_, py, x0, x1);
+        if (drawLog_) {
+            if (w * size_t(y1 - y0) == size_t(cv.bm.Width()) * size_t(cv.bm.Height())) drawLog_->Clear();
+            drawLog_->Add(DrawingLog::Kind::FloodFill, x, y, 0, 0, boundary, LoggedState());
+        }
+        return true;
+    }
+
     std::vector<uint8_t> visited(w * size_t(y1 - y0), 0);
     auto open = [&](const uint32_t* row, const uint8_t* seen, int px) {
         return !seen[px - x0] && row[px] != stop;

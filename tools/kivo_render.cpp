@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
     if (until > 0) request.until = uint32_t(until);
     request.movie = movie;
     request.fps = fps;
+    request.texts = !textsPath.empty();
 
     tools::RenderResult result = tools::Render(request);
     if (result.status == tools::RenderResult::Usage) return usage(result.message);

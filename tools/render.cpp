@@ -36,6 +36,7 @@ RenderResult Render(const RenderRequest& request) {
     const gfx::Size window = request.window.value_or(request.page);
     headless::HeadlessPlatform platform(request.time, window);
     HeadlessDemo demo(platform, *entry, request.page);
+    demo.LogTexts(request.texts);
     QueueScript(platform, {!request.cancel, request.sets}, request.answers, request.events);
     Capture capture(demo);
     RunMovie movie;

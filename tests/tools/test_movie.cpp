@@ -146,6 +146,23 @@ TEST(Movie, ScriptedKeysInCorrelationAndBinomial) {
     }
 }
 
+// The text log is kept only when asked for, and leaving it out changes nothing else.
+TEST(Render, TextLogOnlyWhenAsked) {
+    tools::RenderRequest r;
+    r.demo = "alpha";
+    r.time = 1000;
+    r.sets = {{"m_nDistribution", "1"}, {"m_nTails", "1"}};
+    const auto with = tools::Render(r);
+    r.texts = false;
+    const auto without = tools::Render(r);
+    ASSERT_EQ(with.status, tools::RenderResult::Written) << with.message;
+    ASSERT_EQ(without.status, tools::RenderResult::Written) << without.message;
+    EXPECT_FALSE(with.texts.empty());
+    EXPECT_TRUE(without.texts.empty());
+    EXPECT_TRUE(with.picture == without.picture);
+    EXPECT_EQ(with.stateJson, without.stateJson);
+}
+
 TEST(GifWriter, EqualFramesMergeAndFailuresLeaveNoFile) {
     const std::string path = TempPath("kivo-gif-writer.gif");
     gfx::GifWriter gif;
