@@ -9,6 +9,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -66,6 +67,11 @@ public:
         int left = 0, top = 0;        // bitmap offset from the pen position on the baseline
         int width = 0, rows = 0;
         std::vector<uint8_t> ink;     // width * rows, 1 where the glyph sets a pixel
+        // The same ink as runs along the rows, which blit with a fill each.
+        struct Span {
+            int row, x0, x1;
+        };
+        std::vector<Span> spans;
     };
 
     FontFace(std::string path, FT_Face face) : path_(std::move(path)), face_(face) {
@@ -125,11 +131,30 @@ public:
 
     // The glyph for a code point at the given pixel size; cached.
     const Glyph& GlyphFor(int sizeX, int sizeY, uint32_t codepoint) {
+        // Texts are mostly ASCII at one size at a time: a direct table saves two lookups.
+        if (codepoint < 128 && sizeX == asciiX_ && sizeY == asciiY_ && ascii_[codepoint]) return *ascii_[codepoint];
+        const Glyph& g = LoadGlyph(sizeX, sizeY, codepoint);
+        if (codepoint < 128) {
+            if (sizeX != asciiX_ || sizeY != asciiY_) {
+                ascii_.fill(nullptr);
+                asciiX_ = sizeX;
+                asciiY_ = sizeY;
+            }
+            ascii_[codepoint] = &g;
+        }
+        return g;
+    }
+
+private:
+    const Glyph& LoadGlyph(int sizeX, int sizeY, uint32_t codepoint) {
         const uint32_t index = GlyphIndex(codepoint);
         const uint64_t key = (uint64_t(sizeX) << 48) | (uint64_t(sizeY) << 32) | index;
         auto it = glyphs_.find(key);
         if (it != glyphs_.end()) return it->second;
-        if (glyphs_.size() > 50000) glyphs_.clear();  // bound memory when sizes keep changing
+        if (glyphs_.size() > 50000) {  // bound memory when sizes keep changing
+            glyphs_.clear();
+            ascii_.fill(nullptr);
+        }
         Glyph& g = glyphs_[key];
         if (sizeX != sizeX_ || sizeY != sizeY_) {
             if (FT_Set_Pixel_Sizes(face_, FT_UInt(sizeX), FT_UInt(sizeY)) != 0) return g;
@@ -156,11 +181,19 @@ public:
                 else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY)
                     dst[c] = src[c] >= 128;
             }
+            for (int c = 0; c < g.width;) {
+                if (!dst[c]) {
+                    ++c;
+                    continue;
+                }
+                const int start = c;
+                while (c < g.width && dst[c]) ++c;
+                g.spans.push_back(Glyph::Span{r, start, c});
+            }
         }
         return g;
     }
 
-private:
     // The average width as the original platform's fonts state it: lowercase letters and the
     // space weighted by English letter frequency. Newer OS/2 tables (Liberation's among them)
     // average over all glyphs instead, which would make a metric clone of Arial report a
@@ -193,7 +226,9 @@ private:
     long avgCharWidth_ = 0, maxAdvance_ = 0, lineGap_ = 0;
     int sizeX_ = 0, sizeY_ = 0;
     std::unordered_map<uint32_t, uint32_t> indices_;
-    std::unordered_map<uint64_t, Glyph> glyphs_;
+    std::unordered_map<uint64_t, Glyph> glyphs_;  // nodes: references stay valid until cleared
+    std::array<const Glyph*, 128> ascii_{};
+    int asciiX_ = -1, asciiY_ = -1;
 };
 
 namespace {
@@ -398,13 +433,19 @@ void Surface::TextOut(int x, int y, std::string_view text) {
     for (uint32_t cp : codepoints) {
         const FontFace::Glyph& g = face->GlyphFor(sizeX, sizeY, cp);
         const int64_t gx = penX + g.left, gy = baseline - g.top;
-        const int x0 = clipX(gx), x1 = clipX(gx + g.width);
-        const int y0 = clipY(gy), y1 = clipY(gy + g.rows);
-        for (int dy = y0; dy < y1; ++dy) {
-            const uint8_t* src = g.ink.data() + size_t(dy - gy) * size_t(g.width);
-            uint32_t* row = bm.Row(dy);
-            for (int dx = x0; dx < x1; ++dx)
-                if (src[dx - gx]) row[dx] = ink;
+        const bool inside = gx >= clip.left && gx + g.width <= clip.right && gy >= clip.top &&
+                            gy + g.rows <= clip.bottom;
+        for (const FontFace::Glyph::Span& span : g.spans) {
+            const int64_t dy = gy + span.row;
+            int64_t x0 = gx + span.x0, x1 = gx + span.x1;
+            if (!inside) {
+                if (dy < clip.top || dy >= clip.bottom) continue;
+                x0 = clipX(x0);
+                x1 = clipX(x1);
+                if (x0 >= x1) continue;
+            }
+            uint32_t* row = bm.Row(int(dy));
+            std::fill(row + x0, row + x1, ink);
         }
         penX += g.advance;
     }

@@ -36,7 +36,9 @@ bool ReadMovie(const std::string& path, Movie* out) {
         const ColorMapObject* map = img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
         for (int y = 0; y < img.ImageDesc.Height; ++y) {
             for (int x = 0; x < img.ImageDesc.Width; ++x) {
-                const GifColorType c = map->Colors[img.RasterBits[y * img.ImageDesc.Width + x]];
+                const int v = img.RasterBits[y * img.ImageDesc.Width + x];
+                if (v == gcb.TransparentColor) continue;  // the screen below shows through
+                const GifColorType c = map->Colors[v];
                 screen.Set(img.ImageDesc.Left + x, img.ImageDesc.Top + y, gfx::RGB(c.Red, c.Green, c.Blue));
             }
         }
