@@ -75,7 +75,7 @@ bool GifWriter::Open(const std::string& path, int width, int height, std::string
         Abandon();
         return false;
     }
-    hasPending_ = hasWritten_ = false;
+    hasPending_ = hasWritten_ = writtenReduced_ = false;
     pendingCs_ = 0;
     framesWritten_ = 0;
     totalCs_ = 0;
@@ -152,7 +152,6 @@ public:
         lastIndex_ = values_[slot];
         return lastIndex_;
     }
-    void ForgetLast() { lastIndex_ = -1; }
     std::vector<uint32_t> colours;
 
 private:
@@ -194,23 +193,46 @@ bool GifWriter::WriteFrame(const Bitmap& frame, int centiseconds) {
     // reduced to 3-3-2 bits. Inside the rectangle, pixels that did not change are left
     // transparent when a palette slot is free for that: runs of them cost LZW next to nothing.
     ColourIndex index;
+    constexpr uint16_t kKept = 256;
+    indices_.resize(size_t(w) * size_t(h));
     bool reduced = false;
     bool anyKept = false;
     for (int y = top; y < bottom && !reduced; ++y) {
         const uint32_t* row = frame.Row(y);
-        const uint32_t* old = delta ? written_.Row(y) : nullptr;
+        const uint32_t* old = delta && !unchanged ? written_.Row(y) : nullptr;
+        uint16_t* out = indices_.data() + size_t(y - top) * size_t(w) - left;
         for (int x = left; x < right; ++x) {
-            if (old && old[x] == row[x] && !unchanged) {
+            if (old && old[x] == row[x]) {
                 anyKept = true;
+                out[x] = kKept;
                 continue;
             }
-            if (index.Find(row[x]) < 0) {
+            const int i = index.Find(row[x]);
+            if (i < 0) {
                 reduced = true;
                 break;
             }
+            out[x] = uint16_t(i);
         }
     }
-    const bool transparent = !reduced && anyKept && index.colours.size() < 256;
+    // After a reduced frame the screen shows reduced colours: nothing may show through.
+    const bool transparent = !reduced && anyKept && index.colours.size() < 256 && !writtenReduced_;
+    if (!reduced && anyKept && !transparent) {
+        // No slot left for transparency: the kept pixels need colours of their own.
+        for (int y = top; y < bottom && !reduced; ++y) {
+            const uint32_t* row = frame.Row(y);
+            uint16_t* out = indices_.data() + size_t(y - top) * size_t(w) - left;
+            for (int x = left; x < right; ++x) {
+                if (out[x] != kKept) continue;
+                const int i = index.Find(row[x]);
+                if (i < 0) {
+                    reduced = true;
+                    break;
+                }
+                out[x] = uint16_t(i);
+            }
+        }
+    }
     const int transparentIndex = transparent ? int(index.colours.size()) : NO_TRANSPARENT_COLOR;
     auto reduce = [](uint32_t p) { return int(((p >> 16) & 0xE0) | ((p >> 11) & 0x1C) | ((p >> 6) & 0x03)); };
     int mapSize = 2;
@@ -244,15 +266,13 @@ bool GifWriter::WriteFrame(const Bitmap& frame, int centiseconds) {
     bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(extLen), ext) != GIF_ERROR &&
               EGifPutImageDesc(gif, left, top, w, h, false, map) != GIF_ERROR;
     std::vector<GifPixelType> line(static_cast<size_t>(w));
-    index.ForgetLast();
     for (int y = top; y < bottom && ok; ++y) {
         const uint32_t* row = frame.Row(y);
-        const uint32_t* old = transparent ? written_.Row(y) : nullptr;
-        for (int x = left; x < right; ++x) {
-            const uint32_t p = row[x];
-            line[size_t(x - left)] = GifPixelType(old && old[x] == p ? transparentIndex
-                                                  : reduced          ? reduce(p)
-                                                                     : index.Find(p));
+        const uint16_t* in = indices_.data() + size_t(y - top) * size_t(w);
+        if (reduced) {
+            for (int x = 0; x < w; ++x) line[size_t(x)] = GifPixelType(reduce(row[left + x]));
+        } else {
+            for (int x = 0; x < w; ++x) line[size_t(x)] = GifPixelType(in[x] == kKept ? transparentIndex : in[x]);
         }
         ok = EGifPutLine(gif, line.data(), w) != GIF_ERROR;
     }
@@ -261,6 +281,7 @@ bool GifWriter::WriteFrame(const Bitmap& frame, int centiseconds) {
         error_ = GifErrorString(gif->Error);
         return false;
     }
+    if (!unchanged) writtenReduced_ = reduced;
     ++framesWritten_;
     totalCs_ += centiseconds;
     return true;

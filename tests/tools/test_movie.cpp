@@ -194,6 +194,47 @@ TEST(GifWriter, EqualFramesMergeAndFailuresLeaveNoFile) {
     EXPECT_FALSE(fs::exists("/nonexistent-folder/x.gif.part"));
 }
 
+// Unchanged pixels inside the changed rectangle may be left transparent; whatever the number
+// of colours in the change, each frame as a viewer composes it is the frame given.
+TEST(GifWriter, ChangedRectanglesComposeToEveryFrame) {
+    auto colour = [](int k) { return gfx::RGB(k & 0xFF, (k * 7) & 0xFF, k >> 8 ? 200 : 40); };
+    struct Case {
+        const char* name;
+        int changedColours;  // distinct new colours in the changed rectangle
+    };
+    // With the grey that stays, 255 new colours fill the palette; 256 overflow it.
+    const Case cases[] = {{"few", 3}, {"254 new", 254}, {"255 new", 255}, {"256 new", 256}, {"300 new", 300}};
+    for (const Case& c : cases) {
+        const std::string path = TempPath("kivo-gif-rects.gif");
+        gfx::Bitmap first(40, 30, gfx::RGB(192, 192, 192));
+        gfx::Bitmap second = first, third = first;
+        // Every other pixel changes: the rectangle holds many that stay as they were.
+        for (int k = 0; k < c.changedColours; ++k) second.Set(2 * (k % 18) + 3, 2 + k / 18, colour(k + 1));
+        third.Set(39, 29, gfx::RGB(0, 0, 0));
+        third.Set(0, 0, gfx::RGB(0, 0, 0));
+        gfx::GifWriter gif;
+        std::string error;
+        ASSERT_TRUE(gif.Open(path, 40, 30, &error)) << error;
+        EXPECT_TRUE(gif.AddFrame(first, 10));
+        EXPECT_TRUE(gif.AddFrame(second, 10));
+        EXPECT_TRUE(gif.AddFrame(third, 10));
+        ASSERT_TRUE(gif.Close(&error)) << error;
+        Movie movie;
+        ASSERT_TRUE(ReadMovie(path, &movie));
+        ASSERT_EQ(movie.frames.size(), 3u) << c.name;
+        EXPECT_TRUE(movie.frames[0] == first) << c.name;
+        if (c.changedColours <= 255) {
+            EXPECT_TRUE(movie.frames[1] == second) << c.name;
+        } else {
+            EXPECT_FALSE(movie.frames[1] == second) << c.name;
+        }
+        // More than 256 colours are reduced, but the frame after them is exact again where it
+        // changed, and here the change spans the frame.
+        EXPECT_TRUE(movie.frames[2] == third) << c.name;
+        fs::remove(path);
+    }
+}
+
 int RunTool(const std::string& args, std::string* output) {
     const std::string cmd = std::string(KIVO_BINARY_DIR) + "/tools/kivo-render " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
