@@ -320,12 +320,23 @@ void Surface::LineTo(int x, int y) {
         --q;
     }
     const i64 qStep = FloorDiv(2 * dMinor, den), rStep = 2 * dMinor - qStep * den;
+    // Steps that keep the minor coordinate make one run, plotted as one block: the pen is a
+    // solid square, so the union of its squares along a run is that block exactly.
+    auto plotRun = [&](i64 a, i64 b, i64 minor) {
+        const i64 m0 = std::min(a, b), m1 = std::max(a, b);
+        if (xMajor)
+            pen.Plot(cv, m0, minor, m1, minor);
+        else
+            pen.Plot(cv, minor, m0, minor, m1);
+    };
+    i64 runStart = major0 + step * first, runMinor = minor0 + q;
     for (i64 i = first; i <= last; ++i) {
         const i64 major = major0 + step * i, minor = minor0 + q;
-        if (xMajor)
-            pen.Plot(cv, major, minor, major, minor);
-        else
-            pen.Plot(cv, minor, major, minor, major);
+        if (minor != runMinor) {
+            plotRun(runStart, major - step, runMinor);
+            runStart = major;
+            runMinor = minor;
+        }
         q += qStep;
         rem += rStep;
         if (rem >= den) {
@@ -333,6 +344,7 @@ void Surface::LineTo(int x, int y) {
             ++q;
         }
     }
+    plotRun(runStart, major0 + step * last, runMinor);
 }
 
 void Surface::Rectangle(int left, int top, int right, int bottom) {
