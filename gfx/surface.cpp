@@ -27,9 +27,11 @@ struct Axis {
     i64 logical = 1;
     i64 device = 1;
 
-    i64 Left(i64 x) const { return FloorDiv(x * device, logical); }
+    // One to one is the common case, and spares a division per pixel of a line.
+    i64 Left(i64 x) const { return device == logical ? x : FloorDiv(x * device, logical); }
     // Exclusive end of the block; a block is never empty, even when shrinking.
     i64 Right(i64 x) const {
+        if (device == logical) return x + 1;
         const i64 l = Left(x), r = FloorDiv((x + 1) * device, logical);
         return r > l ? r : l + 1;
     }
