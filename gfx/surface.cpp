@@ -469,9 +469,24 @@ bool Surface::FloodFill(int x, int y, Color boundary) {
         return true;
     }
 
-    std::vector<uint8_t> visited(w * size_t(y1 - y0), 0);
-    auto open = [&](const uint32_t* row, const uint8_t* seen, int px) {
-        return !seen[px - x0] && row[px] != stop;
+    // One bit a pixel: a big view's mask stays small.
+    const size_t words = (w + 63) / 64;
+    std::vector<uint64_t> visited(words * size_t(y1 - y0), 0);
+    auto seenRow = [&](int py) { return visited.data() + size_t(py - y0) * words; };
+    auto open = [&](const uint32_t* row, const uint64_t* seen, int px) {
+        const size_t i = size_t(px - x0);
+        return !((seen[i >> 6] >> (i & 63)) & 1u) && row[px] != stop;
+    };
+    auto markSeen = [&](uint64_t* seen, int from, int to) {  // [from, to)
+        for (size_t i = size_t(from - x0), end = size_t(to - x0); i < end;) {
+            if ((i & 63) == 0 && end - i >= 64) {
+                seen[i >> 6] = ~uint64_t(0);
+                i += 64;
+            } else {
+                seen[i >> 6] |= uint64_t(1) << (i & 63);
+                ++i;
+            }
+        }
     };
 
     size_t filled = 0;
@@ -481,12 +496,12 @@ bool Surface::FloodFill(int x, int y, Color boundary) {
         const Point p = stack.back();
         stack.pop_back();
         uint32_t* row = cv.bm.Row(p.y);
-        uint8_t* seen = visited.data() + size_t(p.y - y0) * w;
+        uint64_t* seen = seenRow(p.y);
         if (!open(row, seen, p.x)) continue;
         int l = p.x, r = p.x;
         while (l > x0 && open(row, seen, l - 1)) --l;
         while (r + 1 < x1 && open(row, seen, r + 1)) ++r;
-        std::fill(seen + (l - x0), seen + (r + 1 - x0), uint8_t(1));
+        markSeen(seen, l, r + 1);
         PaintSpan(cv, brush_, p.y, l, r + 1);
         filled += size_t(r + 1 - l);
 
@@ -494,7 +509,7 @@ bool Surface::FloodFill(int x, int y, Color boundary) {
         for (int ny : {p.y - 1, p.y + 1}) {
             if (ny < y0 || ny >= y1) continue;
             const uint32_t* nrow = cv.bm.Row(ny);
-            const uint8_t* nseen = visited.data() + size_t(ny - y0) * w;
+            const uint64_t* nseen = seenRow(ny);
             int px = l;
             while (px <= r) {
                 if (!open(nrow, nseen, px)) {

@@ -49,6 +49,7 @@ RenderResult Render(const RenderRequest& request) {
     if (demo.Open() == nullptr) return Failed(std::move(result), "the demonstration's window could not be created");
     demo.App().Run();
     capture.Take();
+    capture.Finish();
     result.endTime = platform.TickCount();
     if (capture.Taken()) {
         result.picture = std::move(capture.picture);
