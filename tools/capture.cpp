@@ -40,7 +40,11 @@ Capture::Capture(HeadlessDemo& demo) : demo_(demo) {
     // Stuck with nothing waiting: the loop ends without drawing again, so the picture can
     // wait for Finish. A run still waiting is ended with the loop, and may draw as it goes.
     demo_.Platform().onStuck = [this](bool waiting) { TakeNow(!waiting); };
-    demo_.Platform().onFrameDestroyed = [this](fw::Frame&) { Take(); };
+    demo_.Platform().onFrameDestroyed = [this](fw::Frame& frame) {
+        // A window going before Finish leaves its picture behind first.
+        if (pictureDeferred_ && &frame == demo_.Window()) Finish();
+        Take();
+    };
 }
 
 Capture::~Capture() {
