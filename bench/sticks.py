@@ -30,6 +30,9 @@ README_EXAMPLES = [
 
 
 def seconds(cmd, **kw):
+    # A fresh file each time: ext4 flushes a file truncated and written again when it is
+    # closed, which would time the disk rather than the program.
+    if '-o' in cmd and os.path.exists(cmd[cmd.index('-o') + 1]): os.remove(cmd[cmd.index('-o') + 1])
     t = time.perf_counter()
     subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=ROOT, **kw)
     return time.perf_counter() - t
