@@ -1,6 +1,7 @@
 #include "gfx/png.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -113,6 +114,9 @@ bool WriteRows(FILE* file, const Rows* rows, WriteError* error) {
     // Pictures are mostly flat colour: a fast level keeps them small enough, at a third of
     // the default level's time. A palette of their few colours is smaller and faster still.
     png_set_compression_level(png, 3);
+    // Runs of one palette index are what these pictures are made of: run-length matching
+    // finds them faster than a search, and the file comes out smaller too.
+    if (indexed) png_set_compression_strategy(png, Z_RLE);
     png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_IHDR(png, info, w, h, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
