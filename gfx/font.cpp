@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -72,6 +73,9 @@ public:
             int row, x0, x1;
         };
         std::vector<Span> spans;
+        // For glyphs up to 64 pixels wide, each row's ink as bits (bit c: column c): one store
+        // an ink pixel, without a branch a run.
+        std::vector<uint64_t> rowBits;
     };
 
     FontFace(std::string path, FT_Face face) : path_(std::move(path)), face_(face) {
@@ -190,6 +194,11 @@ private:
                 while (c < g.width && dst[c]) ++c;
                 g.spans.push_back(Glyph::Span{r, start, c});
             }
+        }
+        if (g.width <= 64) {
+            g.rowBits.assign(size_t(g.rows), 0);
+            for (const Glyph::Span& s : g.spans)
+                for (int c = s.x0; c < s.x1; ++c) g.rowBits[size_t(s.row)] |= uint64_t(1) << c;
         }
         return g;
     }
@@ -424,7 +433,8 @@ void Surface::TextOut(int x, int y, std::string_view text) {
         const int x0 = clipX(origin.x), x1 = clipX(int64_t(origin.x) + advance);
         const int y0 = clipY(origin.y), y1 = clipY(int64_t(origin.y) + height);
         const uint32_t bk = bkColor_.Packed();
-        for (int dy = y0; dy < y1; ++dy) std::fill(bm.Row(dy) + x0, bm.Row(dy) + x1, bk);
+        if (x0 < x1)
+            for (int dy = y0; dy < y1; ++dy) FillPixels(bm.Row(dy) + x0, size_t(x1 - x0), bk);
     }
 
     const uint32_t ink = textColor_.Packed();
@@ -435,6 +445,25 @@ void Surface::TextOut(int x, int y, std::string_view text) {
         const int64_t gx = penX + g.left, gy = baseline - g.top;
         const bool inside = gx >= clip.left && gx + g.width <= clip.right && gy >= clip.top &&
                             gy + g.rows <= clip.bottom;
+        if (!g.rowBits.empty()) {
+            // Columns of the glyph inside the clip, as a mask.
+            uint64_t keep = ~uint64_t(0);
+            if (!inside) {
+                const int64_t lo = std::max<int64_t>(0, clip.left - gx), hi = std::min<int64_t>(64, clip.right - gx);
+                keep = hi <= lo ? 0 : ((hi - lo == 64 ? ~uint64_t(0) : ((uint64_t(1) << (hi - lo)) - 1)) << lo);
+            }
+            const int r0 = int(std::max<int64_t>(0, clip.top - gy)), r1 = int(std::min<int64_t>(g.rows, clip.bottom - gy));
+            for (int r = r0; r < r1 && keep; ++r) {
+                uint64_t bits = g.rowBits[size_t(r)] & keep;
+                uint32_t* row = bm.Row(int(gy + r));
+                while (bits) {
+                    row[gx + std::countr_zero(bits)] = ink;
+                    bits &= bits - 1;
+                }
+            }
+            penX += g.advance;
+            continue;
+        }
         for (const FontFace::Glyph::Span& span : g.spans) {
             const int64_t dy = gy + span.row;
             int64_t x0 = gx + span.x0, x1 = gx + span.x1;

@@ -87,7 +87,7 @@ void PaintSpan(const Canvas& cv, const Brush& brush, int dy, int x0, int x1) {
     uint32_t* row = cv.bm.Row(dy);
     const uint32_t fg = brush.color.Packed();
     if (brush.kind == Brush::Kind::Solid) {
-        std::fill(row + x0, row + x1, fg);
+        FillPixels(row + x0, size_t(x1 - x0), fg);
         return;
     }
     // The pattern follows the logical pixel that contains each device pixel, so it scales
