@@ -53,9 +53,9 @@ def peak_kb(cmd):
 
 
 def fps(bench):
-    out = subprocess.run([bench, '--benchmark_filter=BM_GifWholeScreenFrames$', '--benchmark_min_time=1'],
-                         capture_output=True, text=True, check=True).stdout
-    m = re.search(r'frames/s=([\d.]+)(k?)', out)
+    out = subprocess.run([bench, '--benchmark_filter=BM_GifWholeScreenFrames$', '--benchmark_repetitions=5',
+                          '--benchmark_report_aggregates_only=true'], capture_output=True, text=True, check=True).stdout
+    m = re.search(r'_median .*frames/s=([\d.]+)(k?)', out)
     return float(m.group(1)) * (1000 if m.group(2) else 1)
 
 
