@@ -17,15 +17,36 @@ PopulationShape ShapeFromIndex(int index) {
 
 double NextUniform() { return NextRandom() / 32767.0; }
 
-float SampleUniform() { return float((NextUniform() * 100.0 - 50.0) * 0.1); }
+namespace {
 
-float SampleVShaped() {
-    const double t = NextUniform() * 50.0;
-    if (t < 25.0) return float(-std::sqrt(25.0 - t));
-    return float(std::sqrt(t - 25.0));
+// Each population's value is a function of one 15-bit draw: tables of all 32768 results,
+// computed once by the very expressions, spare the divisions and roots of every draw.
+struct DrawTables {
+    float uniform[32768], vShaped[32768], triangular[32768], polar[32768];
+    DrawTables() {
+        for (int r = 0; r < 32768; ++r) {
+            const double u = r / 32767.0;
+            uniform[r] = float((u * 100.0 - 50.0) * 0.1);
+            const double t = u * 50.0;
+            vShaped[r] = t < 25.0 ? float(-std::sqrt(25.0 - t)) : float(std::sqrt(t - 25.0));
+            triangular[r] = float(std::sqrt(u * 100.0) - 5.0);
+            polar[r] = float(u * 2.0 - 1.0);
+        }
+    }
+};
+
+const DrawTables& Tables() {
+    static const DrawTables tables;
+    return tables;
 }
 
-float SampleTriangular() { return float(std::sqrt(NextUniform() * 100.0) - 5.0); }
+}  // namespace
+
+float SampleUniform() { return Tables().uniform[NextRandom()]; }
+
+float SampleVShaped() { return Tables().vShaped[NextRandom()]; }
+
+float SampleTriangular() { return Tables().triangular[NextRandom()]; }
 
 float SampleNormal(NormalSpare& spare) {
     // The polar method: two values a pair, the second kept for the next call.
@@ -33,11 +54,12 @@ float SampleNormal(NormalSpare& spare) {
         spare.pending = false;
         return spare.value;
     }
+    const float* polar = Tables().polar;
     float a, b;
     double s;
     do {
-        a = float(NextUniform() * 2.0 - 1.0);
-        b = float(NextUniform() * 2.0 - 1.0);
+        a = polar[NextRandom()];
+        b = polar[NextRandom()];
         s = double(a) * double(a) + double(b) * double(b);
     } while (s > 1.0);
     const double f = std::sqrt(-2.0 * std::log(s) / s);

@@ -7,7 +7,11 @@ namespace core {
 
 namespace {
 uint32_t g_shared = 1;
-uint32_t* g_state = &g_shared;
+}  // namespace
+
+uint32_t* detail::g_randomState = &g_shared;
+
+namespace {
 // The generators of the runs still going.
 std::vector<RunRandom*> g_runs;
 
@@ -17,12 +21,7 @@ bool SeedTaken(const RunRandom* self, uint16_t seed) {
 }
 }  // namespace
 
-void SeedRandom(uint16_t s) { *g_state = s; }
-
-int NextRandom() {
-    *g_state = *g_state * 214013u + 2531011u;
-    return int((*g_state >> 16) & 0x7FFFu);
-}
+void SeedRandom(uint16_t s) { *detail::g_randomState = s; }
 
 uint16_t SeedForTime(int64_t t) {
     // The product of t mod 256 and 255 fits 16 bits: at most 65025.
@@ -44,23 +43,23 @@ void ReseedFromClock(int64_t calendarSeconds) {
     random.Seed(SeedForTime(t));
 }
 
-uint32_t RandomState() { return *g_state; }
+uint32_t RandomState() { return *detail::g_randomState; }
 
 RunRandom::RunRandom() { g_runs.push_back(this); }
 
 RunRandom::~RunRandom() {
-    if (entered_) g_state = &g_shared;
+    if (entered_) detail::g_randomState = &g_shared;
     std::erase(g_runs, this);
 }
 
 void RunRandom::Enter() {
     entered_ = true;
-    g_state = &state_;
+    detail::g_randomState = &state_;
 }
 
 void RunRandom::Leave() {
     entered_ = false;
-    g_state = &g_shared;
+    detail::g_randomState = &g_shared;
 }
 
 void RunRandom::Seed(uint16_t s) {

@@ -8,8 +8,18 @@
 // without changing each other's values; code outside a run shares one generator.
 namespace core {
 
+namespace detail {
+// The state of the generator in use: the shared one, or the running run's.
+extern uint32_t* g_randomState;
+}  // namespace detail
+
 void SeedRandom(uint16_t s);
-int NextRandom();   // 0 to 32767
+// 0 to 32767. Inline: the sampling loops draw millions.
+inline int NextRandom() {
+    uint32_t& state = *detail::g_randomState;
+    state = state * 214013u + 2531011u;
+    return int((state >> 16) & 0x7FFFu);
+}
 // Reseeds from the calendar clock as every run does: (t mod 256) x 255. Inside a run it
 // seeds the run's own generator, and a run that would take the seed of another run still
 // going takes the seed of the next second instead, so two runs never show the same values.

@@ -152,7 +152,7 @@ std::string General(const Decimal& x, int precision, bool alt, char e, int minEx
     return ScientificText(r, alt, e);
 }
 
-std::string Body(double a, const Conversion& s) {
+std::string ExactBody(double a, const Conversion& s) {
     Decimal x = ExactDecimal(a);
     bool upper = s.conv == 'E' || s.conv == 'G';
     char e = upper ? 'E' : 'e';
@@ -169,6 +169,84 @@ std::string Body(double a, const Conversion& s) {
             return s.alt ? body : StripZeros(body, false);
         }
     }
+}
+
+// The C library rounds the exact binary value to nearest with ties to even, so it agrees with
+// us everywhere but on an exact tie. Whether the digit dropped first from a finite a > 0 could
+// begin an exact tie: `sigKept` significant digits kept, or (when not negative) `fracKept`
+// fraction digits. Errs towards true; the exact path then decides.
+bool MaybeTie(double a, int sigKept, int fracKept) {
+    int exp = 0;
+    auto m = static_cast<uint64_t>(std::ldexp(std::frexp(a, &exp), 53));
+    const int e2 = exp - 53 + std::countr_zero(m);
+    if (e2 < 0) {
+        // -e2 fraction digits, the last of them a 5.
+        const int k = -e2;
+        if (fracKept >= 0) return k == fracKept + 1;
+        // X + 1 + k significant digits, X the decimal exponent of a.
+        const double x = std::floor(std::log10(a));
+        const double tieAt = double(sigKept + 1 - k);
+        return x >= tieAt - 1 && x <= tieAt + 1;
+    }
+    if (fracKept >= 0) return false;  // an integer loses no fraction digits
+    if (a >= 0x1p63) return true;
+    auto n = static_cast<uint64_t>(a);
+    while (n % 10 == 0) n /= 10;
+    if (n % 10 != 5) return false;
+    int digits = 0;
+    for (uint64_t t = n; t; t /= 10) ++digits;
+    return digits == sigKept + 1;
+}
+
+// The C library's text of a finite a > 0 in style f, e or g; false when it does not fit.
+bool LibraryText(double a, char style, int precision, bool alt, bool upper, std::string* out) {
+    char buf[400];
+    int n = 0;
+    if (alt) {
+        const char* f = style == 'f' ? "%#.*f" : style == 'e' ? "%#.*e" : "%#.*g";
+        n = std::snprintf(buf, sizeof buf, f, precision, a);
+        if (n < 0 || n >= int(sizeof buf)) return false;
+    } else {
+        auto fmt = style == 'f'   ? std::chars_format::fixed
+                   : style == 'e' ? std::chars_format::scientific
+                                  : std::chars_format::general;
+        auto r = std::to_chars(buf, buf + sizeof buf, a, fmt, precision);
+        if (r.ec != std::errc()) return false;
+        n = int(r.ptr - buf);
+    }
+    out->assign(buf, size_t(n));
+    if (upper)
+        for (char& c : *out)
+            if (c == 'e') c = 'E';
+    return true;
+}
+
+// Exact ties take the slow path over every digit; everything else the library's.
+std::string Body(double a, const Conversion& s) {
+    if (a != 0) {
+        const bool upper = s.conv == 'E' || s.conv == 'G';
+        std::string text;
+        switch (s.conv) {
+            case 'f':
+            case 'F': {
+                const int p = s.precision < 0 ? 6 : s.precision;
+                if (!MaybeTie(a, 0, p) && LibraryText(a, 'f', p, s.alt, upper, &text)) return text;
+                break;
+            }
+            case 'e':
+            case 'E': {
+                const int p = s.precision < 0 ? 6 : s.precision;
+                if (!MaybeTie(a, p + 1, -1) && LibraryText(a, 'e', p, s.alt, upper, &text)) return text;
+                break;
+            }
+            default: {
+                const int p = s.precision < 0 ? 6 : s.precision == 0 ? 1 : s.precision;
+                if (!MaybeTie(a, p, -1) && LibraryText(a, 'g', p, s.alt, upper, &text)) return text;
+                break;
+            }
+        }
+    }
+    return ExactBody(a, s);
 }
 
 void AppendReal(std::string& out, const Conversion& s, double v) {

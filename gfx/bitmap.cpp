@@ -6,7 +6,9 @@ namespace gfx {
 
 Bitmap::Bitmap(int width, int height, Color fill)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      pixels_(size_t(width_) * size_t(height_), fill.Packed()) {}
+      pixels_(size_t(width_) * size_t(height_)) {
+    FillPixels(pixels_.data(), pixels_.size(), fill.Packed());
+}
 
 Color Bitmap::At(int x, int y) const {
     if (!Contains(x, y)) return RGB(0, 0, 0);
@@ -18,13 +20,14 @@ void Bitmap::Set(int x, int y, Color c) {
     pixels_[size_t(y) * size_t(width_) + size_t(x)] = c.Packed();
 }
 
-void Bitmap::Fill(Color c) { std::fill(pixels_.begin(), pixels_.end(), c.Packed()); }
+void Bitmap::Fill(Color c) { FillPixels(pixels_.data(), pixels_.size(), c.Packed()); }
 
 void Bitmap::Resize(int width, int height, Color fill) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
-    std::vector<uint32_t> next(size_t(width) * size_t(height), fill.Packed());
+    std::vector<uint32_t> next(size_t(width) * size_t(height));
+    FillPixels(next.data(), next.size(), fill.Packed());
     const int keepW = std::min(width, width_), keepH = std::min(height, height_);
     for (int y = 0; y < keepH; ++y)
         std::copy_n(pixels_.data() + size_t(y) * size_t(width_), keepW,

@@ -1,11 +1,19 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cwchar>
 #include <vector>
 
 #include "gfx/color.h"
 
 namespace gfx {
+
+// n pixels of one colour from p: the C library's wide-character fill is a vector loop, which
+// std::fill of 32-bit values is not at -O2.
+inline void FillPixels(uint32_t* p, size_t n, uint32_t colour) {
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(colour), n);
+}
 
 // Device pixels, 0x00RRGGBB, row-major. Out-of-range access is ignored / reads black.
 class Bitmap {

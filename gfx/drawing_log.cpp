@@ -4,8 +4,15 @@
 
 namespace gfx {
 
+DrawingLog::Op& DrawingLog::NewOp() {
+    if (opCount_ == blocks_.size() * kBlockOps) blocks_.push_back(std::make_unique_for_overwrite<Op[]>(kBlockOps));
+    Op& op = blocks_[opCount_ / kBlockOps][opCount_ % kBlockOps];
+    ++opCount_;
+    return op;
+}
+
 void DrawingLog::Clear() {
-    ops_.clear();
+    opCount_ = 0;
     states_.clear();
     texts_.clear();
     brushes_.clear();
@@ -20,32 +27,33 @@ uint32_t DrawingLog::AddState(const DrawState& state) {
 
 void DrawingLog::Add(Kind kind, int a, int b, int c, int d, Color color, uint32_t state) {
     if (!complete_) return;
-    if (ops_.size() >= kMaxOps) {
+    if (opCount_ >= kMaxOps) {
         complete_ = false;
         return;
     }
-    ops_.push_back(Op{kind, a, b, c, d, color, state, 0});
+    NewOp() = Op{kind, a, b, c, d, color, state, 0};
 }
 
 void DrawingLog::AddText(int x, int y, std::string text, uint32_t state) {
     if (!complete_) return;
     texts_.push_back(std::move(text));
     Add(Kind::Text, x, y, 0, 0, Color{}, state);
-    if (complete_) ops_.back().extra = uint32_t(texts_.size() - 1);
+    if (complete_) LastOp().extra = uint32_t(texts_.size() - 1);
 }
 
 void DrawingLog::AddFillRect(const Rect& r, const Brush& brush, uint32_t state) {
     if (!complete_) return;
     brushes_.push_back(brush);
     Add(Kind::FillRect, r.left, r.top, r.right, r.bottom, Color{}, state);
-    if (complete_) ops_.back().extra = uint32_t(brushes_.size() - 1);
+    if (complete_) LastOp().extra = uint32_t(brushes_.size() - 1);
 }
 
 void DrawingLog::Replay(Bitmap& target, Size page) const {
     target.Fill(RGB(255, 255, 255));
     Surface dc(target, page);
     uint32_t applied = UINT32_MAX;
-    for (const Op& op : ops_) {
+    for (size_t i = 0; i < opCount_; ++i) {
+        const Op& op = blocks_[i / kBlockOps][i % kBlockOps];
         if (op.state != applied) {
             const DrawState& s = states_[op.state];
             dc.SelectPen(s.pen);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,7 +45,7 @@ public:
     // ever must not eat the memory.
     static constexpr size_t kMaxOps = size_t(1) << 22;
     bool Complete() const { return complete_; }
-    size_t OpCount() const { return ops_.size(); }
+    size_t OpCount() const { return opCount_; }
     // Changes whenever the log is cleared, so a surface knows its state must be added again.
     uint64_t Epoch() const { return epoch_; }
 
@@ -57,7 +58,13 @@ public:
     void Replay(Bitmap& target, Size page) const;
 
 private:
-    std::vector<Op> ops_;
+    // In blocks, so that a long log grows without copying what it holds; blocks stay
+    // allocated across Clear for the drawing that follows.
+    static constexpr size_t kBlockOps = size_t(1) << 14;
+    Op& NewOp();
+    Op& LastOp() { return blocks_[(opCount_ - 1) / kBlockOps][(opCount_ - 1) % kBlockOps]; }
+    std::vector<std::unique_ptr<Op[]>> blocks_;
+    size_t opCount_ = 0;
     std::vector<DrawState> states_;
     std::vector<std::string> texts_;
     std::vector<Brush> brushes_;

@@ -3,6 +3,8 @@
 #include "gfx/font.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -150,7 +152,8 @@ void Surface::TextOut(int x, int y, std::string_view text) {
         const int x0 = clipX(origin.x), x1 = clipX(int64_t(origin.x) + advance);
         const int y0 = clipY(origin.y), y1 = clipY(int64_t(origin.y) + height);
         const uint32_t bk = bkColor_.Packed();
-        for (int dy = y0; dy < y1; ++dy) std::fill(bm.Row(dy) + x0, bm.Row(dy) + x1, bk);
+        if (x0 < x1)
+            for (int dy = y0; dy < y1; ++dy) FillPixels(bm.Row(dy) + x0, size_t(x1 - x0), bk);
     }
 
     const uint32_t ink = textColor_.Packed();
@@ -159,13 +162,38 @@ void Surface::TextOut(int x, int y, std::string_view text) {
     for (uint32_t cp : codepoints) {
         const FontFace::Glyph& g = face->GlyphFor(sizeX, sizeY, cp);
         const int64_t gx = penX + g.left, gy = baseline - g.top;
-        const int x0 = clipX(gx), x1 = clipX(gx + g.width);
-        const int y0 = clipY(gy), y1 = clipY(gy + g.rows);
-        for (int dy = y0; dy < y1; ++dy) {
-            const uint8_t* src = g.ink.data() + size_t(dy - gy) * size_t(g.width);
-            uint32_t* row = bm.Row(dy);
-            for (int dx = x0; dx < x1; ++dx)
-                if (src[dx - gx]) row[dx] = ink;
+        const bool inside = gx >= clip.left && gx + g.width <= clip.right && gy >= clip.top &&
+                            gy + g.rows <= clip.bottom;
+        if (!g.rowBits.empty()) {
+            // Columns of the glyph inside the clip, as a mask.
+            uint64_t keep = ~uint64_t(0);
+            if (!inside) {
+                const int64_t lo = std::max<int64_t>(0, clip.left - gx), hi = std::min<int64_t>(64, clip.right - gx);
+                keep = hi <= lo ? 0 : ((hi - lo == 64 ? ~uint64_t(0) : ((uint64_t(1) << (hi - lo)) - 1)) << lo);
+            }
+            const int r0 = int(std::max<int64_t>(0, clip.top - gy)), r1 = int(std::min<int64_t>(g.rows, clip.bottom - gy));
+            for (int r = r0; r < r1 && keep; ++r) {
+                uint64_t bits = g.rowBits[size_t(r)] & keep;
+                uint32_t* row = bm.Row(int(gy + r));
+                while (bits) {
+                    row[gx + std::countr_zero(bits)] = ink;
+                    bits &= bits - 1;
+                }
+            }
+            penX += g.advance;
+            continue;
+        }
+        for (const FontFace::Glyph::Span& span : g.spans) {
+            const int64_t dy = gy + span.row;
+            int64_t x0 = gx + span.x0, x1 = gx + span.x1;
+            if (!inside) {
+                if (dy < clip.top || dy >= clip.bottom) continue;
+                x0 = clipX(x0);
+                x1 = clipX(x1);
+                if (x0 >= x1) continue;
+            }
+            uint32_t* row = bm.Row(int(dy));
+            std::fill(row + x0, row + x1, ink);
         }
         penX += g.advance;
     }

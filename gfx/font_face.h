@@ -22,6 +22,37 @@ public:
         int left = 0, top = 0;        // bitmap offset from the pen position on the baseline
         int width = 0, rows = 0;
         std::vector<uint8_t> ink;     // width * rows, 1 where the glyph sets a pixel
+        // The same ink as runs along the rows, which blit with a fill each.
+        struct Span {
+            int row, x0, x1;
+        };
+        std::vector<Span> spans;
+        // For glyphs up to 64 pixels wide, each row's ink as bits (bit c: column c): one store
+        // an ink pixel, without a branch a run.
+        std::vector<uint64_t> rowBits;
+
+        // Makes the spans and row bits from the ink; every face calls it once the ink is in.
+        void MakeRuns() {
+            spans.clear();
+            for (int r = 0; r < rows; ++r) {
+                const uint8_t* row = ink.data() + size_t(r) * size_t(width);
+                for (int c = 0; c < width;) {
+                    if (!row[c]) {
+                        ++c;
+                        continue;
+                    }
+                    const int start = c;
+                    while (c < width && row[c]) ++c;
+                    spans.push_back(Span{r, start, c});
+                }
+            }
+            rowBits.clear();
+            if (width <= 64) {
+                rowBits.assign(size_t(std::max(0, rows)), 0);
+                for (const Span& s : spans)
+                    for (int c = s.x0; c < s.x1; ++c) rowBits[size_t(s.row)] |= uint64_t(1) << c;
+            }
+        }
     };
     // The design metrics in font units.
     struct Design {

@@ -6,10 +6,10 @@
 
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
-#include <unordered_map>
 #include <vector>
 
 namespace gfx {
@@ -83,7 +83,7 @@ bool GifWriter::Open(const std::string& path, int width, int height, std::string
         Abandon();
         return false;
     }
-    hasPending_ = hasWritten_ = false;
+    hasPending_ = hasWritten_ = writtenReduced_ = false;
     pendingCs_ = 0;
     framesWritten_ = 0;
     totalCs_ = 0;
@@ -110,59 +110,141 @@ bool GifWriter::AddFrame(const Bitmap& frame, int centiseconds) {
 bool GifWriter::Flush() {
     if (!hasPending_) return true;
     // A frame's delay has 16 bits of centiseconds: longer ones are split.
+    bool first = true;
     while (pendingCs_ > 0) {
         const int cs = int(std::min<int64_t>(pendingCs_, 65535));
-        if (!WriteFrame(pending_, cs)) return false;
+        if (!WriteFrame(first ? pending_ : written_, cs)) return false;
+        if (first) {
+            // The frame written becomes the one to compare with, without a copy.
+            std::swap(written_, pending_);
+            hasWritten_ = true;
+            first = false;
+        }
         pendingCs_ -= cs;
     }
     hasPending_ = false;
     return true;
 }
 
+namespace {
+
+// The first and one past the last column where two rows differ; first == last when equal.
+void DifferingColumns(const uint32_t* a, const uint32_t* b, int width, int* first, int* last) {
+    int l = 0, r = width;
+    while (l < r && a[l] == b[l]) ++l;
+    while (r > l && a[r - 1] == b[r - 1]) --r;
+    *first = l;
+    *last = r;
+}
+
+// Colour to palette index, by open addressing over a table four times the palette's size.
+class ColourIndex {
+public:
+    ColourIndex() { Clear(); }
+    void Clear() {
+        keys_.fill(kEmpty);
+        colours.clear();
+    }
+    // The colour's index, added when new; -1 once a 257th colour comes.
+    int Find(uint32_t c) {
+        if (c == lastColour_ && lastIndex_ >= 0) return lastIndex_;
+        size_t slot = (c * 0x9E3779B1u) >> 22;
+        while (keys_[slot] != c && keys_[slot] != kEmpty) slot = (slot + 1) & 1023;
+        if (keys_[slot] == kEmpty) {
+            if (colours.size() == 256) return -1;
+            keys_[slot] = c;
+            values_[slot] = uint8_t(colours.size());
+            colours.push_back(c);
+        }
+        lastColour_ = c;
+        lastIndex_ = values_[slot];
+        return lastIndex_;
+    }
+    std::vector<uint32_t> colours;
+
+private:
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;  // pixels are 0x00RRGGBB
+    std::array<uint32_t, 1024> keys_;
+    std::array<uint8_t, 1024> values_{};
+    uint32_t lastColour_ = kEmpty;
+    int lastIndex_ = -1;
+};
+
+}  // namespace
+
 bool GifWriter::WriteFrame(const Bitmap& frame, int centiseconds) {
     GifFileType* gif = file_->gif;
     // Only the rectangle that changed since the last frame written.
     int left = 0, top = 0, right = width_, bottom = height_;
-    if (hasWritten_) {
+    const bool delta = hasWritten_;
+    if (delta) {
         left = width_;
         top = height_;
         right = bottom = 0;
         for (int y = 0; y < height_; ++y) {
             const uint32_t* a = frame.Row(y);
             const uint32_t* b = written_.Row(y);
-            for (int x = 0; x < width_; ++x) {
-                if (a[x] != b[x]) {
-                    left = std::min(left, x);
-                    right = std::max(right, x + 1);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y + 1);
-                }
-            }
+            if (std::memcmp(a, b, size_t(width_) * sizeof(uint32_t)) == 0) continue;
+            int l = 0, r = 0;
+            DifferingColumns(a, b, width_, &l, &r);
+            left = std::min(left, l);
+            right = std::max(right, r);
+            top = std::min(top, y);
+            bottom = y + 1;
         }
         if (right <= left) left = top = 0, right = bottom = 1;   // unchanged: one pixel, for the delay
     }
     const int w = right - left, h = bottom - top;
+    const bool unchanged = delta && frame.Row(top)[left] == written_.Row(top)[left] && w * h == 1;
 
     // The frame's own colours; a drawing with more than 256 (rare: no anti-aliasing) is
-    // reduced to 3-3-2 bits.
-    std::unordered_map<uint32_t, int> index;
-    std::vector<uint32_t> colours;
+    // reduced to 3-3-2 bits. Inside the rectangle, pixels that did not change are left
+    // transparent when a palette slot is free for that: runs of them cost LZW next to nothing.
+    ColourIndex index;
+    constexpr uint16_t kKept = 256;
+    indices_.resize(size_t(w) * size_t(h));
     bool reduced = false;
+    bool anyKept = false;
     for (int y = top; y < bottom && !reduced; ++y) {
         const uint32_t* row = frame.Row(y);
+        const uint32_t* old = delta && !unchanged ? written_.Row(y) : nullptr;
+        uint16_t* out = indices_.data() + size_t(y - top) * size_t(w) - left;
         for (int x = left; x < right; ++x) {
-            if (index.emplace(row[x], int(colours.size())).second) {
-                colours.push_back(row[x]);
-                if (colours.size() > 256) {
+            if (old && old[x] == row[x]) {
+                anyKept = true;
+                out[x] = kKept;
+                continue;
+            }
+            const int i = index.Find(row[x]);
+            if (i < 0) {
+                reduced = true;
+                break;
+            }
+            out[x] = uint16_t(i);
+        }
+    }
+    // After a reduced frame the screen shows reduced colours: nothing may show through.
+    const bool transparent = !reduced && anyKept && index.colours.size() < 256 && !writtenReduced_;
+    if (!reduced && anyKept && !transparent) {
+        // No slot left for transparency: the kept pixels need colours of their own.
+        for (int y = top; y < bottom && !reduced; ++y) {
+            const uint32_t* row = frame.Row(y);
+            uint16_t* out = indices_.data() + size_t(y - top) * size_t(w) - left;
+            for (int x = left; x < right; ++x) {
+                if (out[x] != kKept) continue;
+                const int i = index.Find(row[x]);
+                if (i < 0) {
                     reduced = true;
                     break;
                 }
+                out[x] = uint16_t(i);
             }
         }
     }
+    const int transparentIndex = transparent ? int(index.colours.size()) : NO_TRANSPARENT_COLOR;
     auto reduce = [](uint32_t p) { return int(((p >> 16) & 0xE0) | ((p >> 11) & 0x1C) | ((p >> 6) & 0x03)); };
     int mapSize = 2;
-    const int used = reduced ? 256 : int(colours.size());
+    const int used = reduced ? 256 : int(index.colours.size()) + (transparent ? 1 : 0);
     while (mapSize < used) mapSize *= 2;
     ColorMapObject* map = GifMakeMapObject(mapSize, nullptr);
     if (map == nullptr) {
@@ -176,8 +258,8 @@ bool GifWriter::WriteFrame(const Bitmap& frame, int centiseconds) {
                                           uint8_t(((i << 6) & 0xC0) | 0x20)};
         }
     } else {
-        for (size_t i = 0; i < colours.size(); ++i) {
-            const uint32_t p = colours[i];
+        for (size_t i = 0; i < index.colours.size(); ++i) {
+            const uint32_t p = index.colours[i];
             map->Colors[i] = GifColorType{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
         }
     }
@@ -186,7 +268,7 @@ bool GifWriter::WriteFrame(const Bitmap& frame, int centiseconds) {
     gcb.DisposalMode = DISPOSE_DO_NOT;
     gcb.UserInputFlag = false;
     gcb.DelayTime = centiseconds;
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    gcb.TransparentColor = transparentIndex;
     GifByteType ext[4];
     const size_t extLen = EGifGCBToExtension(&gcb, ext);
     bool ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(extLen), ext) != GIF_ERROR &&
@@ -194,8 +276,11 @@ bool GifWriter::WriteFrame(const Bitmap& frame, int centiseconds) {
     std::vector<GifPixelType> line(static_cast<size_t>(w));
     for (int y = top; y < bottom && ok; ++y) {
         const uint32_t* row = frame.Row(y);
-        for (int x = left; x < right; ++x) {
-            line[size_t(x - left)] = GifPixelType(reduced ? reduce(row[x]) : index[row[x]]);
+        const uint16_t* in = indices_.data() + size_t(y - top) * size_t(w);
+        if (reduced) {
+            for (int x = 0; x < w; ++x) line[size_t(x)] = GifPixelType(reduce(row[left + x]));
+        } else {
+            for (int x = 0; x < w; ++x) line[size_t(x)] = GifPixelType(in[x] == kKept ? transparentIndex : in[x]);
         }
         ok = EGifPutLine(gif, line.data(), w) != GIF_ERROR;
     }
@@ -204,8 +289,7 @@ bool GifWriter::WriteFrame(const Bitmap& frame, int centiseconds) {
         error_ = file_->Reason(gif->Error);
         return false;
     }
-    written_ = frame;
-    hasWritten_ = true;
+    if (!unchanged) writtenReduced_ = reduced;
     ++framesWritten_;
     totalCs_ += centiseconds;
     return true;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gfx/bitmap.h"
 
@@ -40,7 +41,9 @@ private:
     std::string path_;
     int width_ = 0, height_ = 0;
     Bitmap pending_, written_;
+    std::vector<uint16_t> indices_;  // the rectangle's palette indices, 256 where unchanged
     bool hasPending_ = false, hasWritten_ = false;
+    bool writtenReduced_ = false;  // the last frame written went out in 3-3-2 colours
     int64_t pendingCs_ = 0;
     int framesWritten_ = 0;
     int64_t totalCs_ = 0;

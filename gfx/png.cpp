@@ -3,6 +3,7 @@
 #include "gfx/output_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -49,8 +50,68 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// The picture's colours when there are at most 256 of them, in order of first appearance.
+bool FindPalette(const Bitmap& bitmap, std::vector<uint32_t>* colours, std::vector<uint8_t>* slotIndex,
+                 std::vector<uint32_t>* slotColour) {
+    // Open addressing over 1024 slots: at most a quarter full.
+    slotIndex->assign(1024, 0);
+    slotColour->assign(1024, 0xFFFFFFFFu);
+    colours->clear();
+    uint32_t last = 0xFFFFFFFFu;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const uint32_t* row = bitmap.Row(y);
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const uint32_t c = row[x] & 0xFFFFFFu;
+            if (c == last) continue;
+            last = c;
+            size_t slot = (c * 0x9E3779B1u) >> 22;
+            while ((*slotColour)[slot] != c && (*slotColour)[slot] != 0xFFFFFFFFu) slot = (slot + 1) & 1023;
+            if ((*slotColour)[slot] == c) continue;
+            if (colours->size() == 256) return false;
+            (*slotColour)[slot] = c;
+            (*slotIndex)[slot] = uint8_t(colours->size());
+            colours->push_back(c);
+        }
+    }
+    return true;
+}
+
+struct Rows {
+    const Bitmap* bitmap;
+    const std::vector<uint32_t>* palette;  // empty: RGB
+    const std::vector<uint8_t>* slotIndex;
+    const std::vector<uint32_t>* slotColour;
+    uint8_t* line;  // one row's bytes
+};
+
+void ConvertRow(const Rows& r, int y) {
+    const uint32_t* row = r.bitmap->Row(y);
+    const int w = r.bitmap->Width();
+    uint8_t* out = r.line;
+    if (r.palette->empty()) {
+        for (int x = 0; x < w; ++x) {
+            *out++ = uint8_t(row[x] >> 16);
+            *out++ = uint8_t(row[x] >> 8);
+            *out++ = uint8_t(row[x]);
+        }
+        return;
+    }
+    uint32_t last = 0xFFFFFFFFu;
+    uint8_t index = 0;
+    for (int x = 0; x < w; ++x) {
+        const uint32_t c = row[x] & 0xFFFFFFu;
+        if (c != last) {
+            last = c;
+            size_t slot = (c * 0x9E3779B1u) >> 22;
+            while ((*r.slotColour)[slot] != c) slot = (slot + 1) & 1023;
+            index = (*r.slotIndex)[slot];
+        }
+        out[x] = index;
+    }
+}
+
 // Plain C data only between setjmp and any longjmp: nothing here needs unwinding.
-bool WriteRows(FILE* file, png_uint_32 w, png_uint_32 h, png_bytep* rows, WriteError* error) {
+bool WriteRows(FILE* file, const Rows* rows, WriteError* error) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnPngError, OnPngWarning);
     if (!png) {
         std::snprintf(error->message, sizeof error->message, "out of memory");
@@ -62,14 +123,32 @@ bool WriteRows(FILE* file, png_uint_32 w, png_uint_32 h, png_bytep* rows, WriteE
         return false;
     }
     png_set_write_fn(png, file, WriteData, FlushData);
+    const auto w = png_uint_32(rows->bitmap->Width()), h = png_uint_32(rows->bitmap->Height());
+    const bool indexed = !rows->palette->empty();
     // Pictures are mostly flat colour: a fast level keeps them small enough, at a third of
-    // the default level's time.
+    // the default level's time. A palette of their few colours is smaller and faster still.
     png_set_compression_level(png, 3);
+    // Runs of one palette index are what these pictures are made of: run-length matching
+    // finds them faster than a search, and the file comes out smaller too.
+    if (indexed) png_set_compression_strategy(png, Z_RLE);
     png_set_filter(png, 0, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_rows(png, info, rows);
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_set_IHDR(png, info, w, h, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color plte[256];
+    if (indexed) {
+        for (size_t i = 0; i < rows->palette->size(); ++i) {
+            const uint32_t c = (*rows->palette)[i];
+            plte[i] = png_color{png_byte(c >> 16), png_byte(c >> 8), png_byte(c)};
+        }
+        png_set_PLTE(png, info, plte, int(rows->palette->size()));
+    }
+    png_write_info(png, info);
+    // One row at a time: no second copy of the whole picture.
+    for (png_uint_32 y = 0; y < h; ++y) {
+        ConvertRow(*rows, int(y));
+        png_write_row(png, rows->line);
+    }
+    png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }
@@ -80,20 +159,13 @@ bool WritePng(const Bitmap& bitmap, FILE* file, std::string* reason) {
     const int w = bitmap.Width(), h = bitmap.Height();
     if (w <= 0 || h <= 0) return Fail(reason, "an empty picture");
 
-    std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
-    std::vector<png_bytep> rows(static_cast<size_t>(h));
-    uint8_t* out = rgb.data();
-    for (int y = 0; y < h; ++y) {
-        rows[size_t(y)] = out;
-        const uint32_t* row = bitmap.Row(y);
-        for (int x = 0; x < w; ++x) {
-            *out++ = uint8_t(row[x] >> 16);
-            *out++ = uint8_t(row[x] >> 8);
-            *out++ = uint8_t(row[x]);
-        }
-    }
+    std::vector<uint32_t> palette, slotColour;
+    std::vector<uint8_t> slotIndex;
+    if (!FindPalette(bitmap, &palette, &slotIndex, &slotColour)) palette.clear();
+    std::vector<uint8_t> line(size_t(w) * (palette.empty() ? 3 : 1));
+    const Rows rows{&bitmap, &palette, &slotIndex, &slotColour, line.data()};
     WriteError e;
-    if (!WriteRows(file, png_uint_32(w), png_uint_32(h), rows.data(), &e)) {
+    if (!WriteRows(file, &rows, &e)) {
         return Fail(reason, e.err != 0 ? std::strerror(e.err) : e.message);
     }
     return true;

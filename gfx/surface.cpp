@@ -27,9 +27,11 @@ struct Axis {
     i64 logical = 1;
     i64 device = 1;
 
-    i64 Left(i64 x) const { return FloorDiv(x * device, logical); }
+    // One to one is the common case, and spares a division per pixel of a line.
+    i64 Left(i64 x) const { return device == logical ? x : FloorDiv(x * device, logical); }
     // Exclusive end of the block; a block is never empty, even when shrinking.
     i64 Right(i64 x) const {
+        if (device == logical) return x + 1;
         const i64 l = Left(x), r = FloorDiv((x + 1) * device, logical);
         return r > l ? r : l + 1;
     }
@@ -85,7 +87,7 @@ void PaintSpan(const Canvas& cv, const Brush& brush, int dy, int x0, int x1) {
     uint32_t* row = cv.bm.Row(dy);
     const uint32_t fg = brush.color.Packed();
     if (brush.kind == Brush::Kind::Solid) {
-        std::fill(row + x0, row + x1, fg);
+        FillPixels(row + x0, size_t(x1 - x0), fg);
         return;
     }
     // The pattern follows the logical pixel that contains each device pixel, so it scales
@@ -320,12 +322,23 @@ void Surface::LineTo(int x, int y) {
         --q;
     }
     const i64 qStep = FloorDiv(2 * dMinor, den), rStep = 2 * dMinor - qStep * den;
+    // Steps that keep the minor coordinate make one run, plotted as one block: the pen is a
+    // solid square, so the union of its squares along a run is that block exactly.
+    auto plotRun = [&](i64 a, i64 b, i64 minor) {
+        const i64 m0 = std::min(a, b), m1 = std::max(a, b);
+        if (xMajor)
+            pen.Plot(cv, m0, minor, m1, minor);
+        else
+            pen.Plot(cv, minor, m0, minor, m1);
+    };
+    i64 runStart = major0 + step * first, runMinor = minor0 + q;
     for (i64 i = first; i <= last; ++i) {
         const i64 major = major0 + step * i, minor = minor0 + q;
-        if (xMajor)
-            pen.Plot(cv, major, minor, major, minor);
-        else
-            pen.Plot(cv, minor, major, minor, major);
+        if (minor != runMinor) {
+            plotRun(runStart, major - step, runMinor);
+            runStart = major;
+            runMinor = minor;
+        }
         q += qStep;
         rem += rStep;
         if (rem >= den) {
@@ -333,6 +346,7 @@ void Surface::LineTo(int x, int y) {
             ++q;
         }
     }
+    plotRun(runStart, major0 + step * last, runMinor);
 }
 
 void Surface::Rectangle(int left, int top, int right, int bottom) {
@@ -436,9 +450,43 @@ bool Surface::FloodFill(int x, int y, Color boundary) {
     // so the colour alone cannot tell painted pixels from unpainted ones.
     const int x0 = cv.clip.left, y0 = cv.clip.top, x1 = cv.clip.right, y1 = cv.clip.bottom;
     const size_t w = size_t(x1 - x0);
-    std::vector<uint8_t> visited(w * size_t(y1 - y0), 0);
-    auto open = [&](const uint32_t* row, const uint8_t* seen, int px) {
-        return !seen[px - x0] && row[px] != stop;
+
+    // Most fills are of a whole view whose boundary colour is nowhere yet: then the region
+    // is the clip rectangle, and one scan tells.
+    bool boundaryAbsent = true;
+    for (int py = y0; py < y1 && boundaryAbsent; ++py) {
+        const uint32_t* row = cv.bm.Row(py);
+        bool found = false;
+        for (int px = x0; px < x1; ++px) found |= row[px] == stop;
+        boundaryAbsent = !found;
+    }
+    if (boundaryAbsent) {
+        for (int py = y0; py < y1; ++py) PaintSpan(cv, brush_, py, x0, x1);
+        if (drawLog_) {
+            if (w * size_t(y1 - y0) == size_t(cv.bm.Width()) * size_t(cv.bm.Height())) drawLog_->Clear();
+            drawLog_->Add(DrawingLog::Kind::FloodFill, x, y, 0, 0, boundary, LoggedState());
+        }
+        return true;
+    }
+
+    // One bit a pixel: a big view's mask stays small.
+    const size_t words = (w + 63) / 64;
+    std::vector<uint64_t> visited(words * size_t(y1 - y0), 0);
+    auto seenRow = [&](int py) { return visited.data() + size_t(py - y0) * words; };
+    auto open = [&](const uint32_t* row, const uint64_t* seen, int px) {
+        const size_t i = size_t(px - x0);
+        return !((seen[i >> 6] >> (i & 63)) & 1u) && row[px] != stop;
+    };
+    auto markSeen = [&](uint64_t* seen, int from, int to) {  // [from, to)
+        for (size_t i = size_t(from - x0), end = size_t(to - x0); i < end;) {
+            if ((i & 63) == 0 && end - i >= 64) {
+                seen[i >> 6] = ~uint64_t(0);
+                i += 64;
+            } else {
+                seen[i >> 6] |= uint64_t(1) << (i & 63);
+                ++i;
+            }
+        }
     };
 
     size_t filled = 0;
@@ -448,12 +496,12 @@ bool Surface::FloodFill(int x, int y, Color boundary) {
         const Point p = stack.back();
         stack.pop_back();
         uint32_t* row = cv.bm.Row(p.y);
-        uint8_t* seen = visited.data() + size_t(p.y - y0) * w;
+        uint64_t* seen = seenRow(p.y);
         if (!open(row, seen, p.x)) continue;
         int l = p.x, r = p.x;
         while (l > x0 && open(row, seen, l - 1)) --l;
         while (r + 1 < x1 && open(row, seen, r + 1)) ++r;
-        std::fill(seen + (l - x0), seen + (r + 1 - x0), uint8_t(1));
+        markSeen(seen, l, r + 1);
         PaintSpan(cv, brush_, p.y, l, r + 1);
         filled += size_t(r + 1 - l);
 
@@ -461,7 +509,7 @@ bool Surface::FloodFill(int x, int y, Color boundary) {
         for (int ny : {p.y - 1, p.y + 1}) {
             if (ny < y0 || ny >= y1) continue;
             const uint32_t* nrow = cv.bm.Row(ny);
-            const uint8_t* nseen = visited.data() + size_t(ny - y0) * w;
+            const uint64_t* nseen = seenRow(ny);
             int px = l;
             while (px <= r) {
                 if (!open(nrow, nseen, px)) {

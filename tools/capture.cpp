@@ -1,6 +1,8 @@
 #include "tools/capture.h"
 
+#include <cassert>
 #include <cmath>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 namespace tools {
@@ -35,8 +37,14 @@ private:
 }  // namespace
 
 Capture::Capture(HeadlessDemo& demo) : demo_(demo) {
-    demo_.Platform().onStuck = [this](bool) { Take(); };
-    demo_.Platform().onFrameDestroyed = [this](fw::Frame&) { Take(); };
+    // Stuck with nothing waiting: the loop ends without drawing again, so the picture can
+    // wait for Finish. A run still waiting is ended with the loop, and may draw as it goes.
+    demo_.Platform().onStuck = [this](bool waiting) { TakeNow(!waiting); };
+    demo_.Platform().onFrameDestroyed = [this](fw::Frame& frame) {
+        // A window going before Finish leaves its picture behind first.
+        if (pictureDeferred_ && &frame == demo_.Window()) Finish();
+        Take();
+    };
 }
 
 Capture::~Capture() {
@@ -45,18 +53,39 @@ Capture::~Capture() {
     demo_.Platform().onFrameDestroyed = nullptr;
 }
 
-void Capture::Take() {
+void Capture::Take() { TakeNow(false); }
+
+void Capture::TakeNow(bool deferPicture) {
     if (taken_) return;
     fw::Frame* frame = demo_.Window();
     if (frame == nullptr) return;
     taken_ = true;
-    picture = frame->GetView().Bitmap();
+    pictureDeferred_ = deferPicture;
+    changes_ = frame->GetView().ChangeCount();
+    if (!deferPicture) picture = frame->GetView().Bitmap();
     texts = demo_.Texts();
     JsonWriter writer;
     frame->GetDocument().DescribeState(writer);
     stateJson = writer.json.dump(2) + "\n";
     data = frame->GetView().Data();
     description = frame->GetView().Description();
+}
+
+void Capture::Finish() {
+    if (!pictureDeferred_) return;
+    pictureDeferred_ = false;
+    fw::Frame* frame = demo_.Window();
+    if (frame == nullptr) return;
+    fw::View& view = frame->GetView();
+    // Every run step and paint counts as a change; none may have come since the snapshot
+    // (were one to come, the picture as it is now is the best left).
+    assert(view.ChangeCount() == changes_);
+    if (view.ChangeCount() != changes_) {
+        picture = view.Bitmap();
+        return;
+    }
+    // The window goes with the run; a one-pixel bitmap keeps it drawable until then.
+    picture = std::exchange(view.Bitmap(), gfx::Bitmap(1, 1));
 }
 
 }  // namespace tools

@@ -23,6 +23,9 @@ public:
     // Takes the snapshot now, unless it has been taken or the window is gone.
     void Take();
     bool Taken() const { return taken_; }
+    // Once the run is over: the picture of a snapshot taken when nothing more could happen
+    // is the window's own bitmap, moved here rather than copied (a big picture is big).
+    void Finish();
 
     gfx::Bitmap picture;
     std::vector<gfx::TextRecord> texts;
@@ -31,8 +34,12 @@ public:
     std::string description;   // the view's, in words
 
 private:
+    void TakeNow(bool deferPicture);
+
     HeadlessDemo& demo_;
     bool taken_ = false;
+    bool pictureDeferred_ = false;
+    uint64_t changes_ = 0;  // the view's change count when the snapshot was taken
 };
 
 }  // namespace tools

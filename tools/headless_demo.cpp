@@ -30,7 +30,7 @@ fw::Frame* HeadlessDemo::Open() {
     fw::Frame* frame = app_.OpenNew(*template_);
     if (frame == nullptr) return nullptr;
     window_ = frame->Id();
-    frame->GetView().SetTextLog(&texts_);
+    if (logTexts_) frame->GetView().SetTextLog(&texts_);
     return frame;
 }
 

@@ -24,6 +24,8 @@ public:
     fw::App& App() { return app_; }
     // Every text drawn in the windows opened here, in order.
     std::vector<gfx::TextRecord>& Texts() { return texts_; }
+    // Whether windows opened from now on keep that log (a run may draw megabytes of text).
+    void LogTexts(bool on) { logTexts_ = on; }
 
     // A new window of the demonstration, drawing into the text log; null when it could not
     // be created.
@@ -50,6 +52,7 @@ private:
     fw::App app_;
     ProgramCommands commands_{app_};
     fw::WindowId window_ = 0;
+    bool logTexts_ = true;
 };
 
 }  // namespace tools

@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
     if (untilMs > 0) request.until = uint32_t(untilMs);
     request.movie = movie;
     request.fps = fps;
+    request.texts = !textsPath.empty();
 
     // Every output is looked at before anything runs: one that cannot be written, or two
     // that are one file, would lose the run's work.

@@ -42,6 +42,7 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     headless::HeadlessPlatform platform(request.time, window);
     platform.windowsMayResize = false;   // the tool's window keeps its size
     HeadlessDemo demo(platform, *entry, request.page);
+    demo.LogTexts(request.texts);
     QueueScript(platform, {!request.cancel, request.sets}, request.answers, request.events);
     Capture capture(demo);
     RunMovie movie;
@@ -54,6 +55,7 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     if (demo.Open() == nullptr) return Failed(std::move(result), "the demonstration's window could not be created");
     demo.App().Run();
     capture.Take();
+    capture.Finish();
     result.endTime = platform.TickCount();
     if (capture.Taken()) {
         result.picture = std::move(capture.picture);

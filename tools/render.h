@@ -31,6 +31,7 @@ struct RenderRequest {
     std::string movie;
     int fps = 10;
     std::optional<uint32_t> until;
+    bool texts = true;                        // keep the log of every text drawn
 };
 
 struct RenderResult {

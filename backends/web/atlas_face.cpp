@@ -106,6 +106,7 @@ const Atlas& TheAtlas() {
                     if (i % 8 == 0) byte = r.U(1);
                     glyph.ink[i] = (byte >> (i % 8)) & 1;
                 }
+                glyph.MakeRuns();
                 face->glyphs_.emplace(std::make_tuple(sx, sy, cp), std::move(glyph));
             }
             a.faces.push_back(std::move(face));

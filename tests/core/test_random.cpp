@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "core/population.h"
 #include "core/random.h"
@@ -68,6 +70,59 @@ TEST(Population, NormalSamplerRejectsPairsOutsideTheCircleAndKeepsTheSpare) {
     EXPECT_FLOAT_EQ(SampleNormal(spare), float(b * f));
     EXPECT_EQ(RandomState(), seed);   // the spare costs no draw
     EXPECT_FALSE(spare.pending);
+}
+
+// Each sampler gives exactly what its formula gives for the draw, bit for bit, over a long
+// run of draws (most of the 32768 values, each many times).
+TEST(Population, SamplersMatchTheirFormulasExactly) {
+    struct Case {
+        PopulationShape shape;
+        float (*formula)(int r);
+    };
+    const Case cases[] = {
+        {Uniform, [](int r) { return float((r / 32767.0 * 100.0 - 50.0) * 0.1); }},
+        {VShaped,
+         [](int r) {
+             const double t = r / 32767.0 * 50.0;
+             return t < 25.0 ? float(-std::sqrt(25.0 - t)) : float(std::sqrt(t - 25.0));
+         }},
+        {Triangular, [](int r) { return float(std::sqrt(r / 32767.0 * 100.0) - 5.0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ShapeName(c.shape));
+        uint32_t seed = 777;
+        SeedRandom(777);
+        NormalSpare spare;
+        int wrong = 0;
+        for (int i = 0; i < 300000; ++i) {
+            seed = seed * 214013u + 2531011u;
+            const float want = c.formula(int((seed >> 16) & 0x7FFF));
+            if (std::bit_cast<uint32_t>(Sample(c.shape, spare)) != std::bit_cast<uint32_t>(want)) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    // The normal sampler: the polar method replayed, with its pairs and spares.
+    uint32_t seed = 4242;
+    auto next = [&seed] {
+        seed = seed * 214013u + 2531011u;
+        return int((seed >> 16) & 0x7FFF);
+    };
+    SeedRandom(4242);
+    NormalSpare spare;
+    int wrong = 0;
+    for (int i = 0; i < 100000; ++i) {
+        float a, b;
+        double s;
+        do {
+            a = float(next() / 32767.0 * 2.0 - 1.0);
+            b = float(next() / 32767.0 * 2.0 - 1.0);
+            s = double(a) * double(a) + double(b) * double(b);
+        } while (s > 1.0);
+        const double f = std::sqrt(-2.0 * std::log(s) / s);
+        if (SampleNormal(spare) != float(double(a) * f)) ++wrong;
+        if (SampleNormal(spare) != float(double(b) * f)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(Population, MomentsOfAMillionDrawsMatchTheTable) {

@@ -162,5 +162,29 @@ TEST(FloodFill, HatchInAScaledFillFollowsLogicalPixels) {
     EXPECT_EQ(CountColor(bm, kBlue), 200 * 2 * 13);  // logical rows 0, 8, ..., 96
 }
 
+// With no boundary pixel in the clip the region is the whole clip; one boundary pixel in its
+// corner forces the pixel-by-pixel walk. Everything but that corner must come out the same.
+TEST(FloodFill, BoundaryFreeClipMatchesTheWalk) {
+    for (Size bitmap : {Size{100, 80}, Size{173, 131}}) {
+        Bitmap free(bitmap.cx, bitmap.cy, RGB(228, 228, 228)), walked = free;
+        const Rect clip{7, 5, 61, 47};
+        for (Bitmap* bm : {&free, &walked}) {
+            Surface s(*bm, Size{100, 80});
+            if (bm == &walked) s.SetPixel(clip.left, clip.top, kBlack);
+            s.SetClipRect(clip);
+            s.SetBkColor(kGreen);
+            s.SetBkMode(BkMode::Opaque);
+            s.SelectBrush(Brush::Hatched(Brush::Hatch::Vertical, kBlue));
+            ASSERT_TRUE(s.FloodFill(30, 20, kBlack));
+        }
+        const int differ = Count(free, [&](int x, int y, Color c) {
+            return walked.At(x, y) != kBlack && walked.At(x, y) != c;
+        });
+        EXPECT_EQ(differ, 0) << bitmap.cx;
+        EXPECT_GT(CountColor(free, kBlue), 0);
+        EXPECT_GT(CountColor(free, kGreen), 0);
+    }
+}
+
 }  // namespace
 }  // namespace gfx

@@ -146,6 +146,51 @@ TEST(Lines, WidePenIsASquareOfLogicalPixels) {
     EXPECT_EQ(CountColor(bm, kBlack), 12 * 3);
 }
 
+// A line drawn at once matches the same line drawn one step at a time (each step a line of
+// one pixel), whatever the slope, pen, scale and clip.
+TEST(Lines, WholeLineMatchesItsStepsOneByOne) {
+    struct Case {
+        Point from, to;
+        int penWidth;
+        Size bitmap;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {{3, 10}, {90, 14}, 1, {100, 60}, false},  {{90, 50}, {2, 47}, 3, {100, 60}, false},
+        {{5, 2}, {9, 58}, 2, {100, 60}, false},     {{50, 55}, {47, 1}, 4, {237, 131}, false},
+        {{1, 1}, {98, 40}, 1, {61, 37}, false},     {{98, 3}, {0, 30}, 5, {313, 177}, true},
+        {{30, 5}, {31, 50}, 1, {100, 60}, true},    {{0, 30}, {99, 30}, 2, {173, 91}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y);
+        Bitmap whole(c.bitmap.cx, c.bitmap.cy), steps = whole;
+        for (Bitmap* bm : {&whole, &steps}) {
+            Surface s(*bm, Size{100, 60});
+            if (c.clipped) s.SetClipRect(Rect{20, 10, 70, 45});
+            s.SelectPen(Pen::Solid(kRed, c.penWidth));
+            if (bm == &whole) {
+                s.MoveTo(c.from.x, c.from.y);
+                s.LineTo(c.to.x, c.to.y);
+                continue;
+            }
+            const int dx = c.to.x - c.from.x, dy = c.to.y - c.from.y;
+            const int n = std::max(std::abs(dx), std::abs(dy));
+            const bool xMajor = std::abs(dx) >= std::abs(dy);
+            const int step = (xMajor ? dx : dy) > 0 ? 1 : -1, dMinor = xMajor ? dy : dx;
+            for (int i = 0; i < n; ++i) {
+                // The exact minor coordinate rounded half up.
+                const int minor = int(std::floor((2.0 * i * dMinor + n) / (2.0 * n)));
+                const Point p = xMajor ? Point{c.from.x + step * i, c.from.y + minor}
+                                       : Point{c.from.x + minor, c.from.y + step * i};
+                s.MoveTo(p.x, p.y);
+                s.LineTo(xMajor ? p.x + step : p.x, xMajor ? p.y : p.y + step);
+            }
+        }
+        EXPECT_GT(CountColor(whole, kRed), 0);
+        EXPECT_TRUE(whole == steps);
+    }
+}
+
 TEST(Lines, FarEndPointsAreClippedCheaply) {
     Bitmap bm(50, 50);
     Surface s(bm, Size{50, 50});

@@ -33,6 +33,38 @@ TEST(Png, RoundTripKeepsEveryPixel) {
     std::remove(path.c_str());
 }
 
+// Few colours go out as a palette, more than 256 as RGB; either way every pixel comes back.
+TEST(Png, PaletteUpTo256ColoursKeepsEveryPixel) {
+    struct Case {
+        int colours;
+        int colourType;  // PNG's: 3 palette, 2 RGB
+    };
+    const Case cases[] = {{1, 3}, {2, 3}, {5, 3}, {256, 3}, {257, 2}};
+    for (const Case& c : cases) {
+        Bitmap bm(61, 29);
+        for (int y = 0; y < bm.Height(); ++y)
+            for (int x = 0; x < bm.Width(); ++x) {
+                // Scattered, so that runs and first appearances do not follow the order.
+                const int k = (x * 37 + y * 101) % c.colours;
+                bm.Set(x, y, RGB(k & 0xFF, (k * 3) >> 2 & 0xFF, 255 - (k >> 1)));
+            }
+        const std::string path = TempPath("palette" + std::to_string(c.colours) + ".png");
+        std::string error;
+        ASSERT_TRUE(WritePng(bm, path, &error)) << error;
+        FILE* f = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        uint8_t head[26] = {};
+        ASSERT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+        std::fclose(f);
+        EXPECT_EQ(head[24], 8) << c.colours;  // bit depth
+        EXPECT_EQ(head[25], c.colourType) << c.colours;
+        Bitmap back;
+        ASSERT_TRUE(ReadPng(path, &back, &error)) << error;
+        EXPECT_EQ(back, bm) << c.colours;
+        std::remove(path.c_str());
+    }
+}
+
 // Hand-made 2 x 1 files: 8-bit grey, and RGBA with transparent and half-transparent pixels.
 TEST(Png, ReadExpandsGreyAndDropsAlpha) {
     struct Case {

@@ -38,7 +38,9 @@ bool ReadMovie(const std::string& path, Movie* out) {
         const ColorMapObject* map = img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
         for (int y = 0; y < img.ImageDesc.Height; ++y) {
             for (int x = 0; x < img.ImageDesc.Width; ++x) {
-                const GifColorType c = map->Colors[img.RasterBits[y * img.ImageDesc.Width + x]];
+                const int v = img.RasterBits[y * img.ImageDesc.Width + x];
+                if (v == gcb.TransparentColor) continue;  // the screen below shows through
+                const GifColorType c = map->Colors[v];
                 screen.Set(img.ImageDesc.Left + x, img.ImageDesc.Top + y, gfx::RGB(c.Red, c.Green, c.Blue));
             }
         }
@@ -147,6 +149,23 @@ TEST(Movie, ScriptedKeysInCorrelationAndBinomial) {
         }
 }
 
+// The text log is kept only when asked for, and leaving it out changes nothing else.
+TEST(Render, TextLogOnlyWhenAsked) {
+    tools::RenderRequest r;
+    r.demo = "alpha";
+    r.time = 1000;
+    r.sets = {{"m_nDistribution", "1"}, {"m_nTails", "1"}};
+    const auto with = tools::Render(r);
+    r.texts = false;
+    const auto without = tools::Render(r);
+    ASSERT_EQ(with.status, tools::RenderResult::Written) << with.message;
+    ASSERT_EQ(without.status, tools::RenderResult::Written) << without.message;
+    EXPECT_FALSE(with.texts.empty());
+    EXPECT_TRUE(without.texts.empty());
+    EXPECT_TRUE(with.picture == without.picture);
+    EXPECT_EQ(with.stateJson, without.stateJson);
+}
+
 TEST(GifWriter, EqualFramesMergeAndFailuresLeaveNoFile) {
     tooltest::FreshFolder folder;
     const std::string path = folder / "kivo-gif-writer.gif";
@@ -182,6 +201,47 @@ TEST(GifWriter, EqualFramesMergeAndFailuresLeaveNoFile) {
         EXPECT_TRUE(dropped.AddFrame(a, 10));
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+}
+
+// Unchanged pixels inside the changed rectangle may be left transparent; whatever the number
+// of colours in the change, each frame as a viewer composes it is the frame given.
+TEST(GifWriter, ChangedRectanglesComposeToEveryFrame) {
+    auto colour = [](int k) { return gfx::RGB(k & 0xFF, (k * 7) & 0xFF, k >> 8 ? 200 : 40); };
+    struct Case {
+        const char* name;
+        int changedColours;  // distinct new colours in the changed rectangle
+    };
+    // With the grey that stays, 255 new colours fill the palette; 256 overflow it.
+    const Case cases[] = {{"few", 3}, {"254 new", 254}, {"255 new", 255}, {"256 new", 256}, {"300 new", 300}};
+    for (const Case& c : cases) {
+        tooltest::FreshFolder folder;
+        const std::string path = folder / "kivo-gif-rects.gif";
+        gfx::Bitmap first(40, 30, gfx::RGB(192, 192, 192));
+        gfx::Bitmap second = first, third = first;
+        // Every other pixel changes: the rectangle holds many that stay as they were.
+        for (int k = 0; k < c.changedColours; ++k) second.Set(2 * (k % 18) + 3, 2 + k / 18, colour(k + 1));
+        third.Set(39, 29, gfx::RGB(0, 0, 0));
+        third.Set(0, 0, gfx::RGB(0, 0, 0));
+        gfx::GifWriter gif;
+        std::string error;
+        ASSERT_TRUE(gif.Open(path, 40, 30, &error)) << error;
+        EXPECT_TRUE(gif.AddFrame(first, 10));
+        EXPECT_TRUE(gif.AddFrame(second, 10));
+        EXPECT_TRUE(gif.AddFrame(third, 10));
+        ASSERT_TRUE(gif.Close(&error)) << error;
+        Movie movie;
+        ASSERT_TRUE(ReadMovie(path, &movie));
+        ASSERT_EQ(movie.frames.size(), 3u) << c.name;
+        EXPECT_TRUE(movie.frames[0] == first) << c.name;
+        if (c.changedColours <= 255) {
+            EXPECT_TRUE(movie.frames[1] == second) << c.name;
+        } else {
+            EXPECT_FALSE(movie.frames[1] == second) << c.name;
+        }
+        // More than 256 colours are reduced, but the frame after them is exact again where it
+        // changed, and here the change spans the frame.
+        EXPECT_TRUE(movie.frames[2] == third) << c.name;
+    }
 }
 
 TEST(Movie, BadArgumentsAreUsageErrorsWithoutFiles) {

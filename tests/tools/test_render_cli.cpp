@@ -42,8 +42,10 @@ const Case kCases[] = {
     {"a movie that does not fit leaves nothing", "",
      LIMITED(100) "$R central-limit --time 1 --movie c.gif -o c.png --state c.json", 2,
      "cannot write c.gif: File too large", "test ! -e c.gif && test ! -e c.png && test ! -e c.json && " NO_PART_FILES},
+    // Power's first frame: its movie (12 KB) fits in 26 blocks of 512 bytes, its picture
+    // (16 KB) does not.
     {"a picture that does not fit leaves no movie", "",
-     LIMITED(16) "$R correlation --time 1 --movie c.gif -o c.png", 2, "cannot write c.png: File too large",
+     LIMITED(26) "$R power --time 1 --until 1 --movie c.gif -o c.png", 2, "cannot write c.png: File too large",
      "test ! -e c.gif && test ! -e c.png && " NO_PART_FILES},
     {"a refused setting leaves no movie", "",
      "$R central-limit --time 1 --set nosuch=1 --movie m.gif -o m.png", 2, "the dialog has no field nosuch",
