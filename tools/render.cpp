@@ -36,6 +36,7 @@ RenderResult Render(const RenderRequest& request) {
     const gfx::Size window = request.window.value_or(request.page);
     headless::HeadlessPlatform platform(request.time, window);
     platform.windowsMayResize = false;   // the tool's window keeps its size
+    core::UseContrast(request.contrast);
     HeadlessDemo demo(platform, *entry, request.page);
     QueueScript(platform, {!request.cancel, request.sets}, request.answers, request.events);
     Capture capture(demo);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/palette.h"
 #include "fw/data_table.h"
 #include "fw/message.h"
 #include "fw/platform.h"
@@ -29,6 +30,7 @@ struct RenderRequest {
     std::string movie;
     int fps = 10;
     std::optional<uint32_t> until;
+    core::Contrast contrast = core::Contrast::Classic;
 };
 
 struct RenderResult {

@@ -1,4 +1,5 @@
 #include "demos/correlation/regression.h"
+#include "core/palette.h"
 
 #include <cmath>
 #include <string>
@@ -16,8 +17,6 @@ namespace demos {
 
 namespace {
 
-using scatter::kBlack;
-using scatter::kGrey;
 using scatter::Layout;
 using scatter::TruncToInt;
 
@@ -40,9 +39,9 @@ struct RegrState {
     int16_t bHelp = 0;
     int16_t nMeanMarkX = 0;
     // The drawing objects are plain values: recreating them costs nothing.
-    gfx::Pen penLine = gfx::Pen::Solid(scatter::kLinePen);
-    gfx::Pen penMark = gfx::Pen::Solid(gfx::RGB(192, 0, 0));
-    gfx::Brush brushFill = gfx::Brush::Solid(kGrey);
+    gfx::Pen penLine = gfx::Pen::Solid(core::Colours().plotLine);
+    gfx::Pen penMark = gfx::Pen::Solid(core::Colours().mark);
+    gfx::Brush brushFill = gfx::Brush::Solid(core::Colours().ground);
 };
 RegrState g;
 
@@ -100,7 +99,7 @@ BaseFigures DrawBasePlot(Plot& p) {
     // 1. The background.
     Fill(dc);
     // 2. The title.
-    dc.SetTextColor(scatter::kTitleBlue);
+    dc.SetTextColor(core::Colours().plotTitle);
     dc.TextOut(0, 0, "SCATTERPLOT DISTRIBUTION");
     // 3. The axis labels.
     dc.TextOut(0, h, fw::Format("%.0f", 5.0));
@@ -110,7 +109,7 @@ BaseFigures DrawBasePlot(Plot& p) {
     dc.TextOut((W - 1 + a) / 2, PH, fw::Format("%.0f", 0.0));
     dc.TextOut((W - 1) - 2 * a, PH, fw::Format("%.0f", 5.0));
     // 4. The points.
-    dc.SetTextColor(kBlack);
+    dc.SetTextColor(core::Colours().ink);
     double S = 0.0;
     for (int i = 0; i < CRegrDoc::kPoints; ++i) {
         const double x = p.doc.m_x[i], y = p.doc.m_y[i];
@@ -120,7 +119,7 @@ BaseFigures DrawBasePlot(Plot& p) {
         dc.TextOut(cx - a / 2, cy - h / 2, std::string(1, p.doc.m_label[i]));
     }
     // 5. Correlation and the error of the fitted line.
-    dc.SetTextColor(scatter::kTitleBlue);
+    dc.SetTextColor(core::Colours().plotTitle);
     BaseFigures f;
     f.r = S / (p.doc.m_sdX * p.doc.m_sdY * 5.0);
     f.Syx = (1.0 - f.r * f.r) * p.doc.m_sdY * p.doc.m_sdY;
@@ -176,10 +175,10 @@ void DrawLine(Plot& p, double px, double py, double b, double Syx) {
     }
     // 5. The errors, in green.
     const int x = (L.W - 1) / 2 - 3 * L.unit;
-    dc.SetTextColor(scatter::kFigureGreen);
+    dc.SetTextColor(core::Colours().plotFigure);
     dc.TextOut(x, 3 * L.h / 4, fw::Format("Syx = %.7f", Syx));
     dc.TextOut(x, 11 * L.h / 4, fw::Format("err = %.7f", err));
-    dc.SetTextColor(kBlack);
+    dc.SetTextColor(core::Colours().ink);
 }
 
 }  // namespace
@@ -270,13 +269,13 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
     }
     // 2. Fresh pens and brush, and the background.
     if (doc->m_bRedraw != 0) {
-        g.penLine = gfx::Pen::Solid(scatter::kLinePen);
-        g.penMark = gfx::Pen::Solid(gfx::RGB(192, 0, 0));
-        g.brushFill = gfx::Brush::Solid(kGrey);
+        g.penLine = gfx::Pen::Solid(core::Colours().plotLine);
+        g.penMark = gfx::Pen::Solid(core::Colours().mark);
+        g.brushFill = gfx::Brush::Solid(core::Colours().ground);
         Fill(dc);
     }
     // 3. Text on grey, drawn without a background.
-    dc.SetBkColor(kGrey);
+    dc.SetBkColor(core::Colours().ground);
     dc.SetBkMode(gfx::BkMode::Transparent);
     // 4. The font.
     dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
@@ -308,7 +307,7 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
         const BaseFigures f = DrawBasePlot(p);
         const double b = (doc->m_sdY / doc->m_sdX) * f.r;
         DrawLine(p, 0.0, doc->m_meanY, b, f.Syx);
-        dc.SetTextColor(kBlack);
+        dc.SetTextColor(core::Colours().ink);
         const int step = (p.L.PH - 6 * h) / 8;
         for (int i = 0; i < CRegrDoc::kPoints; ++i) {
             const int k = kListOrder[i];

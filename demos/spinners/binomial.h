@@ -7,6 +7,7 @@
 #include "fw/document.h"
 #include "fw/task.h"
 #include "fw/view.h"
+#include "core/palette.h"
 #include "gfx/geometry.h"
 
 namespace demos {
@@ -53,7 +54,7 @@ private:
     struct RunState {
         int16_t stop = 0;
         int16_t delay = 160;                  // frame delay, ms
-        gfx::Color ballColor = gfx::RGB(192, 0, 0);
+        gfx::Color ballColor = core::Colours().mark;
         PixelLine line;
     };
     enum class RunEnd { Finished, Stopped };
