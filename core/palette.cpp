@@ -22,6 +22,8 @@ constexpr Palette kClassic{
     .plotTitle = gfx::RGB(0, 0, 196),
     .plotFigure = gfx::RGB(0, 164, 0),
     .plotLine = gfx::RGB(80, 80, 80),
+    .plotMark = gfx::RGB(192, 0, 0),
+    .columns = gfx::RGB(0, 0, 180),
 };
 
 // Okabe-Ito: sky blue, vermillion, blue, yellow on black, in three luminance tiers
@@ -39,9 +41,11 @@ constexpr Palette kHigh{
     .darkGround = gfx::RGB(0, 0, 0),
     .darkInk = gfx::RGB(255, 255, 255),
     .darkRule = kSkyBlue,
-    .plotTitle = kSkyBlue,
+    .plotTitle = gfx::RGB(255, 255, 255),
     .plotFigure = kYellow,
     .plotLine = kVermillion,
+    .plotMark = gfx::RGB(255, 255, 255),
+    .columns = gfx::RGB(255, 255, 255),
 };
 
 Contrast g_contrast = Contrast::Classic;

@@ -24,6 +24,8 @@ struct Palette {
     gfx::Color plotTitle;   // scatter titles and scales
     gfx::Color plotFigure;  // r and the sums of squares
     gfx::Color plotLine;    // the scatter's lines
+    gfx::Color plotMark;    // the mark at the means, on the line
+    gfx::Color columns;     // the Central Spinner's columns, which its curve crosses
 
     static gfx::Pen PenOf(gfx::Color c) { return gfx::Pen::Solid(c); }
 };

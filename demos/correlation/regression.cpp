@@ -40,7 +40,7 @@ struct RegrState {
     int16_t nMeanMarkX = 0;
     // The drawing objects are plain values: recreating them costs nothing.
     gfx::Pen penLine = gfx::Pen::Solid(core::Colours().plotLine);
-    gfx::Pen penMark = gfx::Pen::Solid(core::Colours().mark);
+    gfx::Pen penMark = gfx::Pen::Solid(core::Colours().plotMark);
     gfx::Brush brushFill = gfx::Brush::Solid(core::Colours().ground);
 };
 RegrState g;
@@ -270,7 +270,7 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
     // 2. Fresh pens and brush, and the background.
     if (doc->m_bRedraw != 0) {
         g.penLine = gfx::Pen::Solid(core::Colours().plotLine);
-        g.penMark = gfx::Pen::Solid(core::Colours().mark);
+        g.penMark = gfx::Pen::Solid(core::Colours().plotMark);
         g.brushFill = gfx::Brush::Solid(core::Colours().ground);
         Fill(dc);
     }

@@ -227,7 +227,7 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     // larger than the plot (a fixed 1024 x 768 would leave the columns of a taller plot
     // standing above its axis).
     const int nx = page.cx, ny = page.cy;
-    dc.SelectPen(core::Palette::PenOf(core::Colours().accent));
+    dc.SelectPen(core::Palette::PenOf(core::Colours().columns));
     if (run) {
         doc->m_samples.clear();
         core::HistBins bins =
@@ -313,7 +313,7 @@ fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
     dc.SelectPen(core::Palette::PenOf(core::Colours().ground));
     dc.MoveTo(S.quarter - 8, S.row[4]);
     dc.LineTo(S.quarter + 8, S.row[4]);
-    dc.SelectPen(core::Palette::PenOf(core::Colours().accent));
+    dc.SelectPen(core::Palette::PenOf(core::Colours().columns));
     dc.SetTextColor(core::Colours().accent);
     // 7. The mean.
     co_return mean;
