@@ -1,6 +1,7 @@
 #include "app/accelerators.h"
 
 #include "fw/keys.h"
+#include "resources/ids.h"
 
 namespace app {
 
@@ -26,6 +27,7 @@ std::vector<fw::Accelerator> KivoAccelerators() {
         {VK_F6, kModShift, kPrevPane},
         {VK_F1, 0, ID_HELP},
         {VK_F1, kModShift, ID_CONTEXT_HELP},
+        {VK_F11, 0, resources::ID_VIEW_FULL_SCREEN},
     };
 }
 

@@ -259,6 +259,26 @@ void MainWindow::ActivateFrame(fw::WindowId id) {
 
 void MainWindow::CascadeFrames() { mdi_->cascadeSubWindows(); }
 
+void MainWindow::SetFullScreen(bool on) {
+    if (on == isFullScreen()) return;
+    if (on) {
+        wasMaximized_ = isMaximized();
+        fullScreenSub_ = mdi_->activeSubWindow();
+        if (fullScreenSub_) {
+            subWasMaximized_ = fullScreenSub_->isMaximized();
+            fullScreenSub_->showMaximized();
+        }
+        showFullScreen();
+        return;
+    }
+    if (wasMaximized_) showMaximized();
+    else showNormal();
+    if (fullScreenSub_ && !subWasMaximized_) fullScreenSub_->showNormal();
+    fullScreenSub_ = nullptr;
+}
+
+bool MainWindow::IsFullScreen() { return isFullScreen(); }
+
 void MainWindow::TileFrames() {
     // One above the other, each the full width of the client area.
     QList<QMdiSubWindow*> subs;
