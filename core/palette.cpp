@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fw/app.h"
+#include "fw/run.h"
 #include "fw/view.h"
 
 namespace core {
@@ -50,6 +52,15 @@ constexpr Palette kHigh{
 
 Contrast g_contrast = Contrast::Classic;
 
+// A run keeps the colours it started with: what it erases it erases in the colour it drew,
+// whenever the choice changes.
+struct RunContrast : fw::RunLocal {
+    explicit RunContrast(Contrast c) : contrast(c) {}
+    void Enter() override {}
+    void Leave() override {}
+    Contrast contrast;
+};
+
 double Channel(uint8_t v) {
     const double c = v / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -58,7 +69,12 @@ double Channel(uint8_t v) {
 }  // namespace
 
 const Palette& PaletteFor(Contrast contrast) { return contrast == Contrast::High ? kHigh : kClassic; }
-const Palette& Colours() { return PaletteFor(g_contrast); }
+const Palette& Colours() {
+    if (fw::App::Exists()) {
+        if (fw::Run* run = fw::App::Get().CurrentRun()) return PaletteFor(run->Local<RunContrast>(g_contrast).contrast);
+    }
+    return PaletteFor(g_contrast);
+}
 Contrast CurrentContrast() { return g_contrast; }
 void UseContrast(Contrast contrast) {
     g_contrast = contrast;

@@ -31,7 +31,8 @@ struct Palette {
 };
 
 const Palette& PaletteFor(Contrast contrast);
-// The palette of the process: views read it whenever they draw.
+// The palette views draw with: the one chosen when the drawing run started, or, outside a
+// run, the one chosen now.
 const Palette& Colours();
 Contrast CurrentContrast();
 void UseContrast(Contrast contrast);

@@ -491,6 +491,36 @@ private slots:
         core::UseContrast(core::Contrast::Classic);
     }
 
+    void aRunKeepsTheColoursItStartedWith() {
+        // Balls fall in the Binomial window while High Contrast comes on: they go on in
+        // the classic colours (nothing in the new black ground), and the next window is new.
+        const QString kept = config_.path() + "/kivo/kivo-settings.ini";
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Binomial Demonstration");
+        QVERIFY(s.Active() != nullptr);
+        const fw::View& view = s.Active()->GetView();
+        QVERIFY(view.RunInProgress());
+        s.app.PostCommand(resources::ID_VIEW_HIGH_CONTRAST, s.Active()->Id());
+        QTest::qWait(1500);
+        s.PumpRounds(50);
+        QVERIFY(view.RunInProgress());
+        QVERIFY(core::CurrentContrast() == core::Contrast::High);
+        const QImage picture = qtui::ToImage(view.Bitmap());
+        int ground = 0, black = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                if (p == qRgb(192, 192, 192)) ++ground;
+                if (p == qRgb(0, 0, 0)) ++black;
+            }
+        }
+        QVERIFY(ground > 0);
+        QCOMPARE(black, 0);
+        QFile::remove(kept);
+        core::UseContrast(core::Contrast::Classic);
+    }
+
     void fullScreenComesAndGoesWithF11() {
         Session s;
         ModalDriver d;
