@@ -316,8 +316,10 @@ void CKivoApp::OnHighContrast() {
     std::string problem;
     if (!WriteSettings(SettingsPath(shell_.ProfilePath()), settings_, &problem))
         std::fprintf(stderr, "kivo: the settings could not be kept: %s\n", problem.c_str());
-    // Pictures drawn afresh in the new colours; a run that is going draws on in them.
-    for (const auto& frame : app_.Frames()) frame->GetView().Invalidate(true);
+    // Pictures drawn afresh in the new colours; a run that is going keeps its own to the end.
+    for (const auto& frame : app_.Frames()) {
+        if (!frame->GetView().RunInProgress()) frame->GetView().Invalidate(true);
+    }
 }
 
 void CKivoApp::OnFileNew() { app_.Start(ChooseNewType()); }
