@@ -197,6 +197,7 @@ std::string CommandLineUsage() {
            "\n"
            "Choose New on the Demo menu (Ctrl+N) to open a demonstration; F1 shows help.\n"
            "Settings are read from $XDG_CONFIG_HOME/kivo/KIVO.INI (by default ~/.config/kivo/KIVO.INI).\n"
+           "View > High Contrast is kept in kivo-settings.ini in the same folder.\n"
            "Pictures for handouts: kivo-render --help.\n";
 }
 
