@@ -1,6 +1,7 @@
 #include "app/accelerators.h"
 
 #include "fw/keys.h"
+#include "resources/ids.h"
 
 namespace app {
 
@@ -29,6 +30,7 @@ std::vector<fw::Accelerator> KivoAccelerators() {
         // Closing a window, as on other desktops.
         {'W', kModControl, ID_FILE_CLOSE},
         {VK_F4, kModControl, ID_FILE_CLOSE},
+        {VK_F11, 0, resources::ID_VIEW_FULL_SCREEN},
     };
 }
 

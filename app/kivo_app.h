@@ -65,6 +65,7 @@ public:
     void OnExportData();
     // The print dialog or the print preview of the active demonstration's picture.
     void OnFilePrint(bool preview);
+    void OnHighContrast();
 
     // Opens `path` as the type its extension names (any other: the first type of the
     // "New" list). A file already open only activates its window. Nothing is read; a file
@@ -106,6 +107,7 @@ private:
     Shell& shell_;
     CMainFrame mainFrame_;
     Profile profile_;
+    Settings settings_;
     std::vector<std::string> recent_;
     std::vector<std::unique_ptr<fw::DocTemplate>> templates_;
     std::deque<std::string> dropped_;

@@ -37,6 +37,7 @@ bool CMainFrame::OnCommand(int id) {
         case fw::ID_VIEW_STATUS_BAR: shell_.ShowBar(kStatusBarId, !shell_.IsBarVisible(kStatusBarId)); return true;
         case fw::ID_WINDOW_CASCADE: shell_.CascadeFrames(); return true;
         case fw::ID_WINDOW_TILE_HORZ: shell_.TileFrames(); return true;
+        case resources::ID_VIEW_FULL_SCREEN: shell_.SetFullScreen(!shell_.IsFullScreen()); return true;
         default: return false;
     }
 }
@@ -56,6 +57,10 @@ bool CMainFrame::OnUpdateCommand(int id, fw::CmdUI& ui) {
         case fw::ID_VIEW_STATUS_BAR:
             ui.Enable();
             ui.SetCheck(shell_.IsBarVisible(kStatusBarId));
+            return true;
+        case resources::ID_VIEW_FULL_SCREEN:
+            ui.Enable();
+            ui.SetCheck(shell_.IsFullScreen());
             return true;
         default: return false;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -44,11 +45,11 @@ int ProfileInt(std::string_view s, int fallback) {
     return int(negative ? -v : v);
 }
 
-}  // namespace
+// section -> key -> value; the first occurrence of a key wins.
+using Ini = std::map<std::string, std::map<std::string, std::string>>;
 
-Profile ParseProfile(std::string_view text) {
-    // section -> key -> value; the first occurrence of a key wins.
-    std::map<std::string, std::map<std::string, std::string>> ini;
+Ini ParseIni(std::string_view text) {
+    Ini ini;
     std::string section;
     std::istringstream in{std::string(text)};
     for (std::string raw; std::getline(in, raw);) {
@@ -63,7 +64,52 @@ Profile ParseProfile(std::string_view text) {
         if (eq == std::string_view::npos) continue;
         ini[section].try_emplace(Lower(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1))));
     }
+    return ini;
+}
 
+// The whole of a small regular file, read without blocking. Empty when it does not exist;
+// false with `*problem` set when it exists and cannot be read so.
+bool ReadSmallFile(const std::string& path, std::string* text, std::string* problem) {
+    auto fail = [problem](std::string why) {
+        if (problem) *problem = std::move(why);
+        return false;
+    };
+    text->clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;
+        return fail(std::strerror(errno));
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("not a regular file");
+    }
+    char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return fail(std::strerror(error));
+        }
+        if (n == 0) break;
+        if (text->size() + size_t(n) > kMaxProfileBytes) {
+            ::close(fd);
+            text->clear();
+            return fail("larger than " + std::to_string(kMaxProfileBytes) + " bytes");
+        }
+        text->append(buf, size_t(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+Profile ParseProfile(std::string_view text) {
+    Ini ini = ParseIni(text);
     Profile p;
     const auto& recent = ini["recent file list"];
     for (int i = 1; i <= 4; ++i) {
@@ -76,39 +122,71 @@ Profile ParseProfile(std::string_view text) {
 }
 
 Profile ReadProfile(const std::string& path, std::string* problem) {
+    std::string text;
+    if (!ReadSmallFile(path, &text, problem)) return Profile{};
+    return ParseProfile(text);
+}
+
+std::string SettingsPath(const std::string& profilePath) {
+    const size_t slash = profilePath.rfind('/');
+    return (slash == std::string::npos ? std::string() : profilePath.substr(0, slash + 1)) + "kivo-settings.ini";
+}
+
+Settings ParseSettings(std::string_view text) {
+    Ini ini = ParseIni(text);
+    Settings s;
+    const auto& view = ini["view"];
+    if (auto it = view.find("highcontrast"); it != view.end()) s.highContrast = ProfileInt(it->second, 0) != 0;
+    return s;
+}
+
+std::string SettingsText(const Settings& settings) {
+    return std::string("; Kivo's own settings, written by the program (KIVO.INI is left as it is).\n[View]\nHighContrast=") +
+           (settings.highContrast ? "1" : "0") + "\n";
+}
+
+Settings ReadSettings(const std::string& path, std::string* problem) {
+    std::string text;
+    if (!ReadSmallFile(path, &text, problem)) return Settings{};
+    return ParseSettings(text);
+}
+
+bool WriteSettings(const std::string& path, const Settings& settings, std::string* problem) {
     auto fail = [problem](std::string why) {
         if (problem) *problem = std::move(why);
-        return Profile{};
+        return false;
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) return Profile{};
-        return fail(std::strerror(errno));
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    // The folder and its parents, as XDG asks: readable by the user alone.
+    for (size_t at = 1; at <= folder.size(); ++at) {
+        if (at < folder.size() && folder[at] != '/') continue;
+        const std::string part = folder.substr(0, at);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return fail(part + ": " + std::strerror(errno));
     }
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail("not a regular file");
-    }
-    std::string text;
-    char buf[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return fail(folder + ": " + std::strerror(errno));
+    const std::string text = SettingsText(settings);
+    size_t done = 0;
+    int error = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            return fail(std::strerror(error));
+            error = errno;
+            break;
         }
-        if (n == 0) break;
-        if (text.size() + size_t(n) > kMaxProfileBytes) {
-            ::close(fd);
-            return fail("larger than " + std::to_string(kMaxProfileBytes) + " bytes");
-        }
-        text.append(buf, size_t(n));
+        done += size_t(n);
     }
-    ::close(fd);
-    return ParseProfile(text);
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        return fail(path + ": " + std::strerror(error));
+    }
+    return true;
 }
 
 }  // namespace app

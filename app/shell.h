@@ -52,6 +52,10 @@ public:
     virtual void ActivateFrame(fw::WindowId id) = 0;
     virtual void CascadeFrames() = 0;
     virtual void TileFrames() = 0;   // one above the other
+    // The main window on the whole screen and the active demonstration filling it, or
+    // both back as they were.
+    virtual void SetFullScreen(bool on) = 0;
+    virtual bool IsFullScreen() = 0;
 
     // Click-for-help mode: the next click names what to get help on.
     virtual void EnterContextHelpMode() = 0;

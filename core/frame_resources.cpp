@@ -28,12 +28,6 @@ FrameResources FrameResources::Create(int r, gfx::Size clientSize) {
         lf.height = FontHeightForPoints(points[i], r);
         *fonts[i] = gfx::Font::Create(lf);
     }
-    res.m_penRed = gfx::Pen::Solid(gfx::RGB(192, 0, 0));
-    res.m_penGreen = gfx::Pen::Solid(gfx::RGB(0, 168, 0));
-    res.m_penBlue = gfx::Pen::Solid(gfx::RGB(0, 0, 180));
-    res.m_penBlack = gfx::Pen::Solid(gfx::RGB(0, 0, 0));
-    res.m_penGrey = gfx::Pen::Solid(gfx::RGB(192, 192, 192));
-    res.m_penLight = gfx::Pen::Solid(gfx::RGB(228, 228, 228));
     res.m_nRefWidth = int16_t(std::clamp(clientSize.cx, 1, 32767));
     res.m_nRefHeight = int16_t(std::clamp(clientSize.cy, 1, 32767));
     return res;

@@ -3,19 +3,17 @@
 
 #include "gfx/font.h"
 #include "gfx/geometry.h"
-#include "gfx/pen.h"
 
 namespace core {
 
-// What every demonstration view borrows from the main frame: eight bold Arial fonts,
-// six one-pixel pens and the reference size W x H, the logical page of every view.
+// What every demonstration view borrows from the main frame: eight bold Arial fonts
+// and the reference size W x H, the logical page of every view (colours: core/palette.h).
 struct FrameResources {
     gfx::Font m_font12, m_font14, m_font16, m_font20, m_font24, m_font28, m_font36, m_font48;
     int16_t m_nRefWidth = 0;
     int16_t m_nRefHeight = 0;
-    gfx::Pen m_penRed, m_penGreen, m_penBlue, m_penBlack, m_penGrey, m_penLight;
 
-    // Fonts at r pixels per logical inch (height -(p * r / 72) rounded), pens, and
+    // Fonts at r pixels per logical inch (height -(p * r / 72) rounded) and
     // W x H = the frame's client size.
     static FrameResources Create(int pixelsPerInchY, gfx::Size clientSize);
 

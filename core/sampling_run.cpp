@@ -106,9 +106,9 @@ fw::Task<bool> CSamplingView::AskParameters(CSamplingDoc& doc) {
 
 void CSamplingView::ClearScreen(gfx::Surface& dc) {
     // 2. Clear to grey; text drawn without a background.
-    dc.SetBkColor(kSamplingGrey);
+    dc.SetBkColor(Colours().ground);
     dc.SetBkMode(gfx::BkMode::Transparent);
-    FillBackground(dc, kSamplingGrey);
+    FillBackground(dc, Colours().ground);
 }
 
 void CSamplingView::OnDraw(gfx::Surface& dc) {
@@ -126,9 +126,9 @@ void CSamplingView::OnDraw(gfx::Surface& dc) {
         return;
     }
     // 4. The hint erased, text in blue.
-    dc.SetTextColor(kSamplingGrey);
+    dc.SetTextColor(Colours().ground);
     dc.TextOut(kHintX, kHintY, kStartHint);
-    dc.SetTextColor(kSamplingBlue);
+    dc.SetTextColor(Colours().accent);
     // 5. The dialog opens once this paint has shown the window.
     if (!doc.m_bParamsSet) {
         StartRun(AskForParameters(*this, AskParameters(doc), &doc.m_bShowPrompt));
@@ -147,9 +147,9 @@ fw::Task<> CSamplingView::RunDemo() {
     CSamplingDoc& doc = Doc();
     // 2.-4.
     ClearScreen(dc);
-    dc.SetTextColor(kSamplingGrey);
+    dc.SetTextColor(Colours().ground);
     dc.TextOut(kHintX, kHintY, kStartHint);
-    dc.SetTextColor(kSamplingBlue);
+    dc.SetTextColor(Colours().accent);
     // 6. The run paint.
     SamplingRunState& S = RunState();
     S.stoppedForHelp = 0;
@@ -220,7 +220,7 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
         doc.m_pBins.reset();
         // Where the window stands, and how to go on, on the formula line.
         S.stoppedForHelp = 1;
-        const gfx::Color colour = dc.SetTextColor(kSamplingBlack);
+        const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
         dc.TextOut((S.centreWidth - dc.GetTextExtent(kStoppedForHelp).cx) / 2, S.displayY, kStoppedForHelp);
         dc.SetTextColor(colour);
         return;
@@ -259,20 +259,20 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     dc.TextOut((PR + PL) / 2 - 4, PB + 12, "0");
     dc.TextOut(PR - 4, PB + 12, fw::Format("%.0f", 5.0));
     // 6. The population's curve, filled in blue.
-    dc.SetTextColor(kSamplingBlack);
+    dc.SetTextColor(Colours().ink);
     SetPlotRect({PL, PT + 10, PR, PB});
     // The histogram that follows is drawn in the caller's pen.
     const gfx::SavedState saved(dc);
-    dc.SelectPen(frame.m_penBlue);
+    dc.SelectPen(Palette::PenOf(Colours().accent));
     const PopulationShape shape = S.shape;
-    PlotCurve(dc, kSamplingBlack, W, frame.m_nRefHeight, -5.0f, 5.0f, 0.0f, 10.0f,
+    PlotCurve(dc, Colours().ink, W, frame.m_nRefHeight, -5.0f, 5.0f, 0.0f, 10.0f,
               [shape](float x) { return PopulationCurve(shape, x); }, true);
 }
 
 void CSamplingView::CorrectCount(gfx::Surface& dc, const SamplingAxes&, int32_t a, const gfx::Rect& plot) {
-    dc.SetTextColor(kSamplingGrey);
+    dc.SetTextColor(Colours().ground);
     dc.TextOut(plot.left - 24, plot.top + 40, fw::Format("# of samples=%ld", long(Doc().m_nSamples)));
-    dc.SetTextColor(kSamplingBlack);
+    dc.SetTextColor(Colours().ink);
     dc.TextOut(plot.left - 24, plot.top + 40, fw::Format("# of samples=%ld", long(a)));
 }
 
@@ -311,7 +311,7 @@ fw::Task<float> CSamplingView::NextStatistic() {
     // 7. Shown for the delay.
     co_await WaitForFormula();
     // 8. Erased.
-    const gfx::Color colour = dc.SetTextColor(kSamplingGrey);
+    const gfx::Color colour = dc.SetTextColor(Colours().ground);
     dc.TextOut(x, S.displayY, text);
     dc.SetTextColor(colour);
     // 9. The value, or the abort mark after a help request.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/palette.h"
 #include "core/plot_view.h"
 #include "core/population.h"
 #include "core/sampling_dialog.h"
@@ -155,11 +156,5 @@ private:
     };
     std::optional<Finished> finished_;
 };
-
-// Colours of the sampling demonstrations.
-constexpr gfx::Color kSamplingBlue = gfx::RGB(0, 0, 180);
-constexpr gfx::Color kSamplingGrey = gfx::RGB(192, 192, 192);
-constexpr gfx::Color kSamplingBlack = gfx::RGB(0, 0, 0);
-constexpr gfx::Color kOverlayLight = gfx::RGB(228, 228, 228);
 
 }  // namespace core

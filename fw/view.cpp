@@ -44,8 +44,20 @@ bool View::MustStop() const {
 
 bool View::KeepsDrawingLog() const { return App::Exists() && App::Get().GetPlatform().WindowsMayResize(); }
 
+namespace {
+gfx::Color g_startingInk = gfx::RGB(0, 0, 0);
+}
+
+void View::SetStartingInk(gfx::Color ink) { g_startingInk = ink; }
+
+void View::StartDrawing(gfx::Surface& dc) {
+    dc.SelectPen(gfx::Pen::Solid(g_startingInk));
+    dc.SetTextColor(g_startingInk);
+}
+
 gfx::Surface& View::NewRunSurface() {
     runSurface_.emplace(bitmap_, page_);
+    StartDrawing(*runSurface_);
     runSurface_->SetTextLog(textLog_);
     if (KeepsDrawingLog()) runSurface_->SetDrawingLog(&drawing_);
     return *runSurface_;
@@ -129,6 +141,7 @@ void View::DoPaint() {
     MarkChanged();
     {
         gfx::Surface dc(bitmap_, page_);
+        StartDrawing(dc);
         dc.SetTextLog(textLog_);
         if (KeepsDrawingLog()) dc.SetDrawingLog(&drawing_);
         OnDraw(dc);

@@ -114,8 +114,12 @@ public:
     // Dispatch of a paint message: validates, erases if asked, calls OnDraw. While the
     // window's run is going the bitmap already shows what it has drawn, at the present size.
     void DoPaint();
+    // The pen and text colour every view's drawing starts with (black unless a palette
+    // says otherwise), so that drawing which never picks a colour follows the palette.
+    static void SetStartingInk(gfx::Color ink);
 
 private:
+    void StartDrawing(gfx::Surface& dc);
     friend class App;
     void Begin();
     gfx::Surface& NewRunSurface();

@@ -23,6 +23,8 @@ enum DemoCommand : int {
     ID_START_DEMO = 32775,
     ID_SAVE_PICTURE = 32776,      // the active window's picture as PNG
     ID_EXPORT_DATA = 32777,       // its data as CSV
+    ID_VIEW_HIGH_CONTRAST = 32778,  // colours for a projector, remembered
+    ID_VIEW_FULL_SCREEN = 32779,    // F11: the main window on the whole screen
     ID_OPEN_DROPPED = 32800,      // files dropped on the main window
 };
 

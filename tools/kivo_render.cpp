@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
                  "and writes the picture as it stands when the demonstration has nothing left to do.",
                  "kivo-render"};
     bool list = false;
-    std::string demo, page = "1024x700", window, events, output, state, textsPath, csv;
+    std::string demo, page = "1024x700", contrast = "classic", window, events, output, state, textsPath, csv;
     std::string time = std::to_string(int64_t(std::time(nullptr)));
     std::vector<std::string> sets, answers;
     bool cancel = false, describe = false;
@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
         ->type_name("FILE.tsv");
     cli.add_option("--csv", csv, "Write the demonstration's data as CSV (header row, one row per item)")
         ->type_name("FILE.csv");
+    cli.add_option("--contrast", contrast, "The colours: classic (default) or high, as View > High Contrast")
+        ->type_name("classic|high");
     cli.add_option("--movie", movie, "Also write the run as an animated GIF")->type_name("FILE.gif");
     cli.add_option("--fps", fps, "Frames a second of the movie, 1 to 100 (default 10)")->type_name("N");
     cli.add_option("--until", until, "End the run when the virtual clock reaches MILLISECONDS")
@@ -127,6 +129,8 @@ int main(int argc, char** argv) {
         else if (a == "no") request.answers.push_back(fw::IDNO);
         else return usage("--answer takes yes or no, got '" + tools::Printable(a) + "'");
     }
+    if (contrast == "high") request.contrast = core::Contrast::High;
+    else if (contrast != "classic") return usage("--contrast takes classic or high, got '" + contrast + "'");
     if (fps < 1 || fps > 100) return usage("--fps must be between 1 and 100");
     int64_t untilMs = 0;
     if (cli.count("--until") != 0 && !ParseWhole(until, 1, 0x7FFFFFFF, &untilMs)) {

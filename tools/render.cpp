@@ -41,6 +41,7 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     const gfx::Size window = request.window.value_or(request.page);
     headless::HeadlessPlatform platform(request.time, window);
     platform.windowsMayResize = false;   // the tool's window keeps its size
+    core::UseContrast(request.contrast);
     HeadlessDemo demo(platform, *entry, request.page);
     demo.LogTexts(request.texts);
     QueueScript(platform, {!request.cancel, request.sets}, request.answers, request.events);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/palette.h"
 #include "fw/data_table.h"
 #include "fw/message.h"
 #include "fw/platform.h"
@@ -32,6 +33,7 @@ struct RenderRequest {
     int fps = 10;
     std::optional<uint32_t> until;
     bool texts = true;                        // keep the log of every text drawn
+    core::Contrast contrast = core::Contrast::Classic;
 };
 
 struct RenderResult {

@@ -275,6 +275,26 @@ double FitScale(QSize view, QSize page) {
 
 }  // namespace
 
+void MainWindow::SetFullScreen(bool on) {
+    if (on == isFullScreen()) return;
+    if (on) {
+        wasMaximized_ = isMaximized();
+        fullScreenSub_ = mdi_->activeSubWindow();
+        if (fullScreenSub_) {
+            subWasMaximized_ = fullScreenSub_->isMaximized();
+            fullScreenSub_->showMaximized();
+        }
+        showFullScreen();
+        return;
+    }
+    if (wasMaximized_) showMaximized();
+    else showNormal();
+    if (fullScreenSub_ && !subWasMaximized_) fullScreenSub_->showNormal();
+    fullScreenSub_ = nullptr;
+}
+
+bool MainWindow::IsFullScreen() { return isFullScreen(); }
+
 QList<QMdiSubWindow*> MainWindow::ArrangeableFrames() {
     QList<QMdiSubWindow*> subs;
     for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {

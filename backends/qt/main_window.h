@@ -48,6 +48,8 @@ public:
     void ActivateFrame(fw::WindowId id) override;
     void CascadeFrames() override;
     void TileFrames() override;
+    void SetFullScreen(bool on) override;
+    bool IsFullScreen() override;
     void EnterContextHelpMode() override;
     void OpenFileDialog(const std::string& title, const std::vector<app::FileFilter>& filters,
                         FileChosen done) override;
@@ -116,6 +118,10 @@ private:
     QtPlatform& platform_;
     gfx::Size requestedClient_;
     QMdiArea* mdi_ = nullptr;
+    // What full screen changed, to put back.
+    bool wasMaximized_ = false;
+    QPointer<QMdiSubWindow> fullScreenSub_;
+    bool subWasMaximized_ = false;
     QToolBar* toolBar_ = nullptr;
     QLabel* idle_ = nullptr;
     QLabel* caps_ = nullptr;

@@ -1,4 +1,5 @@
 #include "demos/anova/anova.h"
+#include "core/palette.h"
 
 #include "core/frame_resources.h"
 #include "fw/app.h"
@@ -9,8 +10,6 @@ namespace demos {
 
 namespace {
 
-using anova::kBlack;
-using anova::kText;
 
 
 const char* const kPracticeQuestion = "Do you need a practice session? (Novices should answer Yes.)";
@@ -151,10 +150,10 @@ fw::Task<> CScorView::Paint(gfx::Surface& dc) {
     // 2. Fixed font, text on black.
     session_.escapeRequested = 0;
     dc.SelectFont(gfx::Font::SystemFixed());
-    dc.SetBkColor(kBlack);
+    dc.SetBkColor(core::Colours().darkGround);
     dc.SetBkMode(gfx::BkMode::Transparent);
-    dc.SetTextColor(kText);
-    dc.SelectBrush(gfx::Brush::Solid(kBlack));
+    dc.SetTextColor(core::Colours().darkInk);
+    dc.SelectBrush(gfx::Brush::Solid(core::Colours().darkGround));
     anova::FillBlack(dc, frame.m_nRefWidth, frame.m_nRefHeight);
     // 3. The summary, or the session.
     if (doc.m_bFinished) DrawSummary(dc);

@@ -1,4 +1,5 @@
 #include "demos/anova/target_game.h"
+#include "core/palette.h"
 
 #include <algorithm>
 
@@ -73,7 +74,7 @@ void FillBlack(gfx::Surface& dc, int right, int bottom) {
     const int x = std::clamp(core::kHintX, 0, std::max(right - 1, 0));
     const int y = std::clamp(core::kHintY, 0, std::max(bottom - 1, 0));
     const gfx::SavedState saved(dc);
-    dc.SelectBrush(gfx::Brush::Solid(kBlack));
+    dc.SelectBrush(gfx::Brush::Solid(core::Colours().darkGround));
     dc.FloodFill(x, y, core::kFillBoundary);
 }
 
@@ -143,7 +144,7 @@ void Session::Text(int x, int y, const std::string& text) { dc_.TextOut(x, y, te
 
 void Session::Erase(int x, int y, const std::string& text) {
     const gfx::SavedState saved(dc_);
-    dc_.SetTextColor(kBlack);
+    dc_.SetTextColor(core::Colours().darkGround);
     dc_.TextOut(x, y, text);
 }
 
@@ -159,7 +160,7 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     const bool quarter = t.limit < t.W;
     const int clipRight = quarter ? t.limit - 2 : t.W;
     if (quarter) {
-        DrawLimit(dc_, t.limit, t.H, frame.m_penGrey);
+        DrawLimit(dc_, t.limit, t.H, core::Palette::PenOf(core::Colours().darkRule));
         dc_.SetClipRect(gfx::Rect{0, 0, clipRight, t.H});
     }
     // 1. Target size and step.
@@ -167,7 +168,7 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     // 2. The drift.
     const int16_t dy = DrawDrift(DriftRange(dx, t.W, t.H));
     // 3. Ready, until a key.
-    dc_.SetTextColor(kText);
+    dc_.SetTextColor(core::Colours().darkInk);
     for (const auto& r : t.ready) Text(r.x, r.y, r.text);
     state_.waitingFor.clear();
     for (const auto& r : t.ready) state_.waitingFor += std::string(state_.waitingFor.empty() ? "" : " ") + r.text;
@@ -185,22 +186,22 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     gfx::Point shownAim{};
     bool aimShown = false;
     // 5. The target.
-    DrawTarget(dc_, x, y, hx, hy, frame.m_penLight);
+    DrawTarget(dc_, x, y, hx, hy, core::Palette::PenOf(core::Colours().darkInk));
     // 6. It moves until a click or past the far side.
     const int end = 3 * hx + t.limit + t.endSlack;
     do {
         co_await WaitForTickOrClick();
         if (state_.clicked) break;
-        DrawTarget(dc_, x, y, hx, hy, frame.m_penBlack);
+        DrawTarget(dc_, x, y, hx, hy, core::Palette::PenOf(core::Colours().darkGround));
         x = int16_t(x + dx);
         y = int16_t(y + dy);
-        DrawTarget(dc_, x, y, hx, hy, frame.m_penLight);
+        DrawTarget(dc_, x, y, hx, hy, core::Palette::PenOf(core::Colours().darkInk));
         // The aim, once the arrow keys have moved it; drawn after the target, over it.
         if (state_.aimed) {
-            if (aimShown) DrawAim(dc_, shownAim, frame.m_penBlack);
+            if (aimShown) DrawAim(dc_, shownAim, core::Palette::PenOf(core::Colours().darkGround));
             shownAim = state_.aim;
             aimShown = true;
-            DrawAim(dc_, shownAim, frame.m_penRed);
+            DrawAim(dc_, shownAim, core::Palette::PenOf(core::Colours().mark));
         }
     } while (x < end);
     state_.moving = 0;
@@ -208,7 +209,7 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     int16_t score = 0;
     if (state_.clicked) {
         score = RingScore(gfx::Point{x, y}, hx, hy, state_.click);
-        DrawTarget(dc_, x, y, hx, hy, frame.m_penBlack);
+        DrawTarget(dc_, x, y, hx, hy, core::Palette::PenOf(core::Colours().darkGround));
     }
     // 8. The field cleared.
     FillBlack(dc_, clipRight, t.H);
@@ -224,7 +225,7 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     if (quarter) {
         // Unclipped first: the line stands outside the clip and would stay.
         dc_.ClearClip();
-        DrawLimit(dc_, t.limit, t.H, frame.m_penBlack);
+        DrawLimit(dc_, t.limit, t.H, core::Palette::PenOf(core::Colours().darkGround));
     }
     co_return score;
 }

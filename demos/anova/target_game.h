@@ -16,8 +16,6 @@
 // sessions wait in.
 namespace demos::anova {
 
-constexpr gfx::Color kBlack = gfx::RGB(0, 0, 0);
-constexpr gfx::Color kText = gfx::RGB(228, 228, 228);
 constexpr uint32_t kTickMs = 28;
 constexpr int kScoresPerCell = 8;
 

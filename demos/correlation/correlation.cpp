@@ -1,4 +1,5 @@
 #include "demos/correlation/correlation.h"
+#include "core/palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,17 +22,12 @@ namespace demos {
 
 namespace {
 
-using scatter::kBlack;
-using scatter::kGrey;
 
 constexpr double kRandMax = 32767.0;
 constexpr int kIndexLimit = 32760;   // 26 x 1260: every index equally likely
 constexpr int kIndexDivisor = 1260;
 constexpr double kLow = -5.0, kHigh = 5.0;
 constexpr double kLineEnd = 4.9;
-
-// Shared by all Correlation views; a plain value, so "creating" it needs no lifetime.
-const gfx::Pen g_linePen = gfx::Pen::Solid(scatter::kLinePen);
 
 int DrawIndex() {
     int v;
@@ -216,10 +212,10 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
     const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
 
     // 1. Text on grey, drawn without a background.
-    dc.SetBkColor(kGrey);
+    dc.SetBkColor(core::Colours().ground);
     dc.SetBkMode(gfx::BkMode::Transparent);
     // 2. The background.
-    core::FillBackground(dc, kGrey);
+    core::FillBackground(dc, core::Colours().ground);
     // 3. The font and the layout.
     dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
     const gfx::TextMetrics tm = dc.GetTextMetrics();
@@ -230,7 +226,7 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
     auto plotX = [&](double x) { return scatter::TruncToInt((x + 5.0) * sx + 0.5); };
     auto plotY = [&](double y) { return PH - scatter::TruncToInt((y + 5.0) * sy + 0.5); };
     // 4. The title.
-    dc.SetTextColor(scatter::kTitleBlue);
+    dc.SetTextColor(core::Colours().plotTitle);
     dc.TextOut(0, 0, "SCATTERPLOT DISTRIBUTION");
     // 5. The axis labels.
     dc.TextOut(0, 2 * h - h / 2, fw::Format("%.0f", 5.0));
@@ -240,7 +236,7 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
     dc.TextOut((W - 1 + m) / 2, H - 1 - h, fw::Format("%.0f", 0.0));
     dc.TextOut((W - 1) - 2 * m, H - 1 - h, fw::Format("%.0f", 5.0));
     // 6. The points.
-    dc.SetTextColor(kBlack);
+    dc.SetTextColor(core::Colours().ink);
     for (int i = 0; i < CCorrDoc::kPoints; ++i) {
         const float x = doc->m_x[i], y = doc->m_y[i];
         if (Outside(x) || Outside(y)) continue;
@@ -258,11 +254,11 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
     } else {
         ax = -kLineEnd, ay = -kLineEnd * b, bx = kLineEnd, by = kLineEnd * b;
     }
-    dc.SelectPen(g_linePen);
+    dc.SelectPen(core::Palette::PenOf(core::Colours().plotLine));
     dc.MoveTo(L.MapX(plotX(ax)), L.MapY(plotY(ay)));
     dc.LineTo(L.MapX(plotX(bx)), L.MapY(plotY(by)));
     // 9. The correlation.
-    dc.SetTextColor(scatter::kFigureGreen);
+    dc.SetTextColor(core::Colours().plotFigure);
     dc.TextOut((W - 1) / 2 - 3 * m, 3 * h / 4, fw::Format("r = %.2f", r));
 }
 

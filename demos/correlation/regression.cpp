@@ -1,4 +1,5 @@
 #include "demos/correlation/regression.h"
+#include "core/palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +20,6 @@ namespace demos {
 
 namespace {
 
-using scatter::kBlack;
-using scatter::kGrey;
 using scatter::Layout;
 using scatter::TruncToInt;
 
@@ -32,10 +31,10 @@ constexpr int kListOrder[CRegrDoc::kPoints] = {4, 2, 0, 1, 3};   // the points b
 
 using LogicalPoint = CRegrView::LogicalPoint;
 
-// The drawing objects are plain values, the same for every window.
-const gfx::Pen kPenLine = gfx::Pen::Solid(scatter::kLinePen);
-const gfx::Pen kPenMark = gfx::Pen::Solid(gfx::RGB(192, 0, 0));
-const gfx::Brush kBrushFill = gfx::Brush::Solid(kGrey);
+// The drawing objects, in the colours of the contrast the window draws in.
+gfx::Pen PenLine() { return gfx::Pen::Solid(core::Colours().plotLine); }
+gfx::Pen PenMark() { return gfx::Pen::Solid(core::Colours().plotMark); }
+gfx::Brush BrushFill() { return gfx::Brush::Solid(core::Colours().ground); }
 
 double Uniform() { return core::NextRandom() / kRandMax; }
 
@@ -54,7 +53,7 @@ bool Outside(double v) { return v > kHigh || v < kLow; }
 
 void Fill(gfx::Surface& dc) {
     const gfx::SavedState saved(dc);
-    dc.SelectBrush(kBrushFill);
+    dc.SelectBrush(BrushFill());
     dc.FloodFill(core::kHintX, core::kHintY, core::kFillBoundary);
 }
 
@@ -92,7 +91,7 @@ BaseFigures DrawBasePlot(Plot& p, int16_t* meanMarkX) {
     // 1. The background.
     Fill(dc);
     // 2. The title.
-    dc.SetTextColor(scatter::kTitleBlue);
+    dc.SetTextColor(core::Colours().plotTitle);
     dc.TextOut(0, 0, "SCATTERPLOT DISTRIBUTION");
     // 3. The axis labels.
     dc.TextOut(0, h, fw::Format("%.0f", 5.0));
@@ -102,7 +101,7 @@ BaseFigures DrawBasePlot(Plot& p, int16_t* meanMarkX) {
     dc.TextOut((W - 1 + a) / 2, PH, fw::Format("%.0f", 0.0));
     dc.TextOut((W - 1) - 2 * a, PH, fw::Format("%.0f", 5.0));
     // 4. The points.
-    dc.SetTextColor(kBlack);
+    dc.SetTextColor(core::Colours().ink);
     double S = 0.0;
     for (int i = 0; i < CRegrDoc::kPoints; ++i) {
         const double x = p.doc.m_x[i], y = p.doc.m_y[i];
@@ -112,7 +111,7 @@ BaseFigures DrawBasePlot(Plot& p, int16_t* meanMarkX) {
         dc.TextOut(cx - a / 2, cy - h / 2, std::string(1, p.doc.m_label[i]));
     }
     // 5. Correlation and the error of the fitted line.
-    dc.SetTextColor(scatter::kTitleBlue);
+    dc.SetTextColor(core::Colours().plotTitle);
     BaseFigures f;
     f.r = S / (p.doc.m_sdX * p.doc.m_sdY * 5.0);
     f.Syx = (1.0 - f.r * f.r) * p.doc.m_sdY * p.doc.m_sdY;
@@ -120,7 +119,7 @@ BaseFigures DrawBasePlot(Plot& p, int16_t* meanMarkX) {
     const int mx = L.MapX(p.X(0.0)), my = L.MapY(p.Y(p.doc.m_meanY));
     *meanMarkX = int16_t(mx);
     const gfx::SavedState saved(dc);
-    dc.SelectPen(kPenMark);
+    dc.SelectPen(PenMark());
     dc.MoveTo(mx + 1, my + 1);
     dc.LineTo(mx - 1, my + 1);
     dc.LineTo(mx - 1, my - 1);
@@ -154,7 +153,7 @@ double DrawLine(Plot& p, double px, double py, double b, double Syx) {
     {
         const gfx::SavedState saved(dc);
         // 3. The line.
-        dc.SelectPen(kPenLine);
+        dc.SelectPen(PenLine());
         dc.MoveTo(L.MapX(X1), L.MapY(Y1));
         dc.LineTo(L.MapX(X2), L.MapY(Y2));
         // 4. The residuals.
@@ -169,10 +168,10 @@ double DrawLine(Plot& p, double px, double py, double b, double Syx) {
     }
     // 5. The errors, in green.
     const int x = (L.W - 1) / 2 - 3 * L.unit;
-    dc.SetTextColor(scatter::kFigureGreen);
+    dc.SetTextColor(core::Colours().plotFigure);
     dc.TextOut(x, 3 * L.h / 4, fw::Format("Syx = %.7f", Syx));
     dc.TextOut(x, 11 * L.h / 4, fw::Format("err = %.7f", err));
-    dc.SetTextColor(kBlack);
+    dc.SetTextColor(core::Colours().ink);
     return err;
 }
 
@@ -308,7 +307,7 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
         Fill(dc);
     }
     // 3. Text on grey, drawn without a background.
-    dc.SetBkColor(kGrey);
+    dc.SetBkColor(core::Colours().ground);
     dc.SetBkMode(gfx::BkMode::Transparent);
     // 4. The font.
     dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
@@ -364,7 +363,7 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
         doc->shownErr = err;
         doc->shownSyx = f.Syx;
         doc->shownR = f.r;
-        dc.SetTextColor(kBlack);
+        dc.SetTextColor(core::Colours().ink);
         const int step = (p.L.PH - 6 * h) / 8;
         for (int i = 0; i < CRegrDoc::kPoints; ++i) {
             const int k = kListOrder[i];
@@ -383,7 +382,7 @@ void CRegrView::DrawCrosshair(gfx::Surface& dc) const {
     // The keyboard's crosshair, while the student places the line.
     if (crosshair_ && state_.bAnswer == 0) {
         const gfx::SavedState saved(dc);
-        dc.SelectPen(kPenMark);
+        dc.SelectPen(PenMark());
         dc.MoveTo(crossX_ - 12, crossY_);
         dc.LineTo(crossX_ - 3, crossY_);
         dc.MoveTo(crossX_ + 4, crossY_);

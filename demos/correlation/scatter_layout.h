@@ -8,11 +8,6 @@
 // of plot coordinates into the inner rectangle, and repainting a document's views.
 namespace demos::scatter {
 
-constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192);
-constexpr gfx::Color kLinePen = gfx::RGB(80, 80, 80);
-constexpr gfx::Color kTitleBlue = gfx::RGB(0, 0, 196);
-constexpr gfx::Color kFigureGreen = gfx::RGB(0, 164, 0);
-constexpr gfx::Color kBlack = gfx::RGB(0, 0, 0);
 
 // Layout values of one paint; `unit` is the character width the demonstration uses
 // (maximum width for Correlation, average width for Regression).

@@ -70,7 +70,7 @@ std::vector<core::OverlayCurve> CCentView::OverlayCurves(const core::SamplingAxe
         const double d = double(x) - double(mu);
         return float(std::exp(-d * d / twoVarN) / (sqrt2pi * double(s)));
     };
-    return {{"normal", core::kOverlayLight, count, phi}};
+    return {{"normal", core::Colours().overlay, count, phi}};
 }
 
 std::string CCentView::OverlayWords() const { return "the normal curve is drawn over the histogram"; }

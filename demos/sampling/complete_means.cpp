@@ -1,4 +1,5 @@
 #include "demos/sampling/complete_means.h"
+#include "core/palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +22,6 @@ namespace demos {
 
 namespace {
 
-constexpr gfx::Color kBlue = gfx::RGB(0, 0, 180);
-constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192);
-constexpr gfx::Color kLight = gfx::RGB(228, 228, 228);
 
 }  // namespace
 
@@ -62,15 +60,15 @@ fw::Task<float> CAllView::NextSample() {
     if (S.showFlag == 1) {
         gfx::Surface& dc = RunSurface();
         const core::FrameResources& frame = core::MainFrame();
-        DrawSample(dc, frame.m_penBlack, total, mean);
+        DrawSample(dc, core::Palette::PenOf(core::Colours().ink), total, mean);
         std::string values;
         for (int i = 0; i < S.n; ++i) values += fw::Format(i == 0 ? "%hd" : ", %hd", S.d[i]);
         Announce("sample " + values + fw::Format(": mean %.2f", double(mean)));
         // Shown for speed digit x 500 ms, every message dispatched meanwhile.
         co_await fw::Wait(uint32_t(S.speedDigit) * 500u);
-        dc.SetTextColor(kGrey);
-        DrawSample(dc, frame.m_penGrey, total, mean);
-        dc.SetTextColor(kBlue);
+        dc.SetTextColor(core::Colours().ground);
+        DrawSample(dc, core::Palette::PenOf(core::Colours().ground), total, mean);
+        dc.SetTextColor(core::Colours().accent);
     }
     // 5. The mean, or abandon.
     co_return S.abortFlag ? core::ABORT_VALUE : mean;
@@ -190,16 +188,16 @@ void CAllView::OnDraw(gfx::Surface& dc) {
         return;
     }
     // 2. Clear to grey; text drawn without a background.
-    dc.SetBkColor(kGrey);
+    dc.SetBkColor(core::Colours().ground);
     dc.SetBkMode(gfx::BkMode::Transparent);
-    core::FillBackground(dc, kGrey);
+    core::FillBackground(dc, core::Colours().ground);
     // 3. The start hint, while the prompt stands.
     if (doc->m_bShowPrompt == 1) {
         dc.TextOut(core::kHintX, core::kHintY, core::kStartHint);
         return;
     }
     // 4. Text in blue from here.
-    dc.SetTextColor(kBlue);
+    dc.SetTextColor(core::Colours().accent);
     // 5. The dialog opens once this paint has shown the window.
     if (doc->m_bParamsSet == 0) {
         StartRun(core::AskForParameters(*this, AskParameters(), &doc->m_bShowPrompt));
@@ -218,11 +216,11 @@ fw::Task<> CAllView::RunDemo() {
     CAllDoc& doc = *GetDocument();
     RunState& S = means_;
     // 2. Clear to grey; text drawn without a background.
-    dc.SetBkColor(kGrey);
+    dc.SetBkColor(core::Colours().ground);
     dc.SetBkMode(gfx::BkMode::Transparent);
-    core::FillBackground(dc, kGrey);
+    core::FillBackground(dc, core::Colours().ground);
     // 4. Text in blue from here.
-    dc.SetTextColor(kBlue);
+    dc.SetTextColor(core::Colours().accent);
     // 6. The font.
     dc.SelectFont(core::MainFrame().ScaledFont(dc.GetViewportExt()));
     // 7.-12. A window too small to hold the plot shows the layout only; the run waits for
@@ -354,7 +352,7 @@ void CAllView::FinishDistribution(gfx::Surface& dc) {
     S.step = S.hw * 0.2f;
     S.normDiv = float(std::sqrt(2.0 * std::numbers::pi)) * S.se;
     const float counted = doc.m_fCount;
-    PlotCurve(dc, kLight, 1024, 768, 1.0f, float(N), 0.0f, S.ymax,
+    PlotCurve(dc, core::Colours().overlay, 1024, 768, 1.0f, float(N), 0.0f, S.ymax,
               [this, counted](float x) { return ExpectedBinCount(counted, x); }, false);
     doc.m_bDone = 1;
 }

@@ -71,7 +71,7 @@ std::string CStutView::LongText(const core::SampleStatistic& s) {
 std::vector<core::OverlayCurve> CStutView::OverlayCurves(const core::SamplingAxes&, float count, int HL, int HR) {
     const double sqrt2pi = std::sqrt(2.0 * 3.141592653589793);
     // 1. The standard normal.
-    core::OverlayCurve normal{"standard normal", core::kOverlayLight, count,
+    core::OverlayCurve normal{"standard normal", core::Colours().overlay, count,
                               [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }};
     // 2. Student's t, scaled so that its area over [-5, 5] is the number counted.
     const double df = df_, e = e_;
@@ -79,7 +79,7 @@ std::vector<core::OverlayCurve> CStutView::OverlayCurves(const core::SamplingAxe
     const int m = std::min(HR - HL, int(core::MainFrame().m_nRefWidth) - 1);
     const float hw = (10.0f / float(m)) * 0.5f;
     const float scaled = count * 0.5f / core::Integrate(0.0f, 5.0f, 0.2f * hw, g);
-    return {std::move(normal), {"t", gfx::RGB(192, 0, 0), scaled, g}};
+    return {std::move(normal), {"t", core::Colours().mark, scaled, g}};
 }
 
 std::string CStutView::OverlayWords() const {

@@ -1,4 +1,5 @@
 #include "demos/sampling/variance.h"
+#include "core/palette.h"
 
 #include <cmath>
 
@@ -10,7 +11,6 @@ namespace demos {
 
 namespace {
 
-constexpr gfx::Color kRed = gfx::RGB(192, 0, 0);
 
 }  // namespace
 
@@ -68,9 +68,9 @@ void CVariView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, con
     dc.TextOut(HL, (HB + HT - 10) / 2, fw::Format("%.0f", 0.5f * axes.ymax));
     DrawZeroLabel(dc, HL, HB);
     dc.TextOut(HL + 32, HB + 12, fw::Format("%4.1f", 0.0));
-    dc.SetTextColor(kRed);
+    dc.SetTextColor(core::Colours().mark);
     dc.TextOut((M + HL + 29) / 2, HB + 12, fw::Format("%5.2f", sigma2));
-    dc.SetTextColor(core::kSamplingBlack);
+    dc.SetTextColor(core::Colours().ink);
     dc.TextOut(M, HB + 12, fw::Format("%5.2f", 2.0f * sigma2));
     dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", 4.0f * sigma2));
 }
@@ -98,7 +98,7 @@ std::vector<core::OverlayCurve> CVariView::OverlayCurves(const core::SamplingAxe
     const float hw = (axes.xmax / float(m)) * 0.5f;
     // The curve's area over [0, 4 sigma^2] is the number counted.
     const float scaled = count / core::Integrate(0.0f, axes.xmax, 0.2f * hw, f);
-    return {{"chi-square", core::kOverlayLight, scaled, f}};
+    return {{"chi-square", core::Colours().overlay, scaled, f}};
 }
 
 std::string CVariView::OverlayWords() const {

@@ -60,7 +60,7 @@ void CZentView::CorrectCount(gfx::Surface& dc, const core::SamplingAxes&, int32_
     const int32_t samples = ZentDoc().m_nSamples;
     const int midY = (plot.bottom + plot.top - 10) / 2;
     // 1. Erase what step 8 drew.
-    dc.SetTextColor(core::kSamplingGrey);
+    dc.SetTextColor(core::Colours().ground);
     dc.TextOut(16, plot.top + 40, fw::Format("# of samples=%ld", long(samples)));
     // With nothing counted there is nothing to rescale by: the density labels stay.
     if (a > 0) {
@@ -70,7 +70,7 @@ void CZentView::CorrectCount(gfx::Surface& dc, const core::SamplingAxes&, int32_
         Yd_ = Yd_ / float(a) * float(samples);
     }
     // 3. The count drawn, on the new scale.
-    dc.SetTextColor(core::kSamplingBlack);
+    dc.SetTextColor(core::Colours().ink);
     dc.TextOut(16, plot.top + 40, fw::Format("# of samples=%ld", long(a)));
     if (a > 0) {
         dc.TextOut(0, plot.top - 5, fw::Format("%.2f", Yd_));
@@ -80,7 +80,7 @@ void CZentView::CorrectCount(gfx::Surface& dc, const core::SamplingAxes&, int32_
 
 std::vector<core::OverlayCurve> CZentView::OverlayCurves(const core::SamplingAxes&, float count, int, int) {
     const double sqrt2pi = std::sqrt(6.283185307179586);
-    return {{"standard normal", core::kOverlayLight, count,
+    return {{"standard normal", core::Colours().overlay, count,
              [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }}};
 }
 

@@ -1,4 +1,5 @@
 #include "demos/spinners/binomial.h"
+#include "core/palette.h"
 
 #include <algorithm>
 #include <vector>
@@ -18,9 +19,6 @@ namespace demos {
 
 namespace {
 
-constexpr gfx::Color kBackground = gfx::RGB(192, 192, 192);
-constexpr gfx::Color kBoard = gfx::RGB(0, 168, 0);
-constexpr gfx::Color kBall = gfx::RGB(192, 0, 0);
 
 constexpr int kBallCount = 17;
 constexpr int kRows = 8;
@@ -131,16 +129,16 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     S.stop = 0;
     S.line.W1 = int16_t(page.cx - 1);
     S.line.H1 = int16_t(page.cy - 1);
-    dc.SetBkColor(kBackground);
+    dc.SetBkColor(core::Colours().ground);
     dc.SetBkMode(gfx::BkMode::Transparent);
-    core::FillBackground(dc, kBackground);
+    core::FillBackground(dc, core::Colours().ground);
     // 3. The start hint, while the prompt stands.
     if (doc->m_bShowPrompt) {
         dc.TextOut(core::kHintX, core::kHintY, kQuinStartHint);
         co_return;
     }
     // 4. The hint erased.
-    dc.SetTextColor(kBackground);
+    dc.SetTextColor(core::Colours().ground);
     dc.TextOut(core::kHintX, core::kHintY, kQuinStartHint);
     // 5. The dialog, until the parameters are set.
     if (doc->m_bParamsSet == 0) {
@@ -154,9 +152,9 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     const int16_t balls = int16_t(1 << kRows);
     const int hx = page.cx / 2, ty = (page.cy - kQuincunxBoard.height) / 2;
     // 7. The board.
-    const gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(kBoard));
+    const gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(core::Colours().board));
     S.line.dc = &dc;
-    S.line.color = kBoard;
+    S.line.color = core::Colours().board;
     DrawBoard(S.line, kQuincunxBoard, hx, ty);
     dc.SelectBrush(oldBrush);
     if (doc->m_bStopped) {
@@ -165,7 +163,7 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     }
     // 8. A finished run: its counts.
     if (doc->m_bDone) {
-        dc.SetTextColor(kBall);
+        dc.SetTextColor(core::Colours().mark);
         for (int k = 0; k < 9; ++k) {
             if (doc->m_nCounts[k] == 0) continue;
             const gfx::Point p = CountPlace(hx, ty, k);
@@ -212,7 +210,7 @@ std::string CQuinView::Description() const {
 }
 
 void CQuinView::DrawStopped(gfx::Surface& dc, int hx, int ty) {
-    dc.SetTextColor(kBall);
+    dc.SetTextColor(core::Colours().mark);
     for (int k = 0; k < 9; ++k) {
         if (quin_.stoppedCounts[k] == 0) continue;
         const gfx::Point p = CountPlace(hx, ty, k);
@@ -223,7 +221,7 @@ void CQuinView::DrawStopped(gfx::Surface& dc, int hx, int ty) {
 
 void CQuinView::DrawStoppedLine(gfx::Surface& dc, int, int) {
     // In the top left corner, clear of the board at every page size.
-    dc.SetTextColor(kBall);
+    dc.SetTextColor(core::Colours().mark);
     const int h = dc.GetTextMetrics().tmHeight;
     dc.TextOut(8, 8, kQuinStopped);
     dc.TextOut(8, 8 + h, kQuinStoppedNext);
@@ -251,7 +249,7 @@ fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty,
         for (int step = 0; step < kSubSteps; ++step) {
             for (Ball& b : ball) {
                 if (b.age < 0) continue;
-                DrawBall(dc, b.x, b.y, kBackground);
+                DrawBall(dc, b.x, b.y, core::Colours().ground);
                 b.x = int16_t(b.x + b.dx);
                 b.y = int16_t(b.y + 2);
                 DrawBall(dc, b.x, b.y, S.ballColor);
@@ -266,12 +264,12 @@ fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty,
             if (b.age == 2 * kRows + 1) {
                 // Landed: its bin is its number of moves to the right.
                 b.age = 0;
-                DrawBall(dc, b.x, b.y, kBackground);
+                DrawBall(dc, b.x, b.y, core::Colours().ground);
                 const int k = (b.x - (hx - 192)) / 48;
                 ++finished;
                 const gfx::Point p = CountPlace(hx, ty, k);
                 if (counts[k] != 0) {
-                    dc.SetTextColor(kBackground);
+                    dc.SetTextColor(core::Colours().ground);
                     DrawCount(dc, p.x, p.y, counts[k]);
                 }
                 counts[k] = int16_t(counts[k] + 1);

@@ -7,6 +7,7 @@
 #include "fw/document.h"
 #include "fw/task.h"
 #include "fw/view.h"
+#include "core/palette.h"
 #include "gfx/geometry.h"
 
 namespace demos {
@@ -55,7 +56,7 @@ private:
     struct RunState {
         int16_t stop = 0;
         int16_t delay = 160;                  // frame delay, ms
-        gfx::Color ballColor = gfx::RGB(192, 0, 0);
+        gfx::Color ballColor = core::Colours().mark;
         PixelLine line;
         int16_t stoppedCounts[9] = {};   // the bins when Esc stopped the run
         // The bins as the run fills them, for the description.

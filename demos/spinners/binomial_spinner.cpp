@@ -1,4 +1,5 @@
 #include "demos/spinners/binomial_spinner.h"
+#include "core/palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +18,6 @@ namespace demos {
 
 namespace {
 
-constexpr gfx::Color kBackground = gfx::RGB(192, 192, 192);
-constexpr gfx::Color kBoard = gfx::RGB(0, 168, 0);
-constexpr gfx::Color kBall = gfx::RGB(192, 0, 0);
-constexpr gfx::Color kText = gfx::RGB(0, 0, 180);
 
 constexpr int kSubSteps = 16;
 constexpr int kRows = 3;
@@ -144,18 +141,18 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     S.stop = 0;
     S.line.W1 = int16_t(page.cx - 1);
     S.line.H1 = int16_t(page.cy - 1);
-    dc.SetBkColor(kBackground);
+    dc.SetBkColor(core::Colours().ground);
     dc.SetBkMode(gfx::BkMode::Transparent);
-    core::FillBackground(dc, kBackground);
+    core::FillBackground(dc, core::Colours().ground);
     // 3. The start hint, while the prompt stands.
     if (doc->m_bShowPrompt) {
         dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
         co_return;
     }
     // 4. The hint erased.
-    dc.SetTextColor(kBackground);
+    dc.SetTextColor(core::Colours().ground);
     dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
-    dc.SetTextColor(kText);
+    dc.SetTextColor(core::Colours().accent);
     // 5. The dialog, until the parameters are set.
     if (doc->m_bParamsSet == 0) {
         co_await core::AskForParameters(*this, AskChoice(), &doc->m_bShowPrompt);
@@ -176,14 +173,14 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
         DrawSpinner(dc, int16_t(H / 4), int16_t(H / 4), int16_t(H / 4 - 10), startAngle, sectors, "RLLL", 18, cw);
     }
     // 8. The board.
-    const gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(kBoard));
+    const gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(core::Colours().board));
     S.line.dc = &dc;
-    S.line.color = kBoard;
+    S.line.color = core::Colours().board;
     DrawBoard(S.line, kSpinnerBoard, hx, ty);
     dc.SelectBrush(oldBrush);
     // 9. A finished run: its counts.
     if (doc->m_bDone) {
-        dc.SetTextColor(kBall);
+        dc.SetTextColor(core::Colours().mark);
         for (int k = 0; k < 4; ++k) {
             if (doc->m_nCounts[k] == 0) continue;
             const gfx::Point p = SkinCountPlace(hx, ty, k);
@@ -227,7 +224,7 @@ fw::Task<CSkinView::RunEnd> CSkinView::Animate(gfx::Surface& dc, int hx, int ty,
     ball.dx = 0;
     ball.age = 0;
     int16_t finished = 0;
-    dc.SetTextColor(kBall);
+    dc.SetTextColor(core::Colours().mark);
     S.timerFactor = 1;
     // 2. Steps until all have landed.
     do {
@@ -235,7 +232,7 @@ fw::Task<CSkinView::RunEnd> CSkinView::Animate(gfx::Surface& dc, int hx, int ty,
         DrawEntryMark(dc, hx, ty, S.ballColor);
         // b.
         for (int step = 0; step < kSubSteps; ++step) {
-            DrawBall(dc, ball.x, ball.y, kBackground);
+            DrawBall(dc, ball.x, ball.y, core::Colours().ground);
             ball.y = int16_t(ball.y + 3);
             ball.x = int16_t(ball.x + ball.dx);
             DrawBall(dc, ball.x, ball.y, S.ballColor);
@@ -246,12 +243,12 @@ fw::Task<CSkinView::RunEnd> CSkinView::Animate(gfx::Surface& dc, int hx, int ty,
         if (ball.age == 2 * kRows + 1) {
             // Landed: its bin is its number of moves to the right.
             ball.age = 0;
-            DrawBall(dc, ball.x, ball.y, kBackground);
+            DrawBall(dc, ball.x, ball.y, core::Colours().ground);
             const int k = std::clamp((ball.x - (hx - 144)) / 96, 0, 3);
             ++finished;
             const gfx::Point p = SkinCountPlace(hx, ty, k);
             if (counts[k] != 0) {
-                dc.SetTextColor(kBackground);
+                dc.SetTextColor(core::Colours().ground);
                 DrawCount(dc, p.x, p.y, counts[k]);
             }
             counts[k] = int16_t(counts[k] + 1);

@@ -7,6 +7,7 @@
 #include "fw/dialog.h"
 #include "fw/document.h"
 #include "fw/task.h"
+#include "core/palette.h"
 #include "gfx/geometry.h"
 
 namespace demos {
@@ -54,7 +55,7 @@ private:
         int16_t stop = 0;
         int16_t help = 0;
         int16_t timerFactor = 1;   // one sub-step waits 50 ms x this
-        gfx::Color ballColor = gfx::RGB(192, 0, 0);
+        gfx::Color ballColor = core::Colours().mark;
         PixelLine line;
         // The bins as the run fills them, for the description.
         int16_t running = 0;

@@ -1,4 +1,5 @@
 #include "demos/spinners/central_spinner.h"
+#include "core/palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +23,6 @@ namespace demos {
 
 namespace {
 
-constexpr gfx::Color kBackground = gfx::RGB(192, 192, 192);
-constexpr gfx::Color kText = gfx::RGB(0, 0, 180);
-constexpr gfx::Color kDots = gfx::RGB(228, 228, 228);
 
 constexpr int kSampleSize = 4;
 // Below this the layout runs out of room (the plot loses its width, the sample rows
@@ -159,18 +157,18 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     if (doc->m_bStopped) co_return;
     // 2. The background.
     S.stop = 0;
-    dc.SetBkColor(kBackground);
+    dc.SetBkColor(core::Colours().ground);
     dc.SetBkMode(gfx::BkMode::Transparent);
-    core::FillBackground(dc, kBackground);
+    core::FillBackground(dc, core::Colours().ground);
     // 3. The start hint, while the prompt stands.
     if (doc->m_bShowPrompt) {
         dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
         co_return;
     }
     // 4. The hint erased.
-    dc.SetTextColor(kBackground);
+    dc.SetTextColor(core::Colours().ground);
     dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
-    dc.SetTextColor(kText);
+    dc.SetTextColor(core::Colours().accent);
     // 5. The dialog, until the parameters are set.
     if (doc->m_bParamsSet == 0) {
         co_await core::AskForParameters(*this, AskParameters(), &doc->m_bShowPrompt);
@@ -215,7 +213,7 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     S.mu = st.mu;
     S.twoVar = 2.0 * st.meanVariance;
     // 11. Title and axis labels.
-    dc.SetTextColor(kText);
+    dc.SetTextColor(core::Colours().accent);
     dc.TextOut(T, 0, "SAMPLE MEAN DISTRIBUTION");
     dc.TextOut(T, 40 - ch / 2, fw::Format("%3.0f", 20.0));
     dc.TextOut(T, (bottom - ch + 40) / 2, " 10");
@@ -229,7 +227,7 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     // larger than the plot (a fixed 1024 x 768 would leave the columns of a taller plot
     // standing above its axis).
     const int nx = page.cx, ny = page.cy;
-    dc.SelectPen(frame.m_penBlue);
+    dc.SelectPen(core::Palette::PenOf(core::Colours().columns));
     if (run) {
         doc->m_samples.clear();
         S.running = 1;
@@ -261,7 +259,7 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     S.h = 0.5f * range / std::min(4.0f * range, float(m_nWidth));
     S.s = S.h * 0.2f;
     S.seRoot2Pi = float(std::sqrt(2.0 * std::numbers::pi)) * st.se;
-    PlotCurve(dc, kDots, nx, ny, st.lower, st.upper, 0.0f, 20.0f, [this](float v) { return ExpectedCount(v); },
+    PlotCurve(dc, core::Colours().overlay, nx, ny, st.lower, st.upper, 0.0f, 20.0f, [this](float v) { return ExpectedCount(v); },
               false);
     doc->m_bDone = 1;
     if (S.running) {
@@ -322,9 +320,9 @@ fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
             // A help request ends the run as Esc does; this sample has no value, so it
             // is taken back at once.
             S.stop = 1;
-            dc.SetTextColor(kBackground);
+            dc.SetTextColor(core::Colours().ground);
             for (int j = 0; j < i; ++j) dc.TextOut(x, S.row[j], label(k[j]));
-            dc.SetTextColor(kText);
+            dc.SetTextColor(core::Colours().accent);
             co_return core::ABORT_VALUE;
         }
         k[i] = s;
@@ -353,15 +351,15 @@ fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
     co_await fw::KeyReleased();
     // 6. Erased.
     S.sample.clear();
-    dc.SetTextColor(kBackground);
+    dc.SetTextColor(core::Colours().ground);
     for (int i = 0; i < kSampleSize; ++i) dc.TextOut(x, S.row[i], label(k[i]));
     dc.TextOut(x, S.row[5], sumText);
     dc.TextOut(S.quarter - 68, S.meanRow, meanText);
-    dc.SelectPen(frame.m_penGrey);
+    dc.SelectPen(core::Palette::PenOf(core::Colours().ground));
     dc.MoveTo(S.quarter - 8, S.row[4]);
     dc.LineTo(S.quarter + 8, S.row[4]);
-    dc.SelectPen(frame.m_penBlue);
-    dc.SetTextColor(kText);
+    dc.SelectPen(core::Palette::PenOf(core::Colours().columns));
+    dc.SetTextColor(core::Colours().accent);
     // 7. The mean.
     co_return mean;
 }

@@ -1,4 +1,5 @@
 #include "demos/spinners/spinner_view.h"
+#include "core/palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,6 @@ namespace demos {
 
 namespace {
 
-constexpr gfx::Color kLabelColour = gfx::RGB(0, 0, 180);
 
 }  // namespace
 
@@ -75,12 +75,12 @@ int16_t CSpinView::DrawSpinner(gfx::Surface& dc, int16_t centreX, int16_t centre
     // 9. The sectors and their labels.
     const double s = 2.0 * std::numbers::pi / double(n);
     const double rl = (double(radius) + double(r1)) * 0.5;
-    dc.SelectPen(frame.m_penLight);
+    dc.SelectPen(core::Palette::PenOf(core::Colours().overlay));
     a = a0;
     for (int k = 0; k < n; ++k, a += s) {
         dc.MoveTo(int(std::cos(a) * r1) + centreX, int(std::sin(a) * r1) + centreY);
         dc.LineTo(int(std::cos(a) * radius) + centreX, int(std::sin(a) * radius) + centreY);
-        dc.SetTextColor(kLabelColour);
+        dc.SetTextColor(core::Colours().accent);
         const double m = a + s * 0.5;
         dc.TextOut(int(std::cos(m) * rl) - labelWidth / 2 + centreX + 4,
                    int(std::sin(m) * rl) - labelHeight / 2 + centreY, std::string(1, labels[k]));
@@ -100,7 +100,7 @@ fw::Task<int16_t> CSpinView::Spin(gfx::Surface& dc) {
     fw::App& app = fw::App::Get();
     // The pointer's pens are the spinner's own: the caller draws on in its pen.
     const gfx::SavedState saved(dc);
-    dc.SelectPen(frame.m_penLight);
+    dc.SelectPen(core::Palette::PenOf(core::Colours().overlay));
     // 1. The target tick.
     int r;
     do {
@@ -118,8 +118,8 @@ fw::Task<int16_t> CSpinView::Spin(gfx::Surface& dc) {
     for (int i = 0; i <= last; ++i) {
         const int cur = i % S.tickCount;
         const int prev = cur == 0 ? S.tickCount - 1 : cur - 1;
-        DrawPointer(dc, frame.m_penGrey, S.tipX[prev], S.tipY[prev]);
-        DrawPointer(dc, frame.m_penLight, S.tipX[cur], S.tipY[cur]);
+        DrawPointer(dc, core::Palette::PenOf(core::Colours().ground), S.tipX[prev], S.tipY[prev]);
+        DrawPointer(dc, core::Palette::PenOf(core::Colours().overlay), S.tipX[cur], S.tipY[cur]);
         waited += delay;
         const uint32_t due = start + uint32_t(waited / kDelayUnitsPerMs);
         const int32_t left = int32_t(due - app.GetTickCount());
@@ -129,12 +129,12 @@ fw::Task<int16_t> CSpinView::Spin(gfx::Surface& dc) {
     // 4. Half a tick past the target: strictly inside its sector.
     const int mx = (S.tipX[target] + S.tipX[target + 1]) / 2;
     const int my = (S.tipY[target] + S.tipY[target + 1]) / 2;
-    DrawPointer(dc, frame.m_penGrey, S.tipX[target], S.tipY[target]);
-    DrawPointer(dc, frame.m_penLight, mx, my);
+    DrawPointer(dc, core::Palette::PenOf(core::Colours().ground), S.tipX[target], S.tipY[target]);
+    DrawPointer(dc, core::Palette::PenOf(core::Colours().overlay), mx, my);
     // 5. Keys released while the pointer turned are queued and end the wait at once.
     co_await fw::KeyReleased();
     // 6. The pointer erased.
-    DrawPointer(dc, frame.m_penGrey, mx, my);
+    DrawPointer(dc, core::Palette::PenOf(core::Colours().ground), mx, my);
     // 7. The sector, unless stopped.
     if (S.stopRequested) {
         S.stopRequested = 0;

@@ -1,4 +1,5 @@
 #include "demos/testing/alpha.h"
+#include "core/palette.h"
 
 #include <cmath>
 #include <numbers>
@@ -18,9 +19,6 @@ namespace {
 // Shared by all Alpha windows.
 DensityPlot g_plot;
 
-constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192);
-constexpr gfx::Color kLight = gfx::RGB(228, 228, 228);
-constexpr gfx::Color kBlack = gfx::RGB(0, 0, 0);
 
 float NormalDensity(float x) {
     static const float s = float(std::sqrt(2.0 * std::numbers::pi));
@@ -118,7 +116,7 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
 
     // 7. The font.
     dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
-    dc.SetTextColor(kBlack);
+    dc.SetTextColor(core::Colours().ink);
     // 8. The plot's frame.
     int L = 0, T = 30, R = W - 16, B = H - 70;
     const int labelX = 2 * (W - 16) / 3;
@@ -157,7 +155,7 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     p.ymax = ymax;
     p.f = dist.f;
     // 12. The curve.
-    p.color = kLight;
+    p.color = core::Colours().overlay;
     const int yEnd = p.PlotDensity();
     // 13. Close the area under the curve.
     const bool chiSquare = distribution == kChiSquare;
@@ -166,19 +164,19 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     p.PixelLineTo(L, B);
     if (!chiSquare) p.PixelLineTo(L, yEnd);
     // 14. Shade the rejection region.
-    dc.SelectBrush(gfx::Brush::Solid(kLight));
+    dc.SelectBrush(gfx::Brush::Solid(core::Colours().overlay));
     const bool twoTailed = doc->m_nTails == 1 && !chiSquare;
     const float cv = twoTailed ? dist.twoTailed : dist.oneTailed;
     const int X = L + p.offX + RoundHalfUp(float((cv - xmin) * p.xscale));
     const int Yc = T + p.baseY - RoundHalfUp(float((dist.f(cv) - ymin) * p.yscale));
     p.MoveTo(X, Yc);
     p.PixelLineTo(X, B);
-    dc.FloodFill(X + 5, B - 5, kLight);
+    dc.FloodFill(X + 5, B - 5, core::Colours().overlay);
     if (twoTailed) {
         const int X2 = L + p.offX + RoundHalfUp(float((-cv - xmin) * p.xscale));
         p.MoveTo(X2, Yc);
         p.PixelLineTo(X2, B);
-        dc.FloodFill(X2 - 5, B - 5, kLight);
+        dc.FloodFill(X2 - 5, B - 5, core::Colours().overlay);
     }
     // 15. The test's labels.
     dc.TextOut(labelX, (B + T) / 3,

@@ -1,4 +1,5 @@
 #include "demos/testing/figure_view.h"
+#include "core/palette.h"
 
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
@@ -6,7 +7,6 @@
 namespace demos {
 
 namespace {
-constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192);
 }
 
 bool CFigureDoc::OnNewDocument() {
@@ -35,9 +35,9 @@ void CFigureView::OnDraw(gfx::Surface& dc) {
     // The paint gate: while the dialog is open the window's run holds the window, so no
     // paint reaches here.
     // The grey background.
-    dc.SetBkColor(kGrey);
+    dc.SetBkColor(core::Colours().ground);
     dc.SetBkMode(gfx::BkMode::Transparent);
-    core::FillBackground(dc, kGrey);
+    core::FillBackground(dc, core::Colours().ground);
     // After a cancel, the start hint.
     if (doc.m_bShowPrompt == 1) {
         // The common hint: these windows have no "Illustrate" menu to name.

@@ -1,4 +1,5 @@
 #include "demos/testing/power.h"
+#include "core/palette.h"
 
 #include <cmath>
 #include <numbers>
@@ -21,11 +22,6 @@ DensityPlot g_plot;
 float g_twoVar = 2.0f;
 float g_s = 1.0f;
 
-constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192);
-constexpr gfx::Color kLight = gfx::RGB(228, 228, 228);
-constexpr gfx::Color kGreen = gfx::RGB(0, 168, 0);
-constexpr gfx::Color kBlue = gfx::RGB(0, 0, 180);
-constexpr gfx::Color kBlack = gfx::RGB(0, 0, 0);
 
 float NullDensity(float x) {
     return float(std::exp(-(double(x) * double(x)) / double(g_twoVar)) / double(g_s));
@@ -99,7 +95,7 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
 
     // 6. The font.
     dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
-    dc.SetTextColor(kBlack);
+    dc.SetTextColor(core::Colours().ink);
     // 7. The plot's frame.
     int L = 0, T = 30, R = W - 16, B = H - 70;
     const int labelX = 13 * (W - 16) / 16;
@@ -136,29 +132,29 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     const struct {
         DensityFn f;
         gfx::Color colour;
-    } curves[] = {{NullDensity, kLight}, {PlusOneDensity, kGreen}, {MinusOneDensity, kBlue}};
+    } curves[] = {{NullDensity, core::Colours().overlay}, {PlusOneDensity, core::Colours().board}, {MinusOneDensity, core::Colours().accent}};
     for (const auto& c : curves) {
         p.f = c.f;
         p.color = c.colour;
         p.PlotDensity();
     }
     // 11. Blue tail: the power of the test against a mean of -1.
-    dc.SelectBrush(gfx::Brush::Hatched(gfx::Brush::Hatch::BackwardDiagonal, kBlue));
+    dc.SelectBrush(gfx::Brush::Hatched(gfx::Brush::Hatch::BackwardDiagonal, core::Colours().accent));
     const int Xb = L + p.offX + RoundHalfUp(float((-cv - xmin) * p.xscale));
     const int Yc = T + p.baseY - RoundHalfUp(float((PlusOneDensity(cv) - ymin) * p.yscale));
-    p.color = kBlue;
+    p.color = core::Colours().accent;
     p.MoveTo(Xb, Yc);
     p.PixelLineTo(Xb, B);
     p.PixelLineTo(L, B);
-    dc.FloodFill(Xb - 5, B - 5, kBlue);
+    dc.FloodFill(Xb - 5, B - 5, core::Colours().accent);
     // 12. Green tail: the power against a mean of +1.
-    dc.SelectBrush(gfx::Brush::Hatched(gfx::Brush::Hatch::ForwardDiagonal, kGreen));
+    dc.SelectBrush(gfx::Brush::Hatched(gfx::Brush::Hatch::ForwardDiagonal, core::Colours().board));
     const int Xg = L + p.offX + RoundHalfUp(float((cv - xmin) * p.xscale));
-    p.color = kGreen;
+    p.color = core::Colours().board;
     p.MoveTo(Xg, Yc);
     p.PixelLineTo(Xg, B);
     p.PixelLineTo(R, B);
-    dc.FloodFill(Xg + 5, B - 5, kGreen);
+    dc.FloodFill(Xg + 5, B - 5, core::Colours().board);
     // 13. The test's labels.
     const int y0 = (B + T) / 5;
     dc.TextOut(labelX, y0, fw::Format("sd = %1.2f", se));

@@ -53,6 +53,7 @@
 #include "backends/qt/view_widget.h"
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
+#include "core/palette.h"
 #include "core/sampling_run.h"
 #include "demos/anova/target_game.h"
 #include "demos/spinners/binomial.h"
@@ -537,6 +538,124 @@ private slots:
         QFile::remove(ini);
     }
 
+    void highContrastIsRememberedAndDrawsAsTheRenderTool() {
+        QDir(config_.path()).mkpath("kivo");
+        const QString ini = config_.path() + "/kivo/KIVO.INI", kept = config_.path() + "/kivo/kivo-settings.ini";
+        const std::string profile = "[Settings]\nPreviewPages=1\n";
+        std::ofstream(ini.toStdString()) << profile;
+        QFile::remove(kept);
+        auto checked = [](Session& s) {
+            fw::CmdUI ui;
+            return s.kivo.OnUpdateCommand(resources::ID_VIEW_HIGH_CONTRAST, ui) && ui.enabled && ui.checked;
+        };
+        auto size = [](gfx::Size z) { return QString("%1x%2").arg(z.cx).arg(z.cy); };
+        {
+            Session s;
+            ModalDriver d;
+            StartWithNew(s, d, "Power Demonstration");
+            QVERIFY(s.Active() != nullptr);
+            QVERIFY(!checked(s));
+            const fw::View& view = s.Active()->GetView();
+            const QImage classic = qtui::ToImage(view.Bitmap());
+            s.app.PostCommand(resources::ID_VIEW_HIGH_CONTRAST, s.Active()->Id());
+            s.PumpIdle();
+            QVERIFY(checked(s));
+            QVERIFY(Slurp(kept).find("HighContrast=1") != std::string::npos);
+            // The open window drawn afresh, as the render tool draws it.
+            const QString rendered = files_.filePath("high.png");
+            QProcess tool;
+            tool.start(KIVO_RENDER, {"power", "--set", "m_fSampleSize=1", "--page", size(core::MainFrame().Page()),
+                                     "--window", size(view.ClientSize()), "--contrast", "high", "-o", rendered});
+            QVERIFY(tool.waitForFinished(60000));
+            QCOMPARE(tool.exitCode(), 0);
+            const QImage high = qtui::ToImage(view.Bitmap());
+            QCOMPARE(high, QImage(rendered).convertToFormat(high.format()));
+            QVERIFY(high != classic);
+            // Off again: the classic picture as it was.
+            s.app.PostCommand(resources::ID_VIEW_HIGH_CONTRAST, s.Active()->Id());
+            s.PumpIdle();
+            QVERIFY(!checked(s));
+            QCOMPARE(qtui::ToImage(view.Bitmap()), classic);
+            QVERIFY(Slurp(kept).find("HighContrast=0") != std::string::npos);
+            s.app.PostCommand(resources::ID_VIEW_HIGH_CONTRAST, s.Active()->Id());
+            s.PumpIdle();
+        }
+        {
+            // The next session starts in high contrast.
+            core::UseContrast(core::Contrast::Classic);
+            Session s;
+            ModalDriver d;
+            StartWithNoWindow(s, d);
+            QVERIFY(checked(s));
+            QVERIFY(core::CurrentContrast() == core::Contrast::High);
+        }
+        QCOMPARE(Slurp(ini), profile);
+        // No temporary file left beside them.
+        QStringList files = QDir(config_.path() + "/kivo").entryList(QDir::Files | QDir::Hidden);
+        files.sort(Qt::CaseSensitive);
+        QCOMPARE(files, (QStringList{"KIVO.INI", "kivo-settings.ini"}));
+        QFile::remove(ini);
+        QFile::remove(kept);
+        core::UseContrast(core::Contrast::Classic);
+    }
+
+    void aRunKeepsTheColoursItStartedWith() {
+        // Balls fall in the Binomial window while High Contrast comes on: they go on in
+        // the classic colours (nothing in the new black ground), and the next window is new.
+        const QString kept = config_.path() + "/kivo/kivo-settings.ini";
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Binomial Demonstration");
+        QVERIFY(s.Active() != nullptr);
+        const fw::View& view = s.Active()->GetView();
+        QVERIFY(view.RunInProgress());
+        s.app.PostCommand(resources::ID_VIEW_HIGH_CONTRAST, s.Active()->Id());
+        QTest::qWait(1500);
+        s.PumpRounds(50);
+        QVERIFY(view.RunInProgress());
+        QVERIFY(core::CurrentContrast() == core::Contrast::High);
+        const QImage picture = qtui::ToImage(view.Bitmap());
+        int ground = 0, black = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                if (p == qRgb(192, 192, 192)) ++ground;
+                if (p == qRgb(0, 0, 0)) ++black;
+            }
+        }
+        QVERIFY(ground > 0);
+        QCOMPARE(black, 0);
+        QFile::remove(kept);
+        core::UseContrast(core::Contrast::Classic);
+    }
+
+    void fullScreenComesAndGoesWithF11() {
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Alpha Demonstration");
+        QVERIFY(s.ActiveView() != nullptr);
+        QMdiSubWindow* sub = s.window.SubWindowOf(s.Active()->Id());
+        QVERIFY(sub != nullptr && !sub->isMaximized());
+        auto checked = [&] {
+            fw::CmdUI ui;
+            return s.kivo.OnUpdateCommand(resources::ID_VIEW_FULL_SCREEN, ui) && ui.enabled && ui.checked;
+        };
+        QVERIFY(!s.window.isFullScreen() && !checked());
+        QTest::keyClick(s.ActiveView(), Qt::Key_F11);
+        s.PumpIdle();
+        QVERIFY(s.window.isFullScreen() && checked());
+        QVERIFY(sub->isMaximized());
+        // Esc belongs to the demonstration.
+        QTest::keyClick(s.ActiveView(), Qt::Key_Escape);
+        s.PumpIdle();
+        QVERIFY(s.window.isFullScreen());
+        QTest::keyClick(s.ActiveView(), Qt::Key_F11);
+        s.PumpIdle();
+        QVERIFY(!s.window.isFullScreen() && !checked());
+        QVERIFY(!sub->isMaximized());
+        QVERIFY(d.unexpected.isEmpty());
+    }
+
     void pageOptionFixesTheReferenceSize() {
         app::StartOptions options;
         std::string error;
@@ -568,7 +687,7 @@ private slots:
             }
             return m;
         };
-        const QStringList view = {"&Toolbar", "&Status Bar"};
+        const QStringList view = {"&Toolbar", "&Status Bar", "-", "&High Contrast", "&Full Screen\tF11"};
         const QStringList help = {"&Index", "&Using Help", "Help on &This\tF1", "&What's This?\tShift+F1", "-",
                                   "&About Kivo..."};
         const Menu mainMenu = {
@@ -1073,7 +1192,7 @@ private slots:
             QVERIFY(frame->GetView().RunInProgress());
             QVERIFY(texts.size() > textsBefore);
             QCOMPARE(QString::fromStdString(texts.back().text), QString("Hit any key when ready for DATA SESSION."));
-            QCOMPARE(texts.back().color, demos::anova::kText);
+            QCOMPARE(texts.back().color, gfx::RGB(228, 228, 228));
         } else {
             // The pegboard goes on.
             const uint32_t from = s.platform.TickCount();

@@ -1,0 +1,106 @@
+// Kivo's own settings file beside KIVO.INI: read like the profile (no blocking, a size limit,
+// defaults on trouble), written whole or not at all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/profile.h"
+#include "scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Fresh(const std::string& name) {
+    const fs::path p = kivo::testing::ScratchFolder() / name;
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(SettingsFile, LivesBesideTheProfile) {
+    EXPECT_EQ(app::SettingsPath("/home/t/.config/kivo/KIVO.INI"), "/home/t/.config/kivo/kivo-settings.ini");
+    EXPECT_EQ(app::SettingsPath("KIVO.INI"), "kivo-settings.ini");
+}
+
+TEST(SettingsFile, ParsesWhatItWritesAndWhatAPersonMightType) {
+    for (bool on : {false, true}) {
+        app::Settings s;
+        s.highContrast = on;
+        EXPECT_EQ(app::ParseSettings(app::SettingsText(s)), s);
+    }
+    EXPECT_TRUE(app::ParseSettings("[view]\r\n  highcontrast = 1 \r\n").highContrast);
+    EXPECT_FALSE(app::ParseSettings("[View]\nHighContrast=0\n").highContrast);
+    EXPECT_FALSE(app::ParseSettings("[Other]\nHighContrast=1\n").highContrast);
+    EXPECT_FALSE(app::ParseSettings("[View]\nHighContrast=yes\n").highContrast);
+    EXPECT_FALSE(app::ParseSettings("").highContrast);
+}
+
+TEST(SettingsFile, WritingReplacesTheOldFileWholeAndLeavesNothingBehind) {
+    const fs::path dir = Fresh("settings-write") / "made" / "kivo";
+    const std::string path = (dir / "kivo-settings.ini").string();
+    app::Settings on;
+    on.highContrast = true;
+    std::string problem;
+    ASSERT_TRUE(app::WriteSettings(path, on, &problem)) << problem;   // the folders made too
+    EXPECT_EQ(Slurp(path), app::SettingsText(on));
+    ASSERT_TRUE(app::WriteSettings(path, app::Settings{}, &problem)) << problem;
+    EXPECT_EQ(app::ReadSettings(path), app::Settings{});
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"kivo-settings.ini"});
+}
+
+TEST(SettingsFile, WhatCannotBeWrittenIsReportedAndLeavesNoTemporaryFile) {
+    const fs::path dir = Fresh("settings-unwritable");
+    // A folder where the file should be (the rename fails), and a file where the folder
+    // should be (the temporary file cannot be made): root cannot write either.
+    fs::create_directories(dir / "kivo-settings.ini");
+    std::ofstream(dir / "plain") << "x";
+    for (const fs::path& path : {dir / "kivo-settings.ini", dir / "plain" / "kivo-settings.ini"}) {
+        std::string problem;
+        EXPECT_FALSE(app::WriteSettings(path.string(), app::Settings{true}, &problem)) << path;
+        EXPECT_FALSE(problem.empty());
+    }
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"kivo-settings.ini", "plain"}));
+    EXPECT_TRUE(fs::is_empty(dir / "kivo-settings.ini"));
+}
+
+TEST(SettingsFile, ReadingNeverBlocksNorTakesTooMuch) {
+    const fs::path dir = Fresh("settings-read");
+    std::string problem;
+    // Missing: the defaults, no complaint.
+    EXPECT_EQ(app::ReadSettings((dir / "none.ini").string(), &problem), app::Settings{});
+    EXPECT_TRUE(problem.empty());
+    // A named pipe with no writer would block an ordinary open.
+    const fs::path fifo = dir / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(app::ReadSettings(fifo.string(), &problem), app::Settings{});
+    EXPECT_EQ(problem, "not a regular file");
+    // Too large: not ours, even with the setting at its head.
+    const fs::path big = dir / "big.ini";
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << "[View]\nHighContrast=1\n" << std::string(app::kMaxProfileBytes, ';');
+    }
+    problem.clear();
+    EXPECT_FALSE(app::ReadSettings(big.string(), &problem).highContrast);
+    EXPECT_NE(problem.find("larger than"), std::string::npos);
+}
+
+}  // namespace
