@@ -209,6 +209,35 @@ void DialogWindow::Build() {
         widgets_[int(i)] = w;
     }
     if (pendingBuddy != nullptr) pendingBuddy->setText(WithoutMnemonic(pendingBuddy->text()));
+    NameFieldsByTheirLabels();
+}
+
+void DialogWindow::NameFieldsByTheirLabels() {
+    // A field is read with the statics on its left that share its rows ("Number of Samples
+    // (1000-50000)"), or else with the nearest one above it: where the templates put labels.
+    const auto& controls = dialog_.Controls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const fw::ControlTemplate& f = controls[i].tmpl;
+        if (f.kind != fw::ControlKind::Edit && f.kind != fw::ControlKind::ListBox) continue;
+        std::vector<const fw::ControlTemplate*> left, above;
+        for (const auto& other : controls) {
+            const fw::ControlTemplate& l = other.tmpl;
+            if (l.kind != fw::ControlKind::Static || l.text.empty()) continue;
+            const bool sharesRows = l.y < f.y + f.h && f.y < l.y + l.h;
+            if (sharesRows && l.x + l.w <= f.x + 2) left.push_back(&l);
+            else if (l.y + l.h <= f.y && l.x < f.x + f.w && f.x < l.x + l.w) above.push_back(&l);
+        }
+        std::sort(left.begin(), left.end(), [](auto* a, auto* b) { return a->y != b->y ? a->y < b->y : a->x < b->x; });
+        QStringList words;
+        for (const fw::ControlTemplate* l : left) words << WithoutMnemonic(FromUtf8(l->text)).simplified();
+        if (words.isEmpty() && !above.empty()) {
+            const auto* nearest = *std::max_element(above.begin(), above.end(),
+                                                    [](auto* a, auto* b) { return a->y + a->h < b->y + b->h; });
+            words << WithoutMnemonic(FromUtf8(nearest->text)).simplified();
+        }
+        auto it = widgets_.find(int(i));
+        if (it != widgets_.end() && !words.isEmpty()) it->second->setAccessibleName(words.join(' '));
+    }
 }
 
 QWidget* DialogWindow::ControlWidget(int id) const {

@@ -50,6 +50,8 @@ protected:
 
 private:
     void Build();
+    // Each entry field and list gets the text of its label as its accessible name.
+    void NameFieldsByTheirLabels();
     QRect FitText(QWidget* w, QRect r, bool leftText) const;
     void Clicked(int id);
     // After the model has acted: end the dialog, or show it again and select the entry it

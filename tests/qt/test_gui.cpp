@@ -1,5 +1,6 @@
 // The desktop program in real windows on the offscreen platform: start-up, the "New" list,
 // menus, accelerators, files, dialogs, help and runs.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
@@ -497,6 +498,40 @@ private slots:
                 }
             }
         }
+    }
+
+    // A screen reader reads every field with its label, and Tab goes through the controls in
+    // the order the dialog lists them.
+    void everyFieldIsReadWithItsLabelAndTabKeepsTheDialogsOrder() {
+        Session s;
+        for (int id : resources::DialogResourceIds()) {
+            fw::Dialog dialog(resources::GetDialogTemplate(id));
+            qtui::DialogWindow window(dialog, nullptr);
+            const QString title = window.windowTitle();
+            QList<QWidget*> stops;
+            for (QWidget* w : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QListWidget*>(w) != nullptr) {
+                    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+                    QVERIFY(a != nullptr);
+                    QVERIFY2(!a->text(QAccessible::Name).trimmed().isEmpty(),
+                             qPrintable(title + ": a " + w->metaObject()->className() + " without a name"));
+                }
+                if (w->focusPolicy() & Qt::TabFocus) stops.push_back(w);
+            }
+            // Children come in the order they were made, which is the template's.
+            for (int k = 0; k + 1 < int(stops.size()); ++k) {
+                QWidget* next = stops[k]->nextInFocusChain();
+                while (next != nullptr && !(next->focusPolicy() & Qt::TabFocus) && next != stops[k]) {
+                    next = next->nextInFocusChain();
+                }
+                QVERIFY2(next == stops[k + 1], qPrintable(title + ": Tab leaves the dialog's order"));
+            }
+        }
+        // The labels left of a field are read with it, in reading order.
+        fw::Dialog sampling(resources::GetDialogTemplate(resources::IDD_CENTRAL_LIMIT));
+        qtui::DialogWindow window(sampling, nullptr);
+        QCOMPARE(window.ControlWidget(resources::IDC_SAMPLES)->accessibleName(), QString("Number of Samples (1000-50000)"));
+        QCOMPARE(window.ControlWidget(resources::IDC_SAMPLE_SIZE)->accessibleName(), QString("Sample Size (1-100)"));
     }
 
     // The help viewer finds its topics by their words, and a found topic opens.
