@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "fw/platform.h"
+#include "fw/run.h"
 #include "fw/task.h"
 #include "fw/view.h"
 #include "gfx/color.h"
@@ -31,5 +33,18 @@ void FillBackground(gfx::Surface& dc, gfx::Color colour);
 // window is painted again, which starts the run. A cancel at the first paint leaves the
 // start hint (`showPromptOnCancel` set to 1); "Start Demo" passes none.
 fw::Task<> AskForParameters(fw::View& view, fw::Task<bool> ask, int16_t* showPromptOnCancel);
+
+// Opens a new `Dlg`; on OK marks the document's settings taken (no more start hint) and
+// lets `take` copy the dialog's values into it. False on Cancel.
+template <typename Dlg, typename Doc, typename Take>
+fw::Task<bool> AskSettings(Doc& doc, Take take) {
+    Dlg dlg;
+    const int answer = co_await fw::ShowDialog(dlg);
+    if (answer != fw::IDOK) co_return false;
+    doc.m_bParamsSet = 1;
+    doc.m_bShowPrompt = 0;
+    take(doc, dlg);
+    co_return true;
+}
 
 }  // namespace core

@@ -137,15 +137,10 @@ void CAllView::OnInitialUpdate() {
 
 // Opens the parameter dialog; on OK copies n and N into the document.
 fw::Task<bool> CAllView::AskParameters() {
-    CAllDoc& doc = *GetDocument();
-    CAllDlg dlg;
-    const int answer = co_await fw::ShowDialog(dlg);
-    if (answer != fw::IDOK) co_return false;
-    doc.m_bParamsSet = 1;
-    doc.m_nSampleSize = dlg.m_nSampleSize;
-    doc.m_nPopSize = dlg.m_nPopSize;
-    doc.m_bShowPrompt = 0;
-    co_return true;
+    return core::AskSettings<CAllDlg>(*GetDocument(), [](CAllDoc& doc, const CAllDlg& dlg) {
+        doc.m_nSampleSize = dlg.m_nSampleSize;
+        doc.m_nPopSize = dlg.m_nPopSize;
+    });
 }
 
 bool CAllView::OnCommand(int id) {

@@ -68,14 +68,9 @@ void CQuinView::OnInitialUpdate() { SetScaleToFitSize(QuinPage(core::MainFrame()
 
 // Opens the dialog; on OK takes the probability into the document.
 fw::Task<bool> CQuinView::AskProbability() {
-    CQuinDoc& doc = *GetDocument();
-    CLeftProbDlg dlg;
-    const int answer = co_await fw::ShowDialog(dlg);
-    if (answer != fw::IDOK) co_return false;
-    doc.m_bParamsSet = 1;
-    doc.m_bShowPrompt = 0;
-    doc.m_fProbLeft = dlg.m_fProbLeft;
-    co_return true;
+    return core::AskSettings<CLeftProbDlg>(*GetDocument(), [](CQuinDoc& doc, const CLeftProbDlg& dlg) {
+        doc.m_fProbLeft = dlg.m_fProbLeft;
+    });
 }
 
 bool CQuinView::OnCommand(int id) {

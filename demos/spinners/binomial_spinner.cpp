@@ -85,14 +85,9 @@ void CSkinView::OnInitialUpdate() {
 
 // Opens the dialog; on OK takes the choice into the document.
 fw::Task<bool> CSkinView::AskChoice() {
-    CSkinDoc& doc = *GetDocument();
-    CChooseProbDlg dlg;
-    const int answer = co_await fw::ShowDialog(dlg);
-    if (answer != fw::IDOK) co_return false;
-    doc.m_bParamsSet = 1;
-    doc.m_bShowPrompt = 0;
-    doc.m_nProbChoice = dlg.m_nProbChoice;
-    co_return true;
+    return core::AskSettings<CChooseProbDlg>(*GetDocument(), [](CSkinDoc& doc, const CChooseProbDlg& dlg) {
+        doc.m_nProbChoice = dlg.m_nProbChoice;
+    });
 }
 
 bool CSkinView::OnCommand(int id) {

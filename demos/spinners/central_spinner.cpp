@@ -108,15 +108,10 @@ void CSlimView::OnInitialUpdate() { SetScaleToFitSize(SlimPage(core::MainFrame()
 
 // Opens the dialog with its defaults; on OK takes the parameters into the document.
 fw::Task<bool> CSlimView::AskParameters() {
-    CSlimDoc& doc = *GetDocument();
-    CSlimDlg dlg;
-    const int answer = co_await fw::ShowDialog(dlg);
-    if (answer != fw::IDOK) co_return false;
-    doc.m_bParamsSet = 1;
-    doc.m_bShowPrompt = 0;
-    doc.m_lSamples = int32_t(dlg.m_nSamples);
-    doc.m_nShape = dlg.m_nShape;
-    co_return true;
+    return core::AskSettings<CSlimDlg>(*GetDocument(), [](CSlimDoc& doc, const CSlimDlg& dlg) {
+        doc.m_lSamples = int32_t(dlg.m_nSamples);
+        doc.m_nShape = dlg.m_nShape;
+    });
 }
 
 bool CSlimView::OnCommand(int id) {

@@ -96,15 +96,10 @@ void CAlphDlg::OnCommand(int id) {
 // --- View -------------------------------------------------------------------------------
 
 fw::Task<bool> CAlphView::AskParameters() {
-    CAlphDoc& doc = *GetDocument();
-    CAlphDlg dlg;
-    const int answer = co_await fw::ShowDialog(dlg);
-    if (answer != fw::IDOK) co_return false;
-    doc.m_bParamsSet = 1;
-    doc.m_bShowPrompt = 0;
-    doc.m_nTails = dlg.m_nTails;
-    doc.m_nDistribution = dlg.m_nDistribution;
-    co_return true;
+    return core::AskSettings<CAlphDlg>(*GetDocument(), [](CAlphDoc& doc, const CAlphDlg& dlg) {
+        doc.m_nTails = dlg.m_nTails;
+        doc.m_nDistribution = dlg.m_nDistribution;
+    });
 }
 
 void CAlphView::DrawFigure(gfx::Surface& dc) {

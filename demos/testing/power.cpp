@@ -60,14 +60,9 @@ void CBetaDlg::DoDataExchange(fw::DataExchange& dx) {
 // --- View -------------------------------------------------------------------------------
 
 fw::Task<bool> CBetaView::AskParameters() {
-    CBetaDoc& doc = *GetDocument();
-    CBetaDlg dlg;
-    const int answer = co_await fw::ShowDialog(dlg);
-    if (answer != fw::IDOK) co_return false;
-    doc.m_bParamsSet = 1;
-    doc.m_bShowPrompt = 0;
-    doc.m_fSampleSize = dlg.m_fSampleSize;
-    co_return true;
+    return core::AskSettings<CBetaDlg>(*GetDocument(), [](CBetaDoc& doc, const CBetaDlg& dlg) {
+        doc.m_fSampleSize = dlg.m_fSampleSize;
+    });
 }
 
 void CBetaView::DrawFigure(gfx::Surface& dc) {
