@@ -155,7 +155,6 @@ void Session::StartBlock(int W, int H) {
 }
 
 fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
-    const core::FrameResources& frame = core::MainFrame();
     const BlockGeometry& g = state_.geometry;
     const bool quarter = t.limit < t.W;
     const int clipRight = quarter ? t.limit - 2 : t.W;

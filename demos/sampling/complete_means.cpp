@@ -59,7 +59,6 @@ fw::Task<float> CAllView::NextSample() {
     // 4. Shown for a while, then erased.
     if (S.showFlag == 1) {
         gfx::Surface& dc = RunSurface();
-        const core::FrameResources& frame = core::MainFrame();
         DrawSample(dc, core::Palette::PenOf(core::Colours().ink), total, mean);
         std::string values;
         for (int i = 0; i < S.n; ++i) values += fw::Format(i == 0 ? "%hd" : ", %hd", S.d[i]);

@@ -301,7 +301,6 @@ float CSlimView::ExpectedCount(float v) const {
 
 fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
     RunState& S = slim_;
-    const core::FrameResources& frame = core::MainFrame();
     const int x = S.quarter - 4;
     auto label = [](int k) { return std::string(1, kSlimLabels[k]); };
     // 1. A key starts the sample.

@@ -40,7 +40,6 @@ int16_t CSpinView::DrawSpinner(gfx::Surface& dc, int16_t centreX, int16_t centre
                                int16_t startAngle, int16_t sectors, const char* labels, int16_t labelHeight,
                                int16_t labelWidth) {
     SpinnerState& S = spinner_;
-    const core::FrameResources& frame = core::MainFrame();
     const gfx::SavedState saved(dc);
     const int n = std::clamp<int>(sectors, 1, 60);
     // 1. Reseeded.
@@ -96,7 +95,6 @@ void CSpinView::DrawPointer(gfx::Surface& dc, const gfx::Pen& pen, int x, int y)
 
 fw::Task<int16_t> CSpinView::Spin(gfx::Surface& dc) {
     SpinnerState& S = spinner_;
-    const core::FrameResources& frame = core::MainFrame();
     fw::App& app = fw::App::Get();
     // The pointer's pens are the spinner's own: the caller draws on in its pen.
     const gfx::SavedState saved(dc);

@@ -183,7 +183,9 @@ TEST(Formulas, RunsShowTheirFormatsAndTheLongestFits) {
         auto f = Formulas(r);
         ASSERT_EQ(f.size(), 1u);
         EXPECT_TRUE(std::regex_match(f[0], std::regex(c.pattern))) << f[0];
-        if (std::string(c.demo) == "zentral-limit" && std::string(c.size) == "10") EXPECT_EQ(f[0].size(), 82u);
+        if (std::string(c.demo) == "zentral-limit" && std::string(c.size) == "10") {
+            EXPECT_EQ(f[0].size(), 82u);
+        }
     }
 }
 
