@@ -722,7 +722,7 @@ private slots:
             }
             return m;
         };
-        const QStringList view = {"&Toolbar", "&Status Bar", "-", "&High Contrast", "&Full Screen\tF11"};
+        const QStringList view = {"&Toolbar", "&Status Bar", "-", "&High Contrast", "Teaching &Aids", "&Full Screen\tF11"};
         const QStringList help = {"&Index", "&Using Help", "Help on &This\tF1", "&What's This?\tShift+F1", "-",
                                   "&About Kivo..."};
         const Menu mainMenu = {
