@@ -28,4 +28,14 @@ bool TeachingAids() {
 bool CurrentTeachingAids() { return g_aids; }
 void UseTeachingAids(bool on) { g_aids = on; }
 
+void AssumptionNote(gfx::Surface& dc, const gfx::Rect& frame, NotePlace place, std::initializer_list<std::string_view> lines) {
+    // The counts stand at top + 40 and top + 80, 16 in from the frame's left.
+    int y = place == NotePlace::UnderCounts ? frame.top + 120 : (frame.top + frame.bottom) / 2 + 20;
+    for (std::string_view line : lines) {
+        const gfx::Size extent = dc.GetTextExtent(line);
+        dc.TextOut(place == NotePlace::UnderCounts ? frame.left + 16 : frame.right - extent.cx, y, line);
+        y += extent.cy + 4;
+    }
+}
+
 }  // namespace core
