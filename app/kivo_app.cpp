@@ -16,6 +16,7 @@
 
 #include "app/accelerators.h"
 #include "app/catalogue.h"
+#include "core/aids.h"
 #include "core/palette.h"
 #include "app/shell_dialogs.h"
 #include "gfx/png.h"
@@ -200,7 +201,7 @@ std::string CommandLineUsage() {
            "\n"
            "Choose New on the Demo menu (Ctrl+N) to open a demonstration; F1 shows help.\n"
            "Settings are read from $XDG_CONFIG_HOME/kivo/KIVO.INI (by default ~/.config/kivo/KIVO.INI).\n"
-           "View > High Contrast is kept in kivo-settings.ini in the same folder.\n"
+           "View > High Contrast and View > Teaching Aids are kept in kivo-settings.ini in the same folder.\n"
            "Pictures for handouts: kivo-render --help.\n";
 }
 
@@ -231,6 +232,7 @@ bool CKivoApp::InitInstance(const StartOptions& options) {
     if (!problem.empty())
         std::fprintf(stderr, "kivo: %s is ignored: %s\n", SettingsPath(shell_.ProfilePath()).c_str(), problem.c_str());
     core::UseContrast(settings_.highContrast ? core::Contrast::High : core::Contrast::Classic);
+    core::UseTeachingAids(settings_.teachingAids);
     // 3. A document template for each demonstration.
     for (const CatalogueEntry& e : Catalogue()) templates_.push_back(MakeTemplate(e));
     // 4. The title and the main window.
@@ -278,6 +280,7 @@ bool CKivoApp::OnCommand(int id) {
         case fw::ID_FILE_PRINT: OnFilePrint(false); return true;
         case fw::ID_FILE_PRINT_PREVIEW: OnFilePrint(true); return true;
         case resources::ID_VIEW_HIGH_CONTRAST: OnHighContrast(); return true;
+        case resources::ID_VIEW_TEACHING_AIDS: OnTeachingAids(); return true;
         case resources::ID_OPEN_DROPPED:
             while (!dropped_.empty()) {
                 std::string path = dropped_.front();
@@ -300,6 +303,10 @@ bool CKivoApp::OnUpdateCommand(int id, fw::CmdUI& ui) {
             ui.Enable();
             ui.SetCheck(settings_.highContrast);
             return true;
+        case resources::ID_VIEW_TEACHING_AIDS:
+            ui.Enable();
+            ui.SetCheck(settings_.teachingAids);
+            return true;
         case fw::ID_FILE_SAVE: ui.Enable(app_.ActiveFrame() != nullptr); return true;
         case fw::ID_FILE_PRINT:
         case fw::ID_FILE_PRINT_PREVIEW:
@@ -317,10 +324,20 @@ bool CKivoApp::OnUpdateCommand(int id, fw::CmdUI& ui) {
 void CKivoApp::OnHighContrast() {
     settings_.highContrast = !settings_.highContrast;
     core::UseContrast(settings_.highContrast ? core::Contrast::High : core::Contrast::Classic);
+    KeepSettingsAndRedraw();
+}
+
+void CKivoApp::OnTeachingAids() {
+    settings_.teachingAids = !settings_.teachingAids;
+    core::UseTeachingAids(settings_.teachingAids);
+    KeepSettingsAndRedraw();
+}
+
+void CKivoApp::KeepSettingsAndRedraw() {
     std::string problem;
     if (!WriteSettings(SettingsPath(shell_.ProfilePath()), settings_, &problem))
         std::fprintf(stderr, "kivo: the settings could not be kept: %s\n", problem.c_str());
-    // Pictures drawn afresh in the new colours; a run that is going keeps its own to the end.
+    // Pictures drawn afresh with the new choice; a run that is going keeps its own to the end.
     for (const auto& frame : app_.Frames()) {
         if (!frame->GetView().RunInProgress()) frame->GetView().Invalidate(true);
     }

@@ -66,6 +66,8 @@ public:
     // The print dialog or the print preview of the active demonstration's picture.
     void OnFilePrint(bool preview);
     void OnHighContrast();
+    void OnTeachingAids();
+    void KeepSettingsAndRedraw();
 
     // Opens `path` as the type its extension names (any other: the first type of the
     // "New" list). A file already open only activates its window. Nothing is read; a file

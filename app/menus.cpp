@@ -27,6 +27,7 @@ MenuItem Popup(const char* text, std::vector<MenuItem> items) {
 MenuItem ViewMenu() {
     return Popup("&View", {Item("&Toolbar", fw::ID_VIEW_TOOLBAR), Item("&Status Bar", fw::ID_VIEW_STATUS_BAR),
                            Separator(), Item("&High Contrast", resources::ID_VIEW_HIGH_CONTRAST),
+                           Item("Teaching &Aids", resources::ID_VIEW_TEACHING_AIDS),
                            Item("&Full Screen\tF11", resources::ID_VIEW_FULL_SCREEN)});
 }
 

@@ -27,6 +27,7 @@ Profile ReadProfile(const std::string& path, std::string* problem = nullptr);
 // that the profile itself stays as the user keeps it.
 struct Settings {
     bool highContrast = false;   // "HighContrast" of [View]
+    bool teachingAids = false;   // "TeachingAids" of [View]
     bool operator==(const Settings&) const = default;
 };
 

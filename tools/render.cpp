@@ -1,5 +1,7 @@
 #include "tools/render.h"
 
+#include "core/aids.h"
+
 #include "app/catalogue.h"
 #include "backends/headless/headless_platform.h"
 #include "tools/capture.h"
@@ -42,6 +44,7 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     headless::HeadlessPlatform platform(request.time, window);
     platform.windowsMayResize = false;   // the tool's window keeps its size
     core::UseContrast(request.contrast);
+    core::UseTeachingAids(request.aids);
     HeadlessDemo demo(platform, *entry, request.page);
     demo.LogTexts(request.texts);
     QueueScript(platform, {!request.cancel, request.sets}, request.answers, request.events);

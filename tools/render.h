@@ -34,6 +34,7 @@ struct RenderRequest {
     std::optional<uint32_t> until;
     bool texts = true;                        // keep the log of every text drawn
     core::Contrast contrast = core::Contrast::Classic;
+    bool aids = false;                        // View > Teaching Aids
 };
 
 struct RenderResult {

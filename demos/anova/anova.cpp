@@ -1,4 +1,5 @@
 #include "demos/anova/anova.h"
+#include "core/aids.h"
 #include "core/palette.h"
 
 #include "core/frame_resources.h"
@@ -95,6 +96,15 @@ OneWayAnova ComputeOneWay(int16_t slowTotal, int16_t fastTotal, int16_t slowSqua
 bool ReadyForData(int16_t slowTotal, int16_t fastTotal) { return slowTotal >= 80 && fastTotal >= 40; }
 
 std::vector<std::string> OneWayTableLines(const OneWayAnova& a) {
+    if (core::TeachingAids()) {
+        return {
+            "Source              SS         df          MS            F",
+            fw::Format("Between         %8.2f       %2.0f      %8.2f      ", a.SSB, 1.0, a.MSB) +
+                anova::FRatioText(a.MSB, a.MSW, "undefined (MSW = 0)") + anova::PValueText(a.MSB, a.MSW, 1, 14),
+            fw::Format("Within          %8.2f       %2.0f      %8.2f", a.SSW, 14.0, a.MSW) + anova::CriticalFText(1, 14),
+            fw::Format("Totals          %8.2f       %2.0f", a.SST, 15.0),
+        };
+    }
     return {
         "Source              SS         df          MS            F",
         fw::Format("Between         %8.2f       %2.0f      %8.2f      ", a.SSB, 1.0, a.MSB) +

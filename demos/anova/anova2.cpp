@@ -1,4 +1,5 @@
 #include "demos/anova/anova2.h"
+#include "core/aids.h"
 #include "core/palette.h"
 
 #include "core/frame_resources.h"
@@ -105,6 +106,21 @@ bool ReadyForData(const int16_t t[kCells]) {
 
 std::vector<std::string> TwoWayTableLines(const TwoWayAnova& a) {
     const char* const zero = "undefined (MS Error = 0)";
+    if (core::TeachingAids()) {
+        auto p = [&a](float ms) { return anova::PValueText(ms, a.MSError, 1, 28); };
+        return {
+            "Source              SS         df          MS            F",
+            fw::Format("Space           %8.2f       %2.0f      %8.2f      ", a.SSSpace, 1.0, a.MSSpace) +
+                anova::FRatioText(a.MSSpace, a.MSError, zero) + p(a.MSSpace),
+            fw::Format("Speed           %8.2f       %2.0f      %8.2f      ", a.SSSpeed, 1.0, a.MSSpeed) +
+                anova::FRatioText(a.MSSpeed, a.MSError, zero) + p(a.MSSpeed),
+            fw::Format("Interaction     %8.2f       %2.0f      %8.2f      ", a.SSInteraction, 1.0, a.MSInteraction) +
+                anova::FRatioText(a.MSInteraction, a.MSError, zero) + p(a.MSInteraction),
+            fw::Format("Error           %8.2f       %2.0f      %8.2f", a.SSError, 28.0, a.MSError) +
+                anova::CriticalFText(1, 28),
+            fw::Format("Totals          %8.2f       %2.0f", a.SST, 31.0),
+        };
+    }
     return {
         "Source              SS         df          MS            F",
         fw::Format("Space           %8.2f       %2.0f      %8.2f      ", a.SSSpace, 1.0, a.MSSpace) +

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include <boost/math/distributions/fisher_f.hpp>
+
+
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
 #include "core/random.h"
@@ -68,6 +71,26 @@ std::string FRatioText(float ms, float msError, const char* zeroText) {
     if (msError == 0.0f) return zeroText;
     const float f = ms / msError;
     return fw::Format("%6.2f", f);
+}
+
+double FPValue(double f, int dfEffect, int dfError) {
+    const boost::math::fisher_f dist(dfEffect, dfError);
+    return boost::math::cdf(boost::math::complement(dist, f));
+}
+
+double FCritical(int dfEffect, int dfError) {
+    const boost::math::fisher_f dist(dfEffect, dfError);
+    return boost::math::quantile(boost::math::complement(dist, 0.05));
+}
+
+std::string PValueText(float ms, float msError, int dfEffect, int dfError) {
+    if (msError == 0.0f) return {};
+    const double p = FPValue(double(ms / msError), dfEffect, dfError);
+    return p < 0.001 ? std::string("   p < 0.001") : fw::Format("   p = %.3f", p);
+}
+
+std::string CriticalFText(int dfEffect, int dfError) {
+    return fw::Format("      F crit. (0.05) = %.2f", FCritical(dfEffect, dfError));
 }
 
 void FillBlack(gfx::Surface& dc, int right, int bottom) {

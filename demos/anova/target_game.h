@@ -51,6 +51,14 @@ Squares Square(Scores scores);
 // `zeroText` stands in its place.
 std::string FRatioText(float ms, float msError, const char* zeroText);
 
+// Teaching aids beside the F column: the chance of an F this large or larger when the
+// effect is nil ("   p = 0.012", "   p < 0.001"; empty when F has no value), and the F an
+// effect must reach at the 0.05 level.
+double FPValue(double f, int dfEffect, int dfError);
+double FCritical(int dfEffect, int dfError);
+std::string PValueText(float ms, float msError, int dfEffect, int dfError);
+std::string CriticalFText(int dfEffect, int dfError);
+
 // The drills' data: each score with its condition, then the analysis of variance as rows
 // of source, sums of squares, degrees of freedom, mean square and F ratio.
 fw::DataTable AnovaTableColumns();

@@ -1,4 +1,5 @@
 #include "demos/correlation/regression.h"
+#include "core/aids.h"
 #include "core/palette.h"
 
 #include <algorithm>
@@ -128,6 +129,11 @@ BaseFigures DrawBasePlot(Plot& p, int16_t* meanMarkX) {
     return f;
 }
 
+// sqrt(SS residual / (n - 2)) from the mean squared residual over the 5 points.
+double StandardErrorOfEstimate(double meanSquaredResidual) {
+    return std::sqrt(meanSquaredResidual * CRegrDoc::kPoints / (CRegrDoc::kPoints - 2));
+}
+
 // Returns the mean squared error of the line.
 double DrawLine(Plot& p, double px, double py, double b, double Syx) {
     gfx::Surface& dc = p.dc;
@@ -169,7 +175,14 @@ double DrawLine(Plot& p, double px, double py, double b, double Syx) {
     // 5. The errors, in green.
     const int x = (L.W - 1) / 2 - 3 * L.unit;
     dc.SetTextColor(core::Colours().plotFigure);
-    dc.TextOut(x, 3 * L.h / 4, fw::Format("Syx = %.7f", Syx));
+    if (core::TeachingAids()) {
+        // Syx is the least-squares line's mean squared residual (divided by n); the
+        // textbook standard error of estimate divides the sum by n - 2 and takes the root.
+        dc.TextOut(x, 3 * L.h / 4, fw::Format("Syx = %.7f (mean squared residual)", Syx));
+        dc.TextOut(x, 7 * L.h / 4, fw::Format("std. error of estimate = %.4f", StandardErrorOfEstimate(Syx)));
+    } else {
+        dc.TextOut(x, 3 * L.h / 4, fw::Format("Syx = %.7f", Syx));
+    }
     dc.TextOut(x, 11 * L.h / 4, fw::Format("err = %.7f", err));
     dc.SetTextColor(core::Colours().ink);
     return err;

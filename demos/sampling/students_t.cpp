@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/aids.h"
 #include "core/frame_resources.h"
 #include "fw/format.h"
 #include "resources/ids.h"
@@ -47,6 +48,8 @@ void CStutView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, con
     dc.TextOut((HR + HL + 1) / 2 - 4, HB + 12, fw::Format("%5.2f", 0.0));
     for (int k = 6; k <= 9; ++k) dc.TextOut((k * D + 5) / 10 + HL + 28, HB + 12, fw::Format("%5.2f", double(k - 5)));
     dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", 5.0));
+    // Both curves hold for a normal population only, whichever population is sampled.
+    if (core::TeachingAids()) core::AssumptionNote(dc, frame, core::NotePlace::UnderCounts, {"The curves assume", "a normal population."});
 }
 
 core::SampleStatistic CStutView::ComputeStatistic(float sum, float sumOfSquares) {

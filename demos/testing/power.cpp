@@ -4,6 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include <boost/math/distributions/normal.hpp>
+
+#include "core/aids.h"
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
 #include "demos/testing/density_plot.h"
@@ -15,6 +18,13 @@
 namespace demos {
 
 namespace {
+
+// The chance that the mean of n values with sd 1 lies above the critical value when the
+// true mean is 1.
+double PowerAgainstOne(float n, float cv) {
+    const boost::math::normal sampleMean(1.0, 1.0 / std::sqrt(double(n)));
+    return boost::math::cdf(boost::math::complement(sampleMean, double(cv)));
+}
 
 // Shared by all Power windows, apart from the Alpha demonstration's own.
 DensityPlot g_plot;
@@ -155,6 +165,12 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     dc.TextOut(labelX, y0, fw::Format("sd = %1.2f", se));
     dc.TextOut(labelX, y0 + 30, "alpha = 0.05");
     dc.TextOut(labelX, y0 + 60, fw::Format("crit. value = %1.2f", cv));
+    if (core::TeachingAids()) {
+        // The one-sided test at the drawn critical value, against a true mean of 1.
+        const double power = PowerAgainstOne(n, cv);
+        dc.TextOut(labelX, y0 + 90, fw::Format("power = %1.3f", power));
+        dc.TextOut(labelX, y0 + 120, fw::Format("beta = %1.3f", 1.0 - power));
+    }
 }
 
 std::optional<fw::DataTable> CBetaView::Data() const {

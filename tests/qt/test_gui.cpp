@@ -54,6 +54,7 @@
 #include "backends/qt/view_widget.h"
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
+#include "core/aids.h"
 #include "core/palette.h"
 #include "core/sampling_run.h"
 #include "demos/anova/target_game.h"
@@ -634,6 +635,50 @@ private slots:
         core::UseContrast(core::Contrast::Classic);
     }
 
+    void teachingAidsAreRememberedAndDrawAsTheRenderTool() {
+        QDir(config_.path()).mkpath("kivo");
+        const QString kept = config_.path() + "/kivo/kivo-settings.ini";
+        QFile::remove(kept);
+        auto checked = [](Session& s) {
+            fw::CmdUI ui;
+            return s.kivo.OnUpdateCommand(resources::ID_VIEW_TEACHING_AIDS, ui) && ui.enabled && ui.checked;
+        };
+        auto size = [](gfx::Size z) { return QString("%1x%2").arg(z.cx).arg(z.cy); };
+        {
+            Session s;
+            ModalDriver d;
+            StartWithNew(s, d, "Power Demonstration");
+            QVERIFY(s.Active() != nullptr);
+            QVERIFY(!checked(s));
+            const fw::View& view = s.Active()->GetView();
+            const QImage classic = qtui::ToImage(view.Bitmap());
+            s.app.PostCommand(resources::ID_VIEW_TEACHING_AIDS, s.Active()->Id());
+            s.PumpIdle();
+            QVERIFY(checked(s));
+            QVERIFY(Slurp(kept).find("TeachingAids=1") != std::string::npos);
+            const QString rendered = files_.filePath("aids.png");
+            QProcess tool;
+            tool.start(KIVO_RENDER, {"power", "--set", "m_fSampleSize=1", "--page", size(core::MainFrame().Page()),
+                                     "--window", size(view.ClientSize()), "--aids", "-o", rendered});
+            QVERIFY(tool.waitForFinished(60000));
+            QCOMPARE(tool.exitCode(), 0);
+            const QImage aided = qtui::ToImage(view.Bitmap());
+            QCOMPARE(aided, QImage(rendered).convertToFormat(aided.format()));
+            QVERIFY(aided != classic);
+        }
+        {
+            // The next session starts with them on.
+            core::UseTeachingAids(false);
+            Session s;
+            ModalDriver d;
+            StartWithNoWindow(s, d);
+            QVERIFY(checked(s));
+            QVERIFY(core::CurrentTeachingAids());
+        }
+        QFile::remove(kept);
+        core::UseTeachingAids(false);
+    }
+
     void aRunKeepsTheColoursItStartedWith() {
         // Balls fall in the Binomial window while High Contrast comes on: they go on in
         // the classic colours (nothing in the new black ground), and the next window is new.
@@ -722,7 +767,7 @@ private slots:
             }
             return m;
         };
-        const QStringList view = {"&Toolbar", "&Status Bar", "-", "&High Contrast", "&Full Screen\tF11"};
+        const QStringList view = {"&Toolbar", "&Status Bar", "-", "&High Contrast", "Teaching &Aids", "&Full Screen\tF11"};
         const QStringList help = {"&Index", "&Using Help", "Help on &This\tF1", "&What's This?\tShift+F1", "-",
                                   "&About Kivo..."};
         const Menu mainMenu = {

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
+#include "core/aids.h"
 #include "core/random.h"
 #include "demos/anova/anova.h"
 #include "demos/anova/target_game.h"
 #include "demos/harness.h"
+#include "fw/format.h"
 #include "player.h"
 
 namespace {
@@ -420,3 +423,50 @@ TEST(OneWaySession, ClosingTheWindowEndsTheSessionFirst) {
 }
 
 }  // namespace
+
+namespace aids {
+
+// The upper tail of Student's t with `df` degrees of freedom beyond `x`, by Simpson's rule:
+// F with 1 and df degrees of freedom is t squared, so P(F > f) = 2 P(t > sqrt f).
+double TailOfT(double x, int df) {
+    const double nu = df;
+    const double c = std::tgamma((nu + 1) / 2) / (std::sqrt(nu * M_PI) * std::tgamma(nu / 2));
+    auto density = [&](double t) { return c * std::pow(1 + t * t / nu, -(nu + 1) / 2); };
+    const double hi = 400.0;
+    const int steps = 400000;
+    const double h = (hi - x) / steps;
+    double sum = density(x) + density(hi);
+    for (int i = 1; i < steps; ++i) sum += density(x + i * h) * (i % 2 ? 4 : 2);
+    return sum * h / 3;
+}
+double POfF(double f, int df) { return 2 * TailOfT(std::sqrt(f), df); }
+
+}  // namespace aids
+
+TEST(TeachingAids, CriticalFAndPAgreeWithTheTDistributionIntegrated) {
+    for (int df : {14, 28}) {
+        // The level the critical F leaves above it is 0.05, and the table's value to 2 places.
+        EXPECT_NEAR(aids::POfF(demos::anova::FCritical(1, df), df), 0.05, 1e-6) << df;
+        for (double f : {0.29, 1.0, 4.2, 7.56, 10.29}) EXPECT_NEAR(demos::anova::FPValue(f, 1, df), aids::POfF(f, df), 1e-6);
+    }
+    EXPECT_EQ(demos::anova::CriticalFText(1, 14), "      F crit. (0.05) = 4.60");
+    EXPECT_EQ(demos::anova::CriticalFText(1, 28), "      F crit. (0.05) = 4.20");
+}
+
+TEST(TeachingAids, TheOneWayTableGainsPAndTheCriticalFOnlyWithAidsOn) {
+    const auto a = demos::ComputeOneWay(160, 70, 3600, 1150);
+    const std::vector<std::string> classic = demos::OneWayTableLines(a);
+    core::UseTeachingAids(true);
+    const std::vector<std::string> lines = demos::OneWayTableLines(a);
+    const std::vector<std::string> noVariance = demos::OneWayTableLines(demos::ComputeOneWay(200, 40, 5000, 200));
+    core::UseTeachingAids(false);
+    ASSERT_EQ(lines.size(), classic.size());
+    const double f = double(a.MSB / a.MSW);
+    EXPECT_EQ(lines[1], classic[1] + fw::Format("   p = %.3f", aids::POfF(f, 14)));
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 5), "0.016");   // F(1, 14) = 7.56
+    EXPECT_EQ(lines[2], classic[2] + "      F crit. (0.05) = 4.60");
+    EXPECT_EQ(lines[3], classic[3]);
+    // No p where F has no value.
+    EXPECT_TRUE(noVariance[1].ends_with("undefined (MSW = 0)")) << noVariance[1];
+    EXPECT_EQ(demos::OneWayTableLines(a), classic);
+}

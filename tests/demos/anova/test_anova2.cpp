@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <tuple>
 
+#include "core/aids.h"
 #include "demos/anova/anova.h"
 #include "demos/anova/anova2.h"
 #include "demos/harness.h"
+#include "fw/format.h"
 #include "player.h"
 
 namespace {
@@ -275,6 +278,41 @@ TEST(AnovaTrials, NarrowPagesStillMoveTheTarget) {
         h.Run();
         EXPECT_EQ(ShownScores(h.texts), (std::vector<int>{25, 15, 0})) << demo;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// P(F(1, df) > f) = 2 P(t(df) > sqrt f), the t density integrated by Simpson's rule.
+double POfF(double f, int df) {
+    const double nu = df, x = std::sqrt(f), hi = 400.0;
+    const double c = std::tgamma((nu + 1) / 2) / (std::sqrt(nu * M_PI) * std::tgamma(nu / 2));
+    auto density = [&](double t) { return c * std::pow(1 + t * t / nu, -(nu + 1) / 2); };
+    const int steps = 400000;
+    const double h = (hi - x) / steps;
+    double sum = density(x) + density(hi);
+    for (int i = 1; i < steps; ++i) sum += density(x + i * h) * (i % 2 ? 4 : 2);
+    return 2 * sum * h / 3;
+}
+
+TEST(TwoWayAnovaAids, EachEffectGainsItsPOnTwentyEightDegreesAndTheErrorRowTheCriticalF) {
+    const int16_t totals[4] = {160, 70, 105, 30};
+    const int16_t squares[4] = {3600, 1150, 1975, 300};
+    const auto a = demos::ComputeTwoWay(totals, squares);
+    core::UseTeachingAids(true);
+    const auto lines = demos::TwoWayTableLines(a);
+    core::UseTeachingAids(false);
+    ASSERT_EQ(lines.size(), kWorkedTable.size());
+    const float ms[3] = {a.MSSpace, a.MSSpeed, a.MSInteraction};
+    for (int row = 1; row <= 3; ++row) {
+        const double p = POfF(double(ms[row - 1] / a.MSError), 28);
+        const std::string expected = p < 0.001 ? "   p < 0.001" : fw::Format("   p = %.3f", p);
+        EXPECT_EQ(lines[size_t(row)], kWorkedTable[size_t(row)] + expected);
+    }
+    EXPECT_TRUE(lines[2].ends_with("p < 0.001"));   // F(1, 28) = 13.83
+    EXPECT_EQ(lines[4], kWorkedTable[4] + "      F crit. (0.05) = 4.20");
+    EXPECT_EQ(lines[5], kWorkedTable[5]);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // clicks, the answer on Escape, checked against values derived here from the definitions.
 #include <gtest/gtest.h>
 
+#include "core/aids.h"
 #include "demos/correlation/regression.h"
 #include "fw/format.h"
 #include "scatter_fixture.h"
@@ -328,6 +329,29 @@ TEST(Regression, WindowUncoveredBeforeTheFirstClickStillShowsThePoints) {
     w.f->GetView().Invalidate(true);
     w.h.Pump();
     EXPECT_TRUE(w.f->GetView().Bitmap() == first);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RegressionAids, TheStandardErrorOfEstimateStandsBesideALabelledSyx) {
+    core::UseTeachingAids(true);
+    Window w;
+    w.Escape();
+    core::UseTeachingAids(false);
+    const std::vector<double> x = w.X(), y = w.Y();
+    // sqrt(SS residual / (n - 2)) of the least-squares fit.
+    const double see = std::sqrt(LeastSquaresError(x, y) * 5.0 / 3.0);
+    EXPECT_EQ(LastText(w.h.texts, "std. error of estimate = "), fw::Format("std. error of estimate = %.4f", see));
+    const std::string syx = LastText(w.h.texts, "Syx = ");
+    EXPECT_TRUE(syx.ends_with(" (mean squared residual)")) << syx;
+    EXPECT_NEAR(ValueOf(syx), LeastSquaresError(x, y), 6e-8);
+    // Without the aids, neither.
+    Window classic;
+    classic.Escape();
+    EXPECT_EQ(LastText(classic.h.texts, "std. error of estimate"), "");
+    EXPECT_FALSE(LastText(classic.h.texts, "Syx = ").ends_with(")"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "core/aids.h"
 #include "core/plot_view.h"
 #include "demos/harness.h"
 #include "demos/render_util.h"
@@ -359,6 +360,45 @@ TEST(Theory, HistogramsFitTheirCurves) {
             int groups = 0;
             const double chi2 = ChiSquareOfRun(r, 0, 4, f, scaled, &groups);
             EXPECT_LT(chi2, groups + 6 * std::sqrt(2.0 * groups)) << "variance, groups " << groups;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// With aids on, the curves' assumption is written where nothing else is drawn, whatever the
+// population; off, the picture has none of it.
+TEST(SamplingAids, TAndVarianceSayTheirCurvesAssumeANormalPopulation) {
+    const struct {
+        const char* demo;
+        std::vector<std::string> lines;
+    } cases[] = {{"students-t", {"The curves assume", "a normal population."}},
+                 {"variance", {"The curve assumes a normal population."}}};
+    for (const auto& c : cases) {
+        for (gfx::Size page : {gfx::Size{640, 442}, gfx::Size{1024, 700}}) {
+            tools::RenderRequest req;
+            req.demo = c.demo;
+            req.page = page;
+            req.time = 1000;
+            const tools::RenderResult classic = tools::Render(req);
+            req.aids = true;
+            const tools::RenderResult aided = tools::Render(req);
+            core::UseTeachingAids(false);
+            EXPECT_EQ(aided.texts.size(), classic.texts.size() + c.lines.size()) << c.demo;
+            int lastY = 0;
+            for (const std::string& line : c.lines) {
+                const gfx::TextRecord* t = FindText(aided, line);
+                ASSERT_NE(t, nullptr) << c.demo << ": " << line;
+                EXPECT_EQ(FindText(classic, line), nullptr);
+                // Inside the plot, below the counts, in the top half; each line under the last.
+                EXPECT_GT(t->y, std::max(lastY, 30 + 80)) << c.demo;
+                EXPECT_LT(t->y, page.cy - 70) << c.demo;
+                EXPECT_GE(t->x, 0);
+                EXPECT_LE(t->x + 8 * int(line.size()), page.cx) << c.demo;
+                lastY = t->y;
+            }
+        }
     }
 }
 

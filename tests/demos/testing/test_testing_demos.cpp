@@ -6,9 +6,11 @@
 
 #include "app/catalogue.h"
 #include "backends/headless/headless_platform.h"
+#include "core/aids.h"
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
 #include "fw/app.h"
+#include "fw/format.h"
 #include "demos/render_util.h"
 
 namespace {
@@ -316,3 +318,42 @@ TEST_P(FlowTest, FigureIsRedrawnIdenticallyAtEveryPaint) {
 INSTANTIATE_TEST_SUITE_P(Demos, FlowTest, ::testing::Values("alpha", "power"));
 
 }  // namespace
+
+namespace {
+
+// The chance that the mean of n values (sd 1, true mean 1) lies above the critical value
+// 1.645 / sqrt(n), by Simpson's rule over the normal density.
+double PowerIntegrated(double n) {
+    const double se = 1 / std::sqrt(n), cv = 1.645 * se;
+    auto density = [se](double x) { return std::exp(-(x - 1) * (x - 1) / (2 * se * se)) / (se * std::sqrt(2 * M_PI)); };
+    const double hi = 1 + 12 * se;
+    const int steps = 20000;
+    const double h = (hi - cv) / steps;
+    double sum = density(cv) + density(hi);
+    for (int i = 1; i < steps; ++i) sum += density(cv + i * h) * (i % 2 ? 4 : 2);
+    return sum * h / 3;
+}
+
+}  // namespace
+
+TEST(PowerAids, PrintsThePowerAndBetaOfTheSampleSizeOnlyWithAidsOn) {
+    for (const char* n : {"1", "4", "9"}) {
+        tools::RenderRequest req;
+        req.demo = "power";
+        req.page = kPage;
+        req.time = 1000;
+        req.sets = {{"m_fSampleSize", n}};
+        const tools::RenderResult classic = tools::Render(req);
+        req.aids = true;
+        const tools::RenderResult aided = tools::Render(req);
+        core::UseTeachingAids(false);
+        const double power = PowerIntegrated(std::atof(n));
+        const gfx::TextRecord* p = FindText(aided, fw::Format("power = %1.3f", power));
+        const gfx::TextRecord* b = FindText(aided, fw::Format("beta = %1.3f", 1 - power));
+        ASSERT_NE(p, nullptr) << n;
+        ASSERT_NE(b, nullptr) << n;
+        EXPECT_EQ(b->y - p->y, 30);   // the next lines of the test's labels
+        EXPECT_EQ(FindText(classic, p->text), nullptr);
+        EXPECT_EQ(aided.texts.size(), classic.texts.size() + 2);
+    }
+}
