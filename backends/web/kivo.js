@@ -115,6 +115,8 @@ function buildMenuBar() {
     menuText(head, popup.text);
     head.onmousedown = (ev) => {
       ev.preventDefault();
+      // Under a dialog or a message box the menus are out of reach, as on the desktop.
+      if ($('dialog') || $('box')) return;
       const wasOpen = head.classList.contains('open');
       closeMenus();
       if (!wasOpen) openPopup(head, i);
@@ -174,6 +176,9 @@ function openPopup(head, index) {
   $('menubar').append(el);
 }
 document.addEventListener('mousedown', (ev) => { if (!ev.target.closest('#menubar')) closeMenus(); });
+document.addEventListener('keydown', (ev) => {
+  if (ev.key === 'Escape' && document.querySelector('.popup')) { ev.preventDefault(); ev.stopPropagation(); closeMenus(); }
+}, true);
 
 // Dialog units of the templates' 8-point font, in pixels.
 const DLU_X = 1.75, DLU_Y = 1.875;
