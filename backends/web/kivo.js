@@ -75,6 +75,27 @@ function kivoShowNothing() {
   $('status').textContent = 'Choose a demonstration';
 }
 
+// File > Open: the browser's file chooser; only the name is used, nothing is read.
+function kivoChooseFile(extensions) {
+  const input = document.createElement('input');
+  input.type = 'file';
+  input.accept = extensions;
+  input.onchange = () => {
+    if (input.files.length) Module.ccall('kivo_open_file', 'number', ['string'], [input.files[0].name]);
+    canvas.focus();
+    wake();
+  };
+  input.click();
+}
+// File > Save: the document's zero bytes as a download.
+function kivoDownloadEmpty(name) {
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(new Blob([]));
+  a.download = name;
+  a.click();
+  setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+}
+
 // --- The menu bar: the framework's menus for the window shown -----------------------
 // Windows came or went: the menu bar and the window list are built afresh once the
 // framework is done with them.

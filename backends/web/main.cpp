@@ -2,6 +2,7 @@
 // framework's loop a slice at a time, so nothing here ever waits.
 #include <emscripten.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,22 @@ bool PageCommands::OnCommand(int id) {
     switch (id) {
         case fw::ID_FILE_NEW: app.Start(ChooseNewType(p_)); return true;
         case fw::ID_APP_ABOUT: app.Start(ShowAbout()); return true;
+        case fw::ID_FILE_OPEN: {
+            // The browser's file chooser, offering the types' extensions; kivo_open_file gets the name.
+            std::string extensions;
+            for (const auto& t : p_.templates) extensions += (extensions.empty() ? "" : ",") + t->GetDocString(fw::DocTemplate::FilterExt);
+            EM_ASM({ kivoChooseFile(UTF8ToString($0)); }, extensions.c_str());
+            return true;
+        }
+        case fw::ID_FILE_SAVE: {
+            // As the desktop writes it: zero bytes, here a download named for the document.
+            fw::Frame* f = app.ActiveFrame();
+            if (f == nullptr || f->IsClosing()) return true;
+            std::string name = f->GetDocument().GetPathName();
+            if (name.empty()) name = f->Title() + f->GetTemplate().GetDocString(fw::DocTemplate::FilterExt);
+            EM_ASM({ kivoDownloadEmpty(UTF8ToString($0)); }, name.c_str());
+            return true;
+        }
         // A page cannot close itself: Exit closes the demonstration windows.
         case fw::ID_APP_EXIT: app.CloseAllFrames(); return true;
         case fw::ID_HELP_INDEX:
@@ -83,7 +100,13 @@ bool PageCommands::OnCommand(int id) {
 
 bool PageCommands::OnUpdateCommand(int id, fw::CmdUI& ui) {
     switch (id) {
+        case fw::ID_FILE_SAVE: {
+            const fw::Frame* f = p_.app.ActiveFrame();
+            ui.Enable(f != nullptr && !f->IsClosing());
+            return true;
+        }
         case fw::ID_FILE_NEW:
+        case fw::ID_FILE_OPEN:
         case fw::ID_APP_ABOUT:
         case fw::ID_APP_EXIT:
         case fw::ID_HELP_INDEX:
@@ -171,6 +194,31 @@ EMSCRIPTEN_KEEPALIVE int kivo_open(const char* name) {
 EMSCRIPTEN_KEEPALIVE int kivo_open_another(const char* name) {
     fw::DocTemplate* t = TemplateOf(name);
     return t != nullptr && program->app.OpenNew(*t) != nullptr;
+}
+
+// A file chosen in the browser: opens as the type its extension names (any other: the first
+// type), as the desktop does; nothing is read. A name already open only shows its window.
+EMSCRIPTEN_KEEPALIVE int kivo_open_file(const char* name) {
+    fw::App& app = program->app;
+    const std::string path(name);
+    for (const auto& f : app.Frames()) {
+        if (!f->IsClosing() && f->GetDocument().GetPathName() == path) {
+            app.SetActiveFrame(f->Id());
+            program->platform.ShowActive();
+            return 1;
+        }
+    }
+    auto lower = [](std::string s) {
+        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const size_t dot = path.rfind('.');
+    const std::string ext = dot == std::string::npos ? std::string() : lower(path.substr(dot));
+    fw::DocTemplate* chosen = program->templates.front().get();
+    for (const auto& t : program->templates) {
+        if (!ext.empty() && lower(t->GetDocString(fw::DocTemplate::FilterExt)) == ext) chosen = t.get();
+    }
+    return app.OpenNew(*chosen, path) != nullptr;
 }
 
 // Shows an open demonstration window, as activating it does on the desktop.

@@ -179,6 +179,22 @@ async function twoWindows(browser, base, outDir) {
   }
   await turn();
   await check(first.demo);
+
+  // Demo > Open: the browser's file chooser; the name alone opens a third window of the type
+  // its extension names (nothing is read), whose settings dialog then asks as New's does.
+  const file = path.join(outDir, 'lesson.alp');
+  fs.writeFileSync(file, '');
+  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }),
+                                       chooseMenu(page, 'Demo', 'Open').then(turn)]);
+  await chooser.accept([file]);
+  await turn();
+  const windows = await page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._kivo_menu())).windows);
+  const shown = windows.find((w) => w.active);
+  // .alp is Alpha's: its dialog asks for the tails.
+  const asked = await page.$eval('#dialog', (e) => e.textContent).catch(() => '');
+  if (windows.length !== 3 || !shown || shown.title !== 'lesson.alp' || !/One-tailed/.test(asked)) {
+    problems.push('Open gave the windows ' + JSON.stringify(windows) + ' asking "' + asked + '"');
+  }
   await page.close();
   console.log((problems.length ? 'FAIL' : 'ok  ') + ' two windows' + (problems.length ? ': ' + problems.join('; ') : ''));
   return problems.length === 0;
