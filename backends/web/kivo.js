@@ -68,6 +68,138 @@ function kivoStatus(run) {
   $('status').textContent = running ? 'Running — Esc stops, 0 runs the rest at full speed' : 'Ready';
 }
 function kivoTitle(t) { $('title').textContent = t; }
+function kivoShowNothing() {
+  ctx.fillStyle = '#c0c0c0';
+  ctx.fillRect(0, 0, canvas.width, canvas.height);
+  $('title').textContent = '';
+  $('status').textContent = 'Choose a demonstration';
+}
+
+// File > Open: the browser's file chooser; only the name is used, nothing is read.
+function kivoChooseFile(extensions) {
+  const input = document.createElement('input');
+  input.type = 'file';
+  input.accept = extensions;
+  input.onchange = () => {
+    if (input.files.length) Module.ccall('kivo_open_file', 'number', ['string'], [input.files[0].name]);
+    canvas.focus();
+    wake();
+  };
+  input.click();
+}
+// File > Save: the document's zero bytes as a download.
+function kivoDownloadEmpty(name) {
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(new Blob([]));
+  a.download = name;
+  a.click();
+  setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+}
+
+// --- The menu bar: the framework's menus for the window shown -----------------------
+// Windows came or went: the menu bar and the window list are built afresh once the
+// framework is done with them.
+let framesPending = false;
+function kivoFramesChanged() {
+  if (framesPending) return;
+  framesPending = true;
+  setTimeout(() => { framesPending = false; Module._kivo_show_active(); buildMenuBar(); }, 0);
+}
+function menuData() { return JSON.parse(Module.UTF8ToString(Module._kivo_menu())); }
+function closeMenus() {
+  for (const p of document.querySelectorAll('.popup')) p.remove();
+  for (const s of document.querySelectorAll('#menubar > span')) s.classList.remove('open');
+}
+function menuText(el, text) {
+  // "&New\tCtrl+N": the key beside the command, the access letter underlined.
+  const [label, key] = text.split('\t');
+  const name = document.createElement('span');
+  const m = /&(.)/.exec(label);
+  if (m) {
+    const u = document.createElement('u');
+    u.textContent = m[1];
+    name.append(label.slice(0, m.index), u, label.slice(m.index + 2));
+  } else {
+    name.textContent = label;
+  }
+  el.append(name);
+  if (key) { const k = document.createElement('span'); k.className = 'key'; k.textContent = key; el.append(k); }
+}
+function buildMenuBar() {
+  const data = menuData();
+  const bar = $('menubar');
+  closeMenus();
+  bar.textContent = '';
+  data.popups.forEach((popup, i) => {
+    const head = document.createElement('span');
+    head.setAttribute('role', 'menuitem');
+    menuText(head, popup.text);
+    head.onmousedown = (ev) => {
+      ev.preventDefault();
+      // Under a dialog or a message box the menus are out of reach, as on the desktop.
+      if ($('dialog') || $('box')) return;
+      const wasOpen = head.classList.contains('open');
+      closeMenus();
+      if (!wasOpen) openPopup(head, i);
+    };
+    bar.append(head);
+  });
+  const list = $('windows');
+  list.textContent = '';
+  for (const w of data.windows) {
+    const b = document.createElement('button');
+    b.textContent = w.title;
+    b.dataset.window = w.id;
+    b.classList.toggle('active', w.active);
+    b.onclick = () => activate(w.id);
+    list.append(b);
+  }
+}
+function activate(id) {
+  Module._kivo_activate(id);
+  buildMenuBar();
+  canvas.focus();
+  wake();
+}
+// The states are asked as the popup opens, as the desktop's command update does.
+function openPopup(head, index) {
+  const data = menuData();
+  const popup = data.popups[index];
+  const el = document.createElement('div');
+  el.className = 'popup';
+  el.setAttribute('role', 'menu');
+  el.style.left = head.offsetLeft + 'px';
+  const items = popup.items.slice();
+  if (popup.windowList && data.windows.length) {
+    items.push({ text: '' });
+    data.windows.forEach((w, n) => items.push({ text: (n < 9 ? '&' + (n + 1) : n + 1) + ' ' + w.title.replace(/&/g, '&&'),
+                                                 window: w.id, enabled: true, checked: w.active }));
+  }
+  for (const item of items) {
+    if (!item.text) { el.append(document.createElement('hr')); continue; }
+    const row = document.createElement('div');
+    row.setAttribute('role', 'menuitem');
+    menuText(row, item.text);
+    if (!item.enabled) row.classList.add('disabled');
+    if (item.checked) row.classList.add('checked');
+    if (item.command) row.dataset.command = item.command;
+    if (item.window) row.dataset.window = item.window;
+    row.onmouseup = (ev) => {
+      ev.preventDefault();
+      if (!item.enabled) return;
+      closeMenus();
+      if (item.window) activate(item.window);
+      else { Module._kivo_command(item.command); buildMenuBar(); canvas.focus(); wake(); }
+    };
+    el.append(row);
+  }
+  head.classList.add('open');
+  $('menubar').append(el);
+}
+document.addEventListener('mousedown', (ev) => { if (!ev.target.closest('#menubar')) closeMenus(); });
+document.addEventListener('keydown', (ev) => {
+  if (ev.key === 'Escape' && document.querySelector('.popup')) { ev.preventDefault(); ev.stopPropagation(); closeMenus(); }
+}, true);
 
 // Dialog units of the templates' 8-point font, in pixels.
 const DLU_X = 1.75, DLU_Y = 1.875;
@@ -110,7 +242,8 @@ function kivoShowDialog(json) {
       el = document.createElement('select');
       el.size = Math.max(2, c.items.length);
       c.items.forEach((t, i) => { const o = new Option(t, i); o.selected = i === c.selection; el.add(o); });
-      el.ondblclick = () => submit(IDOK);
+      el.onchange = () => Module._kivo_dialog_select(c.id, el.selectedIndex);
+      el.ondblclick = () => { Module._kivo_dialog_select(c.id, el.selectedIndex); submit(IDOK); };
     } else if (c.kind === 'icon') {
       el = document.createElement('span');
     } else {
@@ -230,6 +363,13 @@ $('helpkey').onclick = () => { Module._kivo_command(ID_HELP); wake(); };
 $('index').onclick = () => { Module._kivo_command(ID_HELP_INDEX); wake(); };
 
 // --- The demonstrations ------------------------------------------------------------
+// One more window beside those open, as New does.
+function openAnother(name) {
+  if (!Module.ccall('kivo_open_another', 'number', ['string'], [name])) return;
+  canvas.focus();
+  wake();
+}
+// A fresh program, with the demonstration of the address in the only window.
 function open(name, fromAddress) {
   kivoHideDialog();
   const box = $('box');
@@ -249,7 +389,6 @@ function open(name, fromAddress) {
     if (answered) Module.ccall('kivo_answer_first_dialog', null, ['string', 'string'], ['', '']);
     for (const a of (params.get('answer') || '').split(',').filter(Boolean)) Module._kivo_answer_box(a === 'yes' ? 1 : 0);
   }
-  for (const b of document.querySelectorAll('#list button')) b.classList.toggle('active', b.dataset.name === name);
   if (!Module.ccall('kivo_open', 'number', ['string'], [name])) return;
   canvas.focus();
   wake();
@@ -267,10 +406,16 @@ var Module = {
       const b = document.createElement('button');
       b.textContent = title;
       b.dataset.name = name;
-      b.onclick = () => open(name, false);
-      $('list').append(b);
+      b.onclick = () => openAnother(name);
+      $('demos').append(b);
     }
     $('status').textContent = 'Choose a demonstration';
+    if (!params.has('demo')) {
+      Module._kivo_start(params.has('time') ? Number(params.get('time')) : Math.floor(Date.now() / 1000));
+      virtualClock = params.get('clock') === 'virtual';
+      if (virtualClock) Module._kivo_virtual_clock();
+    }
+    buildMenuBar();
     window.kivoReadyAt = performance.now();
     window.kivoReady = true;
     if (params.has('demo')) open(params.get('demo'), true);

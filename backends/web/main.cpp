@@ -2,29 +2,138 @@
 // framework's loop a slice at a time, so nothing here ever waits.
 #include <emscripten.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 
 #include "app/accelerators.h"
 #include "app/catalogue.h"
+#include "app/menus.h"
+#include "app/shell_dialogs.h"
 #include "backends/web/web_platform.h"
 #include "core/frame_resources.h"
+#include "core/palette.h"
 #include "fw/app.h"
 #include "fw/keys.h"
+#include "fw/run.h"
+#include "resources/ids.h"
 
 namespace {
 
 constexpr gfx::Size kPage{1024, 700};
 
+struct Program;
+fw::Task<> ChooseNewType(Program& p);
+fw::Task<> ShowAbout();
+
+// The application's commands that a page can carry out, as the desktop's application
+// answers them; the rest (files, printing, the window arrangement) stay disabled.
+class PageCommands : public fw::CommandTarget {
+public:
+    explicit PageCommands(Program& p) : p_(p) {}
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
+
+private:
+    Program& p_;
+    bool highContrast_ = false;
+};
+
 struct Program {
     web::WebPlatform platform;
     fw::App app{platform};
-    std::unique_ptr<fw::DocTemplate> tmpl;
+    // One type per demonstration, in the catalogue's order: the "New" list's.
+    std::vector<std::unique_ptr<fw::DocTemplate>> templates;
+    PageCommands commands{*this};
     explicit Program(int64_t time) : platform(time, kPage) {
         app.SetAccelerators(app::KivoAccelerators());
         core::InstallMainFrame(core::FrameResources::Create(96, kPage));
+        for (const app::CatalogueEntry& e : app::Catalogue()) templates.push_back(app::MakeTemplate(e));
+        app.SetMainTarget(&commands);
+    }
+    ~Program() {
+        // The windows and the waits that hold this object go before the types and commands.
+        app.EndProgramRuns();
+        app.CloseAllFrames();
+        app.SetMainTarget(nullptr);
+        core::UseContrast(core::Contrast::Classic);
     }
 };
+
+bool PageCommands::OnCommand(int id) {
+    fw::App& app = p_.app;
+    switch (id) {
+        case fw::ID_FILE_NEW: app.Start(ChooseNewType(p_)); return true;
+        case fw::ID_APP_ABOUT: app.Start(ShowAbout()); return true;
+        case fw::ID_FILE_OPEN: {
+            // The browser's file chooser, offering the types' extensions; kivo_open_file gets the name.
+            std::string extensions;
+            for (const auto& t : p_.templates) extensions += (extensions.empty() ? "" : ",") + t->GetDocString(fw::DocTemplate::FilterExt);
+            EM_ASM({ kivoChooseFile(UTF8ToString($0)); }, extensions.c_str());
+            return true;
+        }
+        case fw::ID_FILE_SAVE: {
+            // As the desktop writes it: zero bytes, here a download named for the document.
+            fw::Frame* f = app.ActiveFrame();
+            if (f == nullptr || f->IsClosing()) return true;
+            std::string name = f->GetDocument().GetPathName();
+            if (name.empty()) name = f->Title() + f->GetTemplate().GetDocString(fw::DocTemplate::FilterExt);
+            EM_ASM({ kivoDownloadEmpty(UTF8ToString($0)); }, name.c_str());
+            return true;
+        }
+        // A page cannot close itself: Exit closes the demonstration windows.
+        case fw::ID_APP_EXIT: app.CloseAllFrames(); return true;
+        case fw::ID_HELP_INDEX:
+        case fw::ID_DEFAULT_HELP: app.HelpIndex(); return true;
+        case fw::ID_HELP_USING: app.HelpUsing(); return true;
+        case resources::ID_VIEW_HIGH_CONTRAST:
+            highContrast_ = !highContrast_;
+            core::UseContrast(highContrast_ ? core::Contrast::High : core::Contrast::Classic);
+            // As on the desktop: a run that is going keeps its colours to the end.
+            for (const auto& frame : app.Frames()) {
+                if (!frame->GetView().RunInProgress()) frame->GetView().Invalidate(true);
+            }
+            return true;
+        default: return false;
+    }
+}
+
+bool PageCommands::OnUpdateCommand(int id, fw::CmdUI& ui) {
+    switch (id) {
+        case fw::ID_FILE_SAVE: {
+            const fw::Frame* f = p_.app.ActiveFrame();
+            ui.Enable(f != nullptr && !f->IsClosing());
+            return true;
+        }
+        case fw::ID_FILE_NEW:
+        case fw::ID_FILE_OPEN:
+        case fw::ID_APP_ABOUT:
+        case fw::ID_APP_EXIT:
+        case fw::ID_HELP_INDEX:
+        case fw::ID_DEFAULT_HELP:
+        case fw::ID_HELP_USING: ui.Enable(); return true;
+        case resources::ID_VIEW_HIGH_CONTRAST:
+            ui.Enable();
+            ui.SetCheck(highContrast_);
+            return true;
+        default: return false;
+    }
+}
+
+// The framework's "New" list, as the desktop's application asks it.
+fw::Task<> ChooseNewType(Program& p) {
+    std::vector<std::string> names;
+    for (const auto& t : p.templates) names.push_back(t->GetDocString(fw::DocTemplate::FileNewName));
+    app::CNewTypeDlg dlg(names);
+    const int result = co_await fw::ShowDialog(dlg);
+    if (result != fw::IDOK || dlg.m_nSelection < 0) co_return;
+    p.app.OpenNew(*p.templates[size_t(dlg.m_nSelection)]);
+}
+
+fw::Task<> ShowAbout() {
+    app::CAboutBox box;
+    co_await fw::ShowDialog(box);
+}
 
 std::unique_ptr<Program> program;
 
@@ -64,13 +173,105 @@ EMSCRIPTEN_KEEPALIVE void kivo_answer_box(int yes) {
     program->platform.boxAnswers.push_back(yes ? fw::IDYES : fw::IDNO);
 }
 
-// Opens a demonstration's window in place of the one open; false for an unknown name.
-EMSCRIPTEN_KEEPALIVE int kivo_open(const char* name) {
+fw::DocTemplate* TemplateOf(const char* name) {
     const app::CatalogueEntry* entry = app::FindByRenderName(name);
-    if (entry == nullptr) return 0;
+    if (entry == nullptr) return nullptr;
+    for (const auto& t : program->templates) {
+        if (t->ResourceId() == entry->resourceId) return t.get();
+    }
+    return nullptr;
+}
+
+// Opens a demonstration's window in place of those open; false for an unknown name.
+EMSCRIPTEN_KEEPALIVE int kivo_open(const char* name) {
+    fw::DocTemplate* t = TemplateOf(name);
+    if (t == nullptr) return 0;
     program->app.CloseAllFrames();
-    program->tmpl = app::MakeTemplate(*entry);
-    return program->app.OpenNew(*program->tmpl) != nullptr;
+    return program->app.OpenNew(*t) != nullptr;
+}
+
+// Opens one more demonstration window, which becomes the one shown.
+EMSCRIPTEN_KEEPALIVE int kivo_open_another(const char* name) {
+    fw::DocTemplate* t = TemplateOf(name);
+    return t != nullptr && program->app.OpenNew(*t) != nullptr;
+}
+
+// A file chosen in the browser: opens as the type its extension names (any other: the first
+// type), as the desktop does; nothing is read. A name already open only shows its window.
+EMSCRIPTEN_KEEPALIVE int kivo_open_file(const char* name) {
+    fw::App& app = program->app;
+    const std::string path(name);
+    for (const auto& f : app.Frames()) {
+        if (!f->IsClosing() && f->GetDocument().GetPathName() == path) {
+            app.SetActiveFrame(f->Id());
+            program->platform.ShowActive();
+            return 1;
+        }
+    }
+    auto lower = [](std::string s) {
+        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const size_t dot = path.rfind('.');
+    const std::string ext = dot == std::string::npos ? std::string() : lower(path.substr(dot));
+    fw::DocTemplate* chosen = program->templates.front().get();
+    for (const auto& t : program->templates) {
+        if (!ext.empty() && lower(t->GetDocString(fw::DocTemplate::FilterExt)) == ext) chosen = t.get();
+    }
+    return app.OpenNew(*chosen, path) != nullptr;
+}
+
+// Shows an open demonstration window, as activating it does on the desktop.
+EMSCRIPTEN_KEEPALIVE void kivo_activate(int id) {
+    fw::App& app = program->app;
+    fw::Frame* f = app.FindFrame(fw::WindowId(id));
+    if (f == nullptr || f->IsClosing()) return;
+    app.SetActiveFrame(f->Id());
+    program->platform.ShowActive();
+}
+
+// After windows came or went: the one now active on the canvas.
+EMSCRIPTEN_KEEPALIVE void kivo_show_active() {
+    if (program) program->platform.ShowActive();
+}
+
+// The menu bar of the window shown (its resource's menu, the main menu without one) with
+// each command's state from the framework's command update, and the open windows:
+// {"popups":[{"text","windowList","items":[{"text","command","enabled","checked"}]}],
+//  "windows":[{"id","title","active"}]}. A separator has no text.
+EMSCRIPTEN_KEEPALIVE const char* kivo_menu() {
+    static std::string j;
+    fw::App& app = program->app;
+    fw::Frame* active = app.ActiveFrame();
+    if (active != nullptr && active->IsClosing()) active = nullptr;
+    const int resource = active ? active->GetTemplate().ResourceId() : resources::IDR_MAINFRAME;
+    const fw::WindowId target = active ? active->Id() : fw::kMainWindow;
+    j = "{\"popups\":[";
+    bool firstPopup = true;
+    for (const app::MenuItem& popup : app::LoadMenu(resource)) {
+        j += std::string(firstPopup ? "" : ",") + "{\"text\":" + web::Quote(popup.text) +
+             ",\"windowList\":" + (popup.windowList ? "true" : "false") + ",\"items\":[";
+        firstPopup = false;
+        bool first = true;
+        for (const app::MenuItem& item : popup.items) {
+            j += first ? "" : ",";
+            first = false;
+            const fw::CmdUI ui = item.IsSeparator() ? fw::CmdUI{} : app.UpdateCommand(item.command, target);
+            j += "{\"text\":" + web::Quote(item.text) + ",\"command\":" + std::to_string(item.command) +
+                 ",\"enabled\":" + (ui.enabled ? "true" : "false") + ",\"checked\":" + (ui.checked ? "true" : "false") + "}";
+        }
+        j += "]}";
+    }
+    j += "],\"windows\":[";
+    bool first = true;
+    for (const auto& f : app.Frames()) {
+        if (f->IsClosing()) continue;
+        j += std::string(first ? "" : ",") + "{\"id\":" + std::to_string(f->Id()) + ",\"title\":" +
+             web::Quote(f->Title()) + ",\"active\":" + (active == f.get() ? "true" : "false") + "}";
+        first = false;
+    }
+    j += "]}";
+    return j.c_str();
 }
 
 // Turns the loop for up to `budgetMs`. Returns 0 when there is more to do at once, the
@@ -142,6 +343,7 @@ EMSCRIPTEN_KEEPALIVE void kivo_dialog_text(int id, const char* text) { program->
 EMSCRIPTEN_KEEPALIVE void kivo_dialog_checked(int id, int checked) {
     program->platform.SetDialogChecked(id, checked != 0);
 }
+EMSCRIPTEN_KEEPALIVE void kivo_dialog_select(int id, int row) { program->platform.SelectDialogItem(id, row); }
 EMSCRIPTEN_KEEPALIVE void kivo_dialog_click(int id) { program->platform.ClickDialog(id); }
 EMSCRIPTEN_KEEPALIVE void kivo_box_answer(int result) { program->platform.AnswerBox(result); }
 

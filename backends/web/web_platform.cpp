@@ -27,6 +27,8 @@ const char* KindName(fw::ControlKind k) {
     return "static";
 }
 
+}  // namespace
+
 std::string Quote(const std::string& s) {
     std::string out = "\"";
     for (char ch : s) {
@@ -45,8 +47,6 @@ std::string Quote(const std::string& s) {
     return out + "\"";
 }
 
-}  // namespace
-
 WebPlatform::WebPlatform(int64_t calendarSeconds, gfx::Size clientSize)
     : calendar_(calendarSeconds), clientSize_(clientSize), start_(emscripten_get_now()) {}
 
@@ -59,7 +59,13 @@ int64_t WebPlatform::CalendarSeconds() { return calendar_ + int64_t(TickCount() 
 void WebPlatform::Refresh() {
     fw::App& app = fw::App::Get();
     fw::Frame* frame = app.ActiveFrame();
-    if (frame == nullptr) return;
+    if (frame == nullptr || frame->IsClosing()) {
+        if (shown_ != 0) {
+            shown_ = 0;
+            EM_ASM({ kivoShowNothing(); });
+        }
+        return;
+    }
     const gfx::Bitmap& bm = frame->GetView().Bitmap();
     if (bm.Width() <= 0 || bm.Height() <= 0) return;
     // 0x00RRGGBB words; the page turns them into the canvas's RGBA.
@@ -71,13 +77,31 @@ void WebPlatform::Refresh() {
 void WebPlatform::FrameCreated(fw::Frame& frame) {
     frame.GetView().SetClientSize(clientSize_);
     fw::App::Get().SetActiveFrame(frame.Id());
+    // A new window is shown as it draws itself, with no repaint of its own.
+    shown_ = frame.Id();
     FrameTitleChanged(frame);
 }
 
-void WebPlatform::FrameDestroyed(fw::Frame&) {}
+void WebPlatform::ShowActive() {
+    fw::Frame* frame = fw::App::Get().ActiveFrame();
+    if (frame == nullptr || frame->IsClosing() || frame->Id() == shown_) {
+        Refresh();
+        return;
+    }
+    shown_ = frame->Id();
+    // Coming back to a window repaints it, as on the desktop.
+    frame->GetView().Invalidate(false);
+    EM_ASM({ kivoTitle(UTF8ToString($0)); }, frame->Title().c_str());
+    Refresh();
+}
+
+void WebPlatform::FrameDestroyed(fw::Frame&) {
+    // The page rebuilds its menu bar and window list once the window has gone.
+    EM_ASM({ kivoFramesChanged(); });
+}
 
 void WebPlatform::FrameTitleChanged(fw::Frame& frame) {
-    EM_ASM({ kivoTitle(UTF8ToString($0)); }, frame.Title().c_str());
+    EM_ASM({ kivoTitle(UTF8ToString($0)); kivoFramesChanged(); }, frame.Title().c_str());
 }
 
 void WebPlatform::OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) {
@@ -133,6 +157,13 @@ void WebPlatform::SetDialogText(int id, const std::string& text) {
 
 void WebPlatform::SetDialogChecked(int id, bool checked) {
     if (dialog_) dialog_->CheckDlgButton(id, checked);
+}
+
+void WebPlatform::SelectDialogItem(int id, int row) {
+    if (!dialog_) return;
+    fw::ControlState* list = dialog_->GetDlgItem(id);
+    // As the desktop's list box: only a row it has can be chosen.
+    if (list != nullptr && row >= -1 && row < int(list->items.size())) list->selection = row;
 }
 
 void WebPlatform::ClickDialog(int id) {

@@ -6,10 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "fw/message.h"
 #include "fw/platform.h"
 #include "gfx/geometry.h"
 
 namespace web {
+
+// `s` as a JSON string.
+std::string Quote(const std::string& s);
 
 // The browser as a platform: the page's own event loop turns the framework's loop (see
 // main.cpp), the views' bitmaps go to the page's canvas, and dialogs, message boxes and
@@ -52,8 +56,12 @@ public:
     // From the page: the open dialog's entries and clicks, a message box's button.
     void SetDialogText(int id, const std::string& text);
     void SetDialogChecked(int id, bool checked);
+    void SelectDialogItem(int id, int row);
     void ClickDialog(int id);
     void AnswerBox(int result);
+    // Puts the active window on the canvas when another was shown (it repaints), or
+    // clears the canvas when none is open.
+    void ShowActive();
 
 private:
     void ShowDialogForm();
@@ -66,6 +74,7 @@ private:
     std::function<void(int)> dialogDone_;
     std::function<void(int)> boxDone_;
     bool boxOpen_ = false;
+    fw::WindowId shown_ = 0;
 };
 
 }  // namespace web

@@ -18,7 +18,8 @@ const kTime = 1000;
 function examples() {
   const cases = [];
   for (const line of fs.readFileSync(readme, 'utf8').split('\n')) {
-    if (!line.startsWith('./build/tools/kivo-render ') || line.includes('--list') || line.includes('--movie')) continue;
+    // The pictures; the list, movies, data (--csv) and descriptions are other sections' examples.
+    if (!line.startsWith('./build/tools/kivo-render ') || /--(list|movie|csv|describe)\b/.test(line)) continue;
     const args = line.trim().split(/\s+/).slice(1);
     const c = { demo: args[0], sets: [], answers: [], events: null, name: null };
     for (let i = 1; i < args.length; ++i) {
@@ -72,10 +73,137 @@ function serve(dirs) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
+// The canvas against a PNG, decoded without colour conversion: {diff, first} or {size}.
+async function compareCanvas(page, url) {
+  return page.evaluate(async (url) => {
+    const blob = await (await fetch(url)).blob();
+    const bmp = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const off = new OffscreenCanvas(bmp.width, bmp.height);
+    const octx = off.getContext('2d');
+    octx.drawImage(bmp, 0, 0);
+    const want = octx.getImageData(0, 0, bmp.width, bmp.height).data;
+    const view = document.getElementById('view');
+    const got = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+    if (view.width !== bmp.width || view.height !== bmp.height) {
+      return { size: `${view.width}x${view.height} against ${bmp.width}x${bmp.height}` };
+    }
+    let diff = 0, first = null;
+    for (let i = 0; i < want.length; i += 4) {
+      if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) {
+        if (first === null) first = { x: (i / 4) % bmp.width, y: Math.floor(i / 4 / bmp.width) };
+        ++diff;
+      }
+    }
+    return { diff, first };
+  }, url);
+}
+
+// As the render tool: on until nothing can happen any more (a day while a run goes on).
+async function runToEnd(page, from) {
+  await page.evaluate((t) => window.kivoRunUntil(t), from + 600000);
+  if (!(await page.evaluate(() => window.kivoIdle()))) {
+    await page.evaluate((t) => window.kivoRunUntil(t), from + 24 * 3600 * 1000);
+  }
+  return page.evaluate(() => Module._kivo_now());
+}
+
+// Chooses a menu command with the mouse: the popup named `popup`, the item whose text
+// begins with `item`. Returns the texts of the popup's items and which were checked.
+async function chooseMenu(page, popup, item) {
+  for (const head of await page.$$('#menubar > span')) {
+    if ((await head.evaluate((e) => e.textContent)) === popup) { await head.click(); break; }
+  }
+  await page.waitForSelector('.popup', { timeout: 5000 });
+  const rows = await page.$$eval('.popup div', (els) => els.map((e) => ({ text: e.textContent,
+    checked: e.classList.contains('checked'), enabled: !e.classList.contains('disabled') })));
+  for (const row of await page.$$('.popup div')) {
+    if ((await row.evaluate((e) => e.textContent)).startsWith(item)) {
+      await row.click();
+      return rows;
+    }
+  }
+  throw new Error(`no "${item}" on the ${popup} menu`);
+}
+
+// Two demonstration windows at once: the first from the address, the second chosen from
+// the framework's New list on the Demo menu; each, shown in turn from the Window menu,
+// equals kivo-render's picture of it. The second opens when the first has finished, at a
+// whole second of the clock, so kivo-render starting that much later reseeds as it does.
+async function twoWindows(browser, base, outDir) {
+  const first = { demo: 'power', sets: ['m_fSampleSize=9'] }, second = 'variance';
+  const problems = [];
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 900 });
+  page.on('pageerror', (e) => problems.push('page error: ' + e));
+  const q = new URLSearchParams({ demo: first.demo, time: String(kTime), clock: 'virtual', ok: '1' });
+  for (const s of first.sets) { const [k, v] = s.split('='); q.append(k, v); }
+  await page.goto(base + 'kivo.html?' + q.toString());
+  await page.waitForFunction('window.kivoReady === true', { timeout: 20000 });
+  const opened = await runToEnd(page, 0);
+  const turn = () => page.evaluate((t) => window.kivoRunUntil(t), opened);
+
+  // On the virtual clock the loop turns only when the test says.
+  await chooseMenu(page, 'Demo', 'New');
+  await turn();
+  await page.waitForSelector('#dialog select', { timeout: 5000 });
+  const names = await page.evaluate(() => Module.UTF8ToString(Module._kivo_list()).trim().split('\n').map((l) => l.split('\t')[0]));
+  const options = await page.$$eval('#dialog select option', (os) => os.map((o) => o.textContent));
+  if (options.length !== names.length) problems.push(`the New list has ${options.length} types, not ${names.length}`);
+  await page.select('#dialog select', String(names.indexOf(second)));
+  await page.click('#dialog button[type=submit]');
+  await turn();
+  // The second demonstration's own settings dialog, answered with its defaults.
+  await page.waitForSelector('#dialog button[type=submit]', { timeout: 5000 });
+  await page.click('#dialog button[type=submit]');
+  await runToEnd(page, opened);
+
+  const refs = [[second, [second, '--time', String(kTime + opened / 1000)]],
+                [first.demo, [first.demo, '--time', String(kTime), ...first.sets.flatMap((s) => ['--set', s])]]];
+  for (const [name, args] of refs) {
+    const ref = path.join(outDir, 'windows-' + name + '.png');
+    try { execFileSync(render, [...args, '-o', ref], { stdio: 'pipe' }); } catch (e) { if (e.status !== 3) throw e; }
+  }
+  const check = async (name) => {
+    const r = await compareCanvas(page, base + 'refs/windows-' + name + '.png');
+    if (r.size || r.diff) {
+      problems.push(`${name}: ` + (r.size ? `size ${r.size}` : `${r.diff} pixels differ, first at ${r.first.x},${r.first.y}`));
+      await (await page.$('#view')).screenshot({ path: path.join(outDir, 'windows-' + name + '-web.png') });
+    }
+  };
+  await check(second);
+  // The Window menu lists both, the one shown checked; its first entry brings the first back.
+  const rows = await chooseMenu(page, 'Window', '1 ');
+  const listed = rows.filter((r) => /^\d /.test(r.text));
+  if (listed.length !== 2 || !listed[1].checked || listed[0].checked) {
+    problems.push('the Window menu lists ' + JSON.stringify(listed));
+  }
+  await turn();
+  await check(first.demo);
+
+  // Demo > Open: the browser's file chooser; the name alone opens a third window of the type
+  // its extension names (nothing is read), whose settings dialog then asks as New's does.
+  const file = path.join(outDir, 'lesson.alp');
+  fs.writeFileSync(file, '');
+  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }),
+                                       chooseMenu(page, 'Demo', 'Open').then(turn)]);
+  await chooser.accept([file]);
+  await turn();
+  const windows = await page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._kivo_menu())).windows);
+  const shown = windows.find((w) => w.active);
+  // .alp is Alpha's: its dialog asks for the tails.
+  const asked = await page.$eval('#dialog', (e) => e.textContent).catch(() => '');
+  if (windows.length !== 3 || !shown || shown.title !== 'lesson.alp' || !/One-tailed/.test(asked)) {
+    problems.push('Open gave the windows ' + JSON.stringify(windows) + ' asking "' + asked + '"');
+  }
+  await page.close();
+  console.log((problems.length ? 'FAIL' : 'ok  ') + ' two windows' + (problems.length ? ': ' + problems.join('; ') : ''));
+  return problems.length === 0;
+}
+
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   const cases = examples();
-  if (cases.length === 0) throw new Error('no examples found in ' + readme);
+  if (cases.length === 0 && !only.includes('windows')) throw new Error('no examples found in ' + readme);
   const server = await serve([['/refs/', path.resolve(outDir) + '/'], ['/', path.resolve(webDir) + '/']]);
   const base = `http://127.0.0.1:${server.address().port}/`;
   const browser = await puppeteer.launch({
@@ -125,33 +253,8 @@ async function main() {
           throw new Error(c.name + ': the browser test does not play "' + ev.action + '" events');
         }
       }
-      // As the render tool: on until nothing can happen any more (a day while a run goes on).
-      const last = events.length ? events[events.length - 1].at : 0;
-      await page.evaluate((t) => window.kivoRunUntil(t), last + 600000);
-      if (!(await page.evaluate(() => window.kivoIdle()))) {
-        await page.evaluate((t) => window.kivoRunUntil(t), last + 24 * 3600 * 1000);
-      }
-      const result = await page.evaluate(async (url) => {
-        const blob = await (await fetch(url)).blob();
-        const bmp = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-        const off = new OffscreenCanvas(bmp.width, bmp.height);
-        const octx = off.getContext('2d');
-        octx.drawImage(bmp, 0, 0);
-        const want = octx.getImageData(0, 0, bmp.width, bmp.height).data;
-        const view = document.getElementById('view');
-        const got = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
-        if (view.width !== bmp.width || view.height !== bmp.height) {
-          return { size: `${view.width}x${view.height} against ${bmp.width}x${bmp.height}` };
-        }
-        let diff = 0, first = null;
-        for (let i = 0; i < want.length; i += 4) {
-          if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) {
-            if (first === null) first = { x: (i / 4) % bmp.width, y: Math.floor(i / 4 / bmp.width) };
-            ++diff;
-          }
-        }
-        return { diff, first };
-      }, base + 'refs/' + c.name + '.png');
+      await runToEnd(page, events.length ? events[events.length - 1].at : 0);
+      const result = await compareCanvas(page, base + 'refs/' + c.name + '.png');
       const ok = errors.length === 0 && result.diff === 0;
       if (!ok) {
         ++failures;
@@ -162,15 +265,18 @@ async function main() {
                   (errors.length ? ' page errors: ' + errors.join('; ') : ''));
       await page.close();
     }
+    if (only.length === 0 || only.includes('windows')) {
+      if (!(await twoWindows(browser, base, outDir))) ++failures;
+    }
   } finally {
     await browser.close();
     server.close();
   }
   if (failures) {
-    console.log(`${failures} of ${cases.length} examples differ from kivo-render (pictures in ${outDir})`);
+    console.log(`${failures} checks differ from kivo-render (pictures in ${outDir})`);
     process.exit(1);
   }
-  console.log(`all ${cases.length} examples equal kivo-render's pictures`);
+  console.log(`all ${cases.length} examples and both windows equal kivo-render's pictures`);
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });
