@@ -336,17 +336,20 @@ TEST(Regression, WindowUncoveredBeforeTheFirstClickStillShowsThePoints) {
 namespace {
 
 TEST(RegressionAids, TheStandardErrorOfEstimateStandsBesideALabelledSyx) {
-    core::UseTeachingAids(true);
-    Window w;
-    w.Escape();
-    core::UseTeachingAids(false);
-    const std::vector<double> x = w.X(), y = w.Y();
-    // sqrt(SS residual / (n - 2)) of the least-squares fit.
-    const double see = std::sqrt(LeastSquaresError(x, y) * 5.0 / 3.0);
-    EXPECT_EQ(LastText(w.h.texts, "std. error of estimate = "), fw::Format("std. error of estimate = %.4f", see));
-    const std::string syx = LastText(w.h.texts, "Syx = ");
-    EXPECT_TRUE(syx.ends_with(" (mean squared residual)")) << syx;
-    EXPECT_NEAR(ValueOf(syx), LeastSquaresError(x, y), 6e-8);
+    // One program at a time: each window below is a program of its own.
+    {
+        core::UseTeachingAids(true);
+        Window w;
+        w.Escape();
+        core::UseTeachingAids(false);
+        const std::vector<double> x = w.X(), y = w.Y();
+        // sqrt(SS residual / (n - 2)) of the least-squares fit.
+        const double see = std::sqrt(LeastSquaresError(x, y) * 5.0 / 3.0);
+        EXPECT_EQ(LastText(w.h.texts, "std. error of estimate = "), fw::Format("std. error of estimate = %.4f", see));
+        const std::string syx = LastText(w.h.texts, "Syx = ");
+        EXPECT_TRUE(syx.ends_with(" (mean squared residual)")) << syx;
+        EXPECT_NEAR(ValueOf(syx), LeastSquaresError(x, y), 6e-8);
+    }
     // Without the aids, neither.
     Window classic;
     classic.Escape();
