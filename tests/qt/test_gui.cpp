@@ -574,39 +574,54 @@ private slots:
         QFile::remove(ini);
     }
 
+    // Whether a View option is on, as its menu item shows it.
+    static bool ViewOptionChecked(Session& s, int command) {
+        fw::CmdUI ui;
+        return s.kivo.OnUpdateCommand(command, ui) && ui.enabled && ui.checked;
+    }
+
+    // Switches a View option on in the open Power window (Power with a sample size of 1):
+    // it is remembered as `remembered` in the settings file `kept`, and the window is drawn
+    // afresh as the render tool draws it with `toolOptions`. *before gets the picture before.
+    void SwitchOnInPowerAndCompareWithTheTool(Session& s, int command, const char* remembered, const QString& kept,
+                                              const QStringList& toolOptions, QImage* before) {
+        auto size = [](gfx::Size z) { return QString("%1x%2").arg(z.cx).arg(z.cy); };
+        QVERIFY(!ViewOptionChecked(s, command));
+        const fw::View& view = s.Active()->GetView();
+        *before = qtui::ToImage(view.Bitmap());
+        s.app.PostCommand(command, s.Active()->Id());
+        s.PumpIdle();
+        QVERIFY(ViewOptionChecked(s, command));
+        QVERIFY(Slurp(kept).find(remembered) != std::string::npos);
+        const QString rendered = files_.filePath(QString::number(command) + ".png");
+        QProcess tool;
+        tool.start(KIVO_RENDER, QStringList{"power", "--set", "m_fSampleSize=1", "--page", size(core::MainFrame().Page()),
+                                            "--window", size(view.ClientSize())} +
+                                    toolOptions + QStringList{"-o", rendered});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        const QImage after = qtui::ToImage(view.Bitmap());
+        QCOMPARE(after, QImage(rendered).convertToFormat(after.format()));
+        QVERIFY(after != *before);
+    }
+
     void highContrastIsRememberedAndDrawsAsTheRenderTool() {
         QDir(config_.path()).mkpath("kivo");
         const QString ini = config_.path() + "/kivo/KIVO.INI", kept = config_.path() + "/kivo/kivo-settings.ini";
         const std::string profile = "[Settings]\nPreviewPages=1\n";
         std::ofstream(ini.toStdString()) << profile;
         QFile::remove(kept);
-        auto checked = [](Session& s) {
-            fw::CmdUI ui;
-            return s.kivo.OnUpdateCommand(resources::ID_VIEW_HIGH_CONTRAST, ui) && ui.enabled && ui.checked;
-        };
-        auto size = [](gfx::Size z) { return QString("%1x%2").arg(z.cx).arg(z.cy); };
+        auto checked = [](Session& s) { return ViewOptionChecked(s, resources::ID_VIEW_HIGH_CONTRAST); };
         {
             Session s;
             ModalDriver d;
             StartWithNew(s, d, "Power Demonstration");
             QVERIFY(s.Active() != nullptr);
-            QVERIFY(!checked(s));
             const fw::View& view = s.Active()->GetView();
-            const QImage classic = qtui::ToImage(view.Bitmap());
-            s.app.PostCommand(resources::ID_VIEW_HIGH_CONTRAST, s.Active()->Id());
-            s.PumpIdle();
-            QVERIFY(checked(s));
-            QVERIFY(Slurp(kept).find("HighContrast=1") != std::string::npos);
-            // The open window drawn afresh, as the render tool draws it.
-            const QString rendered = files_.filePath("high.png");
-            QProcess tool;
-            tool.start(KIVO_RENDER, {"power", "--set", "m_fSampleSize=1", "--page", size(core::MainFrame().Page()),
-                                     "--window", size(view.ClientSize()), "--contrast", "high", "-o", rendered});
-            QVERIFY(tool.waitForFinished(60000));
-            QCOMPARE(tool.exitCode(), 0);
-            const QImage high = qtui::ToImage(view.Bitmap());
-            QCOMPARE(high, QImage(rendered).convertToFormat(high.format()));
-            QVERIFY(high != classic);
+            QImage classic;
+            SwitchOnInPowerAndCompareWithTheTool(s, resources::ID_VIEW_HIGH_CONTRAST, "HighContrast=1", kept,
+                                                 {"--contrast", "high"}, &classic);
+            if (QTest::currentTestFailed()) return;
             // Off again: the classic picture as it was.
             s.app.PostCommand(resources::ID_VIEW_HIGH_CONTRAST, s.Active()->Id());
             s.PumpIdle();
@@ -639,32 +654,16 @@ private slots:
         QDir(config_.path()).mkpath("kivo");
         const QString kept = config_.path() + "/kivo/kivo-settings.ini";
         QFile::remove(kept);
-        auto checked = [](Session& s) {
-            fw::CmdUI ui;
-            return s.kivo.OnUpdateCommand(resources::ID_VIEW_TEACHING_AIDS, ui) && ui.enabled && ui.checked;
-        };
-        auto size = [](gfx::Size z) { return QString("%1x%2").arg(z.cx).arg(z.cy); };
+        auto checked = [](Session& s) { return ViewOptionChecked(s, resources::ID_VIEW_TEACHING_AIDS); };
         {
             Session s;
             ModalDriver d;
             StartWithNew(s, d, "Power Demonstration");
             QVERIFY(s.Active() != nullptr);
-            QVERIFY(!checked(s));
-            const fw::View& view = s.Active()->GetView();
-            const QImage classic = qtui::ToImage(view.Bitmap());
-            s.app.PostCommand(resources::ID_VIEW_TEACHING_AIDS, s.Active()->Id());
-            s.PumpIdle();
-            QVERIFY(checked(s));
-            QVERIFY(Slurp(kept).find("TeachingAids=1") != std::string::npos);
-            const QString rendered = files_.filePath("aids.png");
-            QProcess tool;
-            tool.start(KIVO_RENDER, {"power", "--set", "m_fSampleSize=1", "--page", size(core::MainFrame().Page()),
-                                     "--window", size(view.ClientSize()), "--aids", "-o", rendered});
-            QVERIFY(tool.waitForFinished(60000));
-            QCOMPARE(tool.exitCode(), 0);
-            const QImage aided = qtui::ToImage(view.Bitmap());
-            QCOMPARE(aided, QImage(rendered).convertToFormat(aided.format()));
-            QVERIFY(aided != classic);
+            QImage classic;
+            SwitchOnInPowerAndCompareWithTheTool(s, resources::ID_VIEW_TEACHING_AIDS, "TeachingAids=1", kept, {"--aids"},
+                                                 &classic);
+            if (QTest::currentTestFailed()) return;
         }
         {
             // The next session starts with them on.
