@@ -16,6 +16,8 @@
 #include "demos/spinners/central_spinner.h"
 #include "demos/testing/alpha.h"
 #include "demos/testing/power.h"
+#include "fw/format.h"
+#include "fw/i18n.h"
 #include "resources/ids.h"
 
 namespace app {
@@ -55,29 +57,29 @@ std::vector<CatalogueEntry> BuildCatalogue() {
     using enum DemoMenu;
     using namespace demos;
     return {
-        Demo<CQuinDoc, CQuinView, CLeftProbDlg>(IDR_BINOMIAL, "Binomial", "Binomial Demonstration", "Qui", "qui", "binomial",
+        Demo<CQuinDoc, CQuinView, CLeftProbDlg>(IDR_BINOMIAL, N_("Binomial"), N_("Binomial Demonstration"), "Qui", "qui", "binomial",
                                   StartDemo),
-        Demo<CSkinDoc, CSkinView, CChooseProbDlg>(IDR_BINOMIAL_SPINNER, "Binomial Spinner", "Binomial Spinner Demonstration", "Ski",
+        Demo<CSkinDoc, CSkinView, CChooseProbDlg>(IDR_BINOMIAL_SPINNER, N_("Binomial Spinner"), N_("Binomial Spinner Demonstration"), "Ski",
                                   "ski", "binomial-spinner", StartDemo),
-        Demo<CAllDoc, CAllView, CAllDlg>(IDR_COMPLETE_MEANS, "Complete Means", "Complete Means Demonstration", "All", "all",
+        Demo<CAllDoc, CAllView, CAllDlg>(IDR_COMPLETE_MEANS, N_("Complete Means"), N_("Complete Means Demonstration"), "All", "all",
                                 "complete-means", StartDemo),
-        Demo<CCentDoc, CCentView, CCentDlg>(IDR_CENTRAL_LIMIT, "Central Limit", "Central Limit Demonstration", "Cent", "cnt",
+        Demo<CCentDoc, CCentView, CCentDlg>(IDR_CENTRAL_LIMIT, N_("Central Limit"), N_("Central Limit Demonstration"), "Cent", "cnt",
                                   "central-limit", StartDemo),
-        Demo<CZentDoc, CZentView, CZentDlg>(IDR_ZENTRAL_LIMIT, "Zentral Limit", "Zentral Limit Demonstration", "Zent", "znt",
+        Demo<CZentDoc, CZentView, CZentDlg>(IDR_ZENTRAL_LIMIT, N_("Zentral Limit"), N_("Zentral Limit Demonstration"), "Zent", "znt",
                                   "zentral-limit", StartDemo),
-        Demo<CStutDoc, CStutView, CStutDlg>(IDR_STUDENTS_T, "Student's t", "Student's t Demonstration", "Stut", "stu",
+        Demo<CStutDoc, CStutView, CStutDlg>(IDR_STUDENTS_T, N_("Student's t"), N_("Student's t Demonstration"), "Stut", "stu",
                                   "students-t", StartDemo),
-        Demo<CVariDoc, CVariView, CVariDlg>(IDR_VARIANCE, "Variance", "Sample Variance Demonstration", "Vari", "var",
+        Demo<CVariDoc, CVariView, CVariDlg>(IDR_VARIANCE, N_("Variance"), N_("Sample Variance Demonstration"), "Vari", "var",
                                   "variance", StartDemo),
-        Demo<CAlphDoc, CAlphView, CAlphDlg>(IDR_ALPHA, "Alpha", "Alpha Demonstration", "Alp", "alp", "alpha", StartDemo),
-        Demo<CBetaDoc, CBetaView, CBetaDlg>(IDR_POWER, "Power", "Power Demonstration", "Bet", "bet", "power", StartDemo),
-        Demo<CCorrDoc, CCorrView, CPairsDlg>(IDR_CORRELATION, "Correlation", "Correlation Demonstration", "Kivo", "kvo",
+        Demo<CAlphDoc, CAlphView, CAlphDlg>(IDR_ALPHA, N_("Alpha"), N_("Alpha Demonstration"), "Alp", "alp", "alpha", StartDemo),
+        Demo<CBetaDoc, CBetaView, CBetaDlg>(IDR_POWER, N_("Power"), N_("Power Demonstration"), "Bet", "bet", "power", StartDemo),
+        Demo<CCorrDoc, CCorrView, CPairsDlg>(IDR_CORRELATION, N_("Correlation"), N_("Correlation Demonstration"), "Kivo", "kvo",
                                   "correlation", MarkerOptions),
-        Demo<CRegrDoc, CRegrView>(IDR_REGRESSION, "Regression", "Regression Demonstration", "Regr", "reg",
+        Demo<CRegrDoc, CRegrView>(IDR_REGRESSION, N_("Regression"), N_("Regression Demonstration"), "Regr", "reg",
                                   "regression", Plain),
-        Demo<CScorDoc, CScorView>(IDR_ANOVA, "Anova", "Anova Demonstration", "Sco", "sco", "anova", Plain),
-        Demo<CScor2Doc, CScor2View>(IDR_ANOVA2, "Anova2", "Anova2 Demonstration", "Sc2", "sc2", "anova2", Plain),
-        Demo<CSlimDoc, CSlimView, CSlimDlg>(IDR_CENTRAL_SPINNER, "Central Spinner", "Central Spinner Demonstration", "Sli",
+        Demo<CScorDoc, CScorView>(IDR_ANOVA, N_("Anova"), N_("Anova Demonstration"), "Sco", "sco", "anova", Plain),
+        Demo<CScor2Doc, CScor2View>(IDR_ANOVA2, N_("Anova2"), N_("Anova2 Demonstration"), "Sc2", "sc2", "anova2", Plain),
+        Demo<CSlimDoc, CSlimView, CSlimDlg>(IDR_CENTRAL_SPINNER, N_("Central Spinner"), N_("Central Spinner Demonstration"), "Sli",
                                   "sli", "central-spinner", StartDemo),
     };
 }
@@ -112,7 +114,12 @@ const CatalogueEntry* FindByResource(int resourceId) {
 }
 
 std::unique_ptr<fw::DocTemplate> MakeTemplate(const CatalogueEntry& entry) {
-    return std::make_unique<fw::DocTemplate>(entry.resourceId, entry.templateString, entry.makeDocument,
+    // The names a user reads (the New list, window titles, the file type) in the program's language.
+    const std::string& stem = entry.fileTypeStem;
+    const std::string translated = "\n" + std::string(fw::Tr(entry.docName)) + "\n" + std::string(fw::Tr(entry.newName)) +
+                                   "\n" + fw::Format("%s Files (*.%s)", stem.c_str(), entry.extension.c_str()) +
+                                   "\n." + entry.extension + "\n" + stem + ".Document\n" + stem + " Document";
+    return std::make_unique<fw::DocTemplate>(entry.resourceId, translated, entry.makeDocument,
                                              entry.makeView);
 }
 

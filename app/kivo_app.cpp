@@ -19,6 +19,8 @@
 #include "core/aids.h"
 #include "core/palette.h"
 #include "app/shell_dialogs.h"
+#include "fw/format.h"
+#include "fw/i18n.h"
 #include "gfx/png.h"
 #include "resources/strings.h"
 
@@ -49,7 +51,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 // "All Files (*.all)" would stand beside the real "All Files".
 FileFilter FilterOf(const fw::DocTemplate& t) {
     const std::string ext = t.GetDocString(fw::DocTemplate::FilterExt);
-    return FileFilter{t.GetDocString(fw::DocTemplate::DocName) + " Files (*" + ext + ")", "*" + ext};
+    return FileFilter{fw::Format("%s Files (*%s)", t.GetDocString(fw::DocTemplate::DocName).c_str(), ext.c_str()), "*" + ext};
 }
 
 // A run's wait for a file dialog. The answer only marks the run ready; the run goes on in
@@ -150,13 +152,13 @@ std::vector<std::string> PrintHeading(const fw::Frame& frame, int64_t calendarSe
             settings += (settings.empty() ? "" : ", ") + member + " = " + value;
         }
     }
-    lines.push_back(settings.empty() ? "No settings" : "Settings: " + settings);
+    lines.push_back(settings.empty() ? std::string(_("No settings")) : _("Settings: ") + settings);
     const std::time_t t = std::time_t(calendarSeconds);
     std::tm local{};
     localtime_r(&t, &local);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d", &local);
-    lines.push_back(std::string("Printed ") + date);
+    lines.push_back(_("Printed ") + std::string(date));
     return lines;
 }
 
@@ -168,6 +170,24 @@ bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, s
     if (out->help || out->version) return true;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view value;
+        if (args[i] == "--lang" || args[i].rfind("--lang=", 0) == 0) {
+            std::string_view lang;
+            if (args[i] == "--lang") {
+                if (i + 1 >= args.size()) {
+                    *error = "--lang needs a language: en, de or es";
+                    return false;
+                }
+                lang = args[++i];
+            } else {
+                lang = std::string_view(args[i]).substr(7);
+            }
+            if (std::find(std::begin(fw::kLanguages), std::end(fw::kLanguages), lang) == std::end(fw::kLanguages)) {
+                *error = "--lang wants en, de or es, not '" + std::string(lang) + "'";
+                return false;
+            }
+            out->language = std::string(lang);
+            continue;
+        }
         if (args[i] == "--page") {
             if (i + 1 >= args.size()) {
                 *error = "--page needs a size, for example --page 1024x700";
@@ -190,12 +210,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, s
 }
 
 std::string CommandLineUsage() {
-    return "Usage: kivo [--page WIDTHxHEIGHT]\n"
+    return "Usage: kivo [--page WIDTHxHEIGHT] [--lang en|de|es]\n"
            "Animated statistics demonstrations for introductory statistics classes.\n"
            "\n"
            "Options:\n"
            "  --page WxH   the reference page the demonstrations are drawn for, in pixels\n"
            "               (default 1024x700); the main window opens at that size, within the screen\n"
+           "  --lang L     the language of menus, dialogs and pictures: en, de or es\n"
+           "               (default from LANGUAGE, LC_ALL, LC_MESSAGES or LANG)\n"
            "  -h, --help   show this text and exit\n"
            "  --version    show the version and exit\n"
            "\n"
@@ -442,7 +464,7 @@ void CKivoApp::OnFilePrint(bool preview) {
 void CKivoApp::OnSavePicture() {
     fw::Frame* frame = ActiveDemo(app_);
     if (frame == nullptr) return;
-    app_.Start(ExportTo(frame->Id(), FileFilter{"PNG Pictures (*.png)", "*.png"}, SuggestedFileName(*frame, "png"),
+    app_.Start(ExportTo(frame->Id(), FileFilter{_("PNG Pictures (*.png)"), "*.png"}, SuggestedFileName(*frame, "png"),
                         [this](fw::Frame& f, const std::string& path) {
                             errno = 0;
                             if (gfx::WritePng(f.GetView().Bitmap(), path)) return true;
@@ -454,7 +476,7 @@ void CKivoApp::OnSavePicture() {
 void CKivoApp::OnExportData() {
     fw::Frame* frame = ActiveDemo(app_);
     if (frame == nullptr || !frame->GetView().Data()) return;
-    app_.Start(ExportTo(frame->Id(), FileFilter{"CSV Files (*.csv)", "*.csv"}, SuggestedFileName(*frame, "csv"),
+    app_.Start(ExportTo(frame->Id(), FileFilter{_("CSV Files (*.csv)"), "*.csv"}, SuggestedFileName(*frame, "csv"),
                         [this](fw::Frame& f, const std::string& path) {
                             const std::optional<fw::DataTable> data = f.GetView().Data();
                             return data && WriteContent(path, fw::ToCsv(*data));

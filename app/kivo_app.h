@@ -21,10 +21,11 @@ struct StartOptions {
     std::optional<gfx::Size> page;
     bool help = false;      // --help or -h
     bool version = false;   // --version
+    std::string language;   // --lang: "en", "de" or "es"; empty to follow the environment
 };
 // Reads the command line (program name excluded). --help and --version win over anything
-// else; otherwise anything but --page is ignored, as a file named there is neither opened
-// nor used. False with a message for a bad --page.
+// else; otherwise anything but --page and --lang is ignored, as a file named there is neither opened
+// nor used. False with a message for a bad --page or --lang.
 bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, std::string* error);
 // The usage text that --help prints.
 std::string CommandLineUsage();

@@ -2,6 +2,7 @@
 
 #include "app/catalogue.h"
 #include "fw/app.h"
+#include "fw/i18n.h"
 #include "resources/ids.h"
 
 namespace app {
@@ -25,48 +26,48 @@ MenuItem Popup(const char* text, std::vector<MenuItem> items) {
 }
 
 MenuItem ViewMenu() {
-    return Popup("&View", {Item("&Toolbar", fw::ID_VIEW_TOOLBAR), Item("&Status Bar", fw::ID_VIEW_STATUS_BAR),
-                           Separator(), Item("&High Contrast", resources::ID_VIEW_HIGH_CONTRAST),
-                           Item("Teaching &Aids", resources::ID_VIEW_TEACHING_AIDS),
-                           Item("&Full Screen\tF11", resources::ID_VIEW_FULL_SCREEN)});
+    return Popup(_("&View"), {Item(_("&Toolbar"), fw::ID_VIEW_TOOLBAR), Item(_("&Status Bar"), fw::ID_VIEW_STATUS_BAR),
+                           Separator(), Item(_("&High Contrast"), resources::ID_VIEW_HIGH_CONTRAST),
+                           Item(_("Teaching &Aids"), resources::ID_VIEW_TEACHING_AIDS),
+                           Item(_("&Full Screen\tF11"), resources::ID_VIEW_FULL_SCREEN)});
 }
 
 MenuItem WindowMenu() {
-    MenuItem m = Popup("&Window", {Item("&Cascade", fw::ID_WINDOW_CASCADE), Item("&Tile", fw::ID_WINDOW_TILE_HORZ)});
+    MenuItem m = Popup(_("&Window"), {Item(_("&Cascade"), fw::ID_WINDOW_CASCADE), Item(_("&Tile"), fw::ID_WINDOW_TILE_HORZ)});
     m.windowList = true;
     return m;
 }
 
 MenuItem HelpMenu() {
     // The keys of the accelerator table are shown beside their commands.
-    return Popup("&Help", {Item("&Index", fw::ID_HELP_INDEX), Item("&Using Help", fw::ID_HELP_USING),
-                           Item("Help on &This\tF1", fw::ID_HELP), Item("&What's This?\tShift+F1", fw::ID_CONTEXT_HELP),
-                           Separator(), Item("&About Kivo...", fw::ID_APP_ABOUT)});
+    return Popup(_("&Help"), {Item(_("&Index"), fw::ID_HELP_INDEX), Item(_("&Using Help"), fw::ID_HELP_USING),
+                           Item(_("Help on &This\tF1"), fw::ID_HELP), Item(_("&What's This?\tShift+F1"), fw::ID_CONTEXT_HELP),
+                           Separator(), Item(_("&About Kivo..."), fw::ID_APP_ABOUT)});
 }
 
 Menu MainMenu() {
-    return {Popup("&Demo", {Item("&New\tCtrl+N", fw::ID_FILE_NEW), Item("&Open...\tCtrl+O", fw::ID_FILE_OPEN), Separator(),
-                            Item("E&xit", fw::ID_APP_EXIT)}),
+    return {Popup(_("&Demo"), {Item(_("&New\tCtrl+N"), fw::ID_FILE_NEW), Item(_("&Open...\tCtrl+O"), fw::ID_FILE_OPEN), Separator(),
+                            Item(_("E&xit"), fw::ID_APP_EXIT)}),
             ViewMenu(), HelpMenu()};
 }
 
 Menu WindowMenuOf(const CatalogueEntry& entry) {
     using namespace resources;
-    MenuItem demo = Popup("&Demo", {Item("&New\tCtrl+N", ID_FILE_NEW), Item("&Open...\tCtrl+O", ID_FILE_OPEN),
-                                    Item("&Save\tCtrl+S", ID_FILE_SAVE)});
-    if (entry.HasStartDemo()) demo.items.push_back(Item("&Start Demo", ID_START_DEMO));
+    MenuItem demo = Popup(_("&Demo"), {Item(_("&New\tCtrl+N"), ID_FILE_NEW), Item(_("&Open...\tCtrl+O"), ID_FILE_OPEN),
+                                    Item(_("&Save\tCtrl+S"), ID_FILE_SAVE)});
+    if (entry.HasStartDemo()) demo.items.push_back(Item(_("&Start Demo"), ID_START_DEMO));
     demo.items.push_back(Separator());
-    demo.items.push_back(Item("&Copy\tCtrl+C", ID_EDIT_COPY));
-    demo.items.push_back(Item("Save &Picture As...", ID_SAVE_PICTURE));
-    demo.items.push_back(Item("&Export Data...", ID_EXPORT_DATA));
-    demo.items.push_back(Item("&Print...\tCtrl+P", ID_FILE_PRINT));
-    demo.items.push_back(Item("Print Pre&view...", ID_FILE_PRINT_PREVIEW));
+    demo.items.push_back(Item(_("&Copy\tCtrl+C"), ID_EDIT_COPY));
+    demo.items.push_back(Item(_("Save &Picture As..."), ID_SAVE_PICTURE));
+    demo.items.push_back(Item(_("&Export Data..."), ID_EXPORT_DATA));
+    demo.items.push_back(Item(_("&Print...\tCtrl+P"), ID_FILE_PRINT));
+    demo.items.push_back(Item(_("Print Pre&view..."), ID_FILE_PRINT_PREVIEW));
     demo.items.push_back(Separator());
-    demo.items.push_back(Item("&Close\tCtrl+W", ID_FILE_CLOSE));
-    demo.items.push_back(Item("E&xit", ID_APP_EXIT));
+    demo.items.push_back(Item(_("&Close\tCtrl+W"), ID_FILE_CLOSE));
+    demo.items.push_back(Item(_("E&xit"), ID_APP_EXIT));
     Menu m = {demo, ViewMenu(), WindowMenu(), HelpMenu()};
     if (entry.menu == DemoMenu::MarkerOptions) {
-        m.push_back(Popup("&Options", {Item("&Circles", ID_OPTIONS_CIRCLES), Item("&Letters", ID_OPTIONS_LETTERS)}));
+        m.push_back(Popup(_("&Options"), {Item(_("&Circles"), ID_OPTIONS_CIRCLES), Item(_("&Letters"), ID_OPTIONS_LETTERS)}));
     }
     return m;
 }

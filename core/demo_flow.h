@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include "fw/i18n.h"
 
 #include "fw/platform.h"
 #include "fw/run.h"
@@ -15,11 +16,11 @@ namespace core {
 // "&Start Demo" on a demonstration window's menu.
 using resources::ID_START_DEMO;
 
-inline constexpr const char* kStartHint = "Use 'Start Demo' on the Demo menu to start the demonstration.";
+inline constexpr const char* kStartHint = N_("Use 'Start Demo' on the Demo menu to start the demonstration.");
 // Where the start hint is drawn, and where the background fill starts.
 constexpr int kHintX = 100, kHintY = 100;
 // Where a run abandoned for help leaves its window.
-inline constexpr const char* kStoppedForHelp = "Stopped for help: press Enter to run again.";
+inline constexpr const char* kStoppedForHelp = N_("Stopped for help: press Enter to run again.");
 
 // The colour nothing draws: a fill bounded by it covers the whole view.
 constexpr gfx::Color kFillBoundary = gfx::RGB(4, 8, 12);

@@ -1,4 +1,5 @@
 #include "core/sampling_run.h"
+#include "fw/i18n.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,10 +80,10 @@ void CSamplingView::OnKeyUp(int vk, int repeat, unsigned flags) {
 
 std::string CSamplingView::KeyHint() const {
     const SamplingRunState& S = RunState();
-    if (S.stoppedForHelp && !RunInProgress()) return "Enter: run the demonstration again";
+    if (S.stoppedForHelp && !RunInProgress()) return N_("Enter: run the demonstration again");
     if (!RunInProgress() || !Doc().m_bParamsSet) return "";
-    if (S.stepMode) return "Num Lock: next sample, any other key: back to the timed pace";
-    return "1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop";
+    if (S.stepMode) return N_("Num Lock: next sample, any other key: back to the timed pace");
+    return N_("1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop");
 }
 
 bool CSamplingView::OnHelp() {

@@ -1,5 +1,7 @@
 #include "fw/app.h"
 
+#include "fw/i18n.h"
+
 #include <algorithm>
 #include <cassert>
 #include <filesystem>
@@ -532,7 +534,8 @@ void App::CloseDialog(Dialog& dialog) {
 }
 
 void App::OpenMessageBox(const std::string& text, unsigned type, std::function<void(int)> done) {
-    platform_.OpenMessageBox(text, title_, type, std::move(done));
+    // A question or message given in English is asked in the program's language.
+    platform_.OpenMessageBox(std::string(Tr(text)), title_, type, std::move(done));
 }
 
 void App::WinHelp(unsigned context) {

@@ -9,6 +9,7 @@
 
 #include "fw/app.h"
 #include "fw/format.h"
+#include "fw/i18n.h"
 
 namespace fw {
 
@@ -173,7 +174,7 @@ void DataExchange::Bind(const char* member, int id, bool radio) {
 namespace {
 
 std::string RangeMessage(const char* pattern, const std::string& lo, const std::string& hi) {
-    std::string s = pattern;
+    std::string s = Tr(pattern);
     s.replace(s.find("%1"), 2, lo);
     s.replace(s.find("%2"), 2, hi);
     return s;
@@ -183,7 +184,7 @@ std::string RangeMessage(const char* pattern, const std::string& lo, const std::
 std::string RangeBound(double value, int digits) {
     std::string s = FormatDialogReal(value, digits);
     if (s.size() > 1 && s.back() == '.') s.pop_back();
-    return s;
+    return LocalNumber(s);
 }
 
 }  // namespace
@@ -224,7 +225,7 @@ void ExchangeInteger(DataExchange& dx, int id, Int& value, const char* member, c
     int64_t v = 0;
     switch (ParseInteger(dlg.GetDlgItemText(id), std::numeric_limits<Int>::min(),
                          std::numeric_limits<Int>::max(), &v)) {
-        case ParseResult::NotANumber: dx.Fail(id, kMsgParseInt); return;
+        case ParseResult::NotANumber: dx.Fail(id, Tr(kMsgParseInt)); return;
         case ParseResult::Overflow:
             dx.lastOverflowed = true;
             dx.lastRangeChecked = false;
@@ -258,16 +259,18 @@ void ExchangeReal(DataExchange& dx, int id, Real& value, const char* member) {
     Dialog& dlg = dx.GetDialog();
     constexpr int digits = std::numeric_limits<Real>::digits10;
     if (!dx.Saving()) {
-        dlg.SetDlgItemText(id, FormatDialogReal(double(value), digits));
+        dlg.SetDlgItemText(id, LocalNumber(FormatDialogReal(double(value), digits)));
         return;
     }
     double v = 0;
-    ParseResult r = ParseReal(dlg.GetDlgItemText(id), &v);
+    // A language with a decimal comma takes it as well as the point (--set writes the C form).
+    const std::string typed = dlg.GetDlgItemText(id);
+    ParseResult r = ParseReal(DecimalComma() ? CNumber(typed) : typed, &v);
     if (r == ParseResult::Ok && std::fabs(v) > double(std::numeric_limits<Real>::max())) {
         r = ParseResult::Overflow;
     }
     switch (r) {
-        case ParseResult::NotANumber: dx.Fail(id, kMsgParseReal); return;
+        case ParseResult::NotANumber: dx.Fail(id, Tr(kMsgParseReal)); return;
         case ParseResult::Overflow:
             dx.lastOverflowed = true;
             dx.lastRangeChecked = false;

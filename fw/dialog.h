@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fw/i18n.h"
 #include "fw/platform.h"
 
 namespace fw {
@@ -169,10 +170,10 @@ void DDV_MinMaxFloat(DataExchange& dx, double value, double min, double max);
 #define KIVO_DDX_RADIO(dx, id, member) ::fw::DDX_Radio(dx, id, member, #member)
 
 // The framework's texts.
-inline constexpr const char* kMsgParseInt = "Please enter an integer.";
-inline constexpr const char* kMsgParseReal = "Please enter a number.";
-inline constexpr const char* kMsgIntRange = "Please enter an integer between %1 and %2.";
-inline constexpr const char* kMsgRealRange = "Please enter a number between %1 and %2.";
+inline constexpr const char* kMsgParseInt = N_("Please enter an integer.");
+inline constexpr const char* kMsgParseReal = N_("Please enter a number.");
+inline constexpr const char* kMsgIntRange = N_("Please enter an integer between %1 and %2.");
+inline constexpr const char* kMsgRealRange = N_("Please enter a number between %1 and %2.");
 
 // Parsers used by the exchange: blanks around the entry are allowed, nothing else.
 enum class ParseResult { Ok, NotANumber, Overflow };

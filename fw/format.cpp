@@ -1,5 +1,7 @@
 #include "fw/format.h"
 
+#include "fw/i18n.h"
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -273,7 +275,9 @@ std::string Format(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     std::string out;
-    const char* p = fmt;
+    // The pattern in the program's language; its reals with the language's decimal sign.
+    const char* p = Tr(fmt);
+    const bool comma = DecimalComma();
     while (*p) {
         if (*p != '%') {
             out += *p++;
@@ -357,7 +361,9 @@ std::string Format(const char* fmt, ...) {
                 // Long doubles keep the argument list in step; the digits are a double's.
                 double v = n == "L" ? static_cast<double>(va_arg(ap, long double)) : va_arg(ap, double);
                 s.length.clear();
+                const size_t at = out.size();
                 AppendReal(out, s, v);
+                if (comma) out.replace(at, std::string::npos, LocalNumber(out.substr(at)));
                 break;
             }
             case '%': out += '%'; break;

@@ -9,6 +9,8 @@ namespace fw {
 // (they are formatted from their single-precision value).
 // Supports flags - + space 0 #, width, precision (also *), length h l ll,
 // conversions d i u x X c s f F e E g G %.
+// The pattern is looked up in the catalogue of the program's language (fw/i18n.h) and reals
+// take its decimal sign; in English both are as written.
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // A real as the dialogs show it: up to `digits` significant digits, trailing zeros

@@ -1,5 +1,7 @@
 #include "fw/i18n.h"
 
+#include "gfx/surface.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -111,8 +113,11 @@ void SetLanguage(std::string_view name) {
     std::string_view lang = Known(name);
     if (lang.empty() || lang == "en") {
         g_current = nullptr;
+        gfx::SetTextTranslator(nullptr);
         return;
     }
+    // Pictures' texts go through the catalogue as they are drawn.
+    gfx::SetTextTranslator([](std::string_view text) { return Tr(text); });
     for (Catalogue& c : Loaded())
         if (c.language == lang) {
             g_current = &c;
@@ -159,6 +164,12 @@ const char* Tr(const char* msgid) {
     if (!g_current || !msgid || !*msgid) return msgid;
     const auto it = g_current->messages.find(msgid);
     return it == g_current->messages.end() ? msgid : it->second;
+}
+
+std::string_view Tr(std::string_view msgid) {
+    if (!g_current || msgid.empty()) return msgid;
+    const auto it = g_current->messages.find(msgid);
+    return it == g_current->messages.end() ? msgid : std::string_view(it->second);
 }
 
 const char* TrContext(const char* context, const char* msgid) {

@@ -19,6 +19,7 @@ inline constexpr std::string_view kLanguages[] = {"en", "de", "es"};
 
 // The translation of msgid in the current language; msgid itself when there is none.
 const char* Tr(const char* msgid);
+std::string_view Tr(std::string_view msgid);
 // The same, for a msgid given in a context (msgctxt), to tell apart equal English words.
 const char* TrContext(const char* context, const char* msgid);
 

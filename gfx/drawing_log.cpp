@@ -76,7 +76,7 @@ void DrawingLog::Replay(Bitmap& target, Size page) const {
             case Kind::Ellipse: dc.Ellipse(op.a, op.b, op.c, op.d); break;
             case Kind::FillRect: dc.FillRect(Rect{op.a, op.b, op.c, op.d}, brushes_[op.extra]); break;
             case Kind::FloodFill: dc.FloodFill(op.a, op.b, op.color); break;
-            case Kind::Text: dc.TextOut(op.a, op.b, texts_[op.extra]); break;
+            case Kind::Text: dc.TextOutAsIs(op.a, op.b, texts_[op.extra]); break;
         }
     }
 }

@@ -106,7 +106,16 @@ std::string Font::FilePath() const { return face_ ? face_->Path() : std::string(
 
 // --- Text on a surface ---------------------------------------------------------------
 
+namespace {
+TextTranslator g_translate = nullptr;
+}  // namespace
+
+void SetTextTranslator(TextTranslator translate) { g_translate = translate; }
+
+std::string_view TranslatedText(std::string_view text) { return g_translate ? g_translate(text) : text; }
+
 Size Surface::GetTextExtent(std::string_view text) const {
+    text = TranslatedText(text);
     FontFace* face = font_.Face().get();
     if (!face) return Size{};
     std::lock_guard lock(FontMutex());
@@ -125,7 +134,9 @@ TextMetrics Surface::GetTextMetrics() const {
     return face->Metrics(face->EmFor(font_.Description().height));
 }
 
-void Surface::TextOut(int x, int y, std::string_view text) {
+void Surface::TextOut(int x, int y, std::string_view text) { TextOutAsIs(x, y, TranslatedText(text)); }
+
+void Surface::TextOutAsIs(int x, int y, std::string_view text) {
     if (textLog_) textLog_->push_back(TextRecord{x, y, textColor_, std::string(text), font_.Description()});
     if (drawLog_) drawLog_->AddText(x, y, std::string(text), LoggedState());
     FontFace* face = font_.Face().get();

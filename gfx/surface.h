@@ -17,6 +17,13 @@ namespace gfx {
 enum class BkMode { Transparent, Opaque };
 
 // One text output as the demonstration asked for it, in logical page coordinates.
+// What TextOut and GetTextExtent draw and measure in place of a text: the framework installs its
+// catalogue lookup here, so that every text a picture shows is translated in one place. A
+// translation is returned as is; a text with none comes back unchanged.
+using TextTranslator = std::string_view (*)(std::string_view);
+void SetTextTranslator(TextTranslator translate);
+std::string_view TranslatedText(std::string_view text);
+
 struct TextRecord {
     int x = 0, y = 0;
     Color color;
@@ -83,9 +90,11 @@ public:
     // the clip area or already has the boundary colour.
     bool FloodFill(int x, int y, Color boundary);
 
-    // Text placed by its top-left corner in the current font and text colour.
+    // Text placed by its top-left corner in the current font and text colour, in the
+    // program's language (see SetTextTranslator); TextOutAsIs draws it unchanged.
     void TextOut(int x, int y, std::string_view text);
-    Size GetTextExtent(std::string_view text) const;   // logical units
+    void TextOutAsIs(int x, int y, std::string_view text);
+    Size GetTextExtent(std::string_view text) const;   // logical units, of the text as drawn
     TextMetrics GetTextMetrics() const;                // logical units
 
     // When set, every TextOut is appended here.

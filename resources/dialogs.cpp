@@ -4,6 +4,7 @@
 
 #include "resources/dialog_sets.h"
 #include "resources/ids.h"
+#include "fw/i18n.h"
 
 namespace resources {
 
@@ -23,34 +24,34 @@ std::map<int, DialogTemplate> BuildTemplates() {
     std::map<int, DialogTemplate> t;
 
     t[IDD_ABOUTBOX] = DialogTemplate{
-        IDD_ABOUTBOX, "About Kivo", 34, 22, 217, 55, "MS Sans Serif", 8,
+        IDD_ABOUTBOX, N_("About Kivo"), 34, 22, 217, 55, "MS Sans Serif", 8,
         {
             ControlTemplate{ControlKind::Icon, -1, 11, 17, 18, 20, "", 0},
             ControlTemplate{ControlKind::Static, IDC_ABOUT_NAME, 40, 10, 128, 8,
-                            "Kivo: statistics demonstrations", 0},
-            ControlTemplate{ControlKind::Static, IDC_ABOUT_VERSION, 40, 25, 128, 8, "Version", 0},
-            ControlTemplate{ControlKind::DefPushButton, 1, 176, 6, 32, 14, "OK", kGroup | kTabStop},
+                            N_("Kivo: statistics demonstrations"), 0},
+            ControlTemplate{ControlKind::Static, IDC_ABOUT_VERSION, 40, 25, 128, 8, N_("Version"), 0},
+            ControlTemplate{ControlKind::DefPushButton, 1, 176, 6, 32, 14, N_("OK"), kGroup | kTabStop},
         }};
 
     t[IDD_ALPHA] = DialogTemplate{
-        IDD_ALPHA, "Choose Parameters", 0, 0, 168, 93, "MS Sans Serif", 8,
+        IDD_ALPHA, N_("Choose Parameters"), 0, 0, 168, 93, "MS Sans Serif", 8,
         {
-            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_NORMAL, 17, 9, 43, 10, "Normal", kAuto | kGroup | kLeftText | kTabStop},
-            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_STUDENTS, 17, 25, 43, 10, "Student's", kAuto | kLeftText},
-            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_CHISQUARE, 17, 41, 43, 10, "ChiSquare", kAuto | kLeftText},
-            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_ONE_TAILED, 107, 15, 43, 10, "One-tailed", kAuto | kGroup | kLeftText | kTabStop},
-            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_TWO_TAILED, 107, 32, 44, 10, "Two-tailed", kAuto | kLeftText},
-            ControlTemplate{ControlKind::DefPushButton, 1, 16, 70, 50, 14, "OK", kGroup | kTabStop},
-            ControlTemplate{ControlKind::PushButton, 2, 103, 70, 50, 14, "Cancel", kTabStop},
+            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_NORMAL, 17, 9, 43, 10, N_("Normal"), kAuto | kGroup | kLeftText | kTabStop},
+            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_STUDENTS, 17, 25, 43, 10, N_("Student's"), kAuto | kLeftText},
+            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_CHISQUARE, 17, 41, 43, 10, N_("ChiSquare"), kAuto | kLeftText},
+            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_ONE_TAILED, 107, 15, 43, 10, N_("One-tailed"), kAuto | kGroup | kLeftText | kTabStop},
+            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_TWO_TAILED, 107, 32, 44, 10, N_("Two-tailed"), kAuto | kLeftText},
+            ControlTemplate{ControlKind::DefPushButton, 1, 16, 70, 50, 14, N_("OK"), kGroup | kTabStop},
+            ControlTemplate{ControlKind::PushButton, 2, 103, 70, 50, 14, N_("Cancel"), kTabStop},
         }};
 
     t[IDD_POWER] = DialogTemplate{
-        IDD_POWER, "Enter Sample Size", 0, 0, 186, 92, "MS Sans Serif", 8,
+        IDD_POWER, N_("Enter Sample Size"), 0, 0, 186, 92, "MS Sans Serif", 8,
         {
             ControlTemplate{ControlKind::Edit, IDC_POWER_SAMPLE_SIZE, 94, 27, 40, 13, "", kBorder | kAutoHScroll | kTabStop},
-            ControlTemplate{ControlKind::DefPushButton, 1, 24, 68, 50, 14, "OK", kTabStop},
-            ControlTemplate{ControlKind::PushButton, 2, 110, 68, 50, 14, "Cancel", kTabStop},
-            ControlTemplate{ControlKind::Static, -1, 50, 29, 40, 8, "Sample Size", 0},
+            ControlTemplate{ControlKind::DefPushButton, 1, 24, 68, 50, 14, N_("OK"), kTabStop},
+            ControlTemplate{ControlKind::PushButton, 2, 110, 68, 50, 14, N_("Cancel"), kTabStop},
+            ControlTemplate{ControlKind::Static, -1, 50, 29, 40, 8, N_("Sample Size"), 0},
             ControlTemplate{ControlKind::Static, -1, 62, 37, 30, 8, "(1-20)", 0},
         }};
     AddSamplingDialogs(t);
@@ -66,12 +67,27 @@ const std::map<int, DialogTemplate>& Templates() {
     return templates;
 }
 
+// The templates in the program's language, built once per language: caption and control texts
+// through the catalogue, the layout as it is.
+const std::map<int, DialogTemplate>& TranslatedTemplates() {
+    static std::map<std::string, std::map<int, DialogTemplate>, std::less<>> byLanguage;
+    const std::string_view language = fw::Language();
+    if (auto it = byLanguage.find(language); it != byLanguage.end()) return it->second;
+    std::map<int, DialogTemplate> t = Templates();
+    for (auto& [id, tmpl] : t) {
+        tmpl.caption = fw::Tr(tmpl.caption);
+        for (fw::ControlTemplate& c : tmpl.controls) c.text = fw::Tr(c.text);
+    }
+    return byLanguage.emplace(std::string(language), std::move(t)).first->second;
+}
+
 }  // namespace
 
 const fw::DialogTemplate& GetDialogTemplate(int resourceId) {
     static const DialogTemplate empty{};
-    auto it = Templates().find(resourceId);
-    return it == Templates().end() ? empty : it->second;
+    const std::map<int, DialogTemplate>& templates = fw::Language() == "en" ? Templates() : TranslatedTemplates();
+    auto it = templates.find(resourceId);
+    return it == templates.end() ? empty : it->second;
 }
 
 std::vector<int> DialogResourceIds() {

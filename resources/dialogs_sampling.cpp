@@ -1,4 +1,5 @@
 #include "resources/dialog_sets.h"
+#include "fw/i18n.h"
 #include "resources/ids.h"
 
 namespace resources {
@@ -24,12 +25,12 @@ fw::DialogTemplate SamplingDialog(int id, const char* caption, std::initializer_
     t.controls = {
         ControlTemplate{ControlKind::Edit, IDC_SAMPLE_SIZE, 68, 32, 40, 13, "", kBorder | kAutoHScroll | kTabStop | kGroup},
         ControlTemplate{ControlKind::Edit, IDC_SAMPLES, 68, 9, 40, 13, "", kBorder | kAutoHScroll | kTabStop},
-        ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_UNIFORM, 136, 10, 44, 10, "Uniform", kAuto | kGroup},
-        ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_VSHAPED, 136, 23, 44, 10, "V-shaped", kAuto},
-        ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_TRIANGULAR, 136, 36, 44, 10, "Triangular", kAuto},
-        ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_NORMAL, 136, 49, 44, 10, "Normal", kAuto},
-        ControlTemplate{ControlKind::PushButton, 2, 111, 73, 50, 14, "Cancel", kTabStop | kGroup},
-        ControlTemplate{ControlKind::DefPushButton, 1, 26, 73, 50, 14, "OK", kTabStop},
+        ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_UNIFORM, 136, 10, 44, 10, N_("Uniform"), kAuto | kGroup},
+        ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_VSHAPED, 136, 23, 44, 10, N_("V-shaped"), kAuto},
+        ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_TRIANGULAR, 136, 36, 44, 10, N_("Triangular"), kAuto},
+        ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_NORMAL, 136, 49, 44, 10, N_("Normal"), kAuto},
+        ControlTemplate{ControlKind::PushButton, 2, 111, 73, 50, 14, N_("Cancel"), kTabStop | kGroup},
+        ControlTemplate{ControlKind::DefPushButton, 1, 26, 73, 50, 14, N_("OK"), kTabStop},
     };
     for (const StaticText& s : statics) {
         t.controls.push_back(ControlTemplate{ControlKind::Static, -1, s.x, s.y, s.w, s.h, s.text, 0});
@@ -51,15 +52,15 @@ fw::DialogTemplate CompleteMeansDialog() {
     using fw::kBorder;
     using fw::kGroup;
     using fw::kTabStop;
-    fw::DialogTemplate t{IDD_COMPLETE_MEANS, "Parameters", 0, 0, 186, 92, "MS Sans Serif", 8, {}};
+    fw::DialogTemplate t{IDD_COMPLETE_MEANS, N_("Parameters"), 0, 0, 186, 92, "MS Sans Serif", 8, {}};
     t.controls = {
         ControlTemplate{ControlKind::Edit, IDC_COMPLETE_POP_SIZE, 65, 16, 40, 13, "", kBorder | kAutoHScroll | kTabStop | kGroup},
         ControlTemplate{ControlKind::Edit, IDC_COMPLETE_SAMPLE_SIZE, 65, 62, 40, 13, "", kBorder | kAutoHScroll | kTabStop},
-        ControlTemplate{ControlKind::DefPushButton, 1, 128, 17, 50, 14, "OK", kTabStop},
-        ControlTemplate{ControlKind::PushButton, 2, 128, 59, 50, 14, "Cancel", kTabStop},
-        ControlTemplate{ControlKind::Static, -1, 9, 18, 49, 8, "Population Size", 0},
+        ControlTemplate{ControlKind::DefPushButton, 1, 128, 17, 50, 14, N_("OK"), kTabStop},
+        ControlTemplate{ControlKind::PushButton, 2, 128, 59, 50, 14, N_("Cancel"), kTabStop},
+        ControlTemplate{ControlKind::Static, -1, 9, 18, 49, 8, N_("Population Size"), 0},
         ControlTemplate{ControlKind::Static, -1, 23, 28, 36, 8, " (2 - 5)", 0},
-        ControlTemplate{ControlKind::Static, -1, 12, 64, 42, 8, "Sample Size", 0},
+        ControlTemplate{ControlKind::Static, -1, 12, 64, 42, 8, N_("Sample Size"), 0},
         ControlTemplate{ControlKind::Static, -1, 22, 73, 38, 8, " (1 - 5)", 0},
     };
     return t;
@@ -68,17 +69,17 @@ fw::DialogTemplate CompleteMeansDialog() {
 }  // namespace
 
 void AddSamplingDialogs(std::map<int, fw::DialogTemplate>& t) {
-    t[IDD_CENTRAL_LIMIT] = SamplingDialog(IDD_CENTRAL_LIMIT, "Choose Parameters",
-                            {{"Number of Samples", 3, 9, 62, 8}, {"(1000-50000)", 14, 18, 51, 8},
-                             {"Sample Size", 13, 33, 41, 8}, {"(1-100)", 22, 41, 44, 8}});
-    t[IDD_STUDENTS_T] = SamplingDialog(IDD_STUDENTS_T, "Choose Parameters",
-                            {{"Number of Samples", 4, 7, 62, 8}, {"(1000-50000)", 16, 16, 50, 8},
-                             {"Sample Size", 15, 31, 39, 8}, {"(2-100)", 22, 39, 45, 8}});
-    t[IDD_ZENTRAL_LIMIT] = SamplingDialog(IDD_ZENTRAL_LIMIT, "Choose Parameters",
-                            {{"Number of Samples", 3, 9, 62, 8}, {"Sample Size", 14, 33, 41, 8},
+    t[IDD_CENTRAL_LIMIT] = SamplingDialog(IDD_CENTRAL_LIMIT, N_("Choose Parameters"),
+                            {{N_("Number of Samples"), 3, 9, 62, 8}, {"(1000-50000)", 14, 18, 51, 8},
+                             {N_("Sample Size"), 13, 33, 41, 8}, {"(1-100)", 22, 41, 44, 8}});
+    t[IDD_STUDENTS_T] = SamplingDialog(IDD_STUDENTS_T, N_("Choose Parameters"),
+                            {{N_("Number of Samples"), 4, 7, 62, 8}, {"(1000-50000)", 16, 16, 50, 8},
+                             {N_("Sample Size"), 15, 31, 39, 8}, {"(2-100)", 22, 39, 45, 8}});
+    t[IDD_ZENTRAL_LIMIT] = SamplingDialog(IDD_ZENTRAL_LIMIT, N_("Choose Parameters"),
+                            {{N_("Number of Samples"), 3, 9, 62, 8}, {N_("Sample Size"), 14, 33, 41, 8},
                              {"(1000-50000)", 15, 17, 52, 8}, {"(1-100)", 23, 41, 42, 8}});
-    t[IDD_VARIANCE] = SamplingDialog(IDD_VARIANCE, "Dialog",
-                            {{"Number of Samples", 3, 9, 62, 8}, {"Sample Size", 14, 33, 41, 8},
+    t[IDD_VARIANCE] = SamplingDialog(IDD_VARIANCE, N_("Dialog"),
+                            {{N_("Number of Samples"), 3, 9, 62, 8}, {N_("Sample Size"), 14, 33, 41, 8},
                              {"(1000-50000)", 15, 17, 51, 8}, {"(2-50)", 23, 41, 43, 8}});
     t[IDD_COMPLETE_MEANS] = CompleteMeansDialog();
 }

@@ -8,7 +8,7 @@
 // framework's file messages, keyed by resource number (resources/ids.h).
 namespace resources {
 
-// The string of resource number `id`; empty when there is none. A command's string is
+// The string of resource number `id` in the program's language; empty when there is none. A command's string is
 // its status-bar prompt.
 std::string_view LoadString(int id);
 

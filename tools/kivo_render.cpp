@@ -1,5 +1,6 @@
 // kivo-render: runs one demonstration headlessly and writes its picture.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <charconv>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "app/catalogue.h"
+#include "fw/i18n.h"
 #include "fw/platform.h"
 #include "gfx/output_file.h"
 #include "gfx/png.h"
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
     std::string movie;
     int fps = 10;
     std::string until;
+    std::string language = "en";
     cli.set_version_flag("--version", std::string("kivo-render ") + KIVO_VERSION, "Print the version and exit");
     cli.add_flag("--list", list, "List the demonstrations");
     cli.add_option("demo", demo, "The demonstration, e.g. alpha, power (see --list)")->type_name("DEMO");
@@ -76,6 +79,8 @@ int main(int argc, char** argv) {
     cli.add_option("--fps", fps, "Frames a second of the movie, 1 to 100 (default 10)")->type_name("N");
     cli.add_option("--until", until, "End the run when the virtual clock reaches MILLISECONDS")
         ->type_name("MILLISECONDS");
+    cli.add_option("--lang", language, "The language of the texts and numbers drawn: en (default), de or es")
+        ->type_name("en|de|es");
     cli.add_flag("--describe", describe, "Print what the final picture shows, in plain words");
     cli.footer(
         "Events: key NAME (0-9, kp0-kp9, esc, f1, f10, space, enter, numlock, letters, left, right, up, down; "
@@ -133,6 +138,9 @@ int main(int argc, char** argv) {
     if (contrast == "high") request.contrast = core::Contrast::High;
     else if (contrast != "classic") return usage("--contrast takes classic or high, got '" + contrast + "'");
     request.aids = aids;
+    if (std::find(std::begin(fw::kLanguages), std::end(fw::kLanguages), language) == std::end(fw::kLanguages))
+        return usage("--lang takes en, de or es, got '" + tools::Printable(language) + "'");
+    request.language = language;
     if (fps < 1 || fps > 100) return usage("--fps must be between 1 and 100");
     int64_t untilMs = 0;
     if (cli.count("--until") != 0 && !ParseWhole(until, 1, 0x7FFFFFFF, &untilMs)) {

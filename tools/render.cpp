@@ -1,5 +1,7 @@
 #include "tools/render.h"
 
+#include "fw/i18n.h"
+
 #include "core/aids.h"
 
 #include "app/catalogue.h"
@@ -32,6 +34,12 @@ std::string TextsTsv(const std::vector<gfx::TextRecord>& texts) {
 
 RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     RenderResult result;
+    // The run speaks the request's language; the caller's comes back afterwards.
+    struct LanguageScope {
+        std::string before;
+        explicit LanguageScope(const std::string& language) : before(fw::Language()) { fw::SetLanguage(language); }
+        ~LanguageScope() { fw::SetLanguage(before); }
+    } languageScope(request.language);
     const app::CatalogueEntry* entry = app::FindByRenderName(request.demo);
     if (entry == nullptr) return Failed(std::move(result), "unknown demonstration '" + request.demo + "' (see --list)");
     // Settings for a window that asks for none are a mistake in the command line, found

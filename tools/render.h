@@ -35,6 +35,7 @@ struct RenderRequest {
     bool texts = true;                        // keep the log of every text drawn
     core::Contrast contrast = core::Contrast::Classic;
     bool aids = false;                        // View > Teaching Aids
+    std::string language = "en";              // "en", "de" or "es": texts and numbers
 };
 
 struct RenderResult {

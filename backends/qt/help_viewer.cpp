@@ -1,5 +1,7 @@
 #include "backends/qt/help_viewer.h"
 
+#include "fw/i18n.h"
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QHBoxLayout>
@@ -51,17 +53,17 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
 }
 
 HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setWindowTitle(QStringLiteral("Kivo Help"));
+    setWindowTitle(QString::fromUtf8(_("Kivo Help")));
     browser_ = new HelpBrowser(this);
     browser_->setOpenLinks(false);
     auto* index = new QToolButton(this);
-    index->setText(QStringLiteral("&Index"));
+    index->setText(QString::fromUtf8(_("&Index")));
     back_ = new QToolButton(this);
-    back_->setText(QStringLiteral("&Back"));
+    back_->setText(QString::fromUtf8(_("&Back")));
     forward_ = new QToolButton(this);
-    forward_->setText(QStringLiteral("&Forward"));
+    forward_->setText(QString::fromUtf8(_("&Forward")));
     auto* usingHelp = new QToolButton(this);
-    usingHelp->setText(QStringLiteral("&Using Help"));
+    usingHelp->setText(QString::fromUtf8(_("&Using Help")));
     back_->setEnabled(false);
     forward_->setEnabled(false);
     connect(index, &QToolButton::clicked, this, &HelpViewer::ShowIndex);
@@ -72,10 +74,10 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QToolButton::setEnabled);
     connect(browser_, &QTextBrowser::anchorClicked, this, &HelpViewer::Follow);
     connect(browser_, &QTextBrowser::sourceChanged, this,
-            [this] { setWindowTitle(QStringLiteral("Kivo Help - ") + browser_->documentTitle()); });
+            [this] { setWindowTitle(QString::fromUtf8(_("Kivo Help - ")) + browser_->documentTitle()); });
 
     search_ = new QLineEdit(this);
-    search_->setPlaceholderText(QStringLiteral("Search the topics"));
+    search_->setPlaceholderText(QString::fromUtf8(_("Search the topics")));
     search_->setClearButtonEnabled(true);
     connect(search_, &QLineEdit::returnPressed, this, [this] { Search(search_->text()); });
 

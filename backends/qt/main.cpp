@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "app/kivo_app.h"
+#include "fw/i18n.h"
 #include "backends/qt/main_window.h"
 #include "backends/qt/qt_images.h"
 #include "backends/qt/qt_platform.h"
+#include "backends/qt/qt_translations.h"
 #include "resources/images.h"
 
 int main(int argc, char** argv) {
@@ -28,7 +30,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Before anything is built: menus, dialogs and pictures are made in this language.
+    fw::SetLanguage(options.language.empty() ? fw::LanguageFromEnvironment() : options.language);
+
     QApplication qapp(argc, argv);
+    // Qt's own texts (standard buttons, file and print dialogs) in the same language.
+    qtui::LoadQtTranslations(qapp, std::string(fw::Language()));
     QApplication::setApplicationName(QStringLiteral("kivo"));
     QApplication::setApplicationVersion(QStringLiteral(KIVO_VERSION));
     // Lets the desktop match the windows to the installed entry and its icon.

@@ -27,6 +27,7 @@
 #include <memory>
 #include <utility>
 
+#include "fw/i18n.h"
 #include "app/kivchild.h"
 #include "app/main_frame.h"
 #include "backends/qt/help_viewer.h"
@@ -68,13 +69,13 @@ public:
         if (files.isEmpty()) return;
         const QFileInfo info(files.front());
         if (acceptMode() == AcceptOpen && !info.exists()) {
-            Ask(QMessageBox::Warning, tr("%1\nFile not found.\nPlease verify the correct file name was given.")
+            Ask(QMessageBox::Warning, QString::fromUtf8(_("%1\nFile not found.\nPlease verify the correct file name was given."))
                                           .arg(info.fileName()),
                 QMessageBox::Ok, [] {});
             return;
         }
         if (acceptMode() == AcceptSave && info.exists() && !info.isDir()) {
-            Ask(QMessageBox::Warning, tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+            Ask(QMessageBox::Warning, QString::fromUtf8(_("%1 already exists.\nDo you want to replace it?")).arg(info.fileName()),
                 QMessageBox::Yes | QMessageBox::No, [this] { QFileDialog::accept(); });
             return;
         }
@@ -700,7 +701,7 @@ void MainWindow::UpdateKeyHint() {
     std::string hint;
     // While a dialog or a message box is up, its keys are the ones that count.
     if (fw::App::Exists() && QApplication::activeModalWidget() == nullptr) {
-        if (fw::View* v = fw::App::Get().FindView(ActiveId())) hint = v->KeyHint();
+        if (fw::View* v = fw::App::Get().FindView(ActiveId())) hint = fw::Tr(v->KeyHint());
     }
     const QString text = hint.empty() ? Text(resources::LoadString(resources::AFX_IDS_IDLEMESSAGE)) : Text(hint);
     if (idle_->text() != text) idle_->setText(text);

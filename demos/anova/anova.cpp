@@ -1,4 +1,5 @@
 #include "demos/anova/anova.h"
+#include "fw/i18n.h"
 #include "core/aids.h"
 #include "core/palette.h"
 
@@ -13,25 +14,25 @@ namespace {
 
 
 
-const char* const kPracticeQuestion = "Do you need a practice session? (Novices should answer Yes.)";
-const char* const kAnotherPractice = "Do you want another practice session?";
-const char* const kPracticeTitle = "PRACTICE SESSION";
-const char* const kMorePractice = "You need more practise.  Hit any key.";
-const char* const kDataPrompt = "Hit any key when ready for DATA SESSION.";
-const char* const kComputePrompt = "Now compute the F ratio and check its significance.";
-const char* const kCheckPrompt = "Hit any key to check your answer.";
+const char* const kPracticeQuestion = N_("Do you need a practice session? (Novices should answer Yes.)");
+const char* const kAnotherPractice = N_("Do you want another practice session?");
+const char* const kPracticeTitle = N_("PRACTICE SESSION");
+const char* const kMorePractice = N_("You need more practise.  Hit any key.");
+const char* const kDataPrompt = N_("Hit any key when ready for DATA SESSION.");
+const char* const kComputePrompt = N_("Now compute the F ratio and check its significance.");
+const char* const kCheckPrompt = N_("Hit any key to check your answer.");
 
 std::string SlowLine(const int16_t* s, int16_t total) {
-    return anova::ScoreLine("Slow scores =  ", anova::Scores(s, 8), total, "    Total = %hd");
+    return anova::ScoreLine(N_("Slow scores =  "), anova::Scores(s, 8), total, N_("    Total = %hd"));
 }
 std::string FastLine(const int16_t* s, int16_t total) {
-    return anova::ScoreLine("Fast scores =  ", anova::Scores(s, 8), total, "    Total = %hd");
+    return anova::ScoreLine(N_("Fast scores =  "), anova::Scores(s, 8), total, N_("    Total = %hd"));
 }
 std::string SlowSquaresLine(const anova::Squares& q) {
-    return anova::ScoreLine("Slow squares =  ", anova::Scores(q.values), q.sum, "    Total = %hd");
+    return anova::ScoreLine(N_("Slow squares =  "), anova::Scores(q.values), q.sum, N_("    Total = %hd"));
 }
 std::string FastSquaresLine(const anova::Squares& q) {
-    return anova::ScoreLine("Fast squares =  ", anova::Scores(q.values), q.sum, "    Total = %hd");
+    return anova::ScoreLine(N_("Fast squares =  "), anova::Scores(q.values), q.sum, N_("    Total = %hd"));
 }
 
 enum class Block { Done, Abandoned };
@@ -46,7 +47,7 @@ fw::Task<Block> RunBlock(anova::Session& session, CScorView::ScorState& S, const
     t.W = W;
     t.H = H;
     t.limit = W;
-    t.ready = {{0, 20, "Hit any key when ready."}};
+    t.ready = {{0, 20, N_("Hit any key when ready.")}};
     t.scoreY = 20;
     // 2. Eight slow and eight fast trials, in turn.
     for (int i = 0; i < 8; ++i) {
@@ -64,9 +65,9 @@ fw::Task<Block> RunBlock(anova::Session& session, CScorView::ScorState& S, const
     // 3. The block's scores, until a key.
     session.Text(0, 40, SlowLine(S.slow, S.slowTotal));
     session.Text(0, 80, FastLine(S.fast, S.fastTotal));
-    session.Text(0, 120, "Hit any key.");
+    session.Text(0, 120, N_("Hit any key."));
     co_await session.WaitForKey();
-    session.Erase(0, 120, "Hit any key.");
+    session.Erase(0, 120, N_("Hit any key."));
     co_return Block::Done;
 }
 
@@ -98,17 +99,17 @@ bool ReadyForData(int16_t slowTotal, int16_t fastTotal) { return slowTotal >= 80
 std::vector<std::string> OneWayTableLines(const OneWayAnova& a) {
     if (core::TeachingAids()) {
         return {
-            "Source              SS         df          MS            F",
+            N_("Source              SS         df          MS            F"),
             fw::Format("Between         %8.2f       %2.0f      %8.2f      ", a.SSB, 1.0, a.MSB) +
-                anova::FRatioText(a.MSB, a.MSW, "undefined (MSW = 0)") + anova::PValueText(a.MSB, a.MSW, 1, 14),
+                anova::FRatioText(a.MSB, a.MSW, N_("undefined (MSW = 0)")) + anova::PValueText(a.MSB, a.MSW, 1, 14),
             fw::Format("Within          %8.2f       %2.0f      %8.2f", a.SSW, 14.0, a.MSW) + anova::CriticalFText(1, 14),
             fw::Format("Totals          %8.2f       %2.0f", a.SST, 15.0),
         };
     }
     return {
-        "Source              SS         df          MS            F",
+        N_("Source              SS         df          MS            F"),
         fw::Format("Between         %8.2f       %2.0f      %8.2f      ", a.SSB, 1.0, a.MSB) +
-            anova::FRatioText(a.MSB, a.MSW, "undefined (MSW = 0)"),
+            anova::FRatioText(a.MSB, a.MSW, N_("undefined (MSW = 0)")),
         fw::Format("Within          %8.2f       %2.0f      %8.2f", a.SSW, 14.0, a.MSW),
         fw::Format("Totals          %8.2f       %2.0f", a.SST, 15.0),
     };

@@ -1,4 +1,5 @@
 #include "demos/anova/anova2.h"
+#include "fw/i18n.h"
 #include "core/aids.h"
 #include "core/palette.h"
 
@@ -13,27 +14,27 @@ namespace {
 
 
 
-const char* const kPracticeQuestion = "Do you need a practice session? (Novices should answer Yes.)";
-const char* const kAnotherPractice = "Do you want another practice session?";
-const char* const kPracticeTitle = "PRACTICE SESSION";
-const char* const kReady = "You're ready for the data session.  Hit any key.";
-const char* const kMorePractice = "You need more practise.  Hit any key.";
-const char* const kDataPrompt = "Hit any key when ready for DATA SESSION.";
-const char* const kComputePrompt = "Now compute the F ratio and check its significance.";
-const char* const kCheckPrompt = "Hit any key to check your answer.";
+const char* const kPracticeQuestion = N_("Do you need a practice session? (Novices should answer Yes.)");
+const char* const kAnotherPractice = N_("Do you want another practice session?");
+const char* const kPracticeTitle = N_("PRACTICE SESSION");
+const char* const kReady = N_("You're ready for the data session.  Hit any key.");
+const char* const kMorePractice = N_("You need more practise.  Hit any key.");
+const char* const kDataPrompt = N_("Hit any key when ready for DATA SESSION.");
+const char* const kComputePrompt = N_("Now compute the F ratio and check its significance.");
+const char* const kCheckPrompt = N_("Hit any key to check your answer.");
 
-const char* const kScoreLabels[kCells] = {"Slow x Whole scores =  ", "Fast x Whole scores =  ",
-                                          "Slow x 1/4 scores =  ", "Fast x 1/4 scores =  "};
-const char* const kSquareLabels[kCells] = {"Slow x Whole squares =  ", "Fast x Whole squares =  ",
-                                           "Slow x 1/4 squares =  ", "Fast x 1/4 squares =  "};
+const char* const kScoreLabels[kCells] = {N_("Slow x Whole scores =  "), N_("Fast x Whole scores =  "),
+                                          N_("Slow x 1/4 scores =  "), N_("Fast x 1/4 scores =  ")};
+const char* const kSquareLabels[kCells] = {N_("Slow x Whole squares =  "), N_("Fast x Whole squares =  "),
+                                           N_("Slow x 1/4 squares =  "), N_("Fast x 1/4 squares =  ")};
 // Space divisors of the cells: the whole window, or its left quarter.
 const int kDivisor[kCells] = {1, 1, 4, 4};
 
 std::string ScoreLine(int cell, const int16_t* scores, int16_t total) {
-    return anova::ScoreLine(kScoreLabels[cell], anova::Scores(scores, 8), total, "  Total = %hd");
+    return anova::ScoreLine(kScoreLabels[cell], anova::Scores(scores, 8), total, N_("  Total = %hd"));
 }
 std::string SquaresLine(int cell, const anova::Squares& q) {
-    return anova::ScoreLine(kSquareLabels[cell], anova::Scores(q.values), q.sum, "  Total = %hd");
+    return anova::ScoreLine(kSquareLabels[cell], anova::Scores(q.values), q.sum, N_("  Total = %hd"));
 }
 
 enum class Block { Done, Abandoned };
@@ -46,7 +47,7 @@ fw::Task<Block> RunBlock(anova::Session& session, CScor2View::Scor2State& S, con
     t.W = W;
     t.H = H;
     t.endSlack = 1;
-    t.ready = {{0, V / 2, "Hit any key"}, {0, V / 2 + 24, "  when ready."}};
+    t.ready = {{0, V / 2, N_("Hit any key")}, {0, V / 2 + 24, N_("  when ready.")}};
     t.scoreY = V / 2;
     for (int i = 0; i < 8; ++i) {
         for (int cell = 0; cell < kCells; ++cell) {
@@ -61,9 +62,9 @@ fw::Task<Block> RunBlock(anova::Session& session, CScor2View::Scor2State& S, con
     }
     for (int cell = 0; cell < kCells; ++cell)
         session.Text(0, (cell + 1) * V, ScoreLine(cell, S.scores[cell], S.totals[cell]));
-    session.Text(0, 5 * V, "Hit any key.");
+    session.Text(0, 5 * V, N_("Hit any key."));
     co_await session.WaitForKey();
-    session.Erase(0, 5 * V, "Hit any key.");
+    session.Erase(0, 5 * V, N_("Hit any key."));
     co_return Block::Done;
 }
 
@@ -105,11 +106,11 @@ bool ReadyForData(const int16_t t[kCells]) {
 }
 
 std::vector<std::string> TwoWayTableLines(const TwoWayAnova& a) {
-    const char* const zero = "undefined (MS Error = 0)";
+    const char* const zero = N_("undefined (MS Error = 0)");
     if (core::TeachingAids()) {
         auto p = [&a](float ms) { return anova::PValueText(ms, a.MSError, 1, 28); };
         return {
-            "Source              SS         df          MS            F",
+            N_("Source              SS         df          MS            F"),
             fw::Format("Space           %8.2f       %2.0f      %8.2f      ", a.SSSpace, 1.0, a.MSSpace) +
                 anova::FRatioText(a.MSSpace, a.MSError, zero) + p(a.MSSpace),
             fw::Format("Speed           %8.2f       %2.0f      %8.2f      ", a.SSSpeed, 1.0, a.MSSpeed) +
@@ -122,7 +123,7 @@ std::vector<std::string> TwoWayTableLines(const TwoWayAnova& a) {
         };
     }
     return {
-        "Source              SS         df          MS            F",
+        N_("Source              SS         df          MS            F"),
         fw::Format("Space           %8.2f       %2.0f      %8.2f      ", a.SSSpace, 1.0, a.MSSpace) +
             anova::FRatioText(a.MSSpace, a.MSError, zero),
         fw::Format("Speed           %8.2f       %2.0f      %8.2f      ", a.SSSpeed, 1.0, a.MSSpeed) +

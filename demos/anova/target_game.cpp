@@ -1,4 +1,5 @@
 #include "demos/anova/target_game.h"
+#include "fw/i18n.h"
 #include "core/palette.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ int16_t RingScore(gfx::Point c, int hx, int hy, gfx::Point p) {
 }
 
 std::string ScoreLine(std::string_view label, Scores scores, int16_t total, const char* totalFormat) {
-    std::string line = fw::Format("%s", std::string(label).c_str());
+    std::string line(fw::Tr(label));
     for (int16_t s : scores) line += fw::Format("%hd  ", s);
     line += fw::Format(totalFormat, total);
     return line;
@@ -68,7 +69,7 @@ Squares Square(Scores scores) {
 }
 
 std::string FRatioText(float ms, float msError, const char* zeroText) {
-    if (msError == 0.0f) return zeroText;
+    if (msError == 0.0f) return fw::Tr(zeroText);
     const float f = ms / msError;
     return fw::Format("%6.2f", f);
 }
@@ -86,7 +87,7 @@ double FCritical(int dfEffect, int dfError) {
 std::string PValueText(float ms, float msError, int dfEffect, int dfError) {
     if (msError == 0.0f) return {};
     const double p = FPValue(double(ms / msError), dfEffect, dfError);
-    return p < 0.001 ? std::string("   p < 0.001") : fw::Format("   p = %.3f", p);
+    return p < 0.001 ? std::string(_("   p < 0.001")) : fw::Format("   p = %.3f", p);
 }
 
 std::string CriticalFText(int dfEffect, int dfError) {
@@ -133,7 +134,7 @@ void Session::Capture() {
 
 namespace {
 
-// The keys that aim (and Shift, for their large steps) are no answer to "Hit any key".
+// The keys that aim (and Shift, for their large steps) are no answer to N_("Hit any key").
 bool AimKey(const fw::Msg& m) {
     const int vk = int(m.wParam);
     return vk == fw::VK_LEFT || vk == fw::VK_RIGHT || vk == fw::VK_UP || vk == fw::VK_DOWN || vk == fw::VK_SHIFT;
@@ -236,10 +237,10 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     // 8. The field cleared.
     FillBlack(dc_, clipRight, t.H);
     // 9. The score, until a key.
-    const std::string text = fw::Format("%hd", score) + " points. ";
+    const std::string text = fw::Format("%hd points. ", score);
     Text(0, t.scoreY, text);
     state_.blockScores.push_back(score);
-    state_.waitingFor = text + "Hit any key.";
+    state_.waitingFor = text + N_("Hit any key.");
     view_.Announce(fw::Format("%hd points", score));
     co_await WaitForKey();
     state_.waitingFor.clear();
@@ -294,8 +295,8 @@ void CDrillView::OnInitialUpdate() { SetScaleToFitSize(core::MainFrame().Page())
 
 std::string CDrillView::KeyHint() const {
     if (!RunInProgress()) return "";
-    if (RunWaitsForKey()) return "Press any key when ready; Esc ends the session";
-    return "Click the target; Esc ends the session";
+    if (RunWaitsForKey()) return N_("Press any key when ready; Esc ends the session");
+    return N_("Click the target; Esc ends the session");
 }
 
 void CDrillView::OnKeyUp(int vk, int, unsigned flags) {

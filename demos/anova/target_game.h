@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include "fw/i18n.h"
 #include <optional>
 #include <span>
 #include <string>
@@ -37,8 +38,8 @@ int16_t DrawDrift(int16_t m);
 // 25 inside ring 1, 15 inside ring 2, 5 inside ring 3, else 0; edges belong to the ring.
 int16_t RingScore(gfx::Point centre, int hx, int hy, gfx::Point click);
 
-// "Slow scores =  " and the like, each score with "%hd  ", then the total with
-// `totalFormat` ("    Total = %hd" or "  Total = %hd").
+// N_("Slow scores =  ") and the like, each score with "%hd  ", then the total with
+// `totalFormat` (N_("    Total = %hd") or N_("  Total = %hd")).
 std::string ScoreLine(std::string_view label, Scores scores, int16_t total, const char* totalFormat);
 // The squares of the scores and their sum.
 struct Squares {
@@ -52,7 +53,7 @@ Squares Square(Scores scores);
 std::string FRatioText(float ms, float msError, const char* zeroText);
 
 // Teaching aids beside the F column: the chance of an F this large or larger when the
-// effect is nil ("   p = 0.012", "   p < 0.001"; empty when F has no value), and the F an
+// effect is nil ("   p = 0.012", N_("   p < 0.001"); empty when F has no value), and the F an
 // effect must reach at the 0.05 level.
 double FPValue(double f, int dfEffect, int dfError);
 double FCritical(int dfEffect, int dfError);
@@ -119,7 +120,7 @@ struct TrialSetup {
         int x, y;
         const char* text;
     };
-    std::vector<Text> ready;   // "Hit any key when ready." and the like
+    std::vector<Text> ready;   // N_("Hit any key when ready.") and the like
     int scoreY = 20;
 };
 

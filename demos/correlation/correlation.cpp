@@ -1,4 +1,5 @@
 #include "demos/correlation/correlation.h"
+#include "fw/i18n.h"
 #include "core/palette.h"
 
 #include <algorithm>
@@ -185,7 +186,7 @@ fw::Task<> CCorrView::AskPairs() {
 }
 
 std::string CCorrView::KeyHint() const {
-    return "1-9 interchange that many pairs; the right button asks how many";
+    return N_("1-9 interchange that many pairs; the right button asks how many");
 }
 
 void CCorrView::OnKeyUp(int vk, int /*repeat*/, unsigned flags) {

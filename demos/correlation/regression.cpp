@@ -1,4 +1,5 @@
 #include "demos/correlation/regression.h"
+#include "fw/i18n.h"
 #include "core/aids.h"
 #include "core/palette.h"
 
@@ -299,7 +300,7 @@ void CRegrView::OnKeyUp(int /*vk*/, int /*repeat*/, unsigned flags) {
 }
 
 std::string CRegrView::KeyHint() const {
-    return state_.bAnswer ? "" : "Click to place your line; Esc shows the least-squares answer";
+    return state_.bAnswer ? "" : N_("Click to place your line; Esc shows the least-squares answer");
 }
 
 bool CRegrView::OnHelp() {

@@ -1,4 +1,5 @@
 #include "demos/sampling/complete_means.h"
+#include "fw/i18n.h"
 #include "core/palette.h"
 
 #include <algorithm>
@@ -164,7 +165,7 @@ void CAllView::OnKeyUp(int vk, int repeat, unsigned flags) {
 
 std::string CAllView::KeyHint() const {
     if (!RunInProgress() || !GetDocument()->m_bParamsSet) return "";
-    return "1-9 speed, 0 full speed, Esc stop";
+    return N_("1-9 speed, 0 full speed, Esc stop");
 }
 
 bool CAllView::OnHelp() {

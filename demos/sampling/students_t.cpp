@@ -1,4 +1,5 @@
 #include "demos/sampling/students_t.h"
+#include "fw/i18n.h"
 
 #include <cmath>
 
@@ -49,7 +50,7 @@ void CStutView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, con
     for (int k = 6; k <= 9; ++k) dc.TextOut((k * D + 5) / 10 + HL + 28, HB + 12, fw::Format("%5.2f", double(k - 5)));
     dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", 5.0));
     // Both curves hold for a normal population only, whichever population is sampled.
-    if (core::TeachingAids()) core::AssumptionNote(dc, frame, core::NotePlace::UnderCounts, {"The curves assume", "a normal population."});
+    if (core::TeachingAids()) core::AssumptionNote(dc, frame, core::NotePlace::UnderCounts, {N_("The curves assume"), N_("a normal population.")});
 }
 
 core::SampleStatistic CStutView::ComputeStatistic(float sum, float sumOfSquares) {

@@ -1,4 +1,5 @@
 #include "demos/sampling/variance.h"
+#include "fw/i18n.h"
 #include "core/aids.h"
 #include "core/palette.h"
 
@@ -75,7 +76,7 @@ void CVariView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, con
     dc.TextOut(M, HB + 12, fw::Format("%5.2f", 2.0f * sigma2));
     dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", 4.0f * sigma2));
     // The chi-square curve holds for a normal population only, whichever population is sampled.
-    if (core::TeachingAids()) core::AssumptionNote(dc, frame, core::NotePlace::UnderPopulation, {"The curve assumes a normal population."});
+    if (core::TeachingAids()) core::AssumptionNote(dc, frame, core::NotePlace::UnderPopulation, {N_("The curve assumes a normal population.")});
 }
 
 core::SampleStatistic CVariView::ComputeStatistic(float sum, float sumOfSquares) {

@@ -1,4 +1,5 @@
 #include "demos/spinners/binomial.h"
+#include "fw/i18n.h"
 #include "core/palette.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ bool CQuinView::OnUpdateCommand(int id, fw::CmdUI& ui) {
 
 std::string CQuinView::KeyHint() const {
     if (!RunInProgress() || !GetDocument()->m_bParamsSet) return "";
-    return "Keypad 1-9 speed, keypad 0 full speed (with Num Lock on), Esc stop";
+    return N_("Keypad 1-9 speed, keypad 0 full speed (with Num Lock on), Esc stop");
 }
 
 void CQuinView::OnKeyUp(int vk, int, unsigned flags) {

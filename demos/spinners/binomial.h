@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include "fw/i18n.h"
 #include <optional>
 
 #include "fw/dialog.h"
@@ -79,11 +80,11 @@ private:
 };
 
 // The start hint of this demonstration.
-inline constexpr const char* kQuinStartHint = "Use 'Start Demo' on the 'Demo' menu to start the demonstration.";
+inline constexpr const char* kQuinStartHint = N_("Use 'Start Demo' on the 'Demo' menu to start the demonstration.");
 
 // The line of a window whose run Esc stopped.
-inline constexpr const char* kQuinStopped = "Stopped with Esc: the counts so far.";
-inline constexpr const char* kQuinStoppedNext = "Ctrl+N opens a new window.";
+inline constexpr const char* kQuinStopped = N_("Stopped with Esc: the counts so far.");
+inline constexpr const char* kQuinStoppedNext = N_("Ctrl+N opens a new window.");
 
 // A random value below the threshold sends a ball left: trunc(p x 32767 + 0.5).
 int16_t LeftThreshold(float probLeft);

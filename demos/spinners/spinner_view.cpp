@@ -1,4 +1,5 @@
 #include "demos/spinners/spinner_view.h"
+#include "fw/i18n.h"
 #include "core/palette.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ void CSpinView::OnInitialUpdate() {
     spinner_.stopRequested = 0;
 }
 
-std::string CSpinView::KeyHint() const { return RunWaitsForKey() ? "Press any key to spin" : ""; }
+std::string CSpinView::KeyHint() const { return RunWaitsForKey() ? N_("Press any key to spin") : ""; }
 
 bool CSpinView::OnHelp() {
     // Only the run it was asked in stops: a request made after the last spin must not end

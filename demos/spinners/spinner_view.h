@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include "fw/i18n.h"
 
 #include "core/plot_view.h"
 #include "fw/task.h"
@@ -64,6 +65,6 @@ private:
 };
 
 // The start hint of the spinner demonstrations.
-inline constexpr const char* kSpinnerStartHint = "Use 'Start Demo' on the 'Demo' menu to start the demonstration.";
+inline constexpr const char* kSpinnerStartHint = N_("Use 'Start Demo' on the 'Demo' menu to start the demonstration.");
 
 }  // namespace demos

@@ -1,4 +1,5 @@
 #include "demos/testing/alpha.h"
+#include "fw/i18n.h"
 #include "core/palette.h"
 
 #include <cmath>
@@ -46,8 +47,8 @@ struct Distribution {
 
 const Distribution kDistributions[3] = {
     {"Normal", "z", NormalDensity, 0.0f, 1.645f, 1.96f},
-    {"Student's (df=3)", "t", StudentDensity, 0.0f, 2.353f, 3.182f},
-    {"ChiSquare (df=4)", "chi", ChiSquareDensity, 6.0f, 9.49f, 0.0f},
+    {N_("Student's (df=3)"), "t", StudentDensity, 0.0f, 2.353f, 3.182f},
+    {N_("ChiSquare (df=4)"), "chi", ChiSquareDensity, 6.0f, 9.49f, 0.0f},
 };
 constexpr int kChiSquare = 2;
 
@@ -175,7 +176,7 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     }
     // 15. The test's labels.
     dc.TextOut(labelX, (B + T) / 3,
-               twoTailed ? "alpha = 0.05  ...  two-tailed" : "alpha = 0.05  ...  one-tailed");
+               twoTailed ? "alpha = 0.05  ...  two-tailed" : N_("alpha = 0.05  ...  one-tailed"));
     dc.TextOut(labelX, (B + T) / 2, fw::Format("%s = %1.2f", dist.symbol, cv));
 }
 

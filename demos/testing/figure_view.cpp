@@ -1,4 +1,5 @@
 #include "demos/testing/figure_view.h"
+#include "fw/i18n.h"
 #include "core/palette.h"
 
 #include "core/demo_flow.h"
@@ -55,7 +56,7 @@ void CFigureView::OnDraw(gfx::Surface& dc) {
 
 std::string CFigureView::Description() const {
     const CFigureDoc& doc = FigureDoc();
-    if (doc.m_bShowPrompt) return "No figure yet: choose Start Demo on the Demo menu to set the parameters.";
+    if (doc.m_bShowPrompt) return N_("No figure yet: choose Start Demo on the Demo menu to set the parameters.");
     if (!doc.m_bParamsSet) return {};
     return FigureWords();
 }
