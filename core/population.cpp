@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/random.h"
+#include "fw/i18n.h"
 
 namespace core {
 
@@ -88,10 +89,10 @@ Sampler SamplerFor(PopulationShape shape) {
 
 const char* ShapeName(PopulationShape shape) {
     switch (shape) {
-        case Uniform: return "Uniform";
-        case VShaped: return "V-shaped";
-        case Normal: return "Normal";
-        default: return "Triangular";
+        case Uniform: return N_("Uniform");
+        case VShaped: return N_("V-shaped");
+        case Normal: return N_("Normal");
+        default: return N_("Triangular");
     }
 }
 

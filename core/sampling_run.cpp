@@ -248,8 +248,9 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     // 3. Panel edges.
     const int PL = (3 * W) / 4 + 64, PR = W - 16, PT = 30, PB = (frame.m_nRefHeight - 1) / 2 - 80;
     // 5. (the font was chosen in step 4) Name, title and axis labels in blue.
-    const std::string name = ShapeName(S.shape);
-    const int len = int(name.size());
+    const std::string name(fw::Tr(ShapeName(S.shape)));
+    // Centred by its letters, not its bytes.
+    const int len = int(std::count_if(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
     const int i = len < 10 ? (10 - len) * 8 / 2 : 0;
     dc.TextOut(PL + 12 + i, 0, name);
     dc.TextOut(PL + 12, 17, "Population");

@@ -38,6 +38,7 @@ float ChiSquareDensity(float x) {
 
 struct Distribution {
     const char* name;
+    const char* title;  // drawn above the curve
     const char* symbol;
     DensityFn f;
     float centre;
@@ -46,9 +47,9 @@ struct Distribution {
 };
 
 const Distribution kDistributions[3] = {
-    {"Normal", "z", NormalDensity, 0.0f, 1.645f, 1.96f},
-    {N_("Student's (df=3)"), "t", StudentDensity, 0.0f, 2.353f, 3.182f},
-    {N_("ChiSquare (df=4)"), "chi", ChiSquareDensity, 6.0f, 9.49f, 0.0f},
+    {"Normal", N_("Normal Distribution"), "z", NormalDensity, 0.0f, 1.645f, 1.96f},
+    {N_("Student's (df=3)"), N_("Student's (df=3) Distribution"), "t", StudentDensity, 0.0f, 2.353f, 3.182f},
+    {N_("ChiSquare (df=4)"), N_("ChiSquare (df=4) Distribution"), "chi", ChiSquareDensity, 6.0f, 9.49f, 0.0f},
 };
 constexpr int kChiSquare = 2;
 
@@ -122,7 +123,7 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     for (int j = -3; j <= 3; ++j) v[j + 3] = dist.centre + 2.0f * float(j);
     const float xmin = v[0], xmax = v[6], ymin = 0.0f, ymax = 0.4f;
     // 10. Title and axis labels.
-    dc.TextOut(0, 0, std::string(dist.name) + " Distribution");
+    dc.TextOut(0, 0, dist.title);
     dc.TextOut(L, T - 5, fw::Format("%.2f", ymax));
     dc.TextOut(L, (B + T - 10) / 2, fw::Format("%.2f", ymax * 0.5f));
     dc.TextOut(L, B - 5, fw::Format("%3.0f", ymin));
