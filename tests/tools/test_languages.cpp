@@ -1,0 +1,225 @@
+// The demonstrations in German and Spanish: every text of a picture still fits where the
+// English one did (inside the page, clear of the other texts), and a German picture keeps no
+// English text of the catalogue.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/catalogue.h"
+#include "fw/i18n.h"
+#include "fw/platform.h"
+#include "gfx/bitmap.h"
+#include "gfx/font.h"
+#include "gfx/surface.h"
+#include "tools/render.h"
+
+namespace {
+
+std::vector<std::string> RenderNames() {
+    std::vector<std::string> names;
+    for (const app::CatalogueEntry& e : app::Catalogue()) names.push_back(e.renderName);
+    return names;
+}
+
+tools::RenderResult RenderIn(const std::string& demo, gfx::Size page, const std::string& language, bool aids) {
+    tools::RenderRequest r;
+    // The drills draw nothing before their first question is answered: take the practice.
+    if (demo == "anova" || demo == "anova2") r.answers = {fw::IDYES};
+    r.demo = demo;
+    r.page = page;
+    r.time = 1700000000;
+    r.language = language;
+    r.aids = aids;
+    return tools::Render(r);
+}
+
+struct Box {
+    gfx::Rect rect;
+    std::string text;
+};
+
+// The texts an English picture shows at the end: a text drawn where another began (a count
+// redrawn, an erasure) takes its place. A translation draws the same texts one for one, so
+// the same ones are shown in it.
+std::set<size_t> ShownTexts(const std::vector<gfx::TextRecord>& english) {
+    std::map<std::pair<int, int>, size_t> at;
+    for (size_t i = 0; i < english.size(); ++i) at[{english[i].x, english[i].y}] = i;
+    std::set<size_t> shown;
+    for (const auto& [origin, i] : at)
+        if (english[i].text.find_first_not_of(' ') != std::string::npos) shown.insert(i);
+    return shown;
+}
+
+// The boxes the fonts give those texts; trailing blanks show nothing, so a box ends at its
+// last letter.
+std::map<size_t, Box> Boxes(const std::vector<gfx::TextRecord>& texts, const std::set<size_t>& shown, gfx::Size page) {
+    gfx::Bitmap bitmap(1, 1);
+    gfx::Surface dc(bitmap, page);
+    std::map<size_t, Box> boxes;
+    for (size_t i : shown) {
+        const gfx::TextRecord& t = texts[i];
+        dc.SelectFont(gfx::Font::Create(t.font));
+        const std::string visible = t.text.substr(0, t.text.find_last_not_of(' ') + 1);
+        const gfx::Size extent = dc.GetTextExtent(visible);
+        boxes[i] = Box{gfx::Rect{t.x, t.y, t.x + extent.cx, t.y + extent.cy}, t.text};
+    }
+    return boxes;
+}
+
+bool Overlap(const gfx::Rect& a, const gfx::Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Inside(const gfx::Rect& r, gfx::Size page) { return r.left >= 0 && r.top >= 0 && r.right <= page.cx && r.bottom <= page.cy; }
+
+struct PageCase {
+    const char* name;
+    gfx::Size size;
+};
+const PageCase kPages[] = {{"640x442", {640, 442}}, {"1024x700", {1024, 700}}};
+
+class TextsFit : public ::testing::TestWithParam<std::tuple<std::string, PageCase, std::string, bool>> {};
+
+// The same run draws the same texts in every language, one for one: what English keeps inside
+// the page and apart, the translation must too.
+TEST_P(TextsFit, AsTheEnglishDo) {
+    const auto& [demo, page, language, aids] = GetParam();
+    const tools::RenderResult en = RenderIn(demo, page.size, "en", aids);
+    const tools::RenderResult tr = RenderIn(demo, page.size, language, aids);
+    ASSERT_EQ(en.texts.size(), tr.texts.size()) << "the run drew other texts in " << language;
+    const std::set<size_t> shown = ShownTexts(en.texts);
+    ASSERT_FALSE(shown.empty()) << "the picture shows no text";
+    const std::map<size_t, Box> enShown = Boxes(en.texts, shown, page.size);
+    const std::map<size_t, Box> trShown = Boxes(tr.texts, shown, page.size);
+    for (const auto& [i, box] : trShown) {
+        const Box& english = enShown.at(i);
+        if (Inside(english.rect, page.size)) {
+            EXPECT_TRUE(Inside(box.rect, page.size))
+                << "'" << box.text << "' (" << english.text << ") runs past the page: " << box.rect.left << ","
+                << box.rect.top << " to " << box.rect.right << "," << box.rect.bottom;
+        }
+        for (const auto& [j, other] : trShown) {
+            if (j <= i) continue;
+            if (Overlap(english.rect, enShown.at(j).rect)) continue;
+            EXPECT_FALSE(Overlap(box.rect, other.rect)) << "'" << box.text << "' runs over '" << other.text << "'";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDemonstration, TextsFit,
+                         ::testing::Combine(::testing::ValuesIn(RenderNames()), ::testing::ValuesIn(kPages),
+                                            ::testing::Values(std::string("de"), std::string("es")),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             std::string n = std::get<0>(info.param) + "_" + std::get<1>(info.param).name + "_" +
+                                             std::get<2>(info.param) + (std::get<3>(info.param) ? "_aids" : "");
+                             for (char& ch : n)
+                                 if (ch == '-') ch = '_';
+                             return n;
+                         });
+
+// --- No English left ------------------------------------------------------------------------
+
+// The catalogue's English texts that German writes the same way.
+const std::set<std::string> kSameInGerman = {
+    "Binomial", "Population", "Alpha", "Regression", "Normal", "OK", "Version", "NUM", "&Demo", "&Index",
+    "Parameter", "r = %.2f", "Syx = %.7f", "   p = %.3f", "beta = %1.3f",
+};
+
+std::string Unquote(const std::string& line) {
+    std::string out;
+    for (size_t i = line.find('"') + 1; i + 1 < line.size(); ++i) {
+        if (line[i] == '\\' && i + 2 < line.size()) {
+            const char c = line[++i];
+            out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+        } else {
+            out += line[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> CatalogueMessages() {
+    std::ifstream in(std::string(KIVO_SOURCE_DIR) + "/po/kivo.pot");
+    std::vector<std::string> ids;
+    std::string line, current;
+    bool inId = false;
+    auto flush = [&] {
+        if (inId && !current.empty()) ids.push_back(current);
+        current.clear();
+        inId = false;
+    };
+    while (std::getline(in, line)) {
+        if (line.rfind("msgid ", 0) == 0) {
+            flush();
+            inId = true;
+            current = Unquote(line);
+        } else if (inId && !line.empty() && line[0] == '"') {
+            current += Unquote(line);
+        } else {
+            flush();
+        }
+    }
+    flush();
+    return ids;
+}
+
+// A message as a pattern: its conversions stand for anything a run puts there.
+std::regex PatternOf(const std::string& msgid) {
+    static const std::regex conversion(R"(%[-+ 0#]*[0-9*]*(\.[0-9*]+)?(hh|h|ll|l|L|z)?[diouxXcsfFeEgG])");
+    std::string pattern;
+    std::sregex_token_iterator it(msgid.begin(), msgid.end(), conversion, {-1, 0}), end;
+    for (; it != end; ++it) {
+        const std::string piece = *it;
+        if (std::regex_match(piece, conversion)) {
+            pattern += ".*";
+            continue;
+        }
+        for (char c : piece) {
+            if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
+            pattern += c;
+        }
+    }
+    return std::regex(pattern);
+}
+
+TEST(GermanPictures, KeepNoEnglishTextOfTheCatalogue) {
+    const std::vector<std::string> ids = CatalogueMessages();
+    ASSERT_GT(ids.size(), 100u) << "po/kivo.pot not read";
+    // A pattern needs a word of its own to be told apart from the numbers around it.
+    std::vector<std::pair<std::string, std::regex>> english;
+    for (const std::string& id : ids) {
+        if (kSameInGerman.count(id)) continue;
+        const std::string letters = std::regex_replace(id, std::regex("%[-+ 0#]*[0-9*]*(\\.[0-9*]+)?[hlLz]*[a-zA-Z]"), "");
+        if (!std::regex_search(letters, std::regex("[A-Za-z]{2}"))) continue;
+        english.emplace_back(id, PatternOf(id));
+    }
+    // Every German text once, over every demonstration, page and aids setting.
+    std::set<std::string> seen;
+    for (const std::string& demo : RenderNames())
+        for (const PageCase& page : kPages)
+            for (bool aids : {false, true}) {
+                const tools::RenderResult out = RenderIn(demo, page.size, "de", aids);
+                for (const gfx::TextRecord& t : out.texts) {
+                    // Texts that differ in their numbers only are checked once.
+                    if (!seen.insert(std::regex_replace(t.text, std::regex("[0-9]+"), "0")).second) continue;
+                    for (const auto& [id, pattern] : english) {
+                        // A whole drawn text, or an English message standing inside one.
+                        EXPECT_FALSE(std::regex_match(t.text, pattern) ||
+                                     (id.size() > 8 && t.text.find(id) != std::string::npos))
+                            << demo << " " << page.name << (aids ? " with aids" : "") << " draws '" << t.text
+                            << "', the English '" << id << "'";
+                    }
+                }
+            }
+    EXPECT_GT(seen.size(), 20u);
+}
+
+}  // namespace
