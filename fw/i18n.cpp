@@ -20,6 +20,7 @@ namespace {
 
 struct Catalogue {
     std::string language = "en";
+    int generation = 0;   // catalogues of an earlier directory are not looked up again
     std::string file;
     std::string data;  // the whole .mo file; the map points into it
     std::unordered_map<std::string_view, const char*> messages;
@@ -32,6 +33,7 @@ std::list<Catalogue>& Loaded() {
 }
 Catalogue* g_current = nullptr;
 std::string g_directory;
+int g_generation = 0;
 
 uint32_t Word(const std::string& data, size_t at, bool swap) {
     if (at + 4 > data.size()) return 0;
@@ -119,12 +121,13 @@ void SetLanguage(std::string_view name) {
     // Pictures' texts go through the catalogue as they are drawn.
     gfx::SetTextTranslator([](std::string_view text) { return Tr(text); });
     for (Catalogue& c : Loaded())
-        if (c.language == lang) {
+        if (c.language == lang && c.generation == g_generation) {
             g_current = &c;
             return;
         }
     Catalogue c;
     c.language = std::string(lang);
+    c.generation = g_generation;
     for (const std::string& dir : Directories()) {
         const std::string file = dir + "/" + c.language + "/LC_MESSAGES/kivo.mo";
         std::ifstream in(file, std::ios::binary);
@@ -194,7 +197,12 @@ std::string CNumber(std::string text) {
     return text;
 }
 
-void SetCatalogueDirectory(std::string directory) { g_directory = std::move(directory); }
+void SetCatalogueDirectory(std::string directory) {
+    g_directory = std::move(directory);
+    ++g_generation;
+    // The present language reads its catalogue again from there.
+    if (g_current) SetLanguage(std::string(g_current->language));
+}
 
 std::string CatalogueFile() { return g_current ? g_current->file : std::string(); }
 

@@ -31,7 +31,8 @@ std::string CNumber(std::string text);
 // True when the current language writes a decimal comma.
 bool DecimalComma();
 
-// Where catalogues are looked for before the usual places (tests, a relocated install).
+// Where catalogues are looked for before the usual places (tests, a relocated install); ""
+// for the usual places alone. Catalogues are read again from there.
 void SetCatalogueDirectory(std::string directory);
 // The folder kivo.mo of a language was loaded from ("" when English or none was found).
 std::string CatalogueFile();
