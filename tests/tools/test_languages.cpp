@@ -3,6 +3,7 @@
 // English text of the catalogue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "app/catalogue.h"
+#include "core/aids.h"
+#include "demos/anova/anova.h"
+#include "demos/anova/anova2.h"
 #include "fw/i18n.h"
 #include "fw/platform.h"
 #include "gfx/bitmap.h"
@@ -124,6 +128,54 @@ INSTANTIATE_TEST_SUITE_P(EveryDemonstration, TextsFit,
                                  if (ch == '-') ch = '_';
                              return n;
                          });
+
+// --- The analysis of variance tables -----------------------------------------------------------
+
+// The drills print their tables in a fixed-pitch font in columns of blanks, after a run that
+// the render tool cannot play: each translated line is as long as the English one, letter for
+// letter, so the columns stand where they did and nothing runs further right.
+// The lines as the drill draws them: the picture's texts go through the catalogue.
+std::vector<std::string> Drawn(std::vector<std::string> lines) {
+    for (std::string& line : lines) line = std::string(gfx::TranslatedText(line));
+    return lines;
+}
+
+size_t Letters(const std::string& text) {
+    return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+TEST(AnovaTables, KeepTheirColumnsInEveryLanguage) {
+    const int16_t totals[demos::Cell::kCells] = {120, 100, 60, 40}, squares[demos::Cell::kCells] = {2200, 1500, 700, 300};
+    const int16_t same[demos::Cell::kCells] = {40, 40, 40, 40}, sameSquares[demos::Cell::kCells] = {200, 200, 200, 200};
+    const demos::OneWayAnova oneWays[] = {demos::ComputeOneWay(120, 60, 2200, 700), demos::ComputeOneWay(40, 40, 200, 200)};
+    const demos::TwoWayAnova twoWays[] = {demos::ComputeTwoWay(totals, squares), demos::ComputeTwoWay(same, sameSquares)};
+    for (bool aids : {false, true}) {
+        core::UseTeachingAids(aids);
+        for (const std::string language : {"de", "es"}) {
+            for (const auto& a : oneWays) {
+                const std::vector<std::string> english = demos::OneWayTableLines(a);
+                fw::SetLanguage(language);
+                const std::vector<std::string> lines = Drawn(demos::OneWayTableLines(a));
+                fw::SetLanguage("en");
+                ASSERT_EQ(lines.size(), english.size());
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    EXPECT_NE(lines[i], english[i]);
+                    EXPECT_LE(Letters(lines[i]), Letters(english[i]) + 3) << language << ": '" << lines[i] << "'";
+                }
+            }
+            for (const auto& a : twoWays) {
+                const std::vector<std::string> english = demos::TwoWayTableLines(a);
+                fw::SetLanguage(language);
+                const std::vector<std::string> lines = Drawn(demos::TwoWayTableLines(a));
+                fw::SetLanguage("en");
+                ASSERT_EQ(lines.size(), english.size());
+                for (size_t i = 0; i < lines.size(); ++i)
+                    EXPECT_LE(Letters(lines[i]), Letters(english[i]) + 3) << language << ": '" << lines[i] << "'";
+            }
+        }
+    }
+    core::UseTeachingAids(false);
+}
 
 // --- No English left ------------------------------------------------------------------------
 
