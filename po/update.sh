@@ -15,9 +15,10 @@ xgettext --from-code=UTF-8 --language=C++ --add-comments=TRANSLATORS: --sort-by-
   --keyword=AskMessageBox:1 --keyword=Ask:1 --flag=Format:1:c-format \
   --files-from="$files" --output="$pot.new"
 sed -i 's/charset=CHARSET/charset=UTF-8/' "$pot.new"
-# Patterns made only of conversions, digits and signs ("%5.2f", " 10") need no translator.
+# Patterns made only of conversions, digits and signs ("%5.2f", " 10") need no translator;
+# a comma stays, as a language with a decimal comma separates numbers otherwise.
 msggrep --invert-match --msgid --extended-regexp \
-  --regexp='^([^A-Za-z%]|%[-+ 0#]*[0-9*]*(\.[0-9*]*)?[hlLzjt]*[a-zA-Z%])*$' \
+  --regexp='^([^A-Za-z%,]|%[-+ 0#]*[0-9*]*(\.[0-9*]*)?[hlLzjt]*[a-zA-Z%])*$' \
   --output-file="$pot.new" "$pot.new"
 # The creation date alone changes nothing.
 if [ -f "$pot" ] && diff -q -I '^"POT-Creation-Date:' "$pot" "$pot.new" >/dev/null; then

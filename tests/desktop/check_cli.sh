@@ -28,5 +28,16 @@ if [ -n "$kivo" ]; then
         "Usage: kivo "*) ;;
         *) fail "kivo --help printed '$out'" ;;
     esac
+    # A language without a catalogue is refused before any window opens.
+    rc=0
+    $nodisplay "$kivo" --lang fr >/dev/null 2>&1 || rc=$?
+    [ $rc -eq 2 ] || fail "kivo --lang fr exited with $rc, not 2"
+    rc=0
+    err=$($nodisplay "$kivo" --lang 2>&1) || rc=$?
+    [ $rc -eq 2 ] || fail "kivo --lang without a language exited with $rc, not 2"
+    case "$err" in *"en, de or es"*) ;; *) fail "kivo --lang printed '$err'" ;; esac
 fi
+rc=0
+"$render" central-limit --lang fr -o /dev/null >/dev/null 2>&1 || rc=$?
+[ $rc -eq 2 ] || fail "kivo-render --lang fr exited with $rc, not 2"
 echo "ok"

@@ -23,6 +23,7 @@
 #include "gfx/font.h"
 #include "gfx/surface.h"
 #include "tools/render.h"
+#include "tools/script.h"
 
 namespace {
 
@@ -32,11 +33,33 @@ std::vector<std::string> RenderNames() {
     return names;
 }
 
-tools::RenderResult RenderIn(const std::string& demo, gfx::Size page, const std::string& language, bool aids) {
+// A demonstration as it stands when its run ends by itself, or after a few steps that bring
+// other texts on screen.
+struct Scenario {
+    std::string name;
+    std::string demo;
+    std::string events;
+};
+
+std::vector<Scenario> Scenarios() {
+    std::vector<Scenario> all;
+    for (const std::string& demo : RenderNames()) all.push_back({demo, demo, ""});
+    all.push_back({"binomial_stopped", "binomial", "400 key esc\n"});
+    all.push_back({"central_limit_stopped", "central-limit", "300 key esc\n"});
+    all.push_back({"complete_means_stopped", "complete-means", "300 key esc\n"});
+    all.push_back({"regression_answer", "regression", "100 click 200 300\n200 click 800 250\n300 key esc\n"});
+    all.push_back({"correlation_interchanged", "correlation", "100 key 3\n"});
+    all.push_back({"central_spinner_spun", "central-spinner", "100 key space\n900 key space\n"});
+    return all;
+}
+
+tools::RenderResult RenderIn(const Scenario& s, gfx::Size page, const std::string& language, bool aids) {
     tools::RenderRequest r;
+    r.demo = s.demo;
     // The drills draw nothing before their first question is answered: take the practice.
-    if (demo == "anova" || demo == "anova2") r.answers = {fw::IDYES};
-    r.demo = demo;
+    if (s.demo == "anova" || s.demo == "anova2") r.answers = {fw::IDYES};
+    std::string error;
+    EXPECT_TRUE(tools::ParseEvents(s.events, &r.events, &error)) << error;
     r.page = page;
     r.time = 1700000000;
     r.language = language;
@@ -89,14 +112,14 @@ struct PageCase {
 };
 const PageCase kPages[] = {{"640x442", {640, 442}}, {"1024x700", {1024, 700}}};
 
-class TextsFit : public ::testing::TestWithParam<std::tuple<std::string, PageCase, std::string, bool>> {};
+class TextsFit : public ::testing::TestWithParam<std::tuple<Scenario, PageCase, std::string, bool>> {};
 
 // The same run draws the same texts in every language, one for one: what English keeps inside
 // the page and apart, the translation must too.
 TEST_P(TextsFit, AsTheEnglishDo) {
-    const auto& [demo, page, language, aids] = GetParam();
-    const tools::RenderResult en = RenderIn(demo, page.size, "en", aids);
-    const tools::RenderResult tr = RenderIn(demo, page.size, language, aids);
+    const auto& [scenario, page, language, aids] = GetParam();
+    const tools::RenderResult en = RenderIn(scenario, page.size, "en", aids);
+    const tools::RenderResult tr = RenderIn(scenario, page.size, language, aids);
     ASSERT_EQ(en.texts.size(), tr.texts.size()) << "the run drew other texts in " << language;
     const std::set<size_t> shown = ShownTexts(en.texts);
     ASSERT_FALSE(shown.empty()) << "the picture shows no text";
@@ -118,11 +141,11 @@ TEST_P(TextsFit, AsTheEnglishDo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDemonstration, TextsFit,
-                         ::testing::Combine(::testing::ValuesIn(RenderNames()), ::testing::ValuesIn(kPages),
+                         ::testing::Combine(::testing::ValuesIn(Scenarios()), ::testing::ValuesIn(kPages),
                                             ::testing::Values(std::string("de"), std::string("es")),
                                             ::testing::Bool()),
                          [](const auto& info) {
-                             std::string n = std::get<0>(info.param) + "_" + std::get<1>(info.param).name + "_" +
+                             std::string n = std::get<0>(info.param).name + "_" + std::get<1>(info.param).name + "_" +
                                              std::get<2>(info.param) + (std::get<3>(info.param) ? "_aids" : "");
                              for (char& ch : n)
                                  if (ch == '-') ch = '_';
@@ -255,10 +278,11 @@ TEST(GermanPictures, KeepNoEnglishTextOfTheCatalogue) {
     }
     // Every German text once, over every demonstration, page and aids setting.
     std::set<std::string> seen;
-    for (const std::string& demo : RenderNames())
+    for (const Scenario& scenario : Scenarios())
         for (const PageCase& page : kPages)
             for (bool aids : {false, true}) {
-                const tools::RenderResult out = RenderIn(demo, page.size, "de", aids);
+                const std::string& demo = scenario.name;
+                const tools::RenderResult out = RenderIn(scenario, page.size, "de", aids);
                 for (const gfx::TextRecord& t : out.texts) {
                     // Texts that differ in their numbers only are checked once.
                     if (!seen.insert(std::regex_replace(t.text, std::regex("[0-9]+"), "0")).second) continue;
