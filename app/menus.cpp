@@ -28,6 +28,7 @@ MenuItem ViewMenu() {
     return Popup("&View", {Item("&Toolbar", fw::ID_VIEW_TOOLBAR), Item("&Status Bar", fw::ID_VIEW_STATUS_BAR),
                            Separator(), Item("&High Contrast", resources::ID_VIEW_HIGH_CONTRAST),
                            Item("Teaching &Aids", resources::ID_VIEW_TEACHING_AIDS),
+                           Item("Fi&xed Scale", resources::ID_VIEW_FIXED_SCALE),
                            Item("&Full Screen\tF11", resources::ID_VIEW_FULL_SCREEN)});
 }
 

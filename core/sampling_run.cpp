@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/aids.h"
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
 #include "core/random.h"
@@ -166,6 +167,9 @@ fw::Task<> CSamplingView::RunDemo() {
     S.drawn = 0;
     S.sumValues = S.sumSquares = 0.0;
     S.running = 1;
+    S.histXmin = axes.xmin;
+    S.histXmax = axes.xmax;
+    S.histPlot = plot;
     Announce(Description());
     float count = 0.0f;
     HistBins bins = co_await AnimateHistogram(dc, MainFrame().m_nRefWidth, MainFrame().m_nRefHeight, axes.xmin,
@@ -240,12 +244,20 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
     doc.m_bDone = 1;
 }
 
+gfx::Rect CSamplingView::PopulationPlot() {
+    const FrameResources& frame = MainFrame();
+    const int W = frame.m_nRefWidth;
+    // 3. Panel edges; the curve starts 10 below the top.
+    return gfx::Rect{(3 * W) / 4 + 64, 30 + 10, W - 16, (frame.m_nRefHeight - 1) / 2 - 80};
+}
+
 void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     SamplingRunState& S = RunState();
     const FrameResources& frame = MainFrame();
     const int W = frame.m_nRefWidth;
     // 3. Panel edges.
-    const int PL = (3 * W) / 4 + 64, PR = W - 16, PT = 30, PB = (frame.m_nRefHeight - 1) / 2 - 80;
+    const gfx::Rect curve = PopulationPlot();
+    const int PL = curve.left, PR = curve.right, PT = curve.top - 10, PB = curve.bottom;
     // 5. (the font was chosen in step 4) Name, title and axis labels in blue.
     const std::string name = ShapeName(S.shape);
     const int len = int(name.size());
@@ -260,7 +272,7 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     dc.TextOut(PR - 4, PB + 12, fw::Format("%.0f", 5.0));
     // 6. The population's curve, filled in blue.
     dc.SetTextColor(Colours().ink);
-    SetPlotRect({PL, PT + 10, PR, PB});
+    SetPlotRect(curve);
     // The histogram that follows is drawn in the caller's pen.
     const gfx::SavedState saved(dc);
     dc.SelectPen(Palette::PenOf(Colours().accent));
@@ -285,11 +297,14 @@ fw::Task<float> CSamplingView::NextStatistic() {
     std::string text = FormulaOpening();
     const bool squares = NeedsSumOfSquares();
     float sum = 0.0f, sumOfSquares = 0.0f;
+    const bool marked = S.delay != 0 && TeachingAids();
+    S.values.clear();
     for (int i = 0; i < S.n; ++i) {
         const float x = S.sampler(S.spare);
         sum += x;
         if (squares) sumOfSquares += x * x;
         if (show) text += fw::Format("%+5.2f", x);
+        if (marked) S.values.push_back(x);
     }
     // 3. The statistic.
     const SampleStatistic stat = ComputeStatistic(sum, sumOfSquares);
@@ -307,6 +322,8 @@ fw::Task<float> CSamplingView::NextStatistic() {
     const int w = dc.GetTextExtent(text).cx;
     const int x = (S.centreWidth - w) / 2;
     dc.TextOut(x, S.displayY, text);
+    TransientMarks marks;
+    if (marked) MarkSample(dc, stat.value, marks);
     Announce(text);
     // 7. Shown for the delay.
     co_await WaitForFormula();
@@ -314,8 +331,34 @@ fw::Task<float> CSamplingView::NextStatistic() {
     const gfx::Color colour = dc.SetTextColor(Colours().ground);
     dc.TextOut(x, S.displayY, text);
     dc.SetTextColor(colour);
+    marks.Erase(dc);
     // 9. The value, or the abort mark after a help request.
     co_return S.helpRequested ? ABORT_VALUE : stat.value;
+}
+
+void CSamplingView::MarkSample(gfx::Surface& dc, float statistic, TransientMarks& marks) {
+    const SamplingRunState& S = RunState();
+    const int W = MainFrame().m_nRefWidth;
+    const gfx::Color c = Colours().sample;
+    // Columns as the curve plotter lays them, one a value; ticks in the gap between the
+    // curve's bottom row and the axis labels 12 below it.
+    const gfx::Rect panel = PopulationPlot();
+    if (panel.Width() > 0 && W >= 2) {
+        const int steps = std::min(panel.Width(), W - 1);
+        const int step = panel.Width() / steps, x0 = (panel.Width() - step * steps) / 2;
+        for (float v : S.values) {
+            const int k = AxisStep(v, -5.0f, 5.0f, steps);
+            if (k >= 0) marks.Tick(dc, panel.left + x0 + k * step, panel.bottom + 2, panel.bottom + 8, c);
+        }
+    }
+    // The histogram's column for the statistic, as AnimateHistogram picks it.
+    const gfx::Rect& plot = S.histPlot;
+    if (plot.Width() > 0 && W >= 2) {
+        const int nb = std::min(plot.Width(), W - 1);
+        const int colW = plot.Width() / nb, x0 = (plot.Width() - colW * nb) / 2;
+        const int k = AxisStep(statistic, S.histXmin, S.histXmax, nb);
+        if (k >= 0) marks.Pointer(dc, plot.left + x0 + k * colW, plot.bottom + 2, c);
+    }
 }
 
 fw::Task<> CSamplingView::WaitForFormula() {

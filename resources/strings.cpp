@@ -37,6 +37,7 @@ const std::map<int, std::string_view>& Table() {
         {ID_VIEW_STATUS_BAR, "Show or hide the status bar"},
         {ID_VIEW_HIGH_CONTRAST, "Draw with strong, colour-blind-safe colours that a projector shows; remembered"},
         {ID_VIEW_TEACHING_AIDS, "Show the numbers and words a lesson needs beside each picture; remembered"},
+        {ID_VIEW_FIXED_SCALE, "With the teaching aids: draw the next Central Limit runs on one x axis for every sample size; remembered"},
         {ID_VIEW_FULL_SCREEN, "Fill the screen with the main window and the active demonstration (F11 again to leave)"},
         {ID_START_DEMO, "Start the demonstration!"},
         {ID_EDIT_COPY, "Copy the picture and the data of the active demonstration to the clipboard"},

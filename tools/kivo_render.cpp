@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     std::string demo, page = "1024x700", contrast = "classic", window, events, output, state, textsPath, csv;
     std::string time = std::to_string(int64_t(std::time(nullptr)));
     std::vector<std::string> sets, answers;
-    bool cancel = false, describe = false, aids = false;
+    bool cancel = false, describe = false, aids = false, fixedScale = false;
     std::string movie;
     int fps = 10;
     std::string until;
@@ -71,7 +71,10 @@ int main(int argc, char** argv) {
         ->type_name("FILE.csv");
     cli.add_option("--contrast", contrast, "The colours: classic (default) or high, as View > High Contrast")
         ->type_name("classic|high");
-    cli.add_flag("--aids", aids, "Draw with the teaching aids, as View > Teaching Aids");
+    CLI::Option* aidsFlag = cli.add_flag("--aids", aids, "Draw with the teaching aids, as View > Teaching Aids");
+    cli.add_flag("--fixed-scale", fixedScale,
+                 "With --aids: one x axis for every sample size in Central Limit, as View > Fixed Scale")
+        ->needs(aidsFlag);
     cli.add_option("--movie", movie, "Also write the run as an animated GIF")->type_name("FILE.gif");
     cli.add_option("--fps", fps, "Frames a second of the movie, 1 to 100 (default 10)")->type_name("N");
     cli.add_option("--until", until, "End the run when the virtual clock reaches MILLISECONDS")
@@ -133,6 +136,7 @@ int main(int argc, char** argv) {
     if (contrast == "high") request.contrast = core::Contrast::High;
     else if (contrast != "classic") return usage("--contrast takes classic or high, got '" + contrast + "'");
     request.aids = aids;
+    request.fixedScale = fixedScale;
     if (fps < 1 || fps > 100) return usage("--fps must be between 1 and 100");
     int64_t untilMs = 0;
     if (cli.count("--until") != 0 && !ParseWhole(until, 1, 0x7FFFFFFF, &untilMs)) {

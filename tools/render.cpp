@@ -45,6 +45,7 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     platform.windowsMayResize = false;   // the tool's window keeps its size
     core::UseContrast(request.contrast);
     core::UseTeachingAids(request.aids);
+    core::UseFixedScale(request.fixedScale);
     HeadlessDemo demo(platform, *entry, request.page);
     demo.LogTexts(request.texts);
     QueueScript(platform, {!request.cancel, request.sets}, request.answers, request.events);

@@ -35,6 +35,7 @@ struct RenderRequest {
     bool texts = true;                        // keep the log of every text drawn
     core::Contrast contrast = core::Contrast::Classic;
     bool aids = false;                        // View > Teaching Aids
+    bool fixedScale = false;                  // View > Fixed Scale (with the aids)
 };
 
 struct RenderResult {

@@ -13,6 +13,14 @@ namespace demos {
 class CCentDoc : public CMeanMomentsDoc {
 public:
     CCentDoc() : CMeanMomentsDoc(4) {}
+    void DescribeState(fw::FieldWriter& w) const override;
+
+    // The run was drawn on the population's range (View > Fixed Scale, with the aids), so
+    // its stored columns are redrawn on that axis whatever the choice is now.
+    bool m_bFixedScale = false;
+
+protected:
+    void InitFields() override;
 };
 
 class CCentDlg : public core::CSamplingDlg {

@@ -38,6 +38,46 @@ void CAllView::DrawSample(gfx::Surface& dc, const gfx::Pen& pen, int total, floa
     dc.TextOut(S.colX - 40, S.y[S.n + 2], fw::Format("mean = %4.2f", mean));
 }
 
+// Below the rows of the longest sample, so that it stays in one place for every n.
+void CAllView::DrawPopulationRow(gfx::Surface& dc) {
+    RunState& S = means_;
+    const int th = S.th;
+    S.popY = int16_t(60 + kMaxSampleSize * ((3 * th) / 2) + 45 + 2 * th);
+    const std::string title = "Population";
+    dc.TextOut(S.colX + 4 - dc.GetTextExtent(title).cx / 2, S.popY, title);
+    for (int v = 1; v <= S.N; ++v) {
+        const std::string digit = fw::Format("%d", v);
+        dc.TextOut(PopulationValueX(v) - dc.GetTextExtent(digit).cx / 2, S.popY + th + 4, digit);
+    }
+}
+
+// The centre of value v in the population's row: 3 character widths apart, about the
+// sample's column.
+int CAllView::PopulationValueX(int v) const {
+    const RunState& S = means_;
+    return S.colX + 4 + ((2 * v - S.N - 1) * 3 * S.tw) / 2;
+}
+
+void CAllView::MarkSample(gfx::Surface& dc, float mean, core::TransientMarks& marks) {
+    const RunState& S = means_;
+    const gfx::Color c = core::Colours().sample;
+    // One square under its value for each time the sample holds it.
+    int times[6] = {};
+    const int size = 5;
+    for (int i = 0; i < S.n; ++i) {
+        const int v = S.d[i];
+        if (v < 1 || v > S.N) continue;
+        marks.Square(dc, PopulationValueX(v) - size / 2, S.popY + 2 * S.th + 8 + times[v] * (size + 2), size, c);
+        ++times[v];
+    }
+    // The mean's column, as the histogram picks it (1024 columns at most, from 1 to N).
+    if (m_nWidth <= 0) return;
+    const int nb = std::min<int>(m_nWidth, 1023);
+    const int colW = m_nWidth / nb, x0 = (m_nWidth - colW * nb) / 2;
+    const int k = core::AxisStep(mean, 1.0f, float(S.N), nb);
+    if (k >= 0) marks.Pointer(dc, m_nLeft + x0 + k * colW, m_nBottom + 2, c);
+}
+
 // The histogram's generator: the next sample in odometer order, shown while showing is on.
 fw::Task<float> CAllView::NextSample() {
     RunState& S = means_;
@@ -60,6 +100,8 @@ fw::Task<float> CAllView::NextSample() {
     if (S.showFlag == 1) {
         gfx::Surface& dc = RunSurface();
         DrawSample(dc, core::Palette::PenOf(core::Colours().ink), total, mean);
+        core::TransientMarks marks;
+        if (core::TeachingAids()) MarkSample(dc, mean, marks);
         std::string values;
         for (int i = 0; i < S.n; ++i) values += fw::Format(i == 0 ? "%hd" : ", %hd", S.d[i]);
         Announce("sample " + values + fw::Format(": mean %.2f", double(mean)));
@@ -68,6 +110,7 @@ fw::Task<float> CAllView::NextSample() {
         dc.SetTextColor(core::Colours().ground);
         DrawSample(dc, core::Palette::PenOf(core::Colours().ground), total, mean);
         dc.SetTextColor(core::Colours().accent);
+        marks.Erase(dc);
     }
     // 5. The mean, or abandon.
     co_return S.abortFlag ? core::ABORT_VALUE : mean;
@@ -325,6 +368,8 @@ bool CAllView::DrawLayout(gfx::Surface& dc) {
     dc.TextOut(x0, y1 + th, fw::Format("%4.1f", 1.0));
     dc.TextOut((x1 + x0) / 2, y1 + th, fw::Format("%5.2f", S.mu));
     dc.TextOut(x1, y1 + th, fw::Format("%4.1f", double(N)));
+
+    if (core::TeachingAids()) DrawPopulationRow(dc);
 
     // 12. The plot's rectangle.
     SetPlotRect({x0 + tw, y0, x1 + tw, y1});

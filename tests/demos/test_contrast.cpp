@@ -27,7 +27,7 @@ std::string Name(gfx::Color c) {
 
 std::vector<gfx::Color> Roles(const core::Palette& p) {
     return {p.ground, p.ink,        p.accent,  p.overlay,  p.mark,       p.board,
-            p.darkGround, p.darkInk, p.darkRule, p.plotTitle, p.plotFigure, p.plotLine, p.plotMark, p.columns};
+            p.darkGround, p.darkInk, p.darkRule, p.plotTitle, p.plotFigure, p.plotLine, p.plotMark, p.columns, p.sample};
 }
 
 struct ContrastCase {
