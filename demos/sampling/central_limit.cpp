@@ -68,22 +68,28 @@ void CCentView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, con
     dc.TextOut(HL, (HB + HT - 10) / 2, fw::Format("%.0f", 0.5f * axes.ymax));
     DrawZeroLabel(dc, HL, HB);
     if (CentDoc().m_bFixedScale) {
-        // Whole numbers across the population's range, placed as Student's t places its.
-        dc.TextOut(HL + 32, HB + 12, fw::Format("%4.1f", double(kPopulationLow)));
-        for (int k = 1; k <= 9; ++k) {
-            const int x = k == 5 ? (HR + HL + 1) / 2 - 4 : (k * D + 5) / 10 + HL + 28;
-            dc.TextOut(x, HB + 12, fw::Format("%5.2f", double(kPopulationLow) + double(k)));
-        }
-        dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", double(kPopulationHigh)));
-        return;
+        DrawFixedScaleLabels(dc, frame);
+    } else {
+        dc.TextOut(HL + 32, HB + 12, fw::Format("%4.1f", mu - 3.0f * s));
+        dc.TextOut((D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu - 2.0f * s));
+        dc.TextOut((2 * D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu - s));
+        dc.TextOut((HR + HL + 1) / 2 - 4, HB + 12, fw::Format("%5.2f", mu));
+        dc.TextOut((4 * D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu + s));
+        dc.TextOut((5 * D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu + 2.0f * s));
+        dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", mu + 3.0f * s));
     }
-    dc.TextOut(HL + 32, HB + 12, fw::Format("%4.1f", mu - 3.0f * s));
-    dc.TextOut((D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu - 2.0f * s));
-    dc.TextOut((2 * D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu - s));
-    dc.TextOut((HR + HL + 1) / 2 - 4, HB + 12, fw::Format("%5.2f", mu));
-    dc.TextOut((4 * D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu + s));
-    dc.TextOut((5 * D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu + 2.0f * s));
-    dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", mu + 3.0f * s));
+}
+
+void CCentView::DrawFixedScaleLabels(gfx::Surface& dc, const gfx::Rect& frame) {
+    const auto [HL, HT, HR, HB] = frame;
+    const int D = HR - HL - 64;
+    // Whole numbers across the population's range, placed as Student's t places its.
+    dc.TextOut(HL + 32, HB + 12, fw::Format("%4.1f", double(kPopulationLow)));
+    for (int k = 1; k <= 9; ++k) {
+        const int x = k == 5 ? (HR + HL + 1) / 2 - 4 : (k * D + 5) / 10 + HL + 28;
+        dc.TextOut(x, HB + 12, fw::Format("%5.2f", double(kPopulationLow) + double(k)));
+    }
+    dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", double(kPopulationHigh)));
 }
 
 core::SampleStatistic CCentView::ComputeStatistic(float sum, float) {

@@ -42,6 +42,8 @@ protected:
     std::string OverlayWords() const override;
 
 private:
+    // The x labels of a run drawn on the population's range.
+    void DrawFixedScaleLabels(gfx::Surface& dc, const gfx::Rect& frame);
     CCentDoc& CentDoc() const { return static_cast<CCentDoc&>(Doc()); }
 };
 
