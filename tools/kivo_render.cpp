@@ -71,10 +71,9 @@ int main(int argc, char** argv) {
         ->type_name("FILE.csv");
     cli.add_option("--contrast", contrast, "The colours: classic (default) or high, as View > High Contrast")
         ->type_name("classic|high");
-    CLI::Option* aidsFlag = cli.add_flag("--aids", aids, "Draw with the teaching aids, as View > Teaching Aids");
+    cli.add_flag("--aids", aids, "Draw with the teaching aids, as View > Teaching Aids");
     cli.add_flag("--fixed-scale", fixedScale,
-                 "With --aids: one x axis for every sample size in Central Limit, as View > Fixed Scale")
-        ->needs(aidsFlag);
+                 "With --aids: one x axis for every sample size in Central Limit, as View > Fixed Scale");
     cli.add_option("--movie", movie, "Also write the run as an animated GIF")->type_name("FILE.gif");
     cli.add_option("--fps", fps, "Frames a second of the movie, 1 to 100 (default 10)")->type_name("N");
     cli.add_option("--until", until, "End the run when the virtual clock reaches MILLISECONDS")
@@ -136,6 +135,8 @@ int main(int argc, char** argv) {
     if (contrast == "high") request.contrast = core::Contrast::High;
     else if (contrast != "classic") return usage("--contrast takes classic or high, got '" + contrast + "'");
     request.aids = aids;
+    // As the menu item, which is greyed while the aids are off.
+    if (fixedScale && !aids) return usage("--fixed-scale needs --aids");
     request.fixedScale = fixedScale;
     if (fps < 1 || fps > 100) return usage("--fps must be between 1 and 100");
     int64_t untilMs = 0;
