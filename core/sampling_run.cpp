@@ -80,6 +80,7 @@ void CSamplingView::OnKeyUp(int vk, int repeat, unsigned flags) {
 std::string CSamplingView::KeyHint() const {
     const SamplingRunState& S = RunState();
     if (S.stoppedForHelp && !RunInProgress()) return "Enter: run the demonstration again";
+    if (predicting_) return kPredictHint;
     if (!RunInProgress() || !Doc().m_bParamsSet) return "";
     if (S.stepMode) return "Num Lock: next sample, any other key: back to the timed pace";
     return "1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop";
@@ -160,6 +161,14 @@ fw::Task<> CSamplingView::RunDemo() {
     dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
     gfx::Rect plot;
     const SamplingAxes axes = DrawRunScreen(dc, &plot);
+    // Before the run (with the aids), the student may predict its outcome.
+    prediction_ = {};
+    counted_ = {};
+    if (PredictFirst() && m_nWidth > 0) {
+        predictionLayout_ = PredictionPlace(axes, plot);
+        const Prediction p = co_await AskPrediction(*this, dc, predictionLayout_, &predicting_);
+        prediction_ = p;
+    }
     // 9. The histogram, sample by sample.
     S.centreWidth = plot.right + plot.left;
     S.stepMode = 0;
@@ -170,7 +179,7 @@ fw::Task<> CSamplingView::RunDemo() {
     float count = 0.0f;
     HistBins bins = co_await AnimateHistogram(dc, MainFrame().m_nRefWidth, MainFrame().m_nRefHeight, axes.xmin,
                                               axes.xmax, 0.0f, axes.ymax, doc.m_nSamples,
-                                              [this] { return NextStatistic(); }, &count);
+                                              [this] { return NextStatistic(); }, &count, &counted_);
     if (!bins) {
         doc.m_bDone = 1;
         std::fputs("kivo: out of memory for the histogram\n", stderr);
@@ -218,6 +227,7 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
         SamplingRunState& S = RunState();
         S.helpRequested = 0;
         doc.m_pBins.reset();
+        prediction_ = {};
         // Where the window stands, and how to go on, on the formula line.
         S.stoppedForHelp = 1;
         const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
@@ -237,7 +247,31 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
         PlotExpectedCounts(dc, curve.colour, axes, curve.count, curve.density, plot.left, plot.right);
     }
     finished_ = Finished{axes, count, plot.left, plot.right, std::move(curves)};
+    DrawPredictionResult(dc, axes, plot);
     doc.m_bDone = 1;
+}
+
+PredictionLayout CSamplingView::PredictionPlace(const SamplingAxes& axes, const gfx::Rect& plot) const {
+    PredictionLayout l;
+    l.scale = ColumnScale(MainFrame().m_nRefWidth, axes.xmin, axes.xmax);
+    // The centre rises to half the plot's height, where the spread's bar lies: below the
+    // counts and the population panel on every page.
+    l.markBottom = plot.bottom;
+    l.markTop = l.spreadY = plot.top + plot.Height() / 2;
+    l.markColour = Colours().mark;
+    // On the formula line, empty before and after the run.
+    l.textCentreX = (plot.left + plot.right) / 2;
+    l.textTop = RunState().displayY;
+    l.promptNoun = l.resultNoun = StatisticNames();
+    return l;
+}
+
+void CSamplingView::DrawPredictionResult(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& plot) {
+    if (!prediction_.centreSet) return;
+    // Drawn over the histogram, which has grown across the marks.
+    const PredictionLayout l = PredictionPlace(axes, plot);
+    DrawPredictionMarks(dc, l, prediction_);
+    DrawPredictionText(dc, l, PredictionResult(prediction_, l, counted_), Colours().ink);
 }
 
 void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
@@ -293,6 +327,8 @@ fw::Task<float> CSamplingView::NextStatistic() {
     }
     // 3. The statistic.
     const SampleStatistic stat = ComputeStatistic(sum, sumOfSquares);
+    // The columns grow across the prediction's marks: they are kept on top.
+    if (prediction_.centreSet) DrawPredictionMarks(RunSurface(), predictionLayout_, prediction_);
     ++S.drawn;
     S.sumValues += double(stat.value);
     S.sumSquares += double(stat.value) * double(stat.value);
@@ -344,6 +380,10 @@ std::string CSamplingView::Description() const {
         const double var = std::max(0.0, S.sumSquares / S.drawn - mean * mean);
         return fw::Format("; they pile up around %.2f with standard deviation %.2f", mean, std::sqrt(var));
     };
+    if (predicting_) {
+        return std::string("Before the run: waiting for your prediction of the centre and spread of the ") +
+               StatisticNames() + "; Enter skips";
+    }
     if (S.running) {
         std::string text = fw::Format("Drawing %ld ", long(doc.m_nSamples)) + StatisticNames() + source +
                            fw::Format("; %ld so far", long(S.drawn)) + spread();
@@ -357,7 +397,14 @@ std::string CSamplingView::Description() const {
     std::string text;
     if (a < doc.m_nSamples) text = fw::Format("Stopped after %ld of %ld ", long(a), long(doc.m_nSamples));
     else text = fw::Format("%ld ", long(a));
-    return text + StatisticNames() + source + spread() + "; " + OverlayWords();
+    text += StatisticNames() + source + spread() + "; " + OverlayWords();
+    if (prediction_.centreSet) {
+        PredictionLayout words;
+        words.resultNoun = StatisticNames();
+        const std::vector<std::string> result = PredictionResult(prediction_, words, counted_);
+        text += "; y" + result[0].substr(1) + " " + result[1];
+    }
+    return text;
 }
 
 // --- Shared texts and curves ------------------------------------------------------------
