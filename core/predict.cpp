@@ -54,7 +54,13 @@ std::vector<std::string> SpreadPrompt() {
 std::vector<std::string> PredictionResult(const Prediction& p, const PredictionLayout& layout, const Moments& m) {
     std::string you = "You predicted " + Number(p.centre);
     if (p.spreadSet) you += " \xC2\xB1 " + Number(p.spread);
-    return {you + ";", "the " + layout.resultNoun + " have " + Number(m.Mean()) + " \xC2\xB1 " + Number(m.Sd()) + "."};
+    return {you + ";", "the " + layout.resultNoun, "have " + Number(m.Mean()) + " \xC2\xB1 " + Number(m.Sd()) + "."};
+}
+
+std::string PredictionWords(const Prediction& p, const PredictionLayout& layout, const Moments& m) {
+    std::string words = Joined(PredictionResult(p, layout, m));
+    words[0] = 'y';
+    return words;
 }
 
 void DrawPredictionText(gfx::Surface& dc, const PredictionLayout& layout, const std::vector<std::string>& parts,

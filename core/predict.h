@@ -67,6 +67,8 @@ struct PredictionLayout {
 std::vector<std::string> CentrePrompt(const PredictionLayout& layout);
 std::vector<std::string> SpreadPrompt();
 std::vector<std::string> PredictionResult(const Prediction& p, const PredictionLayout& layout, const Moments& m);
+// The result as words within a description: "you predicted 0.50 ± 2.00; the ...".
+std::string PredictionWords(const Prediction& p, const PredictionLayout& layout, const Moments& m);
 // The hint the status bar shows while a run waits for the prediction.
 inline constexpr const char* kPredictHint = "Click the centre you expect, then one standard deviation away; Enter skips";
 

@@ -254,10 +254,10 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
 PredictionLayout CSamplingView::PredictionPlace(const SamplingAxes& axes, const gfx::Rect& plot) const {
     PredictionLayout l;
     l.scale = ColumnScale(MainFrame().m_nRefWidth, axes.xmin, axes.xmax);
-    // The centre rises to half the plot's height, where the spread's bar lies: below the
-    // counts and the population panel on every page.
+    // The centre rises to a third of the plot's height, where the spread's bar lies: below
+    // the counts, the population panel and the notes under them, on every page.
     l.markBottom = plot.bottom;
-    l.markTop = l.spreadY = plot.top + plot.Height() / 2;
+    l.markTop = l.spreadY = plot.top + (2 * plot.Height()) / 3;
     l.markColour = Colours().mark;
     // On the formula line, empty before and after the run.
     l.textCentreX = (plot.left + plot.right) / 2;
@@ -401,8 +401,7 @@ std::string CSamplingView::Description() const {
     if (prediction_.centreSet) {
         PredictionLayout words;
         words.resultNoun = StatisticNames();
-        const std::vector<std::string> result = PredictionResult(prediction_, words, counted_);
-        text += "; y" + result[0].substr(1) + " " + result[1];
+        text += "; " + PredictionWords(prediction_, words, counted_);
     }
     return text;
 }

@@ -278,8 +278,7 @@ std::string CAllView::Description() const {
                                          : fw::Format("All %ld ", long(a));
     std::string text = head + what + spread() + "; the normal curve is drawn over the histogram";
     if (prediction_.centreSet) {
-        const std::vector<std::string> result = core::PredictionResult(prediction_, PredictionPlace(), counted_);
-        text += "; y" + result[0].substr(1) + " " + result[1];
+        text += "; " + core::PredictionWords(prediction_, PredictionPlace(), counted_);
     }
     return text;
 }
@@ -373,10 +372,10 @@ core::PredictionLayout CAllView::PredictionPlace() const {
     const core::FrameResources& frame = core::MainFrame();
     core::PredictionLayout l;
     l.scale = ColumnScale(1024, 1.0f, float(means_.N));
-    // The centre rises to half the plot's height, where the spread's bar lies, below the
-    // counts at the plot's top.
+    // The centre rises to a third of the plot's height, where the spread's bar lies, as in
+    // the other sampling demonstrations.
     l.markBottom = m_nBottom;
-    l.markTop = l.spreadY = m_nTop + m_nHeight / 2;
+    l.markTop = l.spreadY = m_nTop + (2 * m_nHeight) / 3;
     l.markColour = core::Colours().mark;
     // On the left half, under the sample on show: three lines ending at the plot's floor.
     l.stacked = true;

@@ -212,9 +212,7 @@ std::string CQuinView::Description() const {
     if (doc->m_bDone) {
         std::string text = board + ": all 256 balls have landed" + bins(doc->m_nCounts);
         if (prediction_.centreSet) {
-            const std::vector<std::string> result =
-                core::PredictionResult(prediction_, PredictionPlace(0, 0), BinMoments(doc->m_nCounts));
-            text += "; y" + result[0].substr(1) + " " + result[1];
+            text += "; " + core::PredictionWords(prediction_, PredictionPlace(0, 0), BinMoments(doc->m_nCounts));
         }
         return text;
     }
