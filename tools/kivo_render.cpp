@@ -71,7 +71,9 @@ int main(int argc, char** argv) {
         ->type_name("FILE.csv");
     cli.add_option("--contrast", contrast, "The colours: classic (default) or high, as View > High Contrast")
         ->type_name("classic|high");
-    cli.add_flag("--aids", aids, "Draw with the teaching aids, as View > Teaching Aids");
+    cli.add_flag("--aids", aids,
+                 "Draw with the teaching aids, as View > Teaching Aids (a prediction before the run is waited "
+                 "for only when --events clicks)");
     cli.add_option("--movie", movie, "Also write the run as an animated GIF")->type_name("FILE.gif");
     cli.add_option("--fps", fps, "Frames a second of the movie, 1 to 100 (default 10)")->type_name("N");
     cli.add_option("--until", until, "End the run when the virtual clock reaches MILLISECONDS")
