@@ -340,6 +340,13 @@ TEST(PredictFirst, TheLineReportsTheRunsOwnStatisticsAndTheMarksStandWhereClicke
                 EXPECT_GE(box.left, 0) << p.text;
                 EXPECT_LE(box.right, page.cx) << p.text;
                 EXPECT_LE(box.bottom, page.cy) << p.text;
+                // In the pegboard's corner, clear of the board.
+                if (c.kind != Kind::Binomial) continue;
+                int board = 0;
+                for (int y = box.top; y < box.bottom; ++y) {
+                    for (int x = box.left; x < box.right; ++x) board += testutil::At(r, page, x, y) == colours.board;
+                }
+                EXPECT_EQ(board, 0) << p.text;
             }
         }
     }
