@@ -10,6 +10,7 @@
 #include "core/aids.h"
 #include "core/palette.h"
 #include "core/predict.h"
+#include "demos/harness.h"
 #include "demos/render_util.h"
 #include "demos/spinners/binomial.h"
 #include "tools/script.h"
@@ -404,6 +405,43 @@ TEST(PredictFirst, MomentsAndTheAxisScaleGoBothWays) {
     EXPECT_DOUBLE_EQ(m.Sd(), std::sqrt(3.5));
     core::AxisScale s{.x0 = 40, .v0 = -3.0, .perPixel = 6.0 / 964.0, .left = 40, .right = 1004};
     for (int x = 40; x <= 1004; ++x) EXPECT_EQ(s.XOf(s.ValueAt(x)), x);
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop program always asks: the window's status hint and description say so while
+// the run waits, and Enter lets the run go on.
+TEST(PredictFirst, TheWindowSaysItWaitsForThePredictionUntilEnter) {
+    core::UseTeachingAids(true);
+    core::AskPredictions(true);
+    std::string hintWaiting, hintAfter, described;
+    bool ranWhileWaiting = true;
+    {
+        testutil::Harness<> h("central-limit");
+        h.platform.AddDialogAnswer({true, {{"m_nSamples", "1000"}}});
+        fw::Frame* f = h.Open();
+        ASSERT_NE(f, nullptr);
+        h.platform.AddCall(5000, [&] {
+            hintWaiting = f->GetView().KeyHint();
+            described = f->GetView().Description();
+            // Five seconds on, not one sample has been drawn.
+            ranWhileWaiting = !h.TextsLike("(").empty();
+        });
+        h.platform.AddKey(5001, fw::VK_RETURN, fw::PcScanCode(fw::VK_RETURN));
+        h.platform.AddKey(5002, '0', fw::PcScanCode('0'));
+        h.platform.AddCall(5003, [&] { hintAfter = f->GetView().KeyHint(); });
+        h.Run();
+        EXPECT_EQ(h.TextsLike("You predicted").size(), 0u);
+        EXPECT_EQ(h.TextsLike("Predict first").size(), 2u);
+    }
+    core::UseTeachingAids(false);
+    EXPECT_EQ(hintWaiting, core::kPredictHint);
+    EXPECT_EQ(described.rfind("Before the run: waiting for your prediction", 0), 0u) << described;
+    EXPECT_FALSE(ranWhileWaiting);
+    EXPECT_NE(hintAfter, core::kPredictHint);
+    EXPECT_FALSE(hintAfter.empty());
 }
 
 }  // namespace
