@@ -251,29 +251,6 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
     doc.m_bDone = 1;
 }
 
-PredictionLayout CSamplingView::PredictionPlace(const SamplingAxes& axes, const gfx::Rect& plot) const {
-    PredictionLayout l;
-    l.scale = ColumnScale(MainFrame().m_nRefWidth, axes.xmin, axes.xmax);
-    // The centre rises to a third of the plot's height, where the spread's bar lies: below
-    // the counts, the population panel and the notes under them, on every page.
-    l.markBottom = plot.bottom;
-    l.markTop = l.spreadY = plot.top + (2 * plot.Height()) / 3;
-    l.markColour = Colours().mark;
-    // On the formula line, empty before and after the run.
-    l.textCentreX = (plot.left + plot.right) / 2;
-    l.textTop = RunState().displayY;
-    l.promptNoun = l.resultNoun = StatisticNames();
-    return l;
-}
-
-void CSamplingView::DrawPredictionResult(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& plot) {
-    if (!prediction_.centreSet) return;
-    // Drawn over the histogram, which has grown across the marks.
-    const PredictionLayout l = PredictionPlace(axes, plot);
-    DrawPredictionMarks(dc, l, prediction_);
-    DrawPredictionText(dc, l, PredictionResult(prediction_, l, counted_), Colours().ink);
-}
-
 void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     SamplingRunState& S = RunState();
     const FrameResources& frame = MainFrame();
@@ -455,6 +432,31 @@ void CSamplingView::PlotExpectedCounts(gfx::Surface& dc, gfx::Color colour, cons
     // Each dot: the number of values expected in the column under it.
     auto expected = [&](float x) { return count * Integrate(x - hw, x + hw, 0.2f * hw, density); };
     PlotCurve(dc, colour, W, H, axes.xmin, axes.xmax, 0.0f, axes.ymax, expected, false);
+}
+
+// --- Predict first ------------------------------------------------------------------------
+
+PredictionLayout CSamplingView::PredictionPlace(const SamplingAxes& axes, const gfx::Rect& plot) const {
+    PredictionLayout l;
+    l.scale = ColumnScale(MainFrame().m_nRefWidth, axes.xmin, axes.xmax);
+    // The centre rises to a third of the plot's height, where the spread's bar lies: below
+    // the counts, the population panel and the notes under them, on every page.
+    l.markBottom = plot.bottom;
+    l.markTop = l.spreadY = plot.top + (2 * plot.Height()) / 3;
+    l.markColour = Colours().mark;
+    // On the formula line, empty before and after the run.
+    l.textCentreX = (plot.left + plot.right) / 2;
+    l.textTop = RunState().displayY;
+    l.promptNoun = l.resultNoun = StatisticNames();
+    return l;
+}
+
+void CSamplingView::DrawPredictionResult(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& plot) {
+    if (!prediction_.centreSet) return;
+    // Drawn over the histogram, which has grown across the marks.
+    const PredictionLayout l = PredictionPlace(axes, plot);
+    DrawPredictionMarks(dc, l, prediction_);
+    DrawPredictionText(dc, l, PredictionResult(prediction_, l, counted_), Colours().ink);
 }
 
 }  // namespace core

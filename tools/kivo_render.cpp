@@ -71,9 +71,7 @@ int main(int argc, char** argv) {
         ->type_name("FILE.csv");
     cli.add_option("--contrast", contrast, "The colours: classic (default) or high, as View > High Contrast")
         ->type_name("classic|high");
-    cli.add_flag("--aids", aids,
-                 "Draw with the teaching aids, as View > Teaching Aids (a prediction before the run is waited "
-                 "for only when --events clicks)");
+    cli.add_flag("--aids", aids, "Draw with the teaching aids, as View > Teaching Aids");
     cli.add_option("--movie", movie, "Also write the run as an animated GIF")->type_name("FILE.gif");
     cli.add_option("--fps", fps, "Frames a second of the movie, 1 to 100 (default 10)")->type_name("N");
     cli.add_option("--until", until, "End the run when the virtual clock reaches MILLISECONDS")
@@ -83,7 +81,9 @@ int main(int argc, char** argv) {
         "Events: key NAME (0-9, kp0-kp9, esc, f1, f10, space, enter, numlock, letters, left, right, up, down; "
         "shift+NAME with Shift held), click X Y, rclick X Y "
         "(logical page coordinates), command ID, dialog ok [MEMBER=VALUE]... | dialog cancel (answers to "
-        "later dialogs).\nExit status: 0 picture written, 2 usage error (nothing written), 3 the run was cut off, "
+        "later dialogs). With --aids, events that click make the sampling demonstrations and Binomial wait for a "
+        "prediction before the run (Enter skips it); without a click it is skipped.\n"
+        "Exit status: 0 picture written, 2 usage error (nothing written), 3 the run was cut off, "
         "still waiting for input (picture written all the same).");
     try {
         cli.parse(argc, argv);
