@@ -81,6 +81,7 @@ void CSamplingView::OnKeyUp(int vk, int repeat, unsigned flags) {
 std::string CSamplingView::KeyHint() const {
     const SamplingRunState& S = RunState();
     if (S.stoppedForHelp && !RunInProgress()) return "Enter: run the demonstration again";
+    if (predicting_) return kPredictHint;
     if (!RunInProgress() || !Doc().m_bParamsSet) return "";
     if (S.stepMode) return "Num Lock: next sample, any other key: back to the timed pace";
     return "1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop";
@@ -161,6 +162,14 @@ fw::Task<> CSamplingView::RunDemo() {
     dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
     gfx::Rect plot;
     const SamplingAxes axes = DrawRunScreen(dc, &plot);
+    // Before the run (with the aids), the student may predict its outcome.
+    prediction_ = {};
+    counted_ = {};
+    if (PredictFirst() && m_nWidth > 0) {
+        predictionLayout_ = PredictionPlace(axes, plot);
+        const Prediction p = co_await AskPrediction(*this, dc, predictionLayout_, &predicting_);
+        prediction_ = p;
+    }
     // 9. The histogram, sample by sample.
     S.centreWidth = plot.right + plot.left;
     S.stepMode = 0;
@@ -174,7 +183,7 @@ fw::Task<> CSamplingView::RunDemo() {
     float count = 0.0f;
     HistBins bins = co_await AnimateHistogram(dc, MainFrame().m_nRefWidth, MainFrame().m_nRefHeight, axes.xmin,
                                               axes.xmax, 0.0f, axes.ymax, doc.m_nSamples,
-                                              [this] { return NextStatistic(); }, &count);
+                                              [this] { return NextStatistic(); }, &count, &counted_);
     if (!bins) {
         doc.m_bDone = 1;
         std::fputs("kivo: out of memory for the histogram\n", stderr);
@@ -222,6 +231,7 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
         SamplingRunState& S = RunState();
         S.helpRequested = 0;
         doc.m_pBins.reset();
+        prediction_ = {};
         // Where the window stands, and how to go on, on the formula line.
         S.stoppedForHelp = 1;
         const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
@@ -241,6 +251,7 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
         PlotExpectedCounts(dc, curve.colour, axes, curve.count, curve.density, plot.left, plot.right);
     }
     finished_ = Finished{axes, count, plot.left, plot.right, std::move(curves)};
+    DrawPredictionResult(dc, axes, plot);
     doc.m_bDone = 1;
 }
 
@@ -308,6 +319,8 @@ fw::Task<float> CSamplingView::NextStatistic() {
     }
     // 3. The statistic.
     const SampleStatistic stat = ComputeStatistic(sum, sumOfSquares);
+    // The columns grow across the prediction's marks: they are kept on top.
+    if (prediction_.centreSet) DrawPredictionMarks(RunSurface(), predictionLayout_, prediction_);
     ++S.drawn;
     S.sumValues += double(stat.value);
     S.sumSquares += double(stat.value) * double(stat.value);
@@ -387,6 +400,10 @@ std::string CSamplingView::Description() const {
         const double var = std::max(0.0, S.sumSquares / S.drawn - mean * mean);
         return fw::Format("; they pile up around %.2f with standard deviation %.2f", mean, std::sqrt(var));
     };
+    if (predicting_) {
+        return std::string("Before the run: waiting for your prediction of the centre and spread of the ") +
+               StatisticNames() + "; Enter skips";
+    }
     if (S.running) {
         std::string text = fw::Format("Drawing %ld ", long(doc.m_nSamples)) + StatisticNames() + source +
                            fw::Format("; %ld so far", long(S.drawn)) + spread();
@@ -400,7 +417,13 @@ std::string CSamplingView::Description() const {
     std::string text;
     if (a < doc.m_nSamples) text = fw::Format("Stopped after %ld of %ld ", long(a), long(doc.m_nSamples));
     else text = fw::Format("%ld ", long(a));
-    return text + StatisticNames() + source + spread() + "; " + OverlayWords();
+    text += StatisticNames() + source + spread() + "; " + OverlayWords();
+    if (prediction_.centreSet) {
+        PredictionLayout words;
+        words.resultNoun = StatisticNames();
+        text += "; " + PredictionWords(prediction_, words, counted_);
+    }
+    return text;
 }
 
 // --- Shared texts and curves ------------------------------------------------------------
@@ -452,6 +475,31 @@ void CSamplingView::PlotExpectedCounts(gfx::Surface& dc, gfx::Color colour, cons
     // Each dot: the number of values expected in the column under it.
     auto expected = [&](float x) { return count * Integrate(x - hw, x + hw, 0.2f * hw, density); };
     PlotCurve(dc, colour, W, H, axes.xmin, axes.xmax, 0.0f, axes.ymax, expected, false);
+}
+
+// --- Predict first ------------------------------------------------------------------------
+
+PredictionLayout CSamplingView::PredictionPlace(const SamplingAxes& axes, const gfx::Rect& plot) const {
+    PredictionLayout l;
+    l.scale = ColumnScale(MainFrame().m_nRefWidth, axes.xmin, axes.xmax);
+    // The centre rises to a third of the plot's height, where the spread's bar lies: below
+    // the counts, the population panel and the notes under them, on every page.
+    l.markBottom = plot.bottom;
+    l.markTop = l.spreadY = plot.top + (2 * plot.Height()) / 3;
+    l.markColour = Colours().mark;
+    // On the formula line, empty before and after the run.
+    l.textCentreX = (plot.left + plot.right) / 2;
+    l.textTop = RunState().displayY;
+    l.promptNoun = l.resultNoun = StatisticNames();
+    return l;
+}
+
+void CSamplingView::DrawPredictionResult(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& plot) {
+    if (!prediction_.centreSet) return;
+    // Drawn over the histogram, which has grown across the marks.
+    const PredictionLayout l = PredictionPlace(axes, plot);
+    DrawPredictionMarks(dc, l, prediction_);
+    DrawPredictionText(dc, l, PredictionResult(prediction_, l, counted_), Colours().ink);
 }
 
 }  // namespace core

@@ -8,6 +8,7 @@
 #include "core/palette.h"
 #include "core/plot_view.h"
 #include "core/population.h"
+#include "core/predict.h"
 #include "core/sampling_dialog.h"
 #include "fw/data_table.h"
 #include "fw/document.h"
@@ -157,7 +158,16 @@ private:
     fw::Task<float> NextStatistic();
     fw::Task<> WaitForFormula();
 
+    // Predict first: where the prompt, the marks and the result go.
+    PredictionLayout PredictionPlace(const SamplingAxes& axes, const gfx::Rect& plot) const;
+    void DrawPredictionResult(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& plot);
+
     mutable SamplingRunState sampling_;
+    // The last run's prediction and the statistics its histogram counted.
+    Prediction prediction_;
+    PredictionLayout predictionLayout_;
+    Moments counted_;
+    bool predicting_ = false;
     // The axes and overlays of the last finished run, for its data.
     struct Finished {
         SamplingAxes axes;

@@ -93,6 +93,8 @@ fw::Task<float> CAllView::NextSample() {
     int total = 0;
     for (int i = 0; i < S.n; ++i) total += S.d[i];
     const float mean = float(total) / float(S.n);
+    // The columns grow across the prediction's marks: they are kept on top.
+    if (prediction_.centreSet) core::DrawPredictionMarks(RunSurface(), PredictionPlace(), prediction_);
     ++S.drawn;
     S.sum += double(mean);
     S.sumSquares += double(mean) * double(mean);
@@ -207,6 +209,7 @@ void CAllView::OnKeyUp(int vk, int repeat, unsigned flags) {
 
 std::string CAllView::KeyHint() const {
     if (!RunInProgress() || !GetDocument()->m_bParamsSet) return "";
+    if (predicting_) return core::kPredictHint;
     return "1-9 speed, 0 full speed, Esc stop";
 }
 
@@ -263,6 +266,13 @@ fw::Task<> CAllView::RunDemo() {
     // 7.-12. A window too small to hold the plot shows the layout only; the run waits for
     // a larger window.
     if (!DrawLayout(dc)) co_return;
+    // Before the run (with the aids), the student may predict its outcome.
+    prediction_ = {};
+    counted_ = {};
+    if (core::PredictFirst()) {
+        const core::Prediction p = co_await core::AskPrediction(*this, dc, PredictionPlace(), &predicting_);
+        prediction_ = p;
+    }
     // 13. The histogram, sample by sample.
     doc.m_nRunWidth = m_nWidth;
     doc.m_nRunHeight = m_nHeight;
@@ -272,7 +282,7 @@ fw::Task<> CAllView::RunDemo() {
     Announce(Description());
     float counted = 0.0f;
     core::HistBins bins = co_await AnimateHistogram(dc, 1024, 768, 1.0f, float(S.N), 0.0f, S.ymax, S.count,
-                                                    [this] { return NextSample(); }, &counted);
+                                                    [this] { return NextSample(); }, &counted, &counted_);
     if (!bins) {
         doc.m_bDone = 1;
         std::fputs("kivo: out of memory for the histogram\n", stderr);
@@ -298,6 +308,7 @@ std::string CAllView::Description() const {
         const double var = std::max(0.0, S.sumSquares / S.drawn - mean * mean);
         return fw::Format("; their means pile up around %.2f with standard deviation %.2f", mean, std::sqrt(var));
     };
+    if (predicting_) return "Before the run: waiting for your prediction of the centre and spread of the sample means; Enter skips";
     if (S.running) {
         return fw::Format("Taking all %ld ", long(S.count)) + what + fw::Format("; %ld so far", long(S.drawn)) +
                spread();
@@ -308,7 +319,11 @@ std::string CAllView::Description() const {
     const int32_t a = int32_t(doc.m_fCount);
     const std::string head = a < S.count ? fw::Format("Stopped after %ld of all %ld ", long(a), long(S.count))
                                          : fw::Format("All %ld ", long(a));
-    return head + what + spread() + "; the normal curve is drawn over the histogram";
+    std::string text = head + what + spread() + "; the normal curve is drawn over the histogram";
+    if (prediction_.centreSet) {
+        text += "; " + core::PredictionWords(prediction_, PredictionPlace(), counted_);
+    }
+    return text;
 }
 
 bool CAllView::DrawLayout(gfx::Surface& dc) {
@@ -383,6 +398,7 @@ void CAllView::FinishDistribution(gfx::Surface& dc) {
         // 14. Abandoned: the next paint starts again from the first sample.
         S.abortFlag = 0;
         doc.m_pBins.reset();
+        prediction_ = {};
         return;
     }
     // 15. The expected counts.
@@ -393,7 +409,33 @@ void CAllView::FinishDistribution(gfx::Surface& dc) {
     const float counted = doc.m_fCount;
     PlotCurve(dc, core::Colours().overlay, 1024, 768, 1.0f, float(N), 0.0f, S.ymax,
               [this, counted](float x) { return ExpectedBinCount(counted, x); }, false);
+    DrawPredictionResult(dc);
     doc.m_bDone = 1;
+}
+
+core::PredictionLayout CAllView::PredictionPlace() const {
+    const core::FrameResources& frame = core::MainFrame();
+    core::PredictionLayout l;
+    l.scale = ColumnScale(1024, 1.0f, float(means_.N));
+    // The centre rises to a third of the plot's height, where the spread's bar lies, as in
+    // the other sampling demonstrations.
+    l.markBottom = m_nBottom;
+    l.markTop = l.spreadY = m_nTop + (2 * m_nHeight) / 3;
+    l.markColour = core::Colours().mark;
+    // On the left half, under the sample on show: three lines ending at the plot's floor.
+    l.stacked = true;
+    l.textLeft = 16;
+    l.textTop = std::max(frame.m_nRefHeight / 2, int(m_nBottom) - 3 * means_.th);
+    l.promptNoun = l.resultNoun = "sample means";
+    return l;
+}
+
+void CAllView::DrawPredictionResult(gfx::Surface& dc) {
+    if (!prediction_.centreSet) return;
+    // Drawn over the histogram, which has grown across the marks.
+    const core::PredictionLayout l = PredictionPlace();
+    core::DrawPredictionMarks(dc, l, prediction_);
+    core::DrawPredictionText(dc, l, core::PredictionResult(prediction_, l, counted_), core::Colours().ink);
 }
 
 std::optional<fw::DataTable> CAllView::Data() const {

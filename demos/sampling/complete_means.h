@@ -4,6 +4,7 @@
 
 #include "core/aids.h"
 #include "core/plot_view.h"
+#include "core/predict.h"
 #include "resources/ids.h"
 #include "fw/dialog.h"
 #include "fw/document.h"
@@ -99,7 +100,15 @@ private:
     fw::Task<float> NextSample();
     float ExpectedBinCount(float count, float x) const;
 
+    // Predict first: the prompt and the result on the left half, the marks on the plot.
+    core::PredictionLayout PredictionPlace() const;
+    void DrawPredictionResult(gfx::Surface& dc);
+
     RunState means_;
+    // The last run's prediction and the means its histogram counted.
+    core::Prediction prediction_;
+    core::Moments counted_;
+    bool predicting_ = false;
 };
 
 }  // namespace demos
