@@ -255,6 +255,7 @@ bool CKivoApp::InitInstance(const StartOptions& options) {
         std::fprintf(stderr, "kivo: %s is ignored: %s\n", SettingsPath(shell_.ProfilePath()).c_str(), problem.c_str());
     core::UseContrast(settings_.highContrast ? core::Contrast::High : core::Contrast::Classic);
     core::UseTeachingAids(settings_.teachingAids);
+    core::UseFixedScale(settings_.fixedScale);
     // 3. A document template for each demonstration.
     for (const CatalogueEntry& e : Catalogue()) templates_.push_back(MakeTemplate(e));
     // 4. The title and the main window.
@@ -303,6 +304,10 @@ bool CKivoApp::OnCommand(int id) {
         case fw::ID_FILE_PRINT_PREVIEW: OnFilePrint(true); return true;
         case resources::ID_VIEW_HIGH_CONTRAST: OnHighContrast(); return true;
         case resources::ID_VIEW_TEACHING_AIDS: OnTeachingAids(); return true;
+        case resources::ID_VIEW_FIXED_SCALE:
+            // Only with the aids on, as the menu shows it (a shortcut could come here too).
+            if (settings_.teachingAids) OnFixedScale();
+            return true;
         case resources::ID_OPEN_DROPPED:
             while (!dropped_.empty()) {
                 std::string path = dropped_.front();
@@ -329,6 +334,10 @@ bool CKivoApp::OnUpdateCommand(int id, fw::CmdUI& ui) {
             ui.Enable();
             ui.SetCheck(settings_.teachingAids);
             return true;
+        case resources::ID_VIEW_FIXED_SCALE:
+            ui.Enable(settings_.teachingAids);
+            ui.SetCheck(settings_.fixedScale);
+            return true;
         case fw::ID_FILE_SAVE: ui.Enable(app_.ActiveFrame() != nullptr); return true;
         case fw::ID_FILE_PRINT:
         case fw::ID_FILE_PRINT_PREVIEW:
@@ -352,6 +361,13 @@ void CKivoApp::OnHighContrast() {
 void CKivoApp::OnTeachingAids() {
     settings_.teachingAids = !settings_.teachingAids;
     core::UseTeachingAids(settings_.teachingAids);
+    KeepSettingsAndRedraw();
+}
+
+void CKivoApp::OnFixedScale() {
+    settings_.fixedScale = !settings_.fixedScale;
+    core::UseFixedScale(settings_.fixedScale);
+    // A finished window keeps the axis its run was drawn on; the next run takes the new one.
     KeepSettingsAndRedraw();
 }
 

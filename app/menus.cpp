@@ -29,6 +29,7 @@ MenuItem ViewMenu() {
     return Popup(_("&View"), {Item(_("&Toolbar"), fw::ID_VIEW_TOOLBAR), Item(_("&Status Bar"), fw::ID_VIEW_STATUS_BAR),
                            Separator(), Item(_("&High Contrast"), resources::ID_VIEW_HIGH_CONTRAST),
                            Item(_("Teaching &Aids"), resources::ID_VIEW_TEACHING_AIDS),
+                           Item(_("Fi&xed Scale"), resources::ID_VIEW_FIXED_SCALE),
                            Item(_("&Full Screen\tF11"), resources::ID_VIEW_FULL_SCREEN)});
 }
 

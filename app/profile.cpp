@@ -138,12 +138,14 @@ Settings ParseSettings(std::string_view text) {
     const auto& view = ini["view"];
     if (auto it = view.find("highcontrast"); it != view.end()) s.highContrast = ProfileInt(it->second, 0) != 0;
     if (auto it = view.find("teachingaids"); it != view.end()) s.teachingAids = ProfileInt(it->second, 0) != 0;
+    if (auto it = view.find("fixedscale"); it != view.end()) s.fixedScale = ProfileInt(it->second, 0) != 0;
     return s;
 }
 
 std::string SettingsText(const Settings& settings) {
     return std::string("; Kivo's own settings, written by the program (KIVO.INI is left as it is).\n[View]\nHighContrast=") +
-           (settings.highContrast ? "1" : "0") + "\nTeachingAids=" + (settings.teachingAids ? "1" : "0") + "\n";
+           (settings.highContrast ? "1" : "0") + "\nTeachingAids=" + (settings.teachingAids ? "1" : "0") +
+           "\nFixedScale=" + (settings.fixedScale ? "1" : "0") + "\n";
 }
 
 Settings ReadSettings(const std::string& path, std::string* problem) {

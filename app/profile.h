@@ -28,6 +28,7 @@ Profile ReadProfile(const std::string& path, std::string* problem = nullptr);
 struct Settings {
     bool highContrast = false;   // "HighContrast" of [View]
     bool teachingAids = false;   // "TeachingAids" of [View]
+    bool fixedScale = false;     // "FixedScale" of [View]
     bool operator==(const Settings&) const = default;
 };
 

@@ -26,6 +26,7 @@ constexpr Palette kClassic{
     .plotLine = gfx::RGB(80, 80, 80),
     .plotMark = gfx::RGB(192, 0, 0),
     .columns = gfx::RGB(0, 0, 180),
+    .sample = gfx::RGB(192, 0, 0),
 };
 
 // Okabe-Ito: sky blue, vermillion, blue, yellow on black, in three luminance tiers
@@ -48,6 +49,7 @@ constexpr Palette kHigh{
     .plotLine = kVermillion,
     .plotMark = gfx::RGB(255, 255, 255),
     .columns = gfx::RGB(255, 255, 255),
+    .sample = kYellow,
 };
 
 Contrast g_contrast = Contrast::Classic;

@@ -26,6 +26,7 @@ struct Palette {
     gfx::Color plotLine;    // the scatter's lines
     gfx::Color plotMark;    // the mark at the means, on the line
     gfx::Color columns;     // the Central Spinner's columns, which its curve crosses
+    gfx::Color sample;      // the teaching aids' marks of the sample on show
 
     static gfx::Pen PenOf(gfx::Color c) { return gfx::Pen::Solid(c); }
 };

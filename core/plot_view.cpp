@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/predict.h"
 #include "fw/run.h"
 
 namespace core {
@@ -68,7 +69,7 @@ void CPlotView::OnKeyUp(int, int, unsigned flags) {
 
 fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int nY, float xmin, float xmax,
                                                float ymin, float ymax, int32_t nSamples, SampleGenerator gen,
-                                               float* pCount) {
+                                               float* pCount, Moments* counted) {
     if (m_nWidth <= 0 || m_nHeight <= 0 || nBins < 2 || nY < 2) {
         // A page too small to hold a plot has no columns to fill: nothing is counted (and
         // this is not the failed allocation that ends the program).
@@ -116,6 +117,7 @@ fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int 
         const int i = std::min(int((v - xlo) / binW), nb);
         HistBin& bin = (*bins)[size_t(i)];
         bin.count += 1.0f;
+        if (counted != nullptr) counted->Add(double(v));
         if (bin.count > yhi) break;
         ++accepted;
         const int newTop = base - int((bin.count - ylo) / yU) * rowH;
@@ -130,6 +132,20 @@ fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int 
     // 7. The count, or the mark of an abandoned run.
     *pCount = aborted ? ABORT_VALUE : float(accepted);
     co_return bins;
+}
+
+AxisScale CPlotView::ColumnScale(int nBins, float xmin, float xmax) const {
+    AxisScale s;
+    if (m_nWidth <= 0 || nBins < 2) return s;
+    // As AnimateHistogram lays out its columns.
+    const int nb = m_nWidth <= nBins - 1 ? m_nWidth : nBins - 1;
+    const int colW = m_nWidth / nb;
+    s.x0 = m_nLeft + (m_nWidth - colW * nb) / 2;
+    s.v0 = double(xmin);
+    s.perPixel = double((xmax - xmin) / float(nb)) / double(colW);
+    s.left = s.x0;
+    s.right = s.x0 + nb * colW;
+    return s;
 }
 
 void CPlotView::RedrawHistogram(gfx::Surface& dc, const std::vector<HistBin>& bins, int n) {

@@ -10,6 +10,9 @@
 
 namespace core {
 
+struct Moments;
+struct AxisScale;
+
 // A generator's signal to abandon a run.
 constexpr float ABORT_VALUE = -12345.67f;
 
@@ -42,9 +45,15 @@ public:
     // fills, with a look at the messages after each growth; Esc (scan code 1) released in
     // this window stops it. *pCount receives the number counted, or ABORT_VALUE.
     // Null when the columns cannot be allocated; one empty column, nothing counted, when
-    // the plot rectangle has no width or height.
+    // the plot rectangle has no width or height. With `counted`, each value put into a
+    // column is added to it.
     fw::Task<HistBins> AnimateHistogram(gfx::Surface& dc, int nBins, int nY, float xmin, float xmax, float ymin,
-                                        float ymax, int32_t nSamples, SampleGenerator gen, float* pCount);
+                                        float ymax, int32_t nSamples, SampleGenerator gen, float* pCount,
+                                        Moments* counted = nullptr);
+
+    // The page x of AnimateHistogram's columns over [xmin, xmax] in the plot rectangle,
+    // for a click's value and a mark's place.
+    AxisScale ColumnScale(int nBins, float xmin, float xmax) const;
 
     // Draws columns 0 to n of a stored histogram again.
     void RedrawHistogram(gfx::Surface& dc, const std::vector<HistBin>& bins, int n);

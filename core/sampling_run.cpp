@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/aids.h"
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
 #include "core/random.h"
@@ -81,6 +82,7 @@ void CSamplingView::OnKeyUp(int vk, int repeat, unsigned flags) {
 std::string CSamplingView::KeyHint() const {
     const SamplingRunState& S = RunState();
     if (S.stoppedForHelp && !RunInProgress()) return N_("Enter: run the demonstration again");
+    if (predicting_) return kPredictHint;
     if (!RunInProgress() || !Doc().m_bParamsSet) return "";
     if (S.stepMode) return N_("Num Lock: next sample, any other key: back to the timed pace");
     return N_("1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop");
@@ -161,17 +163,28 @@ fw::Task<> CSamplingView::RunDemo() {
     dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
     gfx::Rect plot;
     const SamplingAxes axes = DrawRunScreen(dc, &plot);
+    // Before the run (with the aids), the student may predict its outcome.
+    prediction_ = {};
+    counted_ = {};
+    if (PredictFirst() && m_nWidth > 0) {
+        predictionLayout_ = PredictionPlace(axes, plot);
+        const Prediction p = co_await AskPrediction(*this, dc, predictionLayout_, &predicting_);
+        prediction_ = p;
+    }
     // 9. The histogram, sample by sample.
     S.centreWidth = plot.right + plot.left;
     S.stepMode = 0;
     S.drawn = 0;
     S.sumValues = S.sumSquares = 0.0;
     S.running = 1;
+    S.histXmin = axes.xmin;
+    S.histXmax = axes.xmax;
+    S.histPlot = plot;
     Announce(Description());
     float count = 0.0f;
     HistBins bins = co_await AnimateHistogram(dc, MainFrame().m_nRefWidth, MainFrame().m_nRefHeight, axes.xmin,
                                               axes.xmax, 0.0f, axes.ymax, doc.m_nSamples,
-                                              [this] { return NextStatistic(); }, &count);
+                                              [this] { return NextStatistic(); }, &count, &counted_);
     if (!bins) {
         doc.m_bDone = 1;
         std::fputs("kivo: out of memory for the histogram\n", stderr);
@@ -219,6 +232,7 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
         SamplingRunState& S = RunState();
         S.helpRequested = 0;
         doc.m_pBins.reset();
+        prediction_ = {};
         // Where the window stands, and how to go on, on the formula line.
         S.stoppedForHelp = 1;
         const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
@@ -238,7 +252,15 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
         PlotExpectedCounts(dc, curve.colour, axes, curve.count, curve.density, plot.left, plot.right);
     }
     finished_ = Finished{axes, count, plot.left, plot.right, std::move(curves)};
+    DrawPredictionResult(dc, axes, plot);
     doc.m_bDone = 1;
+}
+
+gfx::Rect CSamplingView::PopulationPlot() {
+    const FrameResources& frame = MainFrame();
+    const int W = frame.m_nRefWidth;
+    // 3. Panel edges; the curve starts 10 below the top.
+    return gfx::Rect{(3 * W) / 4 + 64, 30 + 10, W - 16, (frame.m_nRefHeight - 1) / 2 - 80};
 }
 
 void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
@@ -246,7 +268,8 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     const FrameResources& frame = MainFrame();
     const int W = frame.m_nRefWidth;
     // 3. Panel edges.
-    const int PL = (3 * W) / 4 + 64, PR = W - 16, PT = 30, PB = (frame.m_nRefHeight - 1) / 2 - 80;
+    const gfx::Rect curve = PopulationPlot();
+    const int PL = curve.left, PR = curve.right, PT = curve.top - 10, PB = curve.bottom;
     // 5. (the font was chosen in step 4) Name, title and axis labels in blue.
     const std::string name(fw::Tr(ShapeName(S.shape)));
     // Centred by its letters, not its bytes.
@@ -262,7 +285,7 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     dc.TextOut(PR - 4, PB + 12, fw::Format("%.0f", 5.0));
     // 6. The population's curve, filled in blue.
     dc.SetTextColor(Colours().ink);
-    SetPlotRect({PL, PT + 10, PR, PB});
+    SetPlotRect(curve);
     // The histogram that follows is drawn in the caller's pen.
     const gfx::SavedState saved(dc);
     dc.SelectPen(Palette::PenOf(Colours().accent));
@@ -287,14 +310,19 @@ fw::Task<float> CSamplingView::NextStatistic() {
     std::string text = FormulaOpening();
     const bool squares = NeedsSumOfSquares();
     float sum = 0.0f, sumOfSquares = 0.0f;
+    const bool marked = S.delay != 0 && TeachingAids();
+    S.values.clear();
     for (int i = 0; i < S.n; ++i) {
         const float x = S.sampler(S.spare);
         sum += x;
         if (squares) sumOfSquares += x * x;
         if (show) text += fw::Format("%+5.2f", x);
+        if (marked) S.values.push_back(x);
     }
     // 3. The statistic.
     const SampleStatistic stat = ComputeStatistic(sum, sumOfSquares);
+    // The columns grow across the prediction's marks: they are kept on top.
+    if (prediction_.centreSet) DrawPredictionMarks(RunSurface(), predictionLayout_, prediction_);
     ++S.drawn;
     S.sumValues += double(stat.value);
     S.sumSquares += double(stat.value) * double(stat.value);
@@ -309,6 +337,8 @@ fw::Task<float> CSamplingView::NextStatistic() {
     const int w = dc.GetTextExtent(text).cx;
     const int x = (S.centreWidth - w) / 2;
     dc.TextOut(x, S.displayY, text);
+    TransientMarks marks;
+    if (marked) MarkSample(dc, stat.value, marks);
     Announce(text);
     // 7. Shown for the delay.
     co_await WaitForFormula();
@@ -316,8 +346,34 @@ fw::Task<float> CSamplingView::NextStatistic() {
     const gfx::Color colour = dc.SetTextColor(Colours().ground);
     dc.TextOut(x, S.displayY, text);
     dc.SetTextColor(colour);
+    marks.Erase(dc);
     // 9. The value, or the abort mark after a help request.
     co_return S.helpRequested ? ABORT_VALUE : stat.value;
+}
+
+void CSamplingView::MarkSample(gfx::Surface& dc, float statistic, TransientMarks& marks) {
+    const SamplingRunState& S = RunState();
+    const int W = MainFrame().m_nRefWidth;
+    const gfx::Color c = Colours().sample;
+    // Columns as the curve plotter lays them, one a value; ticks in the gap between the
+    // curve's bottom row and the axis labels 12 below it.
+    const gfx::Rect panel = PopulationPlot();
+    if (panel.Width() > 0 && W >= 2) {
+        const int steps = std::min(panel.Width(), W - 1);
+        const int step = panel.Width() / steps, x0 = (panel.Width() - step * steps) / 2;
+        for (float v : S.values) {
+            const int k = AxisStep(v, -5.0f, 5.0f, steps);
+            if (k >= 0) marks.Tick(dc, panel.left + x0 + k * step, panel.bottom + 2, panel.bottom + 8, c);
+        }
+    }
+    // The histogram's column for the statistic, as AnimateHistogram picks it.
+    const gfx::Rect& plot = S.histPlot;
+    if (plot.Width() > 0 && W >= 2) {
+        const int nb = std::min(plot.Width(), W - 1);
+        const int colW = plot.Width() / nb, x0 = (plot.Width() - colW * nb) / 2;
+        const int k = AxisStep(statistic, S.histXmin, S.histXmax, nb);
+        if (k >= 0) marks.Pointer(dc, plot.left + x0 + k * colW, plot.bottom + 2, c);
+    }
 }
 
 fw::Task<> CSamplingView::WaitForFormula() {
@@ -346,6 +402,10 @@ std::string CSamplingView::Description() const {
         const double var = std::max(0.0, S.sumSquares / S.drawn - mean * mean);
         return fw::Format("; they pile up around %.2f with standard deviation %.2f", mean, std::sqrt(var));
     };
+    if (predicting_) {
+        return std::string("Before the run: waiting for your prediction of the centre and spread of the ") +
+               StatisticNames() + "; Enter skips";
+    }
     if (S.running) {
         std::string text = fw::Format("Drawing %ld ", long(doc.m_nSamples)) + StatisticNames() + source +
                            fw::Format("; %ld so far", long(S.drawn)) + spread();
@@ -359,7 +419,13 @@ std::string CSamplingView::Description() const {
     std::string text;
     if (a < doc.m_nSamples) text = fw::Format("Stopped after %ld of %ld ", long(a), long(doc.m_nSamples));
     else text = fw::Format("%ld ", long(a));
-    return text + StatisticNames() + source + spread() + "; " + OverlayWords();
+    text += StatisticNames() + source + spread() + "; " + OverlayWords();
+    if (prediction_.centreSet) {
+        PredictionLayout words;
+        words.resultNoun = StatisticNames();
+        text += "; " + PredictionWords(prediction_, words, counted_);
+    }
+    return text;
 }
 
 // --- Shared texts and curves ------------------------------------------------------------
@@ -411,6 +477,31 @@ void CSamplingView::PlotExpectedCounts(gfx::Surface& dc, gfx::Color colour, cons
     // Each dot: the number of values expected in the column under it.
     auto expected = [&](float x) { return count * Integrate(x - hw, x + hw, 0.2f * hw, density); };
     PlotCurve(dc, colour, W, H, axes.xmin, axes.xmax, 0.0f, axes.ymax, expected, false);
+}
+
+// --- Predict first ------------------------------------------------------------------------
+
+PredictionLayout CSamplingView::PredictionPlace(const SamplingAxes& axes, const gfx::Rect& plot) const {
+    PredictionLayout l;
+    l.scale = ColumnScale(MainFrame().m_nRefWidth, axes.xmin, axes.xmax);
+    // The centre rises to a third of the plot's height, where the spread's bar lies: below
+    // the counts, the population panel and the notes under them, on every page.
+    l.markBottom = plot.bottom;
+    l.markTop = l.spreadY = plot.top + (2 * plot.Height()) / 3;
+    l.markColour = Colours().mark;
+    // On the formula line, empty before and after the run.
+    l.textCentreX = (plot.left + plot.right) / 2;
+    l.textTop = RunState().displayY;
+    l.promptNoun = l.resultNoun = StatisticNames();
+    return l;
+}
+
+void CSamplingView::DrawPredictionResult(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& plot) {
+    if (!prediction_.centreSet) return;
+    // Drawn over the histogram, which has grown across the marks.
+    const PredictionLayout l = PredictionPlace(axes, plot);
+    DrawPredictionMarks(dc, l, prediction_);
+    DrawPredictionText(dc, l, PredictionResult(prediction_, l, counted_), Colours().ink);
 }
 
 }  // namespace core

@@ -8,12 +8,15 @@
 #include "core/palette.h"
 #include "core/plot_view.h"
 #include "core/population.h"
+#include "core/predict.h"
 #include "core/sampling_dialog.h"
 #include "fw/data_table.h"
 #include "fw/document.h"
 #include "fw/task.h"
 
 namespace core {
+
+class TransientMarks;
 
 // What the four sampling demonstrations' documents share.
 class CSamplingDoc : public fw::Document {
@@ -54,6 +57,10 @@ struct SamplingRunState {
     int32_t drawn = 0;
     double sumValues = 0.0, sumSquares = 0.0;
     int16_t running = 0;
+    // With the teaching aids: the sample on show, and the axes it is marked on.
+    std::vector<float> values;
+    float histXmin = 0.0f, histXmax = 0.0f;
+    gfx::Rect histPlot;
 };
 
 // The statistic of one sample, as the generator computes it.
@@ -143,10 +150,24 @@ private:
     // Run paint steps 10 to 12: the result, once the histogram is complete.
     void FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count, const gfx::Rect& plot);
     void DrawPopulationPanel(gfx::Surface& dc);
+    // The population panel's curve area: its x axis runs from -5 to 5 along the bottom.
+    static gfx::Rect PopulationPlot();
+    // With the aids: the shown sample's values under the population panel's axis, and its
+    // statistic under the histogram's, where the histogram counts it.
+    void MarkSample(gfx::Surface& dc, float statistic, TransientMarks& marks);
     fw::Task<float> NextStatistic();
     fw::Task<> WaitForFormula();
 
+    // Predict first: where the prompt, the marks and the result go.
+    PredictionLayout PredictionPlace(const SamplingAxes& axes, const gfx::Rect& plot) const;
+    void DrawPredictionResult(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& plot);
+
     mutable SamplingRunState sampling_;
+    // The last run's prediction and the statistics its histogram counted.
+    Prediction prediction_;
+    PredictionLayout predictionLayout_;
+    Moments counted_;
+    bool predicting_ = false;
     // The axes and overlays of the last finished run, for its data.
     struct Finished {
         SamplingAxes axes;

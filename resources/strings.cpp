@@ -39,6 +39,7 @@ const std::map<int, std::string_view>& Table() {
         {ID_VIEW_STATUS_BAR, N_("Show or hide the status bar")},
         {ID_VIEW_HIGH_CONTRAST, N_("Draw with strong, colour-blind-safe colours that a projector shows; remembered")},
         {ID_VIEW_TEACHING_AIDS, N_("Show the numbers and words a lesson needs beside each picture; remembered")},
+        {ID_VIEW_FIXED_SCALE, N_("With the teaching aids: draw the next Central Limit runs on one x axis for every sample size; remembered")},
         {ID_VIEW_FULL_SCREEN, N_("Fill the screen with the main window and the active demonstration (F11 again to leave)")},
         {ID_START_DEMO, N_("Start the demonstration!")},
         {ID_EDIT_COPY, N_("Copy the picture and the data of the active demonstration to the clipboard")},

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     std::string demo, page = "1024x700", contrast = "classic", window, events, output, state, textsPath, csv;
     std::string time = std::to_string(int64_t(std::time(nullptr)));
     std::vector<std::string> sets, answers;
-    bool cancel = false, describe = false, aids = false;
+    bool cancel = false, describe = false, aids = false, fixedScale = false;
     std::string movie;
     int fps = 10;
     std::string until;
@@ -75,6 +75,8 @@ int main(int argc, char** argv) {
     cli.add_option("--contrast", contrast, "The colours: classic (default) or high, as View > High Contrast")
         ->type_name("classic|high");
     cli.add_flag("--aids", aids, "Draw with the teaching aids, as View > Teaching Aids");
+    cli.add_flag("--fixed-scale", fixedScale,
+                 "With --aids: one x axis for every sample size in Central Limit, as View > Fixed Scale");
     cli.add_option("--movie", movie, "Also write the run as an animated GIF")->type_name("FILE.gif");
     cli.add_option("--fps", fps, "Frames a second of the movie, 1 to 100 (default 10)")->type_name("N");
     cli.add_option("--until", until, "End the run when the virtual clock reaches MILLISECONDS")
@@ -86,7 +88,9 @@ int main(int argc, char** argv) {
         "Events: key NAME (0-9, kp0-kp9, esc, f1, f10, space, enter, numlock, letters, left, right, up, down; "
         "shift+NAME with Shift held), click X Y, rclick X Y "
         "(logical page coordinates), command ID, dialog ok [MEMBER=VALUE]... | dialog cancel (answers to "
-        "later dialogs).\nExit status: 0 picture written, 2 usage error (nothing written), 3 the run was cut off, "
+        "later dialogs). With --aids, events that click make the sampling demonstrations and Binomial wait for a "
+        "prediction before the run (Enter skips it); without a click it is skipped.\n"
+        "Exit status: 0 picture written, 2 usage error (nothing written), 3 the run was cut off, "
         "still waiting for input (picture written all the same).");
     try {
         cli.parse(argc, argv);
@@ -141,6 +145,9 @@ int main(int argc, char** argv) {
     if (std::find(std::begin(fw::kLanguages), std::end(fw::kLanguages), language) == std::end(fw::kLanguages))
         return usage("--lang takes en, de or es, got '" + tools::Printable(language) + "'");
     request.language = language;
+    // As the menu item, which is greyed while the aids are off.
+    if (fixedScale && !aids) return usage("--fixed-scale needs --aids");
+    request.fixedScale = fixedScale;
     if (fps < 1 || fps > 100) return usage("--fps must be between 1 and 100");
     int64_t untilMs = 0;
     if (cli.count("--until") != 0 && !ParseWhole(until, 1, 0x7FFFFFFF, &untilMs)) {

@@ -1,8 +1,11 @@
 #include "tools/render.h"
 
+#include <algorithm>
+
 #include "fw/i18n.h"
 
 #include "core/aids.h"
+#include "core/predict.h"
 
 #include "app/catalogue.h"
 #include "backends/headless/headless_platform.h"
@@ -53,9 +56,15 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     platform.windowsMayResize = false;   // the tool's window keeps its size
     core::UseContrast(request.contrast);
     core::UseTeachingAids(request.aids);
+    core::UseFixedScale(request.fixedScale);
     HeadlessDemo demo(platform, *entry, request.page);
     demo.LogTexts(request.texts);
     QueueScript(platform, {!request.cancel, request.sets}, request.answers, request.events);
+    // A prediction is waited for only when the script clicks: without clicks the run goes
+    // on as it would after Enter, and never waits for input that cannot come.
+    core::AskPredictions(std::any_of(request.events.begin(), request.events.end(), [](const ScriptEvent& e) {
+        return e.kind == ScriptEvent::Kind::Click;
+    }));
     Capture capture(demo);
     RunMovie movie;
     std::string error;

@@ -36,6 +36,7 @@ struct RenderRequest {
     core::Contrast contrast = core::Contrast::Classic;
     bool aids = false;                        // View > Teaching Aids
     std::string language = "en";              // "en", "de" or "es": texts and numbers
+    bool fixedScale = false;                  // View > Fixed Scale (with the aids)
 };
 
 struct RenderResult {

@@ -1,7 +1,9 @@
 #include "demos/sampling/central_limit.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/aids.h"
 #include "core/frame_resources.h"
 #include "fw/format.h"
 #include "resources/ids.h"
@@ -9,6 +11,20 @@
 namespace demos {
 
 namespace {
+
+// The fixed scale: the populations' range, the same for every sample size.
+constexpr float kPopulationLow = -5.0f, kPopulationHigh = 5.0f;
+
+}  // namespace
+
+void CCentDoc::InitFields() {
+    CMeanMomentsDoc::InitFields();
+    m_bFixedScale = false;
+}
+
+void CCentDoc::DescribeState(fw::FieldWriter& w) const {
+    CMeanMomentsDoc::DescribeState(w);
+    if (m_bFixedScale) w.Int("fixedScale", 1);
 }
 
 // --- Dialog ---------------------------------------------------------------------------
@@ -29,6 +45,16 @@ core::SamplingAxes CCentView::ChooseAxes() {
     axes.xmin = mu - 3.0f * s;
     axes.xmax = mu + 3.0f * s;
     axes.ymax = float(CountAxisMax(doc.m_nSamples, doc.m_lScaleHigh, doc.m_lScaleMid, 4000));
+    if (!doc.m_bDone) doc.m_bFixedScale = core::FixedScale();
+    if (doc.m_bFixedScale) {
+        // Columns that span more of x hold more means: the count axis grows with them, so
+        // the tallest column stands as high as on the usual axis (an even number, for the
+        // middle label).
+        const float widen = (kPopulationHigh - kPopulationLow) / (axes.xmax - axes.xmin);
+        axes.ymax = std::max(2.0f, 2.0f * std::ceil(axes.ymax * widen / 2.0f));
+        axes.xmin = kPopulationLow;
+        axes.xmax = kPopulationHigh;
+    }
     return axes;
 }
 
@@ -41,13 +67,29 @@ void CCentView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, con
     DrawSampleCounts(dc, HL, HT);
     dc.TextOut(HL, (HB + HT - 10) / 2, fw::Format("%.0f", 0.5f * axes.ymax));
     DrawZeroLabel(dc, HL, HB);
-    dc.TextOut(HL + 32, HB + 12, fw::Format("%4.1f", mu - 3.0f * s));
-    dc.TextOut((D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu - 2.0f * s));
-    dc.TextOut((2 * D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu - s));
-    dc.TextOut((HR + HL + 1) / 2 - 4, HB + 12, fw::Format("%5.2f", mu));
-    dc.TextOut((4 * D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu + s));
-    dc.TextOut((5 * D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu + 2.0f * s));
-    dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", mu + 3.0f * s));
+    if (CentDoc().m_bFixedScale) {
+        DrawFixedScaleLabels(dc, frame);
+    } else {
+        dc.TextOut(HL + 32, HB + 12, fw::Format("%4.1f", mu - 3.0f * s));
+        dc.TextOut((D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu - 2.0f * s));
+        dc.TextOut((2 * D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu - s));
+        dc.TextOut((HR + HL + 1) / 2 - 4, HB + 12, fw::Format("%5.2f", mu));
+        dc.TextOut((4 * D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu + s));
+        dc.TextOut((5 * D + 3) / 6 + HL + 28, HB + 12, fw::Format("%5.2f", mu + 2.0f * s));
+        dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", mu + 3.0f * s));
+    }
+}
+
+void CCentView::DrawFixedScaleLabels(gfx::Surface& dc, const gfx::Rect& frame) {
+    const auto [HL, HT, HR, HB] = frame;
+    const int D = HR - HL - 64;
+    // Whole numbers across the population's range, placed as Student's t places its.
+    dc.TextOut(HL + 32, HB + 12, fw::Format("%4.1f", double(kPopulationLow)));
+    for (int k = 1; k <= 9; ++k) {
+        const int x = k == 5 ? (HR + HL + 1) / 2 - 4 : (k * D + 5) / 10 + HL + 28;
+        dc.TextOut(x, HB + 12, fw::Format("%5.2f", double(kPopulationLow) + double(k)));
+    }
+    dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", double(kPopulationHigh)));
 }
 
 core::SampleStatistic CCentView::ComputeStatistic(float sum, float) {

@@ -39,6 +39,46 @@ void CAllView::DrawSample(gfx::Surface& dc, const gfx::Pen& pen, int total, floa
     dc.TextOut(S.colX - 40, S.y[S.n + 2], fw::Format("mean = %4.2f", mean));
 }
 
+// Below the rows of the longest sample, so that it stays in one place for every n.
+void CAllView::DrawPopulationRow(gfx::Surface& dc) {
+    RunState& S = means_;
+    const int th = S.th;
+    S.popY = int16_t(60 + kMaxSampleSize * ((3 * th) / 2) + 45 + 2 * th);
+    const std::string title = "Population";
+    dc.TextOut(S.colX + 4 - dc.GetTextExtent(title).cx / 2, S.popY, title);
+    for (int v = 1; v <= S.N; ++v) {
+        const std::string digit = fw::Format("%d", v);
+        dc.TextOut(PopulationValueX(v) - dc.GetTextExtent(digit).cx / 2, S.popY + th + 4, digit);
+    }
+}
+
+// The centre of value v in the population's row: 3 character widths apart, about the
+// sample's column.
+int CAllView::PopulationValueX(int v) const {
+    const RunState& S = means_;
+    return S.colX + 4 + ((2 * v - S.N - 1) * 3 * S.tw) / 2;
+}
+
+void CAllView::MarkSample(gfx::Surface& dc, float mean, core::TransientMarks& marks) {
+    const RunState& S = means_;
+    const gfx::Color c = core::Colours().sample;
+    // One square under its value for each time the sample holds it.
+    int times[6] = {};
+    const int size = 5;
+    for (int i = 0; i < S.n; ++i) {
+        const int v = S.d[i];
+        if (v < 1 || v > S.N) continue;
+        marks.Square(dc, PopulationValueX(v) - size / 2, S.popY + 2 * S.th + 8 + times[v] * (size + 2), size, c);
+        ++times[v];
+    }
+    // The mean's column, as the histogram picks it (1024 columns at most, from 1 to N).
+    if (m_nWidth <= 0) return;
+    const int nb = std::min<int>(m_nWidth, 1023);
+    const int colW = m_nWidth / nb, x0 = (m_nWidth - colW * nb) / 2;
+    const int k = core::AxisStep(mean, 1.0f, float(S.N), nb);
+    if (k >= 0) marks.Pointer(dc, m_nLeft + x0 + k * colW, m_nBottom + 2, c);
+}
+
 // The histogram's generator: the next sample in odometer order, shown while showing is on.
 fw::Task<float> CAllView::NextSample() {
     RunState& S = means_;
@@ -54,6 +94,8 @@ fw::Task<float> CAllView::NextSample() {
     int total = 0;
     for (int i = 0; i < S.n; ++i) total += S.d[i];
     const float mean = float(total) / float(S.n);
+    // The columns grow across the prediction's marks: they are kept on top.
+    if (prediction_.centreSet) core::DrawPredictionMarks(RunSurface(), PredictionPlace(), prediction_);
     ++S.drawn;
     S.sum += double(mean);
     S.sumSquares += double(mean) * double(mean);
@@ -61,6 +103,8 @@ fw::Task<float> CAllView::NextSample() {
     if (S.showFlag == 1) {
         gfx::Surface& dc = RunSurface();
         DrawSample(dc, core::Palette::PenOf(core::Colours().ink), total, mean);
+        core::TransientMarks marks;
+        if (core::TeachingAids()) MarkSample(dc, mean, marks);
         std::string values;
         for (int i = 0; i < S.n; ++i) values += fw::Format(i == 0 ? "%hd" : ", %hd", S.d[i]);
         Announce("sample " + values + fw::Format(": mean %.2f", double(mean)));
@@ -69,6 +113,7 @@ fw::Task<float> CAllView::NextSample() {
         dc.SetTextColor(core::Colours().ground);
         DrawSample(dc, core::Palette::PenOf(core::Colours().ground), total, mean);
         dc.SetTextColor(core::Colours().accent);
+        marks.Erase(dc);
     }
     // 5. The mean, or abandon.
     co_return S.abortFlag ? core::ABORT_VALUE : mean;
@@ -165,6 +210,7 @@ void CAllView::OnKeyUp(int vk, int repeat, unsigned flags) {
 
 std::string CAllView::KeyHint() const {
     if (!RunInProgress() || !GetDocument()->m_bParamsSet) return "";
+    if (predicting_) return core::kPredictHint;
     return N_("1-9 speed, 0 full speed, Esc stop");
 }
 
@@ -221,6 +267,13 @@ fw::Task<> CAllView::RunDemo() {
     // 7.-12. A window too small to hold the plot shows the layout only; the run waits for
     // a larger window.
     if (!DrawLayout(dc)) co_return;
+    // Before the run (with the aids), the student may predict its outcome.
+    prediction_ = {};
+    counted_ = {};
+    if (core::PredictFirst()) {
+        const core::Prediction p = co_await core::AskPrediction(*this, dc, PredictionPlace(), &predicting_);
+        prediction_ = p;
+    }
     // 13. The histogram, sample by sample.
     doc.m_nRunWidth = m_nWidth;
     doc.m_nRunHeight = m_nHeight;
@@ -230,7 +283,7 @@ fw::Task<> CAllView::RunDemo() {
     Announce(Description());
     float counted = 0.0f;
     core::HistBins bins = co_await AnimateHistogram(dc, 1024, 768, 1.0f, float(S.N), 0.0f, S.ymax, S.count,
-                                                    [this] { return NextSample(); }, &counted);
+                                                    [this] { return NextSample(); }, &counted, &counted_);
     if (!bins) {
         doc.m_bDone = 1;
         std::fputs("kivo: out of memory for the histogram\n", stderr);
@@ -256,6 +309,7 @@ std::string CAllView::Description() const {
         const double var = std::max(0.0, S.sumSquares / S.drawn - mean * mean);
         return fw::Format("; their means pile up around %.2f with standard deviation %.2f", mean, std::sqrt(var));
     };
+    if (predicting_) return "Before the run: waiting for your prediction of the centre and spread of the sample means; Enter skips";
     if (S.running) {
         return fw::Format("Taking all %ld ", long(S.count)) + what + fw::Format("; %ld so far", long(S.drawn)) +
                spread();
@@ -266,7 +320,11 @@ std::string CAllView::Description() const {
     const int32_t a = int32_t(doc.m_fCount);
     const std::string head = a < S.count ? fw::Format("Stopped after %ld of all %ld ", long(a), long(S.count))
                                          : fw::Format("All %ld ", long(a));
-    return head + what + spread() + "; the normal curve is drawn over the histogram";
+    std::string text = head + what + spread() + "; the normal curve is drawn over the histogram";
+    if (prediction_.centreSet) {
+        text += "; " + core::PredictionWords(prediction_, PredictionPlace(), counted_);
+    }
+    return text;
 }
 
 bool CAllView::DrawLayout(gfx::Surface& dc) {
@@ -327,6 +385,8 @@ bool CAllView::DrawLayout(gfx::Surface& dc) {
     dc.TextOut((x1 + x0) / 2, y1 + th, fw::Format("%5.2f", S.mu));
     dc.TextOut(x1, y1 + th, fw::Format("%4.1f", double(N)));
 
+    if (core::TeachingAids()) DrawPopulationRow(dc);
+
     // 12. The plot's rectangle.
     SetPlotRect({x0 + tw, y0, x1 + tw, y1});
     return m_nWidth >= 1 && m_nHeight >= 1;
@@ -339,6 +399,7 @@ void CAllView::FinishDistribution(gfx::Surface& dc) {
         // 14. Abandoned: the next paint starts again from the first sample.
         S.abortFlag = 0;
         doc.m_pBins.reset();
+        prediction_ = {};
         return;
     }
     // 15. The expected counts.
@@ -349,7 +410,33 @@ void CAllView::FinishDistribution(gfx::Surface& dc) {
     const float counted = doc.m_fCount;
     PlotCurve(dc, core::Colours().overlay, 1024, 768, 1.0f, float(N), 0.0f, S.ymax,
               [this, counted](float x) { return ExpectedBinCount(counted, x); }, false);
+    DrawPredictionResult(dc);
     doc.m_bDone = 1;
+}
+
+core::PredictionLayout CAllView::PredictionPlace() const {
+    const core::FrameResources& frame = core::MainFrame();
+    core::PredictionLayout l;
+    l.scale = ColumnScale(1024, 1.0f, float(means_.N));
+    // The centre rises to a third of the plot's height, where the spread's bar lies, as in
+    // the other sampling demonstrations.
+    l.markBottom = m_nBottom;
+    l.markTop = l.spreadY = m_nTop + (2 * m_nHeight) / 3;
+    l.markColour = core::Colours().mark;
+    // On the left half, under the sample on show: three lines ending at the plot's floor.
+    l.stacked = true;
+    l.textLeft = 16;
+    l.textTop = std::max(frame.m_nRefHeight / 2, int(m_nBottom) - 3 * means_.th);
+    l.promptNoun = l.resultNoun = N_("sample means");
+    return l;
+}
+
+void CAllView::DrawPredictionResult(gfx::Surface& dc) {
+    if (!prediction_.centreSet) return;
+    // Drawn over the histogram, which has grown across the marks.
+    const core::PredictionLayout l = PredictionPlace();
+    core::DrawPredictionMarks(dc, l, prediction_);
+    core::DrawPredictionText(dc, l, core::PredictionResult(prediction_, l, counted_), core::Colours().ink);
 }
 
 std::optional<fw::DataTable> CAllView::Data() const {

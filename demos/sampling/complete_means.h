@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/aids.h"
 #include "core/plot_view.h"
+#include "core/predict.h"
 #include "resources/ids.h"
 #include "fw/dialog.h"
 #include "fw/document.h"
@@ -64,6 +66,7 @@ private:
         int16_t d[kMaxSampleSize] = {};          // the odometer
         int16_t colX = 0;
         int16_t y[kMaxSampleSize + 3] = {};      // sample rows
+        int16_t popY = 0;                         // the population's row, with the aids
         int16_t th = 0, tw = 0;
         float mu = 0.0f;
         double twoVar = 0.0;
@@ -89,10 +92,23 @@ private:
     void FinishDistribution(gfx::Surface& dc);
     void RedrawStoredBins(gfx::Surface& dc, const CAllDoc& doc);
     void DrawSample(gfx::Surface& dc, const gfx::Pen& pen, int total, float mean);
+    // With the teaching aids: the population's values in a row under the sample, and the
+    // shown sample marked among them and its mean under the histogram's axis.
+    void DrawPopulationRow(gfx::Surface& dc);
+    void MarkSample(gfx::Surface& dc, float mean, core::TransientMarks& marks);
+    int PopulationValueX(int v) const;
     fw::Task<float> NextSample();
     float ExpectedBinCount(float count, float x) const;
 
+    // Predict first: the prompt and the result on the left half, the marks on the plot.
+    core::PredictionLayout PredictionPlace() const;
+    void DrawPredictionResult(gfx::Surface& dc);
+
     RunState means_;
+    // The last run's prediction and the means its histogram counted.
+    core::Prediction prediction_;
+    core::Moments counted_;
+    bool predicting_ = false;
 };
 
 }  // namespace demos

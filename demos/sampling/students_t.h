@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fw/i18n.h"
 #include "core/sampling_dialog.h"
 #include "demos/sampling/mean_moments.h"
 
@@ -27,8 +28,8 @@ protected:
     std::string ClosingText(const core::SampleStatistic& s) override;
     std::string LongText(const core::SampleStatistic& s) override;
     std::vector<core::OverlayCurve> OverlayCurves(const core::SamplingAxes& axes, float count, int HL, int HR) override;
-    const char* StatisticName() const override { return "t score"; }
-    const char* StatisticNames() const override { return "t scores"; }
+    const char* StatisticName() const override { return N_("t score"); }
+    const char* StatisticNames() const override { return N_("t scores"); }
     std::string OverlayWords() const override;
 
 private:

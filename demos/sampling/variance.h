@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "fw/i18n.h"
 #include "core/sampling_dialog.h"
 #include "core/sampling_run.h"
 
@@ -34,8 +35,8 @@ protected:
     std::string ClosingText(const core::SampleStatistic& s) override;
     std::string LongText(const core::SampleStatistic& s) override;
     std::vector<core::OverlayCurve> OverlayCurves(const core::SamplingAxes& axes, float count, int HL, int HR) override;
-    const char* StatisticName() const override { return "sample variance"; }
-    const char* StatisticNames() const override { return "sample variances"; }
+    const char* StatisticName() const override { return N_("sample variance"); }
+    const char* StatisticNames() const override { return N_("sample variances"); }
     std::string OverlayWords() const override;
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fw/i18n.h"
 #include "core/sampling_dialog.h"
 #include "demos/sampling/mean_moments.h"
 
@@ -26,11 +27,11 @@ protected:
     core::SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
     std::string ClosingText(const core::SampleStatistic& s) override;
     std::string LongText(const core::SampleStatistic& s) override;
-    const char* StatisticNames() const override { return "z scores"; }
+    const char* StatisticNames() const override { return N_("z scores"); }
     std::string OverlayWords() const override;
     void CorrectCount(gfx::Surface& dc, const core::SamplingAxes& axes, int32_t a, const gfx::Rect& plot) override;
     std::vector<core::OverlayCurve> OverlayCurves(const core::SamplingAxes& axes, float count, int HL, int HR) override;
-    const char* StatisticName() const override { return "z score"; }
+    const char* StatisticName() const override { return N_("z score"); }
 
 private:
     CZentDoc& ZentDoc() const { return static_cast<CZentDoc&>(Doc()); }

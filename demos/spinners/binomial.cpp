@@ -89,6 +89,7 @@ bool CQuinView::OnUpdateCommand(int id, fw::CmdUI& ui) {
 
 std::string CQuinView::KeyHint() const {
     if (!RunInProgress() || !GetDocument()->m_bParamsSet) return "";
+    if (predicting_) return core::kPredictHint;
     return N_("Keypad 1-9 speed, keypad 0 full speed (with Num Lock on), Esc stop");
 }
 
@@ -165,10 +166,17 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
             const gfx::Point p = CountPlace(hx, ty, k);
             DrawCount(dc, p.x, p.y, doc->m_nCounts[k]);
         }
+        DrawPredictionResult(dc, hx, ty, true);
         co_return;
     }
     // 9. The run, freshly seeded.
     core::ReseedFromClock(fw::App::Get().CalendarTime());
+    // Before the run (with the aids), the student may predict where the balls pile up.
+    prediction_ = {};
+    if (core::PredictFirst()) {
+        const core::Prediction p = co_await core::AskPrediction(*this, dc, PredictionPlace(hx, ty), &predicting_);
+        prediction_ = p;
+    }
     int16_t counts[9] = {};
     S.running = 1;
     S.landed = 0;
@@ -180,6 +188,7 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     if (end == RunEnd::Finished) {
         doc->m_bDone = 1;
         std::copy(std::begin(counts), std::end(counts), doc->m_nCounts);
+        DrawPredictionResult(dc, hx, ty, true);
     } else {
         doc->m_bStopped = 1;
         std::copy(std::begin(counts), std::end(counts), S.stoppedCounts);
@@ -198,9 +207,16 @@ std::string CQuinView::Description() const {
     };
     const std::string board =
         fw::Format("A pegboard of 8 rows, each ball going left with probability %.2f", double(doc->m_fProbLeft));
+    if (predicting_) return board + ": before the run, waiting for your prediction of where the balls pile up; Enter skips";
     if (S.running) return board + fw::Format(": %hd of 256 balls have landed", S.landed) + bins(S.live);
     if (doc->m_bStopped) return board + fw::Format(": stopped after %hd of 256 balls", S.landed) + bins(S.live);
-    if (doc->m_bDone) return board + ": all 256 balls have landed" + bins(doc->m_nCounts);
+    if (doc->m_bDone) {
+        std::string text = board + ": all 256 balls have landed" + bins(doc->m_nCounts);
+        if (prediction_.centreSet) {
+            text += "; " + core::PredictionWords(prediction_, PredictionPlace(0, 0), BinMoments(doc->m_nCounts));
+        }
+        return text;
+    }
     if (doc->m_bShowPrompt) return "No run yet: choose Start Demo on the Demo menu to set the probability.";
     return {};
 }
@@ -212,7 +228,52 @@ void CQuinView::DrawStopped(gfx::Surface& dc, int hx, int ty) {
         const gfx::Point p = CountPlace(hx, ty, k);
         DrawCount(dc, p.x, p.y, quin_.stoppedCounts[k]);
     }
+    // The stopped line takes the result's corner: only the marks stay.
+    DrawPredictionResult(dc, hx, ty, false);
     DrawStoppedLine(dc, hx, ty);
+}
+
+core::Moments BinMoments(const int16_t counts[9]) {
+    core::Moments m;
+    for (int k = 0; k < 9; ++k) {
+        for (int i = 0; i < counts[k]; ++i) m.Add(double(k));
+    }
+    return m;
+}
+
+core::PredictionLayout CQuinView::PredictionPlace(int hx, int ty) const {
+    core::PredictionLayout l;
+    // Bin k's balls land at hx - 192 + 48 k: a click's value is its bin, counted in moves
+    // to the right, anywhere across the bins.
+    l.scale.x0 = hx - 192;
+    l.scale.v0 = 0.0;
+    l.scale.perPixel = 1.0 / 48.0;
+    l.scale.left = hx - 192 - 24;
+    l.scale.right = hx + 192 + 24;
+    // On the board's foot below the bins' floor, where no ball goes; in whichever of the
+    // ink and the ground stands out more from the board.
+    const int floor = ty + kRows * 48 + kQuincunxBoard.neck + kQuincunxBoard.binDepth;
+    l.markTop = floor + 6;
+    l.markBottom = floor + 32;
+    l.spreadY = floor + 19;
+    const core::Palette& c = core::Colours();
+    l.markColour = core::ContrastRatio(c.ink, c.board) >= core::ContrastRatio(c.ground, c.board) ? c.ink : c.ground;
+    l.stacked = true;
+    l.textLeft = 8;
+    l.textTop = 8;
+    l.promptNoun = N_("256 balls");
+    l.resultNoun = N_("balls' moves to the right");
+    return l;
+}
+
+void CQuinView::DrawPredictionResult(gfx::Surface& dc, int hx, int ty, bool withResult) {
+    if (!prediction_.centreSet) return;
+    const core::PredictionLayout l = PredictionPlace(hx, ty);
+    core::DrawPredictionMarks(dc, l, prediction_);
+    if (withResult) {
+        core::DrawPredictionText(dc, l, core::PredictionResult(prediction_, l, BinMoments(GetDocument()->m_nCounts)),
+                                 core::Colours().ink);
+    }
 }
 
 void CQuinView::DrawStoppedLine(gfx::Surface& dc, int, int) {

@@ -9,6 +9,7 @@
 #include "fw/task.h"
 #include "fw/view.h"
 #include "core/palette.h"
+#include "core/predict.h"
 #include "gfx/geometry.h"
 
 namespace demos {
@@ -76,7 +77,14 @@ private:
     void DrawStoppedLine(gfx::Surface& dc, int hx, int ty);
     fw::Task<RunEnd> Animate(gfx::Surface& dc, int hx, int ty, int16_t threshold, int16_t balls, int16_t counts[9]);
 
+    // Predict first: the prompt and the result in the top left corner, the marks on the
+    // board's foot under the bins.
+    core::PredictionLayout PredictionPlace(int hx, int ty) const;
+    void DrawPredictionResult(gfx::Surface& dc, int hx, int ty, bool withResult);
+
     RunState quin_;
+    core::Prediction prediction_;
+    bool predicting_ = false;
 };
 
 // The start hint of this demonstration.
@@ -85,6 +93,9 @@ inline constexpr const char* kQuinStartHint = N_("Use 'Start Demo' on the 'Demo'
 // The line of a window whose run Esc stopped.
 inline constexpr const char* kQuinStopped = N_("Stopped with Esc: the counts so far.");
 inline constexpr const char* kQuinStoppedNext = N_("Ctrl+N opens a new window.");
+
+// Mean and standard deviation of the balls' moves to the right, by their bins.
+core::Moments BinMoments(const int16_t counts[9]);
 
 // A random value below the threshold sends a ball left: trunc(p x 32767 + 0.5).
 int16_t LeftThreshold(float probLeft);

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/aids.h"
 #include "core/palette.h"
 #include "demos/render_util.h"
 #include "tools/script.h"
@@ -27,7 +28,7 @@ std::string Name(gfx::Color c) {
 
 std::vector<gfx::Color> Roles(const core::Palette& p) {
     return {p.ground, p.ink,        p.accent,  p.overlay,  p.mark,       p.board,
-            p.darkGround, p.darkInk, p.darkRule, p.plotTitle, p.plotFigure, p.plotLine, p.plotMark, p.columns};
+            p.darkGround, p.darkInk, p.darkRule, p.plotTitle, p.plotFigure, p.plotLine, p.plotMark, p.columns, p.sample};
 }
 
 struct ContrastCase {
@@ -40,6 +41,7 @@ struct ContrastCase {
     bool dark = false;                   // drawn on the drills' field
     // Curves that cross one another: at a crossing neither is drawn on the other.
     std::vector<std::pair<gfx::Color, gfx::Color>> crossings;
+    bool aids = false;                   // with the teaching aids (the sample on show marked)
 };
 
 void PrintTo(const ContrastCase& c, std::ostream* os) { *os << c.name; }
@@ -62,6 +64,7 @@ TEST_P(HighContrast, EveryColourPairDrawnIsAtLeastThreeToOne) {
     req.answers = c.answers;
     req.until = c.until;
     req.contrast = core::Contrast::High;
+    req.aids = c.aids;
     if (!c.events.empty()) {
         std::ifstream in(std::string(KIVO_SOURCE_DIR) + "/examples/" + c.events);
         ASSERT_TRUE(in) << c.events;
@@ -72,6 +75,7 @@ TEST_P(HighContrast, EveryColourPairDrawnIsAtLeastThreeToOne) {
     }
     const tools::RenderResult r = tools::Render(req);
     core::UseContrast(core::Contrast::Classic);
+    core::UseTeachingAids(false);
     ASSERT_NE(r.status, tools::RenderResult::Usage) << r.message;
     const gfx::Bitmap& b = r.picture;
     ASSERT_EQ(b.Width(), 640);
@@ -127,6 +131,10 @@ const ContrastCase kCases[] = {
     {"complete_means", "complete-means", Sets({{"m_nPopSize", "5"}, {"m_nSampleSize", "3"}})},
     {"complete_means_mid_run", "complete-means", Sets({{"m_nPopSize", "5"}, {"m_nSampleSize", "3"}}), {}, "", 3000},
     {"central_limit", "central-limit", Sets({{"m_nSamples", "10000"}, {"m_nSampleSize", "4"}, {"m_nShape", "0"}})},
+    {"central_limit_sample_marked", "central-limit",
+     Sets({{"m_nSamples", "10000"}, {"m_nSampleSize", "4"}, {"m_nShape", "0"}}), {}, "", 6000, false, {}, true},
+    {"complete_means_sample_marked", "complete-means", Sets({{"m_nPopSize", "5"}, {"m_nSampleSize", "3"}}), {}, "",
+     3000, false, {}, true},
     {"zentral_limit", "zentral-limit", Sets({{"m_nSamples", "10000"}, {"m_nSampleSize", "16"}, {"m_nShape", "2"}})},
     {"students_t", "students-t", Sets({{"m_nSamples", "10000"}, {"m_nSampleSize", "3"}, {"m_nShape", "3"}}), {}, "",
      std::nullopt, false, {{H.overlay, H.mark}}},

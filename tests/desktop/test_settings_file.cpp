@@ -38,15 +38,21 @@ TEST(SettingsFile, LivesBesideTheProfile) {
 TEST(SettingsFile, ParsesWhatItWritesAndWhatAPersonMightType) {
     for (bool contrast : {false, true}) {
         for (bool aids : {false, true}) {
-            app::Settings s;
-            s.highContrast = contrast;
-            s.teachingAids = aids;
-            EXPECT_EQ(app::ParseSettings(app::SettingsText(s)), s);
+            for (bool fixed : {false, true}) {
+                app::Settings s;
+                s.highContrast = contrast;
+                s.teachingAids = aids;
+                s.fixedScale = fixed;
+                EXPECT_EQ(app::ParseSettings(app::SettingsText(s)), s);
+            }
         }
     }
     EXPECT_TRUE(app::ParseSettings("[View]\nTeachingAids=1\n").teachingAids);
     EXPECT_FALSE(app::ParseSettings("[View]\nTeachingAids=1\n").highContrast);
     EXPECT_FALSE(app::ParseSettings("[Other]\nTeachingAids=1\n").teachingAids);
+    EXPECT_TRUE(app::ParseSettings("[View]\nFixedScale=1\n").fixedScale);
+    EXPECT_FALSE(app::ParseSettings("[View]\nFixedScale=1\n").teachingAids);
+    EXPECT_FALSE(app::ParseSettings("[View]\nTeachingAids=1\n").fixedScale);
     EXPECT_TRUE(app::ParseSettings("[view]\r\n  highcontrast = 1 \r\n").highContrast);
     EXPECT_FALSE(app::ParseSettings("[View]\nHighContrast=0\n").highContrast);
     EXPECT_FALSE(app::ParseSettings("[Other]\nHighContrast=1\n").highContrast);

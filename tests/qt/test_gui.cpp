@@ -678,6 +678,57 @@ private slots:
         core::UseTeachingAids(false);
     }
 
+    void fixedScaleNeedsTheAidsAndIsRemembered() {
+        QDir(config_.path()).mkpath("kivo");
+        const QString kept = config_.path() + "/kivo/kivo-settings.ini";
+        QFile::remove(kept);
+        auto item = [](Session& s) {
+            fw::CmdUI ui;
+            const bool handled = s.kivo.OnUpdateCommand(resources::ID_VIEW_FIXED_SCALE, ui);
+            return std::pair{handled && ui.enabled, handled && ui.checked};
+        };
+        {
+            Session s;
+            ModalDriver d;
+            StartWithNoWindow(s, d);
+            // Greyed without the aids, and a command that comes all the same changes nothing.
+            QCOMPARE(item(s), (std::pair{false, false}));
+            s.app.PostCommand(resources::ID_VIEW_FIXED_SCALE);
+            s.PumpIdle();
+            QCOMPARE(item(s), (std::pair{false, false}));
+            QVERIFY(!core::CurrentFixedScale());
+            s.app.PostCommand(resources::ID_VIEW_TEACHING_AIDS);
+            s.PumpIdle();
+            QCOMPARE(item(s), (std::pair{true, false}));
+            QVERIFY(Slurp(kept).find("FixedScale=0") != std::string::npos);
+            s.app.PostCommand(resources::ID_VIEW_FIXED_SCALE);
+            s.PumpIdle();
+            QCOMPARE(item(s), (std::pair{true, true}));
+            QVERIFY(core::CurrentFixedScale());
+            QVERIFY(Slurp(kept).find("FixedScale=1") != std::string::npos);
+            // The aids off again: the choice stays, greyed, and draws nothing.
+            s.app.PostCommand(resources::ID_VIEW_TEACHING_AIDS);
+            s.PumpIdle();
+            QCOMPARE(item(s), (std::pair{false, true}));
+            QVERIFY(!core::FixedScale());
+            s.app.PostCommand(resources::ID_VIEW_TEACHING_AIDS);
+            s.PumpIdle();
+        }
+        {
+            // The next session starts with both on.
+            core::UseTeachingAids(false);
+            core::UseFixedScale(false);
+            Session s;
+            ModalDriver d;
+            StartWithNoWindow(s, d);
+            QCOMPARE(item(s), (std::pair{true, true}));
+            QVERIFY(core::FixedScale());
+        }
+        QFile::remove(kept);
+        core::UseTeachingAids(false);
+        core::UseFixedScale(false);
+    }
+
     void aRunKeepsTheColoursItStartedWith() {
         // Balls fall in the Binomial window while High Contrast comes on: they go on in
         // the classic colours (nothing in the new black ground), and the next window is new.
@@ -766,7 +817,8 @@ private slots:
             }
             return m;
         };
-        const QStringList view = {"&Toolbar", "&Status Bar", "-", "&High Contrast", "Teaching &Aids", "&Full Screen\tF11"};
+        const QStringList view = {"&Toolbar", "&Status Bar", "-", "&High Contrast", "Teaching &Aids", "Fi&xed Scale",
+                                  "&Full Screen\tF11"};
         const QStringList help = {"&Index", "&Using Help", "Help on &This\tF1", "&What's This?\tShift+F1", "-",
                                   "&About Kivo..."};
         const Menu mainMenu = {

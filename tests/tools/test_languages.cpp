@@ -50,6 +50,13 @@ std::vector<Scenario> Scenarios() {
     all.push_back({"regression_answer", "regression", "100 click 200 300\n200 click 800 250\n300 key esc\n"});
     all.push_back({"correlation_interchanged", "correlation", "100 key 3\n"});
     all.push_back({"central_spinner_spun", "central-spinner", "100 key space\n900 key space\n"});
+    // With the aids a click asks for a prediction first: off the axis the first prompt
+    // stays, one click on it brings the second, two the result under the run.
+    all.push_back({"binomial_predicting", "binomial", "100 click 5 5\n"});
+    all.push_back({"binomial_predicting_spread", "binomial", "100 click 300 300\n"});
+    all.push_back({"binomial_predicted", "binomial", "100 click 300 300\n200 click 350 300\n"});
+    all.push_back({"central_limit_predicted", "central-limit", "100 click 300 300\n200 click 350 300\n"});
+    all.push_back({"complete_means_predicted", "complete-means", "100 click 300 300\n200 click 350 300\n"});
     return all;
 }
 

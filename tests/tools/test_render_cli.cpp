@@ -56,6 +56,8 @@ const Case kCases[] = {
     {"a write through a link replaces the file linked to", "echo old > real.json && ln -s real.json link.json",
      "$R binomial --time 1 -o p.png --state link.json", 0, "",
      "test -L link.json && grep -q m_fProbLeft real.json"},
+    {"the fixed scale without the aids, as its greyed menu item", "",
+     "$R central-limit --time 1 --fixed-scale -o f.png", 2, "--fixed-scale needs --aids", "test ! -e f.png"},
     {"picture onto a directory", "mkdir d", "$R binomial --time 1 -o d", 2, "cannot write d: it is a directory",
      "test -d d"},
     {"picture onto a named pipe", "mkfifo f", "$R binomial --time 1 -o f", 2, "cannot write f: it is a named pipe",
