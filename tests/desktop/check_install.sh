@@ -1,6 +1,6 @@
 #!/bin/sh
 # `cmake --install` into a fresh prefix puts the programs, the desktop entry, the icons,
-# the MIME types, the metainfo, the manual pages and the package's copyright where a desktop looks for them, and
+# the MIME types, the metainfo, the manual pages, the catalogues and the package's copyright where a desktop looks for them, and
 # kivo-render runs from there.
 # Usage: check_install.sh CMAKE BUILD-DIR APP-ID VERSION BINDIR DATADIR MANDIR
 set -eu
@@ -37,6 +37,14 @@ out=$("$prefix/$bindir/kivo-render" --version) || fail "the installed kivo-rende
 [ "$out" = "kivo-render $version" ] || fail "the installed kivo-render --version printed '$out'"
 "$prefix/$bindir/kivo-render" alpha --time 1000 -o "$prefix/alpha.png" || fail "the installed kivo-render exited with $?"
 [ "$(png_size "$prefix/alpha.png")" = "1024x700" ] || fail "the installed kivo-render wrote $(png_size "$prefix/alpha.png")"
+
+# The catalogues go under share/locale, where the installed programs find them beside themselves.
+for lang in de es; do
+    [ -s "$prefix/$datadir/locale/$lang/LC_MESSAGES/kivo.mo" ] || fail "no $datadir/locale/$lang/LC_MESSAGES/kivo.mo"
+done
+"$prefix/$bindir/kivo-render" alpha --time 1000 --lang de -o "$prefix/alpha-de.png" --texts "$prefix/alpha-de.tsv" ||
+    fail "the installed kivo-render --lang de exited with $?"
+grep -q "Normalverteilung" "$prefix/alpha-de.tsv" || fail "the installed kivo-render --lang de drew no German"
 
 # The shared MIME database takes the types, when its tool is there to build it.
 if command -v update-mime-database >/dev/null 2>&1; then
