@@ -211,8 +211,8 @@ TEST(AnovaTables, KeepTheirColumnsInEveryLanguage) {
 
 // The catalogue's English texts that German writes the same way.
 const std::set<std::string> kSameInGerman = {
-    "Binomial", "Population", "Alpha", "Regression", "Normal", "OK", "Version", "NUM", "&Demo", "&Index",
-    "Parameter", "r = %.2f", "Syx = %.7f", "   p = %.3f", "beta = %1.3f",
+    "Binomial", "Alpha", "Regression", "&Index", "&Demo", "Normal", "Population", "   p = %.3f",
+    "r = %.2f", "Syx = %.7f", "beta = %1.3f", "Version", "OK", "NUM",
 };
 
 std::string Unquote(const std::string& line) {
@@ -274,6 +274,15 @@ std::regex PatternOf(const std::string& msgid) {
 
 TEST(GermanPictures, KeepNoEnglishTextOfTheCatalogue) {
     const std::vector<std::string> ids = CatalogueMessages();
+    // The list above is exactly the catalogue's texts that German leaves as they are.
+    {
+        fw::SetLanguage("de");
+        std::set<std::string> same;
+        for (const std::string& id : ids)
+            if (std::string(fw::Tr(id.c_str())) == id) same.insert(id);
+        fw::SetLanguage("en");
+        EXPECT_EQ(same, kSameInGerman);
+    }
     ASSERT_GT(ids.size(), 100u) << "po/kivo.pot not read";
     // A pattern needs a word of its own to be told apart from the numbers around it.
     std::vector<std::pair<std::string, std::regex>> english;
