@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <ostream>
 #include <map>
 #include <regex>
 #include <set>
@@ -40,6 +41,8 @@ struct Scenario {
     std::string demo;
     std::string events;
 };
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
 std::vector<Scenario> Scenarios() {
     std::vector<Scenario> all;
@@ -118,6 +121,7 @@ struct PageCase {
     gfx::Size size;
 };
 const PageCase kPages[] = {{"640x442", {640, 442}}, {"1024x700", {1024, 700}}};
+void PrintTo(const PageCase& p, std::ostream* os) { *os << p.name; }
 
 class TextsFit : public ::testing::TestWithParam<std::tuple<Scenario, PageCase, std::string, bool>> {};
 
