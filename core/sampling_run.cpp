@@ -1,15 +1,18 @@
 #include "core/sampling_run.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/captions.h"
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
 #include "core/random.h"
 #include "fw/app.h"
 #include "fw/dialog.h"
+#include "fw/doctemplate.h"
 #include "fw/keys.h"
 #include "fw/run.h"
 #include "fw/format.h"
@@ -184,6 +187,19 @@ fw::Task<> CSamplingView::RunDemo() {
     Announce(Description());
 }
 
+void CSamplingView::DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels) {
+    const fw::DocTemplate* kind = GetDocument()->GetDocTemplate();
+    if (!kind) return;
+    const SamplingRunState& S = RunState();
+    CaptionFields fields;
+    fields.n = S.n;
+    // "uniform population", but "V-shaped" as its panel writes it.
+    fields.name = ShapeName(S.shape);
+    if (fields.name.size() > 1 && fields.name[1] != '-') fields.name[0] = char(std::tolower(fields.name[0]));
+    // Under the title, clear of the count axis's top label.
+    DrawCaption(dc, labels.left + 40, dc.GetTextMetrics().tmHeight, kind->ResourceId(), fields);
+}
+
 SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {
     SamplingRunState& S = RunState();
     CSamplingDoc& doc = Doc();
@@ -204,6 +220,7 @@ SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {
     // 8. The labels around their frame, and the plot inside it.
     const gfx::Rect labels{0, 30, W - 16, H - 70};
     DrawLabels(dc, axes, labels);
+    DrawRunCaption(dc, labels);
     *plot = gfx::Rect{40, labels.top, W - 20, labels.bottom};
     SetPlotRect(*plot);
     return axes;

@@ -1,4 +1,6 @@
 #include "demos/correlation/correlation.h"
+
+#include "core/captions.h"
 #include "core/palette.h"
 
 #include <algorithm>
@@ -228,6 +230,7 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
     // 4. The title.
     dc.SetTextColor(core::Colours().plotTitle);
     dc.TextOut(0, 0, "SCATTERPLOT DISTRIBUTION");
+    core::DrawCaption(dc, 2 * m, h, resources::IDR_CORRELATION, {.n = CCorrDoc::kPoints});
     // 5. The axis labels.
     dc.TextOut(0, 2 * h - h / 2, fw::Format("%.0f", 5.0));
     dc.TextOut(0, (H - 1) / 2, fw::Format("%.0f", 0.0));

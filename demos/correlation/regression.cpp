@@ -1,5 +1,7 @@
 #include "demos/correlation/regression.h"
 #include "core/aids.h"
+#include "core/captions.h"
+#include "resources/ids.h"
 #include "core/palette.h"
 
 #include <algorithm>
@@ -94,6 +96,7 @@ BaseFigures DrawBasePlot(Plot& p, int16_t* meanMarkX) {
     // 2. The title.
     dc.SetTextColor(core::Colours().plotTitle);
     dc.TextOut(0, 0, "SCATTERPLOT DISTRIBUTION");
+    core::DrawCaption(dc, 2 * a, h, resources::IDR_REGRESSION, {.n = CRegrDoc::kPoints});
     // 3. The axis labels.
     dc.TextOut(0, h, fw::Format("%.0f", 5.0));
     dc.TextOut(0, (2 * h + PH) / 2 - h, fw::Format("%.0f", 0.0));

@@ -9,6 +9,7 @@
 #include <boost/math/distributions/students_t.hpp>
 
 #include "core/aids.h"
+#include "core/captions.h"
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
 #include "demos/testing/density_plot.h"
@@ -138,6 +139,9 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     const float xmin = v[0], xmax = v[6], ymin = 0.0f, ymax = 0.4f;
     // 10. Title and axis labels.
     dc.TextOut(0, 0, std::string(dist.name) + " Distribution");
+    const bool twoTailed = doc->m_nTails == 1 && distribution != kChiSquare;
+    core::DrawCaption(dc, L + 40, dc.GetTextMetrics().tmHeight, resources::IDR_ALPHA,
+                      {.name = dist.name, .p = twoTailed ? "tails are" : "tail is"});
     dc.TextOut(L, T - 5, fw::Format("%.2f", ymax));
     dc.TextOut(L, (B + T - 10) / 2, fw::Format("%.2f", ymax * 0.5f));
     dc.TextOut(L, B - 5, fw::Format("%3.0f", ymin));
@@ -176,7 +180,6 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     if (!chiSquare) p.PixelLineTo(L, yEnd);
     // 14. Shade the rejection region.
     dc.SelectBrush(gfx::Brush::Solid(core::Colours().overlay));
-    const bool twoTailed = doc->m_nTails == 1 && !chiSquare;
     const float cv = twoTailed ? dist.twoTailed : dist.oneTailed;
     const int X = L + p.offX + RoundHalfUp(float((cv - xmin) * p.xscale));
     const int Yc = T + p.baseY - RoundHalfUp(float((dist.f(cv) - ymin) * p.yscale));

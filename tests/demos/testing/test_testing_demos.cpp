@@ -20,6 +20,7 @@ using testutil::At;
 using testutil::FindText;
 using testutil::RenderDemo;
 using testutil::Texts;
+using testutil::TextsBesideCaption;
 
 constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192);
 constexpr gfx::Color kLight = gfx::RGB(228, 228, 228);
@@ -355,7 +356,7 @@ TEST(PowerAids, PrintsThePowerAndBetaOfTheSampleSizeOnlyWithAidsOn) {
         ASSERT_NE(b, nullptr) << n;
         EXPECT_EQ(b->y - p->y, 30);   // the next lines of the test's labels
         EXPECT_EQ(FindText(classic, p->text), nullptr);
-        EXPECT_EQ(aided.texts.size(), classic.texts.size() + 2);
+        EXPECT_EQ(TextsBesideCaption(aided).size(), classic.texts.size() + 2);
     }
 }
 
@@ -405,10 +406,10 @@ TEST(AlphaAids, PrintsTheShareOfTheRejectionRegionCutOffAtTheDrawnRange) {
             SCOPED_TRACE(drawnText + " / " + cutText);
             if (!c.cutOff) {
                 EXPECT_LT(cut, 0.0005);
-                EXPECT_EQ(Texts(aided), Texts(classic));
+                EXPECT_EQ(TextsBesideCaption(aided), Texts(classic));
                 continue;
             }
-            EXPECT_EQ(aided.texts.size(), classic.texts.size() + 2);
+            EXPECT_EQ(TextsBesideCaption(aided).size(), classic.texts.size() + 2);
             const gfx::TextRecord* d = FindText(aided, drawnText);
             const gfx::TextRecord* k = FindText(aided, cutText);
             ASSERT_NE(d, nullptr);
