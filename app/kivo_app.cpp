@@ -18,6 +18,7 @@
 #include "app/catalogue.h"
 #include "core/aids.h"
 #include "core/palette.h"
+#include "core/random.h"
 #include "app/shell_dialogs.h"
 #include "gfx/png.h"
 #include "resources/strings.h"
@@ -281,6 +282,7 @@ bool CKivoApp::OnCommand(int id) {
         case fw::ID_FILE_PRINT_PREVIEW: OnFilePrint(true); return true;
         case resources::ID_VIEW_HIGH_CONTRAST: OnHighContrast(); return true;
         case resources::ID_VIEW_TEACHING_AIDS: OnTeachingAids(); return true;
+        case resources::ID_RUN_AGAIN: OnRunAgain(); return true;
         case resources::ID_OPEN_DROPPED:
             while (!dropped_.empty()) {
                 std::string path = dropped_.front();
@@ -308,6 +310,7 @@ bool CKivoApp::OnUpdateCommand(int id, fw::CmdUI& ui) {
             ui.SetCheck(settings_.teachingAids);
             return true;
         case fw::ID_FILE_SAVE: ui.Enable(app_.ActiveFrame() != nullptr); return true;
+        case resources::ID_RUN_AGAIN: ui.Enable(settings_.teachingAids && ActiveDemo(app_) != nullptr); return true;
         case fw::ID_FILE_PRINT:
         case fw::ID_FILE_PRINT_PREVIEW:
         case resources::ID_SAVE_PICTURE: ui.Enable(ActiveDemo(app_) != nullptr); return true;
@@ -331,6 +334,20 @@ void CKivoApp::OnTeachingAids() {
     settings_.teachingAids = !settings_.teachingAids;
     core::UseTeachingAids(settings_.teachingAids);
     KeepSettingsAndRedraw();
+}
+
+void CKivoApp::OnRunAgain() {
+    fw::Frame* first = ActiveDemo(app_);
+    if (first == nullptr || !settings_.teachingAids) return;
+    // Taken before the new window opens: opening may change the active one.
+    const fw::WindowId firstId = first->Id();
+    const fw::Document::Settings settings = first->GetDocument().KeptSettings();
+    core::FreshSeedForNextRun();
+    fw::Frame* again = app_.OpenNew(first->GetTemplate());
+    if (again == nullptr) return;
+    // Given before its first paint, which would ask for them.
+    if (settings) again->GetDocument().GiveSettings(settings);
+    shell_.PlaceSideBySide(firstId, again->Id());
 }
 
 void CKivoApp::KeepSettingsAndRedraw() {

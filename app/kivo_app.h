@@ -67,6 +67,7 @@ public:
     void OnFilePrint(bool preview);
     void OnHighContrast();
     void OnTeachingAids();
+    void OnRunAgain();
     void KeepSettingsAndRedraw();
 
     // Opens `path` as the type its extension names (any other: the first type of the

@@ -94,14 +94,25 @@ bool CSamplingView::OnHelp() {
 }
 
 fw::Task<bool> CSamplingView::AskParameters(CSamplingDoc& doc) {
-    std::unique_ptr<CSamplingDlg> dlg = MakeDialog();
+    // A window run again takes the first one's settings without asking.
+    if (const fw::Document::Settings given = doc.TakeGivenSettings()) {
+        given(doc);
+        co_return true;
+    }
+    std::shared_ptr<CSamplingDlg> dlg = MakeDialog();
     const int answer = co_await fw::ShowDialog(*dlg);
     if (answer != fw::IDOK) co_return false;
-    doc.m_nSamples = dlg->m_nSamples;
-    doc.m_nSampleSize = dlg->m_nSampleSize;
-    doc.m_nShape = dlg->m_nShape;
-    doc.m_bParamsSet = 1;
-    doc.m_bShowPrompt = 0;
+    fw::Document::Settings settings = [dlg, kind = doc.GetDocTemplate()](fw::Document& to) {
+        auto* same = dynamic_cast<CSamplingDoc*>(&to);
+        if (same == nullptr || same->GetDocTemplate() != kind) return;
+        same->m_nSamples = dlg->m_nSamples;
+        same->m_nSampleSize = dlg->m_nSampleSize;
+        same->m_nShape = dlg->m_nShape;
+        same->m_bParamsSet = 1;
+        same->m_bShowPrompt = 0;
+    };
+    settings(doc);
+    doc.KeepSettings(std::move(settings));
     co_return true;
 }
 
