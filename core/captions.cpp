@@ -61,12 +61,22 @@ gfx::Font CaptionFont(const gfx::Surface& dc) {
     return gfx::Font::Create(lf);
 }
 
-void DrawCaption(gfx::Surface& dc, int x, int y, int resourceId, const CaptionFields& fields, CaptionCorner corner) {
+void DrawCaption(gfx::Surface& dc, int x, int y, int width, int resourceId, const CaptionFields& fields,
+                 CaptionCorner corner) {
     if (!TeachingAids()) return;
     const std::string text = CaptionText(resourceId, fields);
     if (text.empty()) return;
     const gfx::Font previous = dc.SelectFont(CaptionFont(dc));
-    const gfx::Size extent = dc.GetTextExtent(text);
+    gfx::Size extent = dc.GetTextExtent(text);
+    // Smaller until it fits, down to a size still read.
+    for (int i = 0; i < 8 && width > 0 && extent.cx > width; ++i) {
+        gfx::LogFont lf = dc.CurrentFont().Description();
+        const int smaller = int(int64_t(lf.height) * width / extent.cx);
+        if (smaller >= lf.height || smaller < 6) break;
+        lf.height = smaller;
+        dc.SelectFont(gfx::Font::Create(lf));
+        extent = dc.GetTextExtent(text);
+    }
     if (corner != CaptionCorner::TopLeft) x -= extent.cx;
     if (corner == CaptionCorner::BottomRight) y -= extent.cy;
     dc.TextOut(x, y, text);

@@ -25,8 +25,9 @@ gfx::Font CaptionFont(const gfx::Surface& dc);
 enum class CaptionCorner { TopLeft, TopRight, BottomRight };
 
 // With aids on, draws the caption in the current text colour with the given corner at
-// (x, y); the font is left as it was.
-void DrawCaption(gfx::Surface& dc, int x, int y, int resourceId, const CaptionFields& fields,
+// (x, y), in a smaller font where it would be wider than `width` (a small window's text is
+// large on its page); the font is left as it was.
+void DrawCaption(gfx::Surface& dc, int x, int y, int width, int resourceId, const CaptionFields& fields,
                  CaptionCorner corner = CaptionCorner::TopLeft);
 
 }  // namespace core

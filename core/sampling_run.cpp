@@ -207,8 +207,10 @@ void CSamplingView::DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels) {
     // "uniform population", but "V-shaped" as its panel writes it.
     fields.name = ShapeName(S.shape);
     if (fields.name.size() > 1 && fields.name[1] != '-') fields.name[0] = char(std::tolower(fields.name[0]));
-    // Under the title, clear of the count axis's top label.
-    DrawCaption(dc, labels.left + 40, dc.GetTextMetrics().tmHeight, kind->ResourceId(), fields);
+    // Under the title, clear of the count axis's top label, up to the population panel's
+    // axis labels (at 3 W / 4 + 36).
+    const int x = labels.left + 40;
+    DrawCaption(dc, x, dc.GetTextMetrics().tmHeight, 3 * MainFrame().m_nRefWidth / 4 + 32 - x, kind->ResourceId(), fields);
 }
 
 SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {

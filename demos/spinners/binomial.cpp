@@ -156,7 +156,8 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     // The caption in the top right corner: the top left one holds the stopped run's words.
     {
         const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
-        core::DrawCaption(dc, page.cx - 4, 2, resources::IDR_BINOMIAL, {.p = fw::Format("%.2f", double(doc->m_fProbLeft))}, core::CaptionCorner::TopRight);
+        // Clear of the board's top in the middle.
+        core::DrawCaption(dc, page.cx - 4, 2, page.cx / 2 - 24, resources::IDR_BINOMIAL, {.p = fw::Format("%.2f", double(doc->m_fProbLeft))}, core::CaptionCorner::TopRight);
         dc.SetTextColor(colour);
     }
     if (doc->m_bStopped) {

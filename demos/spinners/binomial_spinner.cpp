@@ -177,7 +177,8 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     // The caption in the top right corner, the spinner taking the left.
     {
         const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
-        core::DrawCaption(dc, W - 4, 2, resources::IDR_BINOMIAL_SPINNER, {.p = threeQuarters ? "3/4" : "1/2"}, core::CaptionCorner::TopRight);
+        // Clear of the board's top in the middle.
+        core::DrawCaption(dc, W - 4, 2, W / 2 - 24, resources::IDR_BINOMIAL_SPINNER, {.p = threeQuarters ? "3/4" : "1/2"}, core::CaptionCorner::TopRight);
         dc.SetTextColor(colour);
     }
     // 9. A finished run: its counts.

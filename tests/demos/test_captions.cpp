@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/catalogue.h"
@@ -29,10 +30,11 @@ std::string ReadExample(const std::string& name) {
     return s.str();
 }
 
-tools::RenderResult RenderCase(const Case& c, gfx::Size page, bool aids) {
+tools::RenderResult RenderCase(const Case& c, gfx::Size page, bool aids, std::optional<gfx::Size> window = std::nullopt) {
     tools::RenderRequest req;
     req.demo = c.demo;
     req.page = page;
+    req.window = window;
     req.time = 1000;
     req.sets = c.sets;
     req.aids = aids;
@@ -83,11 +85,21 @@ std::vector<Case> Cases() {
     return cases;
 }
 
+struct Size {
+    gfx::Size page;
+    std::optional<gfx::Size> window;
+};
+
 TEST(Captions, EachDemonstrationHasOneLineOnThePageClearOfAllOtherText) {
+    // The two page sizes, and half a 1024 x 700 window beside another (Run Again): there the
+    // text is larger on the page and the classic labels run into each other, and the
+    // caption, made smaller, keeps to the page.
+    const Size sizes[] = {{{640, 442}, {}}, {{1024, 700}, {}}, {{1024, 700}, gfx::Size{510, 620}}};
     for (const Case& c : Cases()) {
-        for (gfx::Size page : {gfx::Size{640, 442}, gfx::Size{1024, 700}}) {
-            SCOPED_TRACE(c.demo + " at " + std::to_string(page.cx) + "x" + std::to_string(page.cy));
-            const tools::RenderResult aided = RenderCase(c, page, true);
+        for (const auto& [page, window] : sizes) {
+            SCOPED_TRACE(c.demo + " at " + std::to_string(page.cx) + "x" + std::to_string(page.cy) +
+                         (window ? " in a window of " + std::to_string(window->cx) : std::string()));
+            const tools::RenderResult aided = RenderCase(c, page, true, window);
             ASSERT_NE(aided.status, tools::RenderResult::Usage) << aided.message;
             // The caption is the one slanted text.
             std::vector<const gfx::TextRecord*> captions, others;
@@ -109,12 +121,13 @@ TEST(Captions, EachDemonstrationHasOneLineOnThePageClearOfAllOtherText) {
             EXPECT_GE(box.top, 0) << caption.text;
             EXPECT_LE(box.right, logical.cx) << caption.text;
             EXPECT_LE(box.bottom, logical.cy) << caption.text;
+            if (window) continue;
             // Clear of every other text, the erased ones too (erasing would cut into it).
             for (const gfx::TextRecord* t : others) {
                 EXPECT_FALSE(Overlap(box, Box(*t, logical))) << caption.text << "\n  overlaps " << t->x << "," << t->y << " " << t->text;
             }
             // Without the aids there is none.
-            const tools::RenderResult classic = RenderCase(c, page, false);
+            const tools::RenderResult classic = RenderCase(c, page, false, window);
             for (const auto& t : classic.texts) EXPECT_FALSE(t.font.italic) << t.text;
         }
     }
