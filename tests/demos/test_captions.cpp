@@ -121,6 +121,11 @@ TEST(Captions, EachDemonstrationHasOneLineOnThePageClearOfAllOtherText) {
             EXPECT_GE(box.top, 0) << caption.text;
             EXPECT_LE(box.right, logical.cx) << caption.text;
             EXPECT_LE(box.bottom, logical.cy) << caption.text;
+            // Made smaller where the room is short: the sampling captions end before the
+            // population panel's axis labels (at 3 W / 4 + 36) at every size.
+            if (c.demo == "central-limit" || c.demo == "zentral-limit" || c.demo == "students-t" || c.demo == "variance") {
+                EXPECT_LE(box.right, 3 * logical.cx / 4 + 36) << caption.text;
+            }
             if (window) continue;
             // Clear of every other text, the erased ones too (erasing would cut into it).
             for (const gfx::TextRecord* t : others) {
