@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 
 #include "gfx/surface.h"
 
@@ -14,6 +15,20 @@ struct CaptionFields {
     std::string name;   // {name}: the population or distribution, in the words of its panel
     std::string p;      // {p}: a chance, or words that depend on a choice
 };
+
+// Fields of counts ({n}, {N}) or of words ({name}, {p}).
+inline CaptionFields CaptionCounts(int n, int N = 0) {
+    CaptionFields f;
+    f.n = n;
+    f.N = N;
+    return f;
+}
+inline CaptionFields CaptionWords(std::string name, std::string p = {}) {
+    CaptionFields f;
+    f.name = std::move(name);
+    f.p = std::move(p);
+    return f;
+}
 
 // The caption of the demonstration with this resource number; empty for none.
 std::string CaptionText(int resourceId, const CaptionFields& fields);

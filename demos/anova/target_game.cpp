@@ -105,7 +105,7 @@ void FillBlack(gfx::Surface& dc, int right, int bottom) {
 
 void DrawAnovaCaption(gfx::Surface& dc, int resourceId) {
     const core::FrameResources& frame = core::MainFrame();
-    core::DrawCaption(dc, frame.m_nRefWidth - 4, frame.m_nRefHeight - 2, frame.m_nRefWidth - 8, resourceId, {},
+    core::DrawCaption(dc, frame.m_nRefWidth - 4, frame.m_nRefHeight - 2, frame.m_nRefWidth - 8, resourceId, core::CaptionFields{},
                       core::CaptionCorner::BottomRight);
 }
 

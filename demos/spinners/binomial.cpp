@@ -157,7 +157,7 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     {
         const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
         // Clear of the board's top in the middle.
-        core::DrawCaption(dc, page.cx - 4, 2, page.cx / 2 - 24, resources::IDR_BINOMIAL, {.p = fw::Format("%.2f", double(doc->m_fProbLeft))}, core::CaptionCorner::TopRight);
+        core::DrawCaption(dc, page.cx - 4, 2, page.cx / 2 - 24, resources::IDR_BINOMIAL, core::CaptionWords({}, fw::Format("%.2f", double(doc->m_fProbLeft))), core::CaptionCorner::TopRight);
         dc.SetTextColor(colour);
     }
     if (doc->m_bStopped) {

@@ -178,7 +178,7 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     {
         const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
         // Clear of the board's top in the middle.
-        core::DrawCaption(dc, W - 4, 2, W / 2 - 24, resources::IDR_BINOMIAL_SPINNER, {.p = threeQuarters ? "3/4" : "1/2"}, core::CaptionCorner::TopRight);
+        core::DrawCaption(dc, W - 4, 2, W / 2 - 24, resources::IDR_BINOMIAL_SPINNER, core::CaptionWords({}, threeQuarters ? "3/4" : "1/2"), core::CaptionCorner::TopRight);
         dc.SetTextColor(colour);
     }
     // 9. A finished run: its counts.

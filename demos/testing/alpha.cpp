@@ -141,7 +141,7 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     dc.TextOut(0, 0, std::string(dist.name) + " Distribution");
     const bool twoTailed = doc->m_nTails == 1 && distribution != kChiSquare;
     core::DrawCaption(dc, L + 40, dc.GetTextMetrics().tmHeight, R - L - 40, resources::IDR_ALPHA,
-                      {.name = dist.name, .p = twoTailed ? "tails are" : "tail is"});
+                      core::CaptionWords(dist.name, twoTailed ? "tails are" : "tail is"));
     dc.TextOut(L, T - 5, fw::Format("%.2f", ymax));
     dc.TextOut(L, (B + T - 10) / 2, fw::Format("%.2f", ymax * 0.5f));
     dc.TextOut(L, B - 5, fw::Format("%3.0f", ymin));

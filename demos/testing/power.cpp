@@ -109,7 +109,7 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     // 8. Title and axis labels.
     dc.TextOut(0, 0, "Normal Distribution");
     core::DrawCaption(dc, L + 40, dc.GetTextMetrics().tmHeight, R - L - 40, resources::IDR_POWER,
-                      {.p = fw::Format("%g", double(doc->m_fSampleSize))});
+                      core::CaptionWords({}, fw::Format("%g", double(doc->m_fSampleSize))));
     dc.TextOut(L, T - 5, fw::Format("%.2f", ymax));
     dc.TextOut(L, (B + T - 10) / 2, fw::Format("%.2f", ymax * 0.5f));
     dc.TextOut(L, B - 5, fw::Format("%3.0f", ymin));

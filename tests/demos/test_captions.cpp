@@ -140,7 +140,7 @@ TEST(Captions, EachDemonstrationHasOneLineOnThePageClearOfAllOtherText) {
 
 // The table knows every demonstration of the catalogue, and fills its blanks.
 TEST(Captions, EveryDemonstrationHasACaptionWithItsBlanksFilled) {
-    core::CaptionFields f{.n = 7, .N = 4, .name = "uniform", .p = "0.25"};
+    core::CaptionFields f{7, 4, "uniform", "0.25"};
     for (const auto& e : app::Catalogue()) {
         const std::string text = core::CaptionText(e.resourceId, f);
         EXPECT_FALSE(text.empty()) << e.renderName;
