@@ -56,6 +56,8 @@ Menu WindowMenuOf(const CatalogueEntry& entry) {
     MenuItem demo = Popup("&Demo", {Item("&New\tCtrl+N", ID_FILE_NEW), Item("&Open...\tCtrl+O", ID_FILE_OPEN),
                                     Item("&Save\tCtrl+S", ID_FILE_SAVE)});
     if (entry.HasStartDemo()) demo.items.push_back(Item("&Start Demo", ID_START_DEMO));
+    // Enabled with Teaching Aids on.
+    demo.items.push_back(Item("Run &Again", ID_RUN_AGAIN));
     demo.items.push_back(Separator());
     demo.items.push_back(Item("&Copy\tCtrl+C", ID_EDIT_COPY));
     demo.items.push_back(Item("Save &Picture As...", ID_SAVE_PICTURE));

@@ -1,0 +1,86 @@
+#include "core/captions.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/aids.h"
+#include "resources/ids.h"
+
+namespace core {
+
+namespace {
+
+using namespace resources;
+
+// What each picture shows. The blanks {n}, {N}, {name} and {p} are CaptionFields'; the
+// longest texts fit a 640 x 442 page beside what each picture draws around them.
+const std::pair<int, const char*> kCaptions[] = {
+    {IDR_BINOMIAL, "A ball goes left at each peg with chance {p}"},
+    {IDR_BINOMIAL_SPINNER, "The spinner sends a ball left with chance {p}"},
+    {IDR_COMPLETE_MEANS, "The means of all samples of {n} from the values 1 to {N}"},
+    {IDR_CENTRAL_LIMIT, "Each bar counts means of samples of {n} from the {name} population; the curve is normal"},
+    {IDR_ZENTRAL_LIMIT, "Standardised means of samples of {n} from the {name} population; curve: standard normal"},
+    {IDR_STUDENTS_T, "Each bar counts t of a sample of {n} from the {name} population; red: the t curve"},
+    {IDR_VARIANCE, "Each bar counts variances of samples of {n} from the {name} population; curve: chi-square"},
+    {IDR_ALPHA, "The shaded {p} the 5 % of the {name} distribution where the test rejects"},
+    {IDR_POWER, "The curves of a mean of {p} if the true mean is 0 (light), +1 (green) or -1 (blue); hatched: power"},
+    {IDR_CORRELATION, "Each letter is one of {n} pairs (x, y)"},
+    {IDR_REGRESSION, "Your line through {n} points, and its error"},
+    {IDR_ANOVA, "Your scores at slow and fast targets, and their F test"},
+    {IDR_ANOVA2, "Your scores by speed and space, and their F tests"},
+    {IDR_CENTRAL_SPINNER, "Means of 4 spins of the {name} spinner"},
+};
+
+void Replace(std::string& text, const std::string& blank, const std::string& value) {
+    for (size_t at = text.find(blank); at != std::string::npos; at = text.find(blank, at + value.size())) {
+        text.replace(at, blank.size(), value);
+    }
+}
+
+}  // namespace
+
+std::string CaptionText(int resourceId, const CaptionFields& fields) {
+    for (const auto& [id, pattern] : kCaptions) {
+        if (id != resourceId) continue;
+        std::string text = pattern;
+        Replace(text, "{n}", std::to_string(fields.n));
+        Replace(text, "{N}", std::to_string(fields.N));
+        Replace(text, "{name}", fields.name);
+        Replace(text, "{p}", fields.p);
+        return text;
+    }
+    return {};
+}
+
+gfx::Font CaptionFont(const gfx::Surface& dc) {
+    gfx::LogFont lf = dc.CurrentFont().Description();
+    // The cell height, as a font of height 0 has none of its own.
+    lf.height = std::max(1, dc.GetTextMetrics().tmHeight * 3 / 4);
+    lf.weight = 400;
+    lf.italic = true;
+    return gfx::Font::Create(lf);
+}
+
+void DrawCaption(gfx::Surface& dc, int x, int y, int width, int resourceId, const CaptionFields& fields,
+                 CaptionCorner corner) {
+    if (!TeachingAids()) return;
+    const std::string text = CaptionText(resourceId, fields);
+    if (text.empty()) return;
+    const gfx::Font previous = dc.SelectFont(CaptionFont(dc));
+    gfx::Size extent = dc.GetTextExtent(text);
+    // Smaller until it fits, down to a size still read.
+    for (int i = 0; i < 8 && width > 0 && extent.cx > width; ++i) {
+        gfx::LogFont lf = dc.CurrentFont().Description();
+        const int smaller = int(int64_t(lf.height) * width / extent.cx);
+        if (smaller >= lf.height || smaller < 6) break;
+        lf.height = smaller;
+        dc.SelectFont(gfx::Font::Create(lf));
+        extent = dc.GetTextExtent(text);
+    }
+    if (corner != CaptionCorner::TopLeft) x -= extent.cx;
+    if (corner == CaptionCorner::BottomRight) y -= extent.cy;
+    dc.TextOut(x, y, text);
+    dc.SelectFont(previous);
+}
+
+}  // namespace core
