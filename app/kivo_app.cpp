@@ -18,6 +18,7 @@
 #include "app/catalogue.h"
 #include "core/aids.h"
 #include "core/palette.h"
+#include "core/random.h"
 #include "app/shell_dialogs.h"
 #include "fw/format.h"
 #include "fw/i18n.h"
@@ -308,6 +309,7 @@ bool CKivoApp::OnCommand(int id) {
             // Only with the aids on, as the menu shows it (a shortcut could come here too).
             if (settings_.teachingAids) OnFixedScale();
             return true;
+        case resources::ID_RUN_AGAIN: OnRunAgain(); return true;
         case resources::ID_OPEN_DROPPED:
             while (!dropped_.empty()) {
                 std::string path = dropped_.front();
@@ -339,6 +341,7 @@ bool CKivoApp::OnUpdateCommand(int id, fw::CmdUI& ui) {
             ui.SetCheck(settings_.fixedScale);
             return true;
         case fw::ID_FILE_SAVE: ui.Enable(app_.ActiveFrame() != nullptr); return true;
+        case resources::ID_RUN_AGAIN: ui.Enable(settings_.teachingAids && ActiveDemo(app_) != nullptr); return true;
         case fw::ID_FILE_PRINT:
         case fw::ID_FILE_PRINT_PREVIEW:
         case resources::ID_SAVE_PICTURE: ui.Enable(ActiveDemo(app_) != nullptr); return true;
@@ -369,6 +372,20 @@ void CKivoApp::OnFixedScale() {
     core::UseFixedScale(settings_.fixedScale);
     // A finished window keeps the axis its run was drawn on; the next run takes the new one.
     KeepSettingsAndRedraw();
+}
+
+void CKivoApp::OnRunAgain() {
+    fw::Frame* first = ActiveDemo(app_);
+    if (first == nullptr || !settings_.teachingAids) return;
+    // Taken before the new window opens: opening may change the active one.
+    const fw::WindowId firstId = first->Id();
+    const fw::Document::Settings settings = first->GetDocument().KeptSettings();
+    core::FreshSeedForNextRun();
+    fw::Frame* again = app_.OpenNew(first->GetTemplate());
+    if (again == nullptr) return;
+    // Given before its first paint, which would ask for them.
+    if (settings) again->GetDocument().GiveSettings(settings);
+    shell_.PlaceSideBySide(firstId, again->Id());
 }
 
 void CKivoApp::KeepSettingsAndRedraw() {

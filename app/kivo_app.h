@@ -69,6 +69,7 @@ public:
     void OnHighContrast();
     void OnTeachingAids();
     void OnFixedScale();
+    void OnRunAgain();
     void KeepSettingsAndRedraw();
 
     // Opens `path` as the type its extension names (any other: the first type of the

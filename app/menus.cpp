@@ -57,6 +57,8 @@ Menu WindowMenuOf(const CatalogueEntry& entry) {
     MenuItem demo = Popup(_("&Demo"), {Item(_("&New\tCtrl+N"), ID_FILE_NEW), Item(_("&Open...\tCtrl+O"), ID_FILE_OPEN),
                                     Item(_("&Save\tCtrl+S"), ID_FILE_SAVE)});
     if (entry.HasStartDemo()) demo.items.push_back(Item(_("&Start Demo"), ID_START_DEMO));
+    // Enabled with Teaching Aids on.
+    demo.items.push_back(Item(_("Run &Again"), ID_RUN_AGAIN));
     demo.items.push_back(Separator());
     demo.items.push_back(Item(_("&Copy\tCtrl+C"), ID_EDIT_COPY));
     demo.items.push_back(Item(_("Save &Picture As..."), ID_SAVE_PICTURE));

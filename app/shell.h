@@ -52,6 +52,8 @@ public:
     virtual void ActivateFrame(fw::WindowId id) = 0;
     virtual void CascadeFrames() = 0;
     virtual void TileFrames() = 0;   // one above the other
+    // Two windows beside each other, each in its half of the area, the right one active.
+    virtual void PlaceSideBySide(fw::WindowId left, fw::WindowId right) = 0;
     // The main window on the whole screen and the active demonstration filling it, or
     // both back as they were.
     virtual void SetFullScreen(bool on) = 0;

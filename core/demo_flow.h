@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include "fw/i18n.h"
+#include <memory>
 
+#include "fw/document.h"
 #include "fw/platform.h"
 #include "fw/run.h"
 #include "fw/task.h"
@@ -36,15 +38,27 @@ void FillBackground(gfx::Surface& dc, gfx::Color colour);
 fw::Task<> AskForParameters(fw::View& view, fw::Task<bool> ask, int16_t* showPromptOnCancel);
 
 // Opens a new `Dlg`; on OK marks the document's settings taken (no more start hint) and
-// lets `take` copy the dialog's values into it. False on Cancel.
+// lets `take` copy the dialog's values into it, keeping the step for a window run again.
+// False on Cancel. A window given settings (Run Again) takes them without asking.
 template <typename Dlg, typename Doc, typename Take>
 fw::Task<bool> AskSettings(Doc& doc, Take take) {
-    Dlg dlg;
-    const int answer = co_await fw::ShowDialog(dlg);
+    if (const fw::Document::Settings given = doc.TakeGivenSettings()) {
+        given(doc);
+        co_return true;
+    }
+    auto dlg = std::make_shared<Dlg>();
+    const int answer = co_await fw::ShowDialog(*dlg);
     if (answer != fw::IDOK) co_return false;
-    doc.m_bParamsSet = 1;
-    doc.m_bShowPrompt = 0;
-    take(doc, dlg);
+    fw::Document::Settings settings = [dlg, take](fw::Document& to) {
+        // Only a document of the same kind takes them.
+        if (Doc* same = dynamic_cast<Doc*>(&to)) {
+            same->m_bParamsSet = 1;
+            same->m_bShowPrompt = 0;
+            take(*same, *dlg);
+        }
+    };
+    settings(doc);
+    doc.KeepSettings(std::move(settings));
     co_return true;
 }
 

@@ -1,6 +1,7 @@
 #include "core/random.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -14,6 +15,11 @@ uint32_t* detail::g_randomState = &g_shared;
 namespace {
 // The generators of the runs still going.
 std::vector<RunRandom*> g_runs;
+
+// The seeds given to runs in the last calendar second a run was seeded in.
+int64_t g_seededSecond = 0;
+std::vector<uint16_t> g_seedsOfTheSecond;
+bool g_freshNext = false;
 
 bool SeedTaken(const RunRandom* self, uint16_t seed) {
     return std::any_of(g_runs.begin(), g_runs.end(),
@@ -37,11 +43,23 @@ void ReseedFromClock(int64_t calendarSeconds) {
         return;
     }
     RunRandom& random = run->Local<RunRandom>();
+    if (calendarSeconds != g_seededSecond || g_seedsOfTheSecond.empty()) {
+        g_seededSecond = calendarSeconds;
+        g_seedsOfTheSecond.clear();
+    }
+    const bool fresh = std::exchange(g_freshNext, false);
+    auto taken = [&](uint16_t seed) {
+        return SeedTaken(&random, seed) || (fresh && std::find(g_seedsOfTheSecond.begin(), g_seedsOfTheSecond.end(),
+                                                               seed) != g_seedsOfTheSecond.end());
+    };
     int64_t t = calendarSeconds;
     // At most 256 seconds on, the rule's seeds repeat.
-    for (int i = 0; i < 256 && SeedTaken(&random, SeedForTime(t)); ++i) ++t;
+    for (int i = 0; i < 256 && taken(SeedForTime(t)); ++i) ++t;
     random.Seed(SeedForTime(t));
+    g_seedsOfTheSecond.push_back(SeedForTime(t));
 }
+
+void FreshSeedForNextRun() { g_freshNext = true; }
 
 uint32_t RandomState() { return *detail::g_randomState; }
 

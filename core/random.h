@@ -24,6 +24,9 @@ inline int NextRandom() {
 // seeds the run's own generator, and a run that would take the seed of another run still
 // going takes the seed of the next second instead, so two runs never show the same values.
 void ReseedFromClock(int64_t calendarSeconds);
+// The next run reseeded from the clock takes none of the seeds given in its second (Run
+// Again: a fresh run even when the first one ended in the same second).
+void FreshSeedForNextRun();
 uint16_t SeedForTime(int64_t calendarSeconds);
 // The whole 32-bit state of the generator in use, for tests.
 uint32_t RandomState();

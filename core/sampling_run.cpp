@@ -2,16 +2,19 @@
 #include "fw/i18n.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/aids.h"
+#include "core/captions.h"
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
 #include "core/random.h"
 #include "fw/app.h"
 #include "fw/dialog.h"
+#include "fw/doctemplate.h"
 #include "fw/keys.h"
 #include "fw/run.h"
 #include "fw/format.h"
@@ -94,14 +97,25 @@ bool CSamplingView::OnHelp() {
 }
 
 fw::Task<bool> CSamplingView::AskParameters(CSamplingDoc& doc) {
-    std::unique_ptr<CSamplingDlg> dlg = MakeDialog();
+    // A window run again takes the first one's settings without asking.
+    if (const fw::Document::Settings given = doc.TakeGivenSettings()) {
+        given(doc);
+        co_return true;
+    }
+    std::shared_ptr<CSamplingDlg> dlg = MakeDialog();
     const int answer = co_await fw::ShowDialog(*dlg);
     if (answer != fw::IDOK) co_return false;
-    doc.m_nSamples = dlg->m_nSamples;
-    doc.m_nSampleSize = dlg->m_nSampleSize;
-    doc.m_nShape = dlg->m_nShape;
-    doc.m_bParamsSet = 1;
-    doc.m_bShowPrompt = 0;
+    fw::Document::Settings settings = [dlg, kind = doc.GetDocTemplate()](fw::Document& to) {
+        auto* same = dynamic_cast<CSamplingDoc*>(&to);
+        if (same == nullptr || same->GetDocTemplate() != kind) return;
+        same->m_nSamples = dlg->m_nSamples;
+        same->m_nSampleSize = dlg->m_nSampleSize;
+        same->m_nShape = dlg->m_nShape;
+        same->m_bParamsSet = 1;
+        same->m_bShowPrompt = 0;
+    };
+    settings(doc);
+    doc.KeepSettings(std::move(settings));
     co_return true;
 }
 
@@ -198,6 +212,21 @@ fw::Task<> CSamplingView::RunDemo() {
     Announce(Description());
 }
 
+void CSamplingView::DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels) {
+    const fw::DocTemplate* kind = GetDocument()->GetDocTemplate();
+    if (!kind) return;
+    const SamplingRunState& S = RunState();
+    CaptionFields fields;
+    fields.n = S.n;
+    // "uniform population", but "V-shaped" as its panel writes it.
+    fields.name = ShapeName(S.shape);
+    if (fields.name.size() > 1 && fields.name[1] != '-') fields.name[0] = char(std::tolower(fields.name[0]));
+    // Under the title, clear of the count axis's top label, up to the population panel's
+    // axis labels (at 3 W / 4 + 36).
+    const int x = labels.left + 40;
+    DrawCaption(dc, x, dc.GetTextMetrics().tmHeight, 3 * MainFrame().m_nRefWidth / 4 + 32 - x, kind->ResourceId(), fields);
+}
+
 SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {
     SamplingRunState& S = RunState();
     CSamplingDoc& doc = Doc();
@@ -218,6 +247,7 @@ SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {
     // 8. The labels around their frame, and the plot inside it.
     const gfx::Rect labels{0, 30, W - 16, H - 70};
     DrawLabels(dc, axes, labels);
+    DrawRunCaption(dc, labels);
     *plot = gfx::Rect{40, labels.top, W - 20, labels.bottom};
     SetPlotRect(*plot);
     return axes;

@@ -147,6 +147,8 @@ private:
     // Run paint steps 1 to 8: the fixed parts of the screen; returns the axes, and the
     // histogram's rectangle in *plot.
     SamplingAxes DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot);
+    // With aids on, the caption under the title.
+    void DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels);
     // Run paint steps 10 to 12: the result, once the histogram is complete.
     void FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count, const gfx::Rect& plot);
     void DrawPopulationPanel(gfx::Surface& dc);

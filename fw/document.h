@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "fw/cmdui.h"
 #include "fw/state.h"
@@ -26,10 +28,20 @@ public:
     void SetPathName(std::string path) { path_ = std::move(path); }
     DocTemplate* GetDocTemplate() const { return template_; }
 
+    // What the window last took from its settings dialog, as a step that gives a document
+    // of the same kind the same settings; empty until a dialog is answered with OK.
+    using Settings = std::function<void(Document&)>;
+    void KeepSettings(Settings settings) { kept_ = std::move(settings); }
+    const Settings& KeptSettings() const { return kept_; }
+    // A new window's settings given in place of its dialog (Run Again), taken once.
+    void GiveSettings(Settings settings) { given_ = std::move(settings); }
+    Settings TakeGivenSettings() { return std::exchange(given_, Settings{}); }
+
 private:
     friend class App;
     std::string title_, path_;
     DocTemplate* template_ = nullptr;
+    Settings kept_, given_;
 };
 
 }  // namespace fw

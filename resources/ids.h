@@ -27,6 +27,7 @@ enum DemoCommand : int {
     ID_VIEW_FULL_SCREEN = 32779,    // F11: the main window on the whole screen
     ID_VIEW_TEACHING_AIDS = 32780,  // the extra numbers and words for a lesson, remembered
     ID_VIEW_FIXED_SCALE = 32784,    // with the aids: one x axis for every sample size, remembered
+    ID_RUN_AGAIN = 32785,         // with the aids: the same settings, a fresh run, side by side
     ID_OPEN_DROPPED = 32800,      // files dropped on the main window
 };
 

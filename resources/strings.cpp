@@ -42,6 +42,7 @@ const std::map<int, std::string_view>& Table() {
         {ID_VIEW_FIXED_SCALE, N_("With the teaching aids: draw the next Central Limit runs on one x axis for every sample size; remembered")},
         {ID_VIEW_FULL_SCREEN, N_("Fill the screen with the main window and the active demonstration (F11 again to leave)")},
         {ID_START_DEMO, N_("Start the demonstration!")},
+        {ID_RUN_AGAIN, N_("Open the demonstration again with the same settings and a fresh run, beside this one")},
         {ID_EDIT_COPY, N_("Copy the picture and the data of the active demonstration to the clipboard")},
         {ID_SAVE_PICTURE, N_("Save the active demonstration's picture as a PNG file")},
         {ID_EXPORT_DATA, N_("Save the active demonstration's data as a CSV file for a spreadsheet")},

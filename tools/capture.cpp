@@ -64,6 +64,7 @@ void Capture::TakeNow(bool deferPicture) {
     changes_ = frame->GetView().ChangeCount();
     if (!deferPicture) picture = frame->GetView().Bitmap();
     texts = demo_.Texts();
+    page = frame->GetView().PageSize();
     JsonWriter writer;
     frame->GetDocument().DescribeState(writer);
     stateJson = writer.json.dump(2) + "\n";

@@ -29,6 +29,7 @@ public:
 
     gfx::Bitmap picture;
     std::vector<gfx::TextRecord> texts;
+    gfx::Size page;   // the logical page the texts are placed on
     std::string stateJson;
     std::optional<fw::DataTable> data;   // none before a run has produced it
     std::string description;   // the view's, in words

@@ -81,6 +81,7 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     if (capture.Taken()) {
         result.picture = std::move(capture.picture);
         result.texts = std::move(capture.texts);
+        result.page = capture.page;
         result.stateJson = std::move(capture.stateJson);
         result.data = std::move(capture.data);
         result.description = std::move(capture.description);

@@ -45,6 +45,7 @@ struct RenderResult {
     std::string message;                      // what went wrong, for the user
     gfx::Bitmap picture;
     std::vector<gfx::TextRecord> texts;
+    gfx::Size page;                           // the view's logical page, where the texts stand
     std::string stateJson;                    // the document's fields
     std::optional<fw::DataTable> data;        // the window's numbers, once a run made them
     std::string description;                  // what the picture shows, in words

@@ -373,6 +373,20 @@ void MainWindow::TileFrames() {
     }
 }
 
+void MainWindow::PlaceSideBySide(fw::WindowId left, fw::WindowId right) {
+    QMdiSubWindow* l = SubWindowOf(left);
+    QMdiSubWindow* r = SubWindowOf(right);
+    if (l == nullptr || r == nullptr || l == r) return;
+    const QSize area = mdi_->viewport()->size();
+    const int half = area.width() / 2;
+    for (QMdiSubWindow* sub : {l, r}) {
+        if (sub->isMinimized() || sub->isMaximized()) sub->showNormal();
+    }
+    l->setGeometry(0, 0, half, area.height());
+    r->setGeometry(half, 0, area.width() - half, area.height());
+    mdi_->setActiveSubWindow(r);
+}
+
 void MainWindow::EnterContextHelpMode() {
     if (helpMode_) return;
     helpMode_ = true;

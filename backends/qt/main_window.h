@@ -48,6 +48,7 @@ public:
     void ActivateFrame(fw::WindowId id) override;
     void CascadeFrames() override;
     void TileFrames() override;
+    void PlaceSideBySide(fw::WindowId left, fw::WindowId right) override;
     void SetFullScreen(bool on) override;
     bool IsFullScreen() override;
     void EnterContextHelpMode() override;

@@ -1,6 +1,8 @@
 #include "demos/anova/anova.h"
 #include "fw/i18n.h"
+#include "core/captions.h"
 #include "core/aids.h"
+#include "resources/ids.h"
 #include "core/palette.h"
 
 #include "core/frame_resources.h"
@@ -204,6 +206,7 @@ void CScorView::DrawSummary(gfx::Surface& dc) {
     const auto table =
         OneWayTableLines(ComputeOneWay(doc.m_nSlowTotal, doc.m_nFastTotal, slowSq.sum, fastSq.sum));
     for (size_t i = 0; i < table.size(); ++i) dc.TextOut(0, 240 + 40 * int(i), table[i]);
+    anova::DrawAnovaCaption(dc, resources::IDR_ANOVA);
 }
 
 fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
@@ -261,6 +264,7 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
     const auto table = OneWayTableLines(ComputeOneWay(S.slowTotal, S.fastTotal, S.slowSquares.sum,
                                                       S.fastSquares.sum));
     for (size_t i = 0; i < table.size(); ++i) session.Text(0, 280 + 40 * int(i), table[i]);
+    anova::DrawAnovaCaption(dc, resources::IDR_ANOVA);
     // 9. Finished.
     doc.m_bFinished = 1;
     S.running = 0;

@@ -1,6 +1,7 @@
 #include "demos/anova/anova2.h"
 #include "fw/i18n.h"
 #include "core/aids.h"
+#include "resources/ids.h"
 #include "core/palette.h"
 
 #include "core/frame_resources.h"
@@ -238,6 +239,7 @@ void CScor2View::DrawSummary(gfx::Surface& dc, int V) {
     for (int cell = 0; cell < kCells; ++cell) dc.TextOut(0, (cell + 4) * V, SquaresLine(cell, squares[cell]));
     const auto table = TwoWayTableLines(ComputeTwoWay(totals, sums));
     for (size_t i = 0; i < table.size(); ++i) dc.TextOut(0, (9 + int(i)) * V, table[i]);
+    anova::DrawAnovaCaption(dc, resources::IDR_ANOVA2);
 }
 
 fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
@@ -301,6 +303,7 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
     session.Erase(0, 9 * V, kComputePrompt);
     session.Erase(0, 10 * V, kCheckPrompt);
     for (size_t i = 0; i < table.size(); ++i) session.Text(0, (10 + int(i)) * V, table[i]);
+    anova::DrawAnovaCaption(dc, resources::IDR_ANOVA2);
     // 9. Finished.
     doc.m_bFinished = 1;
     S.running = 0;

@@ -1,5 +1,7 @@
 #include "demos/anova/target_game.h"
 #include "fw/i18n.h"
+
+#include "core/captions.h"
 #include "core/palette.h"
 
 #include <algorithm>
@@ -100,6 +102,12 @@ void FillBlack(gfx::Surface& dc, int right, int bottom) {
     const gfx::SavedState saved(dc);
     dc.SelectBrush(gfx::Brush::Solid(core::Colours().darkGround));
     dc.FloodFill(x, y, core::kFillBoundary);
+}
+
+void DrawAnovaCaption(gfx::Surface& dc, int resourceId) {
+    const core::FrameResources& frame = core::MainFrame();
+    core::DrawCaption(dc, frame.m_nRefWidth - 4, frame.m_nRefHeight - 2, frame.m_nRefWidth - 8, resourceId, core::CaptionFields{},
+                      core::CaptionCorner::BottomRight);
 }
 
 namespace {

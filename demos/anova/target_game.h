@@ -73,6 +73,10 @@ void AddTotal(fw::DataTable& table, float ss, int df);
 // smaller than that.
 void FillBlack(gfx::Surface& dc, int right, int bottom);
 
+// With aids on, the drill's caption in the bottom right corner of the page, below the
+// table, in the present text colour.
+void DrawAnovaCaption(gfx::Surface& dc, int resourceId);
+
 // The state of one window's session.
 struct DrillState {
     int16_t escapeRequested = 0;

@@ -1,5 +1,7 @@
 #include "demos/correlation/correlation.h"
 #include "fw/i18n.h"
+
+#include "core/captions.h"
 #include "core/palette.h"
 
 #include <algorithm>
@@ -229,6 +231,8 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
     // 4. The title.
     dc.SetTextColor(core::Colours().plotTitle);
     dc.TextOut(0, 0, "SCATTERPLOT DISTRIBUTION");
+    // Ending before the correlation's figure at (W - 1) / 2 - 3 m.
+    core::DrawCaption(dc, 2 * m, h, (W - 1) / 2 - 6 * m, resources::IDR_CORRELATION, core::CaptionCounts(CCorrDoc::kPoints));
     // 5. The axis labels.
     dc.TextOut(0, 2 * h - h / 2, fw::Format("%.0f", 5.0));
     dc.TextOut(0, (H - 1) / 2, fw::Format("%.0f", 0.0));

@@ -1,6 +1,8 @@
 #include "demos/correlation/regression.h"
 #include "fw/i18n.h"
 #include "core/aids.h"
+#include "core/captions.h"
+#include "resources/ids.h"
 #include "core/palette.h"
 
 #include <algorithm>
@@ -95,6 +97,8 @@ BaseFigures DrawBasePlot(Plot& p, int16_t* meanMarkX) {
     // 2. The title.
     dc.SetTextColor(core::Colours().plotTitle);
     dc.TextOut(0, 0, "SCATTERPLOT DISTRIBUTION");
+    // Ending before the errors at (W - 1) / 2 - 3 a.
+    core::DrawCaption(dc, 2 * a, h, (W - 1) / 2 - 6 * a, resources::IDR_REGRESSION, core::CaptionCounts(CRegrDoc::kPoints));
     // 3. The axis labels.
     dc.TextOut(0, h, fw::Format("%.0f", 5.0));
     dc.TextOut(0, (2 * h + PH) / 2 - h, fw::Format("%.0f", 0.0));

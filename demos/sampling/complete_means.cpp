@@ -1,5 +1,6 @@
 #include "demos/sampling/complete_means.h"
 #include "fw/i18n.h"
+#include "core/captions.h"
 #include "core/palette.h"
 
 #include <algorithm>
@@ -374,6 +375,7 @@ bool CAllView::DrawLayout(gfx::Surface& dc) {
 
     // 11. Title and axis labels.
     dc.TextOut(x0, 0, "COMPLETE MEANS DISTRIBUTION");
+    core::DrawCaption(dc, x0, th, x1 - x0 - 2, resources::IDR_COMPLETE_MEANS, core::CaptionCounts(n, N));
     dc.TextOut(x0, y0, fw::Format("%.0f", ymax));
     dc.TextOut(x0 + 2 * tw, y0 + th, fw::Format("# of samples=%ld", long(count)));
     dc.TextOut(x0 + 2 * tw, y0 + 2 * th, fw::Format("sample size=%hd", S.n));

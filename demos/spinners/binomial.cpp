@@ -1,5 +1,6 @@
 #include "demos/spinners/binomial.h"
 #include "fw/i18n.h"
+#include "core/captions.h"
 #include "core/palette.h"
 
 #include <algorithm>
@@ -154,6 +155,13 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     S.line.color = core::Colours().board;
     DrawBoard(S.line, kQuincunxBoard, hx, ty);
     dc.SelectBrush(oldBrush);
+    // The caption in the top right corner: the top left one holds the stopped run's words.
+    {
+        const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
+        // Clear of the board's top in the middle.
+        core::DrawCaption(dc, page.cx - 4, 2, page.cx / 2 - 24, resources::IDR_BINOMIAL, core::CaptionWords({}, fw::Format("%.2f", double(doc->m_fProbLeft))), core::CaptionCorner::TopRight);
+        dc.SetTextColor(colour);
+    }
     if (doc->m_bStopped) {
         DrawStopped(dc, hx, ty);
         co_return;

@@ -1,4 +1,5 @@
 #include "demos/spinners/binomial_spinner.h"
+#include "core/captions.h"
 #include "core/palette.h"
 
 #include <algorithm>
@@ -173,6 +174,13 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     S.line.color = core::Colours().board;
     DrawBoard(S.line, kSpinnerBoard, hx, ty);
     dc.SelectBrush(oldBrush);
+    // The caption in the top right corner, the spinner taking the left.
+    {
+        const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
+        // Clear of the board's top in the middle.
+        core::DrawCaption(dc, W - 4, 2, W / 2 - 24, resources::IDR_BINOMIAL_SPINNER, core::CaptionWords({}, threeQuarters ? "3/4" : "1/2"), core::CaptionCorner::TopRight);
+        dc.SetTextColor(colour);
+    }
     // 9. A finished run: its counts.
     if (doc->m_bDone) {
         dc.SetTextColor(core::Colours().mark);

@@ -1,4 +1,6 @@
 #include "demos/spinners/central_spinner.h"
+#include "fw/i18n.h"
+#include "core/captions.h"
 #include "core/palette.h"
 
 #include <algorithm>
@@ -210,6 +212,7 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     // 11. Title and axis labels.
     dc.SetTextColor(core::Colours().accent);
     dc.TextOut(T, 0, "SAMPLE MEAN DISTRIBUTION");
+    core::DrawCaption(dc, T, ch, S.W1 - T - 2, resources::IDR_CENTRAL_SPINNER, core::CaptionWords(doc->m_nShape == 1 ? N_("V-shaped") : N_("uniform")));
     dc.TextOut(T, 40 - ch / 2, fw::Format("%3.0f", 20.0));
     dc.TextOut(T, (bottom - ch + 40) / 2, " 10");
     dc.TextOut(T, bottom - ch / 2, fw::Format("%3.0f", 0.0));

@@ -5,6 +5,12 @@
 #include <cmath>
 #include <numbers>
 
+#include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/students_t.hpp>
+
+#include "core/aids.h"
+#include "core/captions.h"
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
 #include "demos/testing/density_plot.h"
@@ -52,6 +58,17 @@ const Distribution kDistributions[3] = {
     {N_("ChiSquare (df=4)"), N_("ChiSquare (df=4) Distribution"), "chi", ChiSquareDensity, 6.0f, 9.49f, 0.0f},
 };
 constexpr int kChiSquare = 2;
+
+// The chance above x (the upper tail) of the distribution drawn as the given one.
+double UpperTail(int distribution, double x) {
+    using boost::math::cdf;
+    using boost::math::complement;
+    switch (distribution) {
+        case 1: return cdf(complement(boost::math::students_t(3.0), x));
+        case kChiSquare: return cdf(complement(boost::math::chi_squared(4.0), x));
+        default: return cdf(complement(boost::math::normal(0.0, 1.0), x));
+    }
+}
 
 
 }  // namespace
@@ -124,6 +141,9 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     const float xmin = v[0], xmax = v[6], ymin = 0.0f, ymax = 0.4f;
     // 10. Title and axis labels.
     dc.TextOut(0, 0, dist.title);
+    const bool twoTailed = doc->m_nTails == 1 && distribution != kChiSquare;
+    core::DrawCaption(dc, L + 40, dc.GetTextMetrics().tmHeight, R - L - 40, resources::IDR_ALPHA,
+                      core::CaptionWords(dist.name, twoTailed ? N_("tails are") : N_("tail is")));
     dc.TextOut(L, T - 5, fw::Format("%.2f", ymax));
     dc.TextOut(L, (B + T - 10) / 2, fw::Format("%.2f", ymax * 0.5f));
     dc.TextOut(L, B - 5, fw::Format("%3.0f", ymin));
@@ -162,7 +182,6 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     if (!chiSquare) p.PixelLineTo(L, yEnd);
     // 14. Shade the rejection region.
     dc.SelectBrush(gfx::Brush::Solid(core::Colours().overlay));
-    const bool twoTailed = doc->m_nTails == 1 && !chiSquare;
     const float cv = twoTailed ? dist.twoTailed : dist.oneTailed;
     const int X = L + p.offX + RoundHalfUp(float((cv - xmin) * p.xscale));
     const int Yc = T + p.baseY - RoundHalfUp(float((dist.f(cv) - ymin) * p.yscale));
@@ -179,6 +198,30 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     dc.TextOut(labelX, (B + T) / 3,
                twoTailed ? "alpha = 0.05  ...  two-tailed" : N_("alpha = 0.05  ...  one-tailed"));
     dc.TextOut(labelX, (B + T) / 2, fw::Format("%s = %1.2f", dist.symbol, cv));
+    if (core::TeachingAids()) {
+        // The part of the rejection region past the drawn range, where it shows only if
+        // its share reaches the printed digit.
+        const RejectionShare share = CutOffShare(distribution, twoTailed);
+        if (share.cutOff >= 0.0005) {
+            dc.TextOut(labelX, (B + T) / 2 + 30, fw::Format("drawn: %.1f %% of the 5 %%", 100.0 * share.drawn));
+            dc.TextOut(labelX, (B + T) / 2 + 60,
+                       twoTailed ? fw::Format("cut off past +-%.1f: %.1f %%", double(xmax), 100.0 * share.cutOff)
+                                 : fw::Format("cut off past %.1f: %.1f %%", double(xmax), 100.0 * share.cutOff));
+        }
+    }
+}
+
+RejectionShare CutOffShare(int distribution, bool twoTailed) {
+    if (distribution < 0 || distribution > 2) distribution = 0;
+    const Distribution& dist = kDistributions[distribution];
+    twoTailed = twoTailed && distribution != kChiSquare;
+    const double cv = twoTailed ? dist.twoTailed : dist.oneTailed;
+    // The figure spans the centre +- 6; the normal and t are symmetric about 0.
+    const double xmax = double(dist.centre) + 6.0;
+    const double tails = twoTailed ? 2.0 : 1.0;
+    const double region = tails * UpperTail(distribution, cv);
+    const double cutOff = tails * UpperTail(distribution, xmax);
+    return RejectionShare{region - cutOff, cutOff};
 }
 
 std::optional<fw::DataTable> CAlphView::Data() const {

@@ -30,6 +30,13 @@ public:
     int16_t m_nTails = 0;
 };
 
+// With aids on: the rejection region's chance inside the drawn range and past its end, for
+// the figure's distribution (0 Normal, 1 Student's, 2 ChiSquare).
+struct RejectionShare {
+    double drawn, cutOff;
+};
+RejectionShare CutOffShare(int distribution, bool twoTailed);
+
 class CAlphView : public CFigureView {
 public:
     CAlphDoc* GetDocument() const { return static_cast<CAlphDoc*>(fw::View::GetDocument()); }

@@ -7,6 +7,7 @@
 #include <boost/math/distributions/normal.hpp>
 
 #include "core/aids.h"
+#include "core/captions.h"
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
 #include "demos/testing/density_plot.h"
@@ -107,6 +108,8 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     const int D = R - L - 64;
     // 8. Title and axis labels.
     dc.TextOut(0, 0, "Normal Distribution");
+    core::DrawCaption(dc, L + 40, dc.GetTextMetrics().tmHeight, R - L - 40, resources::IDR_POWER,
+                      core::CaptionWords({}, fw::Format("%g", double(doc->m_fSampleSize))));
     dc.TextOut(L, T - 5, fw::Format("%.2f", ymax));
     dc.TextOut(L, (B + T - 10) / 2, fw::Format("%.2f", ymax * 0.5f));
     dc.TextOut(L, B - 5, fw::Format("%3.0f", ymin));

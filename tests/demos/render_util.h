@@ -25,6 +25,15 @@ inline std::vector<std::string> Texts(const tools::RenderResult& r) {
     return out;
 }
 
+// The texts drawn, in order, without the teaching aids' caption (its one slanted line).
+inline std::vector<std::string> TextsBesideCaption(const tools::RenderResult& r) {
+    std::vector<std::string> out;
+    for (const auto& t : r.texts) {
+        if (!t.font.italic) out.push_back(t.text);
+    }
+    return out;
+}
+
 inline const gfx::TextRecord* FindText(const tools::RenderResult& r, const std::string& text) {
     for (const auto& t : r.texts) {
         if (t.text == text) return &t;

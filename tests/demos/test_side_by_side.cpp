@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/random.h"
 #include "demos/harness.h"
 #include "demos/spinners/binomial.h"
 #include "demos/sampling/central_limit.h"
@@ -174,6 +175,52 @@ TEST(SideBySide, ClosingOneOfTwoRunningWindowsLeavesTheOtherToRunToItsEnd) {
     EXPECT_EQ(binsB, Alone("central-limit", {{"m_nSamples", "2000"}, {"m_nShape", "3"}}, kTime + 1,
                               {KeyEvent(1, "0")})["m_pBins"]
                             .get<std::vector<int64_t>>());
+}
+
+}  // namespace
+
+namespace {
+
+// A calendar that stands still: every run starts in the same second.
+class StillCalendar : public headless::HeadlessPlatform {
+public:
+    using HeadlessPlatform::HeadlessPlatform;
+    int64_t CalendarSeconds() override { return kTime; }
+};
+
+// Run Again: a window given the first one's settings takes them without its dialog, and
+// its run is fresh even when it starts in the second the first one's did.
+TEST(SideBySide, AWindowGivenAnothersSettingsRunsAfreshInTheSameSecond) {
+    testutil::Harness<StillCalendar> h("central-limit", kPage, kTime);
+    h.platform.SetIdleLimit(4000000);
+    h.platform.AddDialogAnswer({true, {{"m_nSampleSize", "4"}, {"m_nSamples", "1000"}, {"m_nShape", "0"}}});
+    fw::Frame* first = h.Open();
+    FullSpeed(h.platform, 1, first->Id());
+    h.Pump();
+    ASSERT_EQ(Bins(*first).empty(), false);
+    const fw::Document::Settings kept = first->GetDocument().KeptSettings();
+    ASSERT_TRUE(kept);
+    auto again = [&](bool fresh) {
+        if (fresh) core::FreshSeedForNextRun();
+        fw::Frame* f = h.app.OpenNew(first->GetTemplate());
+        f->GetDocument().GiveSettings(kept);
+        FullSpeed(h.platform, h.platform.TickCount() + 1, f->Id());
+        h.Pump();
+        return f;
+    };
+    // Without asking for a fresh run the seed, and so the run, repeats.
+    fw::Frame* same = again(false);
+    fw::Frame* fresh = again(true);
+    EXPECT_EQ(h.platform.dialogsShown, 1);
+    for (const fw::Frame* f : {same, fresh}) {
+        const auto& doc = static_cast<const core::CSamplingDoc&>(f->GetDocument());
+        EXPECT_EQ(doc.m_nSampleSize, 4);
+        EXPECT_EQ(doc.m_nSamples, 1000);
+        EXPECT_EQ(doc.m_nShape, 0);
+    }
+    EXPECT_EQ(Bins(*same), Bins(*first));
+    EXPECT_NE(Bins(*fresh), Bins(*first));
+    EXPECT_EQ(Bins(*fresh).size(), Bins(*first).size());
 }
 
 }  // namespace

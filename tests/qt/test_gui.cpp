@@ -729,6 +729,88 @@ private slots:
         core::UseFixedScale(false);
     }
 
+    void runAgainOpensTheSameSettingsWithAFreshRunBesideTheFirst() {
+        QDir(config_.path()).mkpath("kivo");
+        const QString kept = config_.path() + "/kivo/kivo-settings.ini";
+        QFile::remove(kept);
+        {
+            Session s;
+            ModalDriver d;
+            d.Then(Answer(QMessageBox::Yes));
+            d.Then(ChooseNew("Central Limit Demonstration"));
+            // Settings other than the dialog's own: samples of 4 from the uniform population.
+            d.Then([](QWidget* w) {
+                const QList<QLineEdit*> edits = w->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
+                QCOMPARE(edits.size(), 2);
+                // Typed, as the dialog takes what is edited: the sample size comes first.
+                edits[0]->selectAll();
+                QTest::keyClicks(edits[0], "4");
+                edits[1]->selectAll();
+                QTest::keyClicks(edits[1], "1000");
+                for (QRadioButton* b : w->findChildren<QRadioButton*>()) {
+                    if (b->text() == "Uniform") b->click();
+                }
+                Press(w, "OK");
+            });
+            QVERIFY(s.kivo.InitInstance());
+            auto done = [](const fw::Frame* f) { return static_cast<const core::CSamplingDoc&>(f->GetDocument()).m_bDone != 0; };
+            QVERIFY(s.PumpUntil([&] { return s.Active() != nullptr && s.Active()->GetView().RunInProgress(); }, 4000));
+            s.PumpRounds(20);
+            fw::Frame* first = s.Active();
+            // Each run at full speed to its end.
+            QTest::keyClick(s.ActiveView(), Qt::Key_0);
+            QVERIFY2(s.PumpUntil([&] { return done(first); }, 4000), qPrintable(d.seen.join("; ")));
+            auto enabled = [&] {
+                fw::CmdUI ui;
+                return s.kivo.OnUpdateCommand(resources::ID_RUN_AGAIN, ui) && ui.enabled;
+            };
+            QVERIFY(!enabled());
+            s.app.PostCommand(resources::ID_VIEW_TEACHING_AIDS, first->Id());
+            s.PumpIdle();
+            QVERIFY(enabled());
+
+            s.app.PostCommand(resources::ID_RUN_AGAIN, first->Id());
+            QVERIFY(s.PumpUntil([&] { return s.app.Frames().size() == 2 && s.Active() != first && s.Active()->GetView().RunInProgress(); }, 4000));
+            const fw::Frame* again = s.app.Frames().back().get();
+            s.PumpRounds(20);
+            // With the aids on the run first waits for a prediction: skipped.
+            QTest::keyClick(s.ActiveView(), Qt::Key_Return);
+            s.PumpRounds(20);
+            QTest::keyClick(s.ActiveView(), Qt::Key_0);
+            QVERIFY(s.PumpUntil([&] { return done(again); }, 4000));
+            QVERIFY(s.Active() == again);
+            QCOMPARE(&again->GetTemplate(), &first->GetTemplate());
+            // No dialog asked: the same settings taken.
+            QVERIFY(d.AllUsed());
+            QVERIFY2(d.unexpected.isEmpty(), qPrintable(d.unexpected.join("; ")));
+            const auto& a = static_cast<const core::CSamplingDoc&>(first->GetDocument());
+            const auto& b = static_cast<const core::CSamplingDoc&>(again->GetDocument());
+            QCOMPARE(a.m_nSampleSize, int16_t(4));
+            QCOMPARE(a.m_nSamples, int32_t(1000));
+            QCOMPARE(b.m_nSampleSize, int16_t(4));
+            QCOMPARE(b.m_nSamples, int32_t(1000));
+            QCOMPARE(b.m_nShape, a.m_nShape);
+            QCOMPARE(a.m_nShape, int16_t(0));
+            // A fresh run: other samples, so other columns.
+            QVERIFY(a.m_pBins && b.m_pBins);
+            std::vector<float> ca, cb;
+            for (const core::HistBin& bin : *a.m_pBins) ca.push_back(bin.count);
+            for (const core::HistBin& bin : *b.m_pBins) cb.push_back(bin.count);
+            QVERIFY(ca != cb);
+            // Side by side: the first on the left half, the new one on the right.
+            const QMdiSubWindow* left = s.window.SubWindowOf(first->Id());
+            const QMdiSubWindow* right = s.window.SubWindowOf(again->Id());
+            QVERIFY(left != nullptr && right != nullptr);
+            QCOMPARE(left->geometry().left(), 0);
+            QCOMPARE(right->geometry().left(), left->geometry().right() + 1);
+            QCOMPARE(right->geometry().top(), left->geometry().top());
+            QCOMPARE(right->geometry().height(), left->geometry().height());
+            QVERIFY(qAbs(right->geometry().width() - left->geometry().width()) <= 1);
+        }
+        QFile::remove(kept);
+        core::UseTeachingAids(false);
+    }
+
     void aRunKeepsTheColoursItStartedWith() {
         // Balls fall in the Binomial window while High Contrast comes on: they go on in
         // the classic colours (nothing in the new black ground), and the next window is new.
@@ -824,7 +906,7 @@ private slots:
         const Menu mainMenu = {
             {"&Demo", {"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "E&xit"}}, {"&View", view}, {"&Help", help}};
         const Menu alphaMenu = {{"&Demo",
-                                 {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "&Start Demo", "-",
+                                 {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "&Start Demo", "Run &Again", "-",
                                   "&Copy\tCtrl+C", "Save &Picture As...", "&Export Data...", "&Print...\tCtrl+P",
                                   "Print Pre&view...", "-", "&Close\tCtrl+W",
                                   "E&xit"}},
@@ -859,6 +941,8 @@ private slots:
         QVERIFY(!find("&Demo", "&Copy\tCtrl+C")->isEnabled());
         QVERIFY(!find("&Demo", "&Export Data...")->isEnabled());
         QVERIFY(find("&Demo", "Save &Picture As...")->isEnabled());
+        // Run Again is for the teaching aids, which are off.
+        QVERIFY(!find("&Demo", "Run &Again")->isEnabled());
         d.Then(AcceptParameters());
         start->trigger();
         s.PumpIdle();
@@ -870,6 +954,7 @@ private slots:
         const QList<QPair<QString, QString>> prompts = {
             {"&Demo|&New\tCtrl+N", "Create a new document"},
             {"&Demo|&Close\tCtrl+W", "Close the active document"},
+            {"&Demo|Run &Again", "Open the demonstration again with the same settings and a fresh run, beside this one"},
             {"&Demo|&Copy\tCtrl+C", "Copy the picture and the data of the active demonstration to the clipboard"},
             {"&Demo|Save &Picture As...", "Save the active demonstration's picture as a PNG file"},
             {"&Demo|&Export Data...", "Save the active demonstration's data as a CSV file for a spreadsheet"},

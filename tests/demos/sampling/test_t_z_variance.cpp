@@ -385,7 +385,7 @@ TEST(SamplingAids, TAndVarianceSayTheirCurvesAssumeANormalPopulation) {
             req.aids = true;
             const tools::RenderResult aided = tools::Render(req);
             core::UseTeachingAids(false);
-            EXPECT_EQ(aided.texts.size(), classic.texts.size() + c.lines.size()) << c.demo;
+            EXPECT_EQ(testutil::TextsBesideCaption(aided).size(), classic.texts.size() + c.lines.size()) << c.demo;
             int lastY = 0;
             for (const std::string& line : c.lines) {
                 const gfx::TextRecord* t = FindText(aided, line);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <set>
 
 #include "app/catalogue.h"
@@ -19,6 +20,7 @@ using testutil::At;
 using testutil::FindText;
 using testutil::RenderDemo;
 using testutil::Texts;
+using testutil::TextsBesideCaption;
 
 constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192);
 constexpr gfx::Color kLight = gfx::RGB(228, 228, 228);
@@ -354,6 +356,75 @@ TEST(PowerAids, PrintsThePowerAndBetaOfTheSampleSizeOnlyWithAidsOn) {
         ASSERT_NE(b, nullptr) << n;
         EXPECT_EQ(b->y - p->y, 30);   // the next lines of the test's labels
         EXPECT_EQ(FindText(classic, p->text), nullptr);
-        EXPECT_EQ(aided.texts.size(), classic.texts.size() + 2);
+        EXPECT_EQ(TextsBesideCaption(aided).size(), classic.texts.size() + 2);
+    }
+}
+
+namespace {
+
+// The upper tails of Alpha's distributions in closed form: the normal through erfc, t with
+// 3 df and chi-square with 4 df from their integrated densities.
+double UpperTailClosedForm(int distribution, double x) {
+    switch (distribution) {
+        case 1: {
+            const double u = x / std::sqrt(3.0);
+            return 0.5 - (u / (1.0 + u * u) + std::atan(u)) / std::numbers::pi;
+        }
+        case 2: return std::exp(-x / 2.0) * (1.0 + x / 2.0);
+        default: return 0.5 * std::erfc(x / std::sqrt(2.0));
+    }
+}
+
+}  // namespace
+
+TEST(AlphaAids, PrintsTheShareOfTheRejectionRegionCutOffAtTheDrawnRange) {
+    const struct {
+        int distribution, tails;
+        const char* critical;
+        double cv, end;   // the critical value drawn, the drawn range's end
+        bool cutOff;      // whether the part past the end reaches the printed digit
+    } cases[] = {{0, 0, "z = 1.64", 1.645, 6.0, false}, {0, 1, "z = 1.96", 1.96, 6.0, false},
+                 {1, 0, "t = 2.35", 2.353, 6.0, true},  {1, 1, "t = 3.18", 3.182, 6.0, true},
+                 {2, 0, "chi = 9.49", 9.49, 12.0, true}};
+    for (const auto& c : cases) {
+        for (gfx::Size page : {gfx::Size{640, 442}, gfx::Size{1024, 700}}) {
+            tools::RenderRequest req;
+            req.demo = "alpha";
+            req.page = page;
+            req.time = 1000;
+            req.sets = {{"m_nDistribution", std::to_string(c.distribution)}, {"m_nTails", std::to_string(c.tails)}};
+            const tools::RenderResult classic = tools::Render(req);
+            req.aids = true;
+            const tools::RenderResult aided = tools::Render(req);
+            core::UseTeachingAids(false);
+            const double tails = c.tails == 1 ? 2.0 : 1.0;
+            const double cut = tails * UpperTailClosedForm(c.distribution, c.end);
+            const double drawn = tails * UpperTailClosedForm(c.distribution, c.cv) - cut;
+            const std::string drawnText = fw::Format("drawn: %.1f %% of the 5 %%", 100.0 * drawn);
+            const std::string cutText = fw::Format(c.tails == 1 ? "cut off past +-%.1f: %.1f %%" : "cut off past %.1f: %.1f %%",
+                                                   c.end, 100.0 * cut);
+            SCOPED_TRACE(drawnText + " / " + cutText);
+            if (!c.cutOff) {
+                EXPECT_LT(cut, 0.0005);
+                EXPECT_EQ(TextsBesideCaption(aided), Texts(classic));
+                continue;
+            }
+            EXPECT_EQ(TextsBesideCaption(aided).size(), classic.texts.size() + 2);
+            const gfx::TextRecord* d = FindText(aided, drawnText);
+            const gfx::TextRecord* k = FindText(aided, cutText);
+            ASSERT_NE(d, nullptr);
+            ASSERT_NE(k, nullptr);
+            EXPECT_EQ(FindText(classic, drawnText), nullptr);
+            // Under the critical value's label, inside the page.
+            const gfx::TextRecord* crit = FindText(aided, c.critical);
+            ASSERT_NE(crit, nullptr);
+            EXPECT_EQ(d->x, crit->x);
+            EXPECT_GT(d->y, crit->y);
+            EXPECT_GT(k->y, d->y);
+            gfx::Bitmap bitmap(page.cx, page.cy);
+            gfx::Surface dc(bitmap, page);
+            dc.SelectFont(gfx::Font::Create(k->font));
+            EXPECT_LE(k->x + dc.GetTextExtent(k->text).cx, page.cx);
+        }
     }
 }
