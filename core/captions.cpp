@@ -85,7 +85,17 @@ void DrawCaption(gfx::Surface& dc, int x, int y, int width, int resourceId, cons
         dc.SelectFont(gfx::Font::Create(lf));
         extent = dc.GetTextExtent(text);
     }
-    if (corner != CaptionCorner::TopLeft) x -= extent.cx;
+    // Placed and fitted by the width it is drawn at, so a scaled window does not cut it off.
+    auto drawnWidth = [&] { return std::max(extent.cx, dc.GetDrawnTextWidth(text)); };
+    for (int i = 0; i < 8 && width > 0 && drawnWidth() > width; ++i) {
+        gfx::LogFont lf = dc.CurrentFont().Description();
+        const int smaller = int(int64_t(lf.height) * width / drawnWidth());
+        if (smaller >= lf.height || smaller < 6) break;
+        lf.height = smaller;
+        dc.SelectFont(gfx::Font::Create(lf));
+        extent = dc.GetTextExtent(text);
+    }
+    if (corner != CaptionCorner::TopLeft) x -= drawnWidth();
     if (corner == CaptionCorner::BottomRight) y -= extent.cy;
     dc.TextOut(x, y, text);
     dc.SelectFont(previous);

@@ -127,6 +127,21 @@ Size Surface::GetTextExtent(std::string_view text) const {
     return Size{cx, face->Ascent(em) + face->Descent(em)};
 }
 
+int Surface::GetDrawnTextWidth(std::string_view text) const {
+    text = TranslatedText(text);
+    FontFace* face = font_.Face().get();
+    const Bitmap& bm = *target_;
+    if (!face || bm.Width() <= 0 || bm.Height() <= 0) return GetTextExtent(text).cx;
+    std::lock_guard lock(FontMutex());
+    // The sizes TextOut takes.
+    const double em = face->EmFor(font_.Description().height);
+    const double W = page_.cx > 0 ? page_.cx : bm.Width(), H = page_.cy > 0 ? page_.cy : bm.Height();
+    const int sizeX = FontFace::PixelSize(em * bm.Width() / W), sizeY = FontFace::PixelSize(em * bm.Height() / H);
+    int64_t advance = 0;
+    for (uint32_t cp : Decode(text)) advance += face->GlyphFor(sizeX, sizeY, cp).advance;
+    return int((advance * int64_t(W) + bm.Width() - 1) / bm.Width());
+}
+
 TextMetrics Surface::GetTextMetrics() const {
     FontFace* face = font_.Face().get();
     if (!face) return TextMetrics{};

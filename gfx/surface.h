@@ -95,6 +95,9 @@ public:
     void TextOut(int x, int y, std::string_view text);
     void TextOutAsIs(int x, int y, std::string_view text);
     Size GetTextExtent(std::string_view text) const;   // logical units, of the text as drawn
+    // The width the text takes where it is drawn, in logical units rounded up: the glyphs
+    // of a scaled window are laid out at its pixel size, so this can exceed GetTextExtent.
+    int GetDrawnTextWidth(std::string_view text) const;
     TextMetrics GetTextMetrics() const;                // logical units
 
     // When set, every TextOut is appended here.
