@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTranslator>
 #include <QWindow>
 #include <clocale>
 #include <cstdlib>
@@ -41,6 +42,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "backends/qt/qt_translations.h"
+#include "fw/i18n.h"
 #include "app/catalogue.h"
 #include "app/kivchild.h"
 #include "app/kivo_app.h"
@@ -2658,6 +2661,59 @@ private slots:
         else qputenv("LOCPATH", locpath);
         QVERIFY2(comma, "no decimal-comma locale: install the locales package");
         QCOMPARE(inDe, inC);
+    }
+
+    // --- Languages ----------------------------------------------------------------------
+
+    // In German the question, the New list, the parameters dialog and the menus are German,
+    // and Qt's own buttons come from Qt's catalogue.
+    void germanWindowsSpeakGermanWithQtsOwnButtons() {
+        const QLocale locale;
+        fw::SetLanguage("de");
+        QTranslator* qt = qtui::LoadQtTranslations(*qApp, "de");
+        QString question, yes, listTitle, caption, subTitle;
+        QStringList menus;
+        {
+            Session s;
+            ModalDriver d;
+            d.Then([&](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                QVERIFY(box != nullptr);
+                question = box->text();
+                yes = box->button(QMessageBox::Yes)->text();
+                box->button(QMessageBox::Yes)->click();
+            });
+            d.Then([&](QWidget* w) {
+                listTitle = w->windowTitle();
+                auto* list = w->findChild<QListWidget*>();
+                QVERIFY(list != nullptr);
+                const auto found = list->findItems("Zentraler Grenzwertsatz", Qt::MatchExactly);
+                QVERIFY(!found.isEmpty());
+                list->setCurrentItem(found.front());
+                Press(w, "OK");
+            });
+            d.Then([&](QWidget* w) {
+                caption = w->windowTitle();
+                Press(w, "OK");
+            });
+            QVERIFY(s.kivo.InitInstance());
+            s.PumpIdle();
+            for (QAction* a : s.window.menuBar()->actions()) menus << a->text();
+            if (QMdiSubWindow* sub = s.window.findChild<QMdiArea*>()->activeSubWindow()) subTitle = sub->windowTitle();
+        }
+        if (qt) {
+            QCoreApplication::removeTranslator(qt);
+            delete qt;
+        }
+        QLocale::setDefault(locale);
+        fw::SetLanguage("en");
+        QCOMPARE(question, QString("Haben Sie die Einführung im Index des Hilfemenüs gelesen?"));
+        QCOMPARE(listTitle, QString("Neu"));
+        QCOMPARE(caption, QString("Parameter wählen"));
+        QCOMPARE(subTitle, QString("Grenzwertsatz1"));
+        QCOMPARE(menus, (QStringList{"&Demo", "&Ansicht", "&Fenster", "&Hilfe"}));
+        QVERIFY2(qt != nullptr, "no qtbase_de.qm: install qt6-translations-l10n");
+        QCOMPARE(yes.remove('&'), QString("Ja"));
     }
 };
 
