@@ -483,7 +483,12 @@ void CKivoApp::OnFileSave() {
 void CKivoApp::OnEditCopy() {
     fw::Frame* frame = ActiveDemo(app_);
     if (frame == nullptr) return;
-    const std::optional<fw::DataTable> data = frame->GetView().Data();
+    std::optional<fw::DataTable> data;
+    {
+        // The table's words are not yet translated as whole sentences: English rather than mixed.
+        const fw::EnglishTexts english;
+        data = frame->GetView().Data();
+    }
     if (!data) return;
     shell_.CopyToClipboard(frame->GetView().Bitmap(), fw::ToTsv(*data));
 }
@@ -511,7 +516,11 @@ void CKivoApp::OnExportData() {
     if (frame == nullptr || !frame->GetView().Data()) return;
     app_.Start(ExportTo(frame->Id(), FileFilter{_("CSV Files (*.csv)"), "*.csv"}, SuggestedFileName(*frame, "csv"),
                         [this](fw::Frame& f, const std::string& path) {
-                            const std::optional<fw::DataTable> data = f.GetView().Data();
+                            std::optional<fw::DataTable> data;
+                            {
+                                const fw::EnglishTexts english;
+                                data = f.GetView().Data();
+                            }
                             return data && WriteContent(path, fw::ToCsv(*data));
                         }));
 }

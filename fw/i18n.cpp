@@ -34,6 +34,7 @@ std::list<Catalogue>& Loaded() {
 Catalogue* g_current = nullptr;
 std::string g_directory;
 int g_generation = 0;
+int g_english = 0;   // EnglishTexts alive
 
 uint32_t Word(const std::string& data, size_t at, bool swap) {
     if (at + 4 > data.size()) return 0;
@@ -164,25 +165,28 @@ std::string LanguageFromEnvironment() {
 }
 
 const char* Tr(const char* msgid) {
-    if (!g_current || !msgid || !*msgid) return msgid;
+    if (!g_current || g_english > 0 || !msgid || !*msgid) return msgid;
     const auto it = g_current->messages.find(msgid);
     return it == g_current->messages.end() ? msgid : it->second;
 }
 
 std::string_view Tr(std::string_view msgid) {
-    if (!g_current || msgid.empty()) return msgid;
+    if (!g_current || g_english > 0 || msgid.empty()) return msgid;
     const auto it = g_current->messages.find(msgid);
     return it == g_current->messages.end() ? msgid : std::string_view(it->second);
 }
 
 const char* TrContext(const char* context, const char* msgid) {
-    if (!g_current || !msgid || !*msgid) return msgid;
+    if (!g_current || g_english > 0 || !msgid || !*msgid) return msgid;
     std::string key = std::string(context) + '\4' + msgid;
     const auto it = g_current->messages.find(key);
     return it == g_current->messages.end() ? msgid : it->second;
 }
 
-bool DecimalComma() { return Language() == "de" || Language() == "es"; }
+bool DecimalComma() { return g_english == 0 && (Language() == "de" || Language() == "es"); }
+
+EnglishTexts::EnglishTexts() { ++g_english; }
+EnglishTexts::~EnglishTexts() { --g_english; }
 
 std::string LocalNumber(std::string text) {
     if (!DecimalComma()) return text;

@@ -31,6 +31,17 @@ std::string CNumber(std::string text);
 // True when the current language writes a decimal comma.
 bool DecimalComma();
 
+// While one lives, Tr and Format give the English texts and the C form of numbers: for what
+// is not yet translated as whole sentences (a window's description for screen readers, its
+// data table's headers and labels), so that no text mixes two languages.
+class EnglishTexts {
+public:
+    EnglishTexts();
+    ~EnglishTexts();
+    EnglishTexts(const EnglishTexts&) = delete;
+    EnglishTexts& operator=(const EnglishTexts&) = delete;
+};
+
 // Where catalogues are looked for before the usual places (tests, a relocated install); ""
 // for the usual places alone. Catalogues are read again from there.
 void SetCatalogueDirectory(std::string directory);

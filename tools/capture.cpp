@@ -1,4 +1,5 @@
 #include "tools/capture.h"
+#include "fw/i18n.h"
 
 #include <cassert>
 #include <cmath>
@@ -68,8 +69,12 @@ void Capture::TakeNow(bool deferPicture) {
     JsonWriter writer;
     frame->GetDocument().DescribeState(writer);
     stateJson = writer.json.dump(2) + "\n";
-    data = frame->GetView().Data();
-    description = frame->GetView().Description();
+    {
+        // Not yet translated as whole sentences: English rather than mixed.
+        const fw::EnglishTexts english;
+        data = frame->GetView().Data();
+        description = frame->GetView().Description();
+    }
 }
 
 void Capture::Finish() {

@@ -1,4 +1,5 @@
 #include "backends/qt/view_widget.h"
+#include "fw/i18n.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -30,6 +31,8 @@ QString ViewWidget::AccessibleTitle() const {
 
 QString ViewWidget::AccessibleDescriptionNow() const {
     fw::View* view = fw::App::Exists() ? fw::App::Get().FindView(id_) : nullptr;
+    // Not yet translated as whole sentences: English rather than mixed.
+    const fw::EnglishTexts english;
     return view != nullptr ? QString::fromStdString(view->Description()) : QString();
 }
 

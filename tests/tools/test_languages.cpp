@@ -18,6 +18,7 @@
 #include "core/aids.h"
 #include "demos/anova/anova.h"
 #include "demos/anova/anova2.h"
+#include "fw/data_table.h"
 #include "fw/i18n.h"
 #include "fw/platform.h"
 #include "gfx/bitmap.h"
@@ -209,6 +210,20 @@ TEST(AnovaTables, KeepTheirColumnsInEveryLanguage) {
         }
     }
     core::UseTeachingAids(false);
+}
+
+// --- Descriptions and data ------------------------------------------------------------------
+
+// What a screen reader reads and the exported table are not translated as whole sentences
+// yet: they stay English, with points, rather than mix the two languages.
+TEST(GermanRuns, DescribeAndTabulateInEnglish) {
+    for (const Scenario& scenario : Scenarios()) {
+        const tools::RenderResult en = RenderIn(scenario, {1024, 700}, "en", true);
+        const tools::RenderResult de = RenderIn(scenario, {1024, 700}, "de", true);
+        EXPECT_EQ(de.description, en.description) << scenario.name;
+        ASSERT_EQ(de.data.has_value(), en.data.has_value()) << scenario.name;
+        if (en.data) EXPECT_EQ(fw::ToCsv(*de.data), fw::ToCsv(*en.data)) << scenario.name;
+    }
 }
 
 // --- No English left ------------------------------------------------------------------------
