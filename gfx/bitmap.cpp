@@ -26,7 +26,7 @@ void Bitmap::Resize(int width, int height, Color fill) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
-    std::vector<uint32_t> next(size_t(width) * size_t(height));
+    PixelVector next(size_t(width) * size_t(height));
     FillPixels(next.data(), next.size(), fill.Packed());
     const int keepW = std::min(width, width_), keepH = std::min(height, height_);
     for (int y = 0; y < keepH; ++y)

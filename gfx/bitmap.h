@@ -2,6 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cwchar>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "gfx/color.h"
@@ -14,6 +17,27 @@ inline void FillPixels(uint32_t* p, size_t n, uint32_t colour) {
     static_assert(sizeof(wchar_t) == sizeof(uint32_t));
     std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(colour), n);
 }
+
+// Leaves new elements uninitialised: a bitmap's pixels are filled at once, and zeroing them
+// first would write (and fault in) a big picture twice.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // Device pixels, 0x00RRGGBB, row-major. Out-of-range access is ignored / reads black.
 class Bitmap {
@@ -35,12 +59,13 @@ public:
 
     const uint32_t* Row(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
     uint32_t* Row(int y) { return pixels_.data() + size_t(y) * size_t(width_); }
-    const std::vector<uint32_t>& Pixels() const { return pixels_; }
+    using PixelVector = std::vector<uint32_t, UninitialisedAllocator<uint32_t>>;
+    const PixelVector& Pixels() const { return pixels_; }
     bool operator==(const Bitmap&) const = default;
 
 private:
     int width_ = 0, height_ = 0;
-    std::vector<uint32_t> pixels_;
+    PixelVector pixels_;
 };
 
 }  // namespace gfx
