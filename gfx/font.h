@@ -33,8 +33,9 @@ struct TextMetrics {
 
 class FontFace;  // a resolved font file, private to gfx
 
-// A font object: a logical description resolved once to a font file through fontconfig.
-// Copies share the resolved face. A default-constructed Font is the system default font.
+// A font object: a logical description resolved to a font file through fontconfig when its
+// face is first needed. Copies share the resolved face. A default-constructed Font is the
+// system default font.
 class Font {
 public:
     Font();
@@ -43,14 +44,22 @@ public:
     static Font SystemFixed();     // fixed-pitch system font
 
     const LogFont& Description() const { return lf_; }
-    const std::shared_ptr<FontFace>& Face() const { return face_; }
+    const std::shared_ptr<FontFace>& Face() const;
     // The file fontconfig chose, for diagnostics.
     std::string FilePath() const;
-    bool operator==(const Font& o) const { return lf_ == o.lf_ && face_ == o.face_; }
+    // One description always resolves to one face.
+    bool operator==(const Font& o) const { return lf_ == o.lf_; }
 
 private:
+    struct Resolved;
+    explicit Font(LogFont lf);
+
     LogFont lf_;
-    std::shared_ptr<FontFace> face_;
+    std::shared_ptr<Resolved> resolved_;
 };
+
+// Has fontconfig read its configuration on another thread, for a process that is about to
+// draw text and has other things to do first. The first face looked up waits for it.
+void StartFindingFonts();
 
 }  // namespace gfx
