@@ -18,17 +18,25 @@ inline void FillPixels(uint32_t* p, size_t n, uint32_t colour) {
     std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(colour), n);
 }
 
+// Big pictures' pixels, mapped with their pages in place: faulting in a few thousand pages
+// one by one costs more than filling them. Small ones come from the heap.
+void* AllocatePixels(size_t bytes);
+void FreePixels(void* p, size_t bytes);
+
 // Leaves new elements uninitialised: a bitmap's pixels are filled at once, and zeroing them
-// first would write (and fault in) a big picture twice.
+// first would write a big picture twice.
 template <class T>
-struct UninitialisedAllocator : std::allocator<T> {
+struct PixelAllocator {
+    using value_type = T;
     template <class U>
     struct rebind {
-        using other = UninitialisedAllocator<U>;
+        using other = PixelAllocator<U>;
     };
-    UninitialisedAllocator() = default;
+    PixelAllocator() = default;
     template <class U>
-    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    PixelAllocator(const PixelAllocator<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { FreePixels(p, n * sizeof(T)); }
     template <class U>
     void construct(U* p) noexcept {
         ::new (static_cast<void*>(p)) U;
@@ -36,6 +44,10 @@ struct UninitialisedAllocator : std::allocator<T> {
     template <class U, class... Args>
     void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const PixelAllocator<U>&) const noexcept {
+        return true;
     }
 };
 
@@ -59,7 +71,7 @@ public:
 
     const uint32_t* Row(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
     uint32_t* Row(int y) { return pixels_.data() + size_t(y) * size_t(width_); }
-    using PixelVector = std::vector<uint32_t, UninitialisedAllocator<uint32_t>>;
+    using PixelVector = std::vector<uint32_t, PixelAllocator<uint32_t>>;
     const PixelVector& Pixels() const { return pixels_; }
     bool operator==(const Bitmap&) const = default;
 
