@@ -58,8 +58,10 @@ float SampleVShaped() { return VShapedTable()[NextRandom()]; }
 
 float SampleTriangular() { return TriangularTable()[NextRandom()]; }
 
-float SampleNormal(NormalSpare& spare) {
-    // The polar method: two values a pair, the second kept for the next call.
+namespace {
+// The polar method: two values a pair, the second kept for the next call. Inlined in the
+// summing loop, where the spare stays in registers.
+[[gnu::always_inline]] inline float DrawNormal(NormalSpare& spare) {
     if (spare.pending) {
         spare.pending = false;
         return spare.value;
@@ -77,6 +79,9 @@ float SampleNormal(NormalSpare& spare) {
     spare.pending = true;
     return float(double(a) * f);
 }
+}  // namespace
+
+float SampleNormal(NormalSpare& spare) { return DrawNormal(spare); }
 
 float Sample(PopulationShape shape, NormalSpare& spare) {
     switch (shape) {
@@ -93,6 +98,32 @@ Sampler SamplerFor(PopulationShape shape) {
         case VShaped: return [](NormalSpare&) { return SampleVShaped(); };
         case Normal: return SampleNormal;
         default: return [](NormalSpare&) { return SampleTriangular(); };
+    }
+}
+
+namespace {
+template <class Draw>
+DrawSums SumWith(Draw draw, int n, bool squares) {
+    DrawSums s;
+    if (squares) {
+        for (int i = 0; i < n; ++i) {
+            const float x = draw();
+            s.sum += x;
+            s.sumOfSquares += x * x;
+        }
+    } else {
+        for (int i = 0; i < n; ++i) s.sum += draw();
+    }
+    return s;
+}
+}  // namespace
+
+DrawSums SumDraws(PopulationShape shape, NormalSpare& spare, int n, bool squares) {
+    switch (shape) {
+        case Uniform: return SumWith([] { return SampleUniform(); }, n, squares);
+        case VShaped: return SumWith([] { return SampleVShaped(); }, n, squares);
+        case Normal: return SumWith([&spare] { return DrawNormal(spare); }, n, squares);
+        default: return SumWith([] { return SampleTriangular(); }, n, squares);
     }
 }
 

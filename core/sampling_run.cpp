@@ -285,11 +285,17 @@ fw::Task<float> CSamplingView::NextStatistic() {
     std::string text = FormulaOpening();
     const bool squares = NeedsSumOfSquares();
     float sum = 0.0f, sumOfSquares = 0.0f;
-    for (int i = 0; i < S.n; ++i) {
-        const float x = S.sampler(S.spare);
-        sum += x;
-        if (squares) sumOfSquares += x * x;
-        if (show) text += fw::Format("%+5.2f", x);
+    if (show) {
+        for (int i = 0; i < S.n; ++i) {
+            const float x = S.sampler(S.spare);
+            sum += x;
+            if (squares) sumOfSquares += x * x;
+            text += fw::Format("%+5.2f", x);
+        }
+    } else {
+        const DrawSums drawn = SumDraws(S.shape, S.spare, S.n, squares);
+        sum = drawn.sum;
+        sumOfSquares = drawn.sumOfSquares;
     }
     // 3. The statistic.
     const SampleStatistic stat = ComputeStatistic(sum, sumOfSquares);
