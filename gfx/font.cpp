@@ -87,20 +87,13 @@ std::vector<uint32_t> Decode(std::string_view s) {
 
 }  // namespace
 
-struct Font::Resolved {
-    std::once_flag once;
-    std::shared_ptr<FontFace> face;
-};
+Font::Font() : lf_(SystemDefaultDescription()), face_(Resolve(lf_)) {}
 
-Font::Font() : Font(SystemDefaultDescription()) {}
-
-Font::Font(LogFont lf) : lf_(std::move(lf)), resolved_(std::make_shared<Resolved>()) {}
-
-Font Font::Create(const LogFont& lf) { return Font(lf); }
-
-const std::shared_ptr<FontFace>& Font::Face() const {
-    std::call_once(resolved_->once, [this] { resolved_->face = Resolve(lf_); });
-    return resolved_->face;
+Font Font::Create(const LogFont& lf) {
+    Font f;
+    f.lf_ = lf;
+    f.face_ = Resolve(lf);
+    return f;
 }
 
 Font Font::SystemDefault() { return Font(); }
@@ -109,7 +102,7 @@ Font Font::SystemFixed() {
     return Create(LogFont{FontFace::kDefaultCellHeight, 400, false, uint8_t(kFixedPitch | kFamilyModern), "Liberation Mono"});
 }
 
-std::string Font::FilePath() const { return Face() ? Face()->Path() : std::string(); }
+std::string Font::FilePath() const { return face_ ? face_->Path() : std::string(); }
 
 // --- Text on a surface ---------------------------------------------------------------
 

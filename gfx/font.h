@@ -33,9 +33,8 @@ struct TextMetrics {
 
 class FontFace;  // a resolved font file, private to gfx
 
-// A font object: a logical description resolved to a font file through fontconfig when its
-// face is first needed. Copies share the resolved face. A default-constructed Font is the
-// system default font.
+// A font object: a logical description resolved once to a font file through fontconfig.
+// Copies share the resolved face. A default-constructed Font is the system default font.
 class Font {
 public:
     Font();
@@ -44,22 +43,14 @@ public:
     static Font SystemFixed();     // fixed-pitch system font
 
     const LogFont& Description() const { return lf_; }
-    const std::shared_ptr<FontFace>& Face() const;
+    const std::shared_ptr<FontFace>& Face() const { return face_; }
     // The file fontconfig chose, for diagnostics.
     std::string FilePath() const;
-    // One description always resolves to one face.
-    bool operator==(const Font& o) const { return lf_ == o.lf_; }
+    bool operator==(const Font& o) const { return lf_ == o.lf_ && face_ == o.face_; }
 
 private:
-    struct Resolved;
-    explicit Font(LogFont lf);
-
     LogFont lf_;
-    std::shared_ptr<Resolved> resolved_;
+    std::shared_ptr<FontFace> face_;
 };
-
-// Has fontconfig read its configuration on another thread, for a process that is about to
-// draw text and has other things to do first. The first face looked up waits for it.
-void StartFindingFonts();
 
 }  // namespace gfx

@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <map>
 #include <set>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -227,36 +225,9 @@ std::vector<std::string> FamiliesFor(const LogFont& lf) {
     return families;
 }
 
-// fontconfig reads its configuration on its first use; StartFindingFonts has that done on a
-// thread of its own, which the first lookup waits for.
-struct FontconfigStart {
-    enum { NotStarted, Started, Done } state = NotStarted;
-    bool initialised = false;
-    std::thread thread;
-    ~FontconfigStart() {
-        if (thread.joinable()) thread.join();
-    }
-};
-
-FontconfigStart& Start() {  // under FontMutex
-    static FontconfigStart start;
-    return start;
-}
-
-bool FontconfigReady() {  // under FontMutex
-    FontconfigStart& s = Start();
-    if (s.state == FontconfigStart::Started) {
-        s.thread.join();
-        s.state = FontconfigStart::Done;
-    } else if (s.state == FontconfigStart::NotStarted) {
-        s.initialised = FcInit();
-        s.state = FontconfigStart::Done;
-    }
-    return s.initialised;
-}
-
 std::shared_ptr<FontFace> FontconfigMatch(const LogFont& lf) {  // under FontMutex
-    if (!FontconfigReady()) return nullptr;
+    static bool initialised = FcInit();
+    if (!initialised) return nullptr;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return nullptr;
     for (const std::string& family : FamiliesFor(lf))
@@ -293,18 +264,6 @@ void PutString(std::string& out, const std::string& s) {
 }
 
 }  // namespace
-
-void StartFindingFonts() {
-    std::lock_guard lock(FontMutex());
-    FontconfigStart& s = Start();
-    if (s.state != FontconfigStart::NotStarted) return;
-    try {
-        s.thread = std::thread([&s] { s.initialised = FcInit(); });
-        s.state = FontconfigStart::Started;
-    } catch (const std::system_error&) {
-        // No thread to be had: the first lookup reads the configuration itself.
-    }
-}
 
 std::shared_ptr<FontFace> MatchFace(const LogFont& lf) {
     auto face = FontconfigMatch(lf);

@@ -1,7 +1,6 @@
 #include "tools/render.h"
 
 #include "core/aids.h"
-#include "gfx/font.h"
 
 #include "app/catalogue.h"
 #include "backends/headless/headless_platform.h"
@@ -41,8 +40,6 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
         return Failed(std::move(result), request.demo + " has no settings dialog for --set to answer");
     }
 
-    // The fonts are found while the window is set up.
-    gfx::StartFindingFonts();
     const gfx::Size window = request.window.value_or(request.page);
     headless::HeadlessPlatform platform(request.time, window);
     platform.windowsMayResize = false;   // the tool's window keeps its size

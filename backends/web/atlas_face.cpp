@@ -136,9 +136,6 @@ bool Fixed(const LogFont& lf) { return (lf.pitchAndFamily & 0x03) == kFixedPitch
 
 }  // namespace
 
-// The atlas is built in: nothing to start.
-void StartFindingFonts() {}
-
 std::shared_ptr<FontFace> MatchFace(const LogFont& lf) {
     const Atlas& atlas = TheAtlas();
     // What the native build resolved this description to; else the nearest of its kind.

@@ -46,24 +46,6 @@ TEST(FontResolution, CopiesShareTheFaceAndCompareEqual) {
     EXPECT_EQ(a.Description().faceName, "Arial");
 }
 
-// Each test runs in a process of its own: here fontconfig starts on its thread, and the
-// fonts made while it reads are found as the first test finds them.
-TEST(FontResolution, FoundWhileFontconfigStartsOnItsThread) {
-    StartFindingFonts();
-    const Font bold = Font::Create(Arial(-16, 700)), copy = bold;
-    StartFindingFonts();  // once is enough: a second call changes nothing
-    const Font fixed = Font::SystemFixed();
-    EXPECT_NE(copy.FilePath().find("LiberationSans-Bold."), std::string::npos) << copy.FilePath();
-    EXPECT_EQ(bold.Face(), copy.Face());
-    EXPECT_EQ(bold.Face(), Font::Create(Arial(-16, 700)).Face());
-    EXPECT_NE(fixed.FilePath().find("LiberationMono-Regular."), std::string::npos) << fixed.FilePath();
-    Bitmap bm(64, 24);
-    Surface dc(bm, Size{64, 24});
-    dc.SelectFont(bold);
-    dc.TextOut(2, 2, "Ag");
-    EXPECT_NE(bm, Bitmap(64, 24));
-}
-
 TEST(TextMetrics, NegativeHeightIsTheEmSizeInLogicalUnitsAtEveryScale) {
     const Size page{1024, 700};
     Bitmap reference(1024, 700);
