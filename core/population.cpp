@@ -21,41 +21,53 @@ double NextUniform() { return NextRandom() / 32767.0; }
 namespace {
 
 // Each population's value is a function of one 15-bit draw: tables of all 32768 results,
-// computed once by the very expressions, spare the divisions and roots of every draw.
-struct DrawTables {
-    float uniform[32768], vShaped[32768], triangular[32768], polar[32768];
-    DrawTables() {
-        for (int r = 0; r < 32768; ++r) {
-            const double u = r / 32767.0;
-            uniform[r] = float((u * 100.0 - 50.0) * 0.1);
-            const double t = u * 50.0;
-            vShaped[r] = t < 25.0 ? float(-std::sqrt(25.0 - t)) : float(std::sqrt(t - 25.0));
-            triangular[r] = float(std::sqrt(u * 100.0) - 5.0);
-            polar[r] = float(u * 2.0 - 1.0);
-        }
+// computed by the very expressions the first time the population is drawn from, spare the
+// divisions and roots of every draw. A run that draws from one population makes one table.
+struct DrawTable {
+    float value[32768];
+    template <class F>
+    explicit DrawTable(F f) {
+        for (int r = 0; r < 32768; ++r) value[r] = f(r / 32767.0);
     }
 };
 
-const DrawTables& Tables() {
-    static const DrawTables tables;
-    return tables;
+const float* UniformTable() {
+    static const DrawTable table([](double u) { return float((u * 100.0 - 50.0) * 0.1); });
+    return table.value;
+}
+const float* VShapedTable() {
+    static const DrawTable table([](double u) {
+        const double t = u * 50.0;
+        return t < 25.0 ? float(-std::sqrt(25.0 - t)) : float(std::sqrt(t - 25.0));
+    });
+    return table.value;
+}
+const float* TriangularTable() {
+    static const DrawTable table([](double u) { return float(std::sqrt(u * 100.0) - 5.0); });
+    return table.value;
+}
+const float* PolarTable() {
+    static const DrawTable table([](double u) { return float(u * 2.0 - 1.0); });
+    return table.value;
 }
 
 }  // namespace
 
-float SampleUniform() { return Tables().uniform[NextRandom()]; }
+float SampleUniform() { return UniformTable()[NextRandom()]; }
 
-float SampleVShaped() { return Tables().vShaped[NextRandom()]; }
+float SampleVShaped() { return VShapedTable()[NextRandom()]; }
 
-float SampleTriangular() { return Tables().triangular[NextRandom()]; }
+float SampleTriangular() { return TriangularTable()[NextRandom()]; }
 
-float SampleNormal(NormalSpare& spare) {
-    // The polar method: two values a pair, the second kept for the next call.
+namespace {
+// The polar method: two values a pair, the second kept for the next call. Inlined in the
+// summing loop, where the spare stays in registers.
+[[gnu::always_inline]] inline float DrawNormal(NormalSpare& spare) {
     if (spare.pending) {
         spare.pending = false;
         return spare.value;
     }
-    const float* polar = Tables().polar;
+    const float* polar = PolarTable();
     float a, b;
     double s;
     do {
@@ -68,6 +80,9 @@ float SampleNormal(NormalSpare& spare) {
     spare.pending = true;
     return float(double(a) * f);
 }
+}  // namespace
+
+float SampleNormal(NormalSpare& spare) { return DrawNormal(spare); }
 
 float Sample(PopulationShape shape, NormalSpare& spare) {
     switch (shape) {
@@ -84,6 +99,32 @@ Sampler SamplerFor(PopulationShape shape) {
         case VShaped: return [](NormalSpare&) { return SampleVShaped(); };
         case Normal: return SampleNormal;
         default: return [](NormalSpare&) { return SampleTriangular(); };
+    }
+}
+
+namespace {
+template <class Draw>
+DrawSums SumWith(Draw draw, int n, bool squares) {
+    DrawSums s;
+    if (squares) {
+        for (int i = 0; i < n; ++i) {
+            const float x = draw();
+            s.sum += x;
+            s.sumOfSquares += x * x;
+        }
+    } else {
+        for (int i = 0; i < n; ++i) s.sum += draw();
+    }
+    return s;
+}
+}  // namespace
+
+DrawSums SumDraws(PopulationShape shape, NormalSpare& spare, int n, bool squares) {
+    switch (shape) {
+        case Uniform: return SumWith([] { return SampleUniform(); }, n, squares);
+        case VShaped: return SumWith([] { return SampleVShaped(); }, n, squares);
+        case Normal: return SumWith([&spare] { return DrawNormal(spare); }, n, squares);
+        default: return SumWith([] { return SampleTriangular(); }, n, squares);
     }
 }
 

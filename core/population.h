@@ -27,6 +27,12 @@ float Sample(PopulationShape shape, NormalSpare& spare);
 // The sampler of a shape, chosen once a run.
 using Sampler = float (*)(NormalSpare& spare);
 Sampler SamplerFor(PopulationShape shape);
+// n draws of a shape summed in the order drawn, and their squares when asked, exactly as a
+// loop over its sampler adds them up; the loop has the draw inlined, not called n times.
+struct DrawSums {
+    float sum = 0.0f, sumOfSquares = 0.0f;
+};
+DrawSums SumDraws(PopulationShape shape, NormalSpare& spare, int n, bool squares);
 
 const char* ShapeName(PopulationShape shape);
 float PopulationMean(PopulationShape shape);

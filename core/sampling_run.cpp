@@ -342,12 +342,18 @@ fw::Task<float> CSamplingView::NextStatistic() {
     float sum = 0.0f, sumOfSquares = 0.0f;
     const bool marked = S.delay != 0 && TeachingAids();
     S.values.clear();
-    for (int i = 0; i < S.n; ++i) {
-        const float x = S.sampler(S.spare);
-        sum += x;
-        if (squares) sumOfSquares += x * x;
-        if (show) text += fw::Format("%+5.2f", x);
-        if (marked) S.values.push_back(x);
+    if (show || marked) {
+        for (int i = 0; i < S.n; ++i) {
+            const float x = S.sampler(S.spare);
+            sum += x;
+            if (squares) sumOfSquares += x * x;
+            if (show) text += fw::Format("%+5.2f", x);
+            if (marked) S.values.push_back(x);
+        }
+    } else {
+        const DrawSums drawn = SumDraws(S.shape, S.spare, S.n, squares);
+        sum = drawn.sum;
+        sumOfSquares = drawn.sumOfSquares;
     }
     // 3. The statistic.
     const SampleStatistic stat = ComputeStatistic(sum, sumOfSquares);

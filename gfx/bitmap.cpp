@@ -1,8 +1,55 @@
 #include "gfx/bitmap.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KIVO_HEAP_PIXELS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIVO_HEAP_PIXELS 1
+#endif
+#endif
 
 namespace gfx {
+
+namespace {
+// From a megabyte up: a 1024 x 700 picture is 2.8.
+bool Mapped(size_t bytes) {
+#if defined(__linux__) && defined(MAP_POPULATE) && !defined(KIVO_HEAP_PIXELS)
+    return bytes >= (size_t(1) << 20);
+#else
+    (void)bytes;
+    return false;   // the sanitizer watches heap blocks only
+#endif
+}
+}  // namespace
+
+void* AllocatePixels(size_t bytes) {
+#if defined(__linux__) && defined(MAP_POPULATE)
+    if (Mapped(bytes)) {
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        return p;
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void FreePixels(void* p, size_t bytes) {
+#if defined(__linux__) && defined(MAP_POPULATE)
+    if (Mapped(bytes)) {
+        ::munmap(p, bytes);
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
 
 Bitmap::Bitmap(int width, int height, Color fill)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
@@ -26,7 +73,7 @@ void Bitmap::Resize(int width, int height, Color fill) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
-    std::vector<uint32_t> next(size_t(width) * size_t(height));
+    PixelVector next(size_t(width) * size_t(height));
     FillPixels(next.data(), next.size(), fill.Packed());
     const int keepW = std::min(width, width_), keepH = std::min(height, height_);
     for (int y = 0; y < keepH; ++y)

@@ -2,6 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cwchar>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "gfx/color.h"
@@ -14,6 +17,39 @@ inline void FillPixels(uint32_t* p, size_t n, uint32_t colour) {
     static_assert(sizeof(wchar_t) == sizeof(uint32_t));
     std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(colour), n);
 }
+
+// Big pictures' pixels, mapped with their pages in place: faulting in a few thousand pages
+// one by one costs more than filling them. Small ones come from the heap.
+void* AllocatePixels(size_t bytes);
+void FreePixels(void* p, size_t bytes);
+
+// Leaves new elements uninitialised: a bitmap's pixels are filled at once, and zeroing them
+// first would write a big picture twice.
+template <class T>
+struct PixelAllocator {
+    using value_type = T;
+    template <class U>
+    struct rebind {
+        using other = PixelAllocator<U>;
+    };
+    PixelAllocator() = default;
+    template <class U>
+    PixelAllocator(const PixelAllocator<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { FreePixels(p, n * sizeof(T)); }
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const PixelAllocator<U>&) const noexcept {
+        return true;
+    }
+};
 
 // Device pixels, 0x00RRGGBB, row-major. Out-of-range access is ignored / reads black.
 class Bitmap {
@@ -35,12 +71,13 @@ public:
 
     const uint32_t* Row(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
     uint32_t* Row(int y) { return pixels_.data() + size_t(y) * size_t(width_); }
-    const std::vector<uint32_t>& Pixels() const { return pixels_; }
+    using PixelVector = std::vector<uint32_t, PixelAllocator<uint32_t>>;
+    const PixelVector& Pixels() const { return pixels_; }
     bool operator==(const Bitmap&) const = default;
 
 private:
     int width_ = 0, height_ = 0;
-    std::vector<uint32_t> pixels_;
+    PixelVector pixels_;
 };
 
 }  // namespace gfx

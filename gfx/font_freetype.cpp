@@ -225,8 +225,25 @@ std::vector<std::string> FamiliesFor(const LogFont& lf) {
     return families;
 }
 
+// The configuration FcInit would read, without its last step: fontconfig 2.13.9x and later
+// then parse every file of the template folder as well, for the descriptions fc-conflist
+// shows, a quarter of a picture's start-up. Anything unusual is left to FcInit itself.
+bool InitFontconfig() {
+    FcConfig* config = FcConfigCreate();
+    bool ok = config != nullptr && FcConfigParseAndLoad(config, nullptr, FcTrue);
+    if (ok) {
+        // Without a cache folder FcInit would add its defaults.
+        FcStrList* caches = FcConfigGetCacheDirs(config);
+        ok = caches != nullptr && FcStrListNext(caches) != nullptr;
+        if (caches) FcStrListDone(caches);
+    }
+    if (ok && FcConfigBuildFonts(config) && FcConfigSetCurrent(config)) return true;  // config stays current
+    if (config) FcConfigDestroy(config);
+    return FcInit();
+}
+
 std::shared_ptr<FontFace> FontconfigMatch(const LogFont& lf) {  // under FontMutex
-    static bool initialised = FcInit();
+    static bool initialised = InitFontconfig();
     if (!initialised) return nullptr;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return nullptr;

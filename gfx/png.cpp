@@ -5,11 +5,15 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <bit>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Reading uses libpng's simplified API, which keeps its jumps inside libpng; writing uses
 // the full API for its compression level, with the jump confined to one C-style function.
@@ -50,6 +54,22 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// The first x >= from where row[x] differs from value, or w: the pictures are runs of a few
+// colours, so most pixels are passed over four at a time.
+int RunEnd(const uint32_t* row, int from, int w, uint32_t value) {
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(int(value));
+    for (; x + 4 <= w; x += 4) {
+        const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), v);
+        const int mask = _mm_movemask_ps(_mm_castsi128_ps(same));
+        if (mask != 0xF) return x + std::countr_one(unsigned(mask));
+    }
+#endif
+    while (x < w && row[x] == value) ++x;
+    return x;
+}
+
 // The picture's colours when there are at most 256 of them, in order of first appearance.
 bool FindPalette(const Bitmap& bitmap, std::vector<uint32_t>* colours, std::vector<uint8_t>* slotIndex,
                  std::vector<uint32_t>* slotColour) {
@@ -58,9 +78,12 @@ bool FindPalette(const Bitmap& bitmap, std::vector<uint32_t>* colours, std::vect
     slotColour->assign(1024, 0xFFFFFFFFu);
     colours->clear();
     uint32_t last = 0xFFFFFFFFu;
+    const size_t rowBytes = size_t(bitmap.Width()) * sizeof(uint32_t);
     for (int y = 0; y < bitmap.Height(); ++y) {
         const uint32_t* row = bitmap.Row(y);
-        for (int x = 0; x < bitmap.Width(); ++x) {
+        // A row like the one above brings no new colour (and `last` stays its last pixel).
+        if (y > 0 && std::memcmp(row, bitmap.Row(y - 1), rowBytes) == 0) continue;
+        for (int x = 0, w = bitmap.Width(); x < w; x = RunEnd(row, x + 1, w, row[x])) {
             const uint32_t c = row[x] & 0xFFFFFFu;
             if (c == last) continue;
             last = c;
@@ -96,9 +119,11 @@ void ConvertRow(const Rows& r, int y) {
         }
         return;
     }
+    // The line still holds the row above's indices, which a row like it shares.
+    if (y > 0 && std::memcmp(row, r.bitmap->Row(y - 1), size_t(w) * sizeof(uint32_t)) == 0) return;
     uint32_t last = 0xFFFFFFFFu;
     uint8_t index = 0;
-    for (int x = 0; x < w; ++x) {
+    for (int x = 0; x < w;) {
         const uint32_t c = row[x] & 0xFFFFFFu;
         if (c != last) {
             last = c;
@@ -106,7 +131,9 @@ void ConvertRow(const Rows& r, int y) {
             while ((*r.slotColour)[slot] != c) slot = (slot + 1) & 1023;
             index = (*r.slotIndex)[slot];
         }
-        out[x] = index;
+        const int end = RunEnd(row, x + 1, w, row[x]);
+        std::memset(out + x, index, size_t(end - x));
+        x = end;
     }
 }
 
@@ -131,6 +158,8 @@ bool WriteRows(FILE* file, const Rows* rows, WriteError* error) {
     // Runs of one palette index are what these pictures are made of: run-length matching
     // finds them faster than a search, and the file comes out smaller too.
     if (indexed) png_set_compression_strategy(png, Z_RLE);
+    // Every index is in the palette by construction: no scan of each row for a stray one.
+    if (indexed) png_set_check_for_invalid_index(png, 0);
     png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_IHDR(png, info, w, h, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

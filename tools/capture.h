@@ -22,6 +22,8 @@ public:
 
     // Takes the snapshot now, unless it has been taken or the window is gone.
     void Take();
+    // The same once the loop is over: nothing draws before Finish, which moves the picture.
+    void TakeAtEnd() { TakeNow(true); }
     bool Taken() const { return taken_; }
     // Once the run is over: the picture of a snapshot taken when nothing more could happen
     // is the window's own bitmap, moved here rather than copied (a big picture is big).

@@ -75,7 +75,7 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
 
     if (demo.Open() == nullptr) return Failed(std::move(result), "the demonstration's window could not be created");
     demo.App().Run();
-    capture.Take();
+    capture.TakeAtEnd();
     capture.Finish();
     result.endTime = platform.TickCount();
     if (capture.Taken()) {

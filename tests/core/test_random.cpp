@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "core/population.h"
 #include "core/random.h"
@@ -123,6 +124,42 @@ TEST(Population, SamplersMatchTheirFormulasExactly) {
         if (SampleNormal(spare) != float(double(b) * f)) ++wrong;
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// The summing loop against the sampler called once a draw: the same bits in both sums, the
+// same spare left for the next sample (odd sizes leave one), the generator at the same state.
+TEST(Population, SumsOfDrawsMatchTheSamplerDrawByDraw) {
+    for (PopulationShape shape : {Uniform, VShaped, Normal, Triangular, PopulationShape(7)}) {
+        for (int n : {1, 2, 5, 100}) {
+            for (bool squares : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << ShapeName(shape) << " n=" << n << " squares=" << squares);
+                NormalSpare mine, theirs;
+                SeedRandom(4242);
+                const Sampler sampler = SamplerFor(shape);
+                std::vector<float> sums, squareSums;
+                for (int k = 0; k < 50; ++k) {
+                    float sum = 0.0f, sumOfSquares = 0.0f;
+                    for (int i = 0; i < n; ++i) {
+                        const float x = sampler(theirs);
+                        sum += x;
+                        if (squares) sumOfSquares += x * x;
+                    }
+                    sums.push_back(sum);
+                    squareSums.push_back(sumOfSquares);
+                }
+                const uint32_t state = RandomState();
+                SeedRandom(4242);
+                for (int k = 0; k < 50; ++k) {
+                    const DrawSums d = SumDraws(shape, mine, n, squares);
+                    ASSERT_EQ(std::bit_cast<uint32_t>(d.sum), std::bit_cast<uint32_t>(sums[size_t(k)])) << k;
+                    ASSERT_EQ(std::bit_cast<uint32_t>(d.sumOfSquares), std::bit_cast<uint32_t>(squareSums[size_t(k)])) << k;
+                }
+                EXPECT_EQ(RandomState(), state);
+                EXPECT_EQ(mine.pending, theirs.pending);
+                EXPECT_EQ(std::bit_cast<uint32_t>(mine.value), std::bit_cast<uint32_t>(theirs.value));
+            }
+        }
+    }
 }
 
 TEST(Population, MomentsOfAMillionDrawsMatchTheTable) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,59 @@ TEST(Png, PaletteUpTo256ColoursKeepsEveryPixel) {
         Bitmap back;
         ASSERT_TRUE(ReadPng(path, &back, &error)) << error;
         EXPECT_EQ(back, bm) << c.colours;
+        std::remove(path.c_str());
+    }
+}
+
+// Runs of every length from every offset, rows repeated, a stray top byte, and one colour too
+// many in a row's last pixel: the palette path sees each pixel as it is.
+TEST(Png, RunsAndRepeatedRowsKeepEveryPixel) {
+    struct Case {
+        const char* name;
+        bool extraColourAtEnd;
+        int colourType;
+    };
+    for (const Case& c : {Case{"runs", false, 3}, Case{"257th colour last", true, 2}}) {
+        Bitmap bm(67, 40), want(67, 40);
+        int k = 0;
+        for (int y = 0; y < bm.Height(); ++y) {
+            if (y % 3 == 1) {  // a row like the one above
+                std::copy_n(bm.Row(y - 1), bm.Width(), bm.Row(y));
+                continue;
+            }
+            for (int x = 0; x < bm.Width();) {
+                const int run = 1 + (x + y) % 11;
+                for (int i = 0; i < run && x < bm.Width(); ++i, ++x) bm.Row(y)[x] = uint32_t(k % 200) * 0x010203u;
+                ++k;
+            }
+        }
+        bm.Row(5)[3] |= 0xFF000000u;  // not part of the colour
+        if (c.extraColourAtEnd) {
+            // New colours along the last row up to 256 in all, then one more in its last pixel.
+            std::set<uint32_t> colours;
+            for (int y = 0; y < 39; ++y)
+                for (int x = 0; x < bm.Width(); ++x) colours.insert(bm.Row(y)[x] & 0xFFFFFFu);
+            for (int x = 0; x < bm.Width(); ++x) bm.Set(x, 39, Color::FromPacked(*colours.begin()));
+            for (int x = 0; colours.size() < 256; ++x) {
+                bm.Set(x, 39, RGB(250, 1, x));
+                colours.insert(RGB(250, 1, x).Packed());
+            }
+            bm.Set(66, 39, RGB(250, 2, 0));
+        }
+        for (int y = 0; y < bm.Height(); ++y)
+            for (int x = 0; x < bm.Width(); ++x) want.Row(y)[x] = bm.Row(y)[x] & 0xFFFFFFu;
+        const std::string path = TempPath(std::string("runs-") + (c.extraColourAtEnd ? "rgb" : "palette") + ".png");
+        std::string error;
+        ASSERT_TRUE(WritePng(bm, path, &error)) << error;
+        FILE* f = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        uint8_t head[26] = {};
+        ASSERT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+        std::fclose(f);
+        EXPECT_EQ(head[25], c.colourType) << c.name;
+        Bitmap back;
+        ASSERT_TRUE(ReadPng(path, &back, &error)) << error;
+        EXPECT_EQ(back, want) << c.name;
         std::remove(path.c_str());
     }
 }

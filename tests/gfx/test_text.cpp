@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "gfx/surface.h"
@@ -36,6 +37,16 @@ TEST(FontResolution, FacesFoundThroughFontconfig) {
     };
     for (const Case& c : cases) EXPECT_NE(c.font.FilePath().find(c.fileContains), std::string::npos)
         << c.name << ": " << c.font.FilePath();
+}
+
+// Each test runs in a process of its own: here fontconfig's configuration file cannot be
+// read, and the faces come from fontconfig's own fallback (its font folder, no aliases).
+TEST(FontResolution, AnUnreadableConfigurationStillFindsTheFaces) {
+    ::setenv("FONTCONFIG_FILE", "/nonexistent-kivo-folder/fonts.conf", 1);
+    const Font bold = Font::Create(Arial(-16, 700));
+    const std::string path = bold.FilePath();
+    ::unsetenv("FONTCONFIG_FILE");
+    EXPECT_NE(path.find("LiberationSans-Bold."), std::string::npos) << path;
 }
 
 TEST(FontResolution, CopiesShareTheFaceAndCompareEqual) {
