@@ -1,5 +1,6 @@
 #!/bin/sh
 # Extracts the program's texts into po/kivo.pot and merges them into every language's .po.
+# Locations name files only, so that moving a line elsewhere changes no catalogue.
 # Run after changing texts: ninja -C build kivo-pot (or po/update.sh from the source folder).
 # With KIVO_POT=FILE the template goes to FILE alone and no catalogue is touched (the tests
 # check that way that po/ is up to date).
@@ -9,7 +10,7 @@ pot=${KIVO_POT:-po/kivo.pot}
 files=$(mktemp)
 trap 'rm -f "$files" "$pot.new"' EXIT
 find app core demos fw resources tools backends/qt -name '*.cpp' -o -name '*.h' | LC_ALL=C sort > "$files"
-xgettext --from-code=UTF-8 --language=C++ --add-comments=TRANSLATORS: --sort-by-file \
+xgettext --from-code=UTF-8 --language=C++ --add-comments=TRANSLATORS: --sort-by-file --add-location=file \
   --package-name=kivo --msgid-bugs-address=https://github.com/kivo/kivo/issues \
   --keyword=_ --keyword=N_ --keyword=Format --keyword=TextOut:3 --keyword=TrContext:1c,2 \
   --keyword=AskMessageBox:1 --keyword=Ask:1 --flag=Format:1:c-format \
@@ -28,5 +29,5 @@ else
 fi
 [ -z "$KIVO_POT" ] || exit 0
 for lang in $(cat po/LINGUAS); do
-  msgmerge --quiet --update --backup=none --no-fuzzy-matching --sort-by-file "po/$lang.po" po/kivo.pot
+  msgmerge --quiet --update --backup=none --no-fuzzy-matching --sort-by-file --add-location=file "po/$lang.po" po/kivo.pot
 done
