@@ -48,11 +48,18 @@ window.kivoRunUntil = (until) => {
       continue;
     }
     Module._kivo_advance(until);
+    Module._kivo_paint();
     return Module._kivo_now();
   }
 };
 
 // --- Called from the framework -----------------------------------------------------
+let paintAsked = false;
+function kivoPaintSoon() {
+  if (paintAsked) return;
+  paintAsked = true;
+  requestAnimationFrame(() => { paintAsked = false; Module._kivo_paint(); });
+}
 function kivoShowPicture(ptr, w, h) {
   if (!image || image.width !== w || image.height !== h) image = ctx.createImageData(w, h);
   const src = new Uint32Array(Module.HEAPU32.buffer, ptr, w * h);

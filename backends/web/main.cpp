@@ -231,6 +231,10 @@ EMSCRIPTEN_KEEPALIVE void kivo_activate(int id) {
 }
 
 // After windows came or went: the one now active on the canvas.
+EMSCRIPTEN_KEEPALIVE void kivo_paint() {
+    if (program) program->platform.Paint();
+}
+
 EMSCRIPTEN_KEEPALIVE void kivo_show_active() {
     if (program) program->platform.ShowActive();
 }

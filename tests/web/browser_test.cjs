@@ -8,7 +8,8 @@ const fs = require('fs');
 const path = require('path');
 const http = require('http');
 const { execFileSync } = require('child_process');
-const puppeteer = require(process.env.KIVO_PUPPETEER || 'puppeteer-core');
+// From tests/web/node_modules (scripts/test-web installs it there).
+const puppeteer = require('puppeteer-core');
 
 const [webDir, render, readme, outDir, ...only] = process.argv.slice(2);
 const root = path.dirname(path.resolve(readme));
@@ -130,6 +131,7 @@ async function chooseMenu(page, popup, item) {
 // equals kivo-render's picture of it. The second opens when the first has finished, at a
 // whole second of the clock, so kivo-render starting that much later reseeds as it does.
 async function twoWindows(browser, base, outDir) {
+  const started = Date.now();
   const first = { demo: 'power', sets: ['m_fSampleSize=9'] }, second = 'variance';
   const problems = [];
   const page = await browser.newPage();
@@ -196,8 +198,65 @@ async function twoWindows(browser, base, outDir) {
     problems.push('Open gave the windows ' + JSON.stringify(windows) + ' asking "' + asked + '"');
   }
   await page.close();
-  console.log((problems.length ? 'FAIL' : 'ok  ') + ' two windows' + (problems.length ? ': ' + problems.join('; ') : ''));
-  return problems.length === 0;
+  return { ok: problems.length === 0, line: (problems.length ? 'FAIL' : 'ok  ') + ` two windows (${((Date.now() - started) / 1000).toFixed(1)} s)` +
+           (problems.length ? ': ' + problems.join('; ') : '') };
+}
+
+// One README example: kivo-render's picture, then the page with the same address settings
+// and events; returns whether its canvas equals the picture.
+async function oneExample(browser, base, c) {
+  const started = Date.now();
+  const ref = path.join(outDir, c.name + '.png');
+  const args = [c.demo, '--time', String(kTime), '-o', ref];
+  for (const s of c.sets) args.push('--set', s);
+  for (const a of c.answers) args.push('--answer', a);
+  if (c.events) args.push('--events', path.join(root, c.events));
+  try { execFileSync(render, args, { stdio: 'pipe' }); } catch (e) { if (e.status !== 3) throw e; }
+
+  const q = new URLSearchParams({ demo: c.demo, time: String(kTime), clock: 'virtual', ok: '1' });
+  for (const s of c.sets) { const [k, v] = s.split('='); q.append(k, v); }
+  if (c.answers.length) q.append('answer', c.answers.join(','));
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 900 });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(base + 'kivo.html?' + q.toString());
+  await page.waitForFunction('window.kivoReady === true', { timeout: 20000 });
+  // Whole pixels: the browser's input rounds positions, which would move a click by one.
+  const box = await (await page.$('#view')).boundingBox();
+  if (box.x !== Math.round(box.x) || box.y !== Math.round(box.y)) throw new Error('the canvas is not on whole pixels');
+  const events = c.events ? parseEvents(c.events) : [];
+  for (const ev of events) {
+    await page.evaluate((t) => window.kivoRunUntil(t), ev.at);
+    await page.focus('#view');
+    if (ev.action === 'key') {
+      await page.keyboard.press(puppeteerKey(ev.args[0]));
+    } else if (ev.action === 'click' || ev.action === 'rclick') {
+      // Page coordinates to the centre of their block of canvas pixels, as kivo-render does.
+      const packed = await page.evaluate(() => Module._kivo_page_size());
+      const [pw, ph] = [Math.floor(packed / 65536), packed % 65536];
+      const centre = (l, logical, device) => Math.floor(((2 * l + 1) * device) / (2 * logical));
+      const x = centre(Number(ev.args[0]), pw, 1024), y = centre(Number(ev.args[1]), ph, 700);
+      await page.mouse.click(box.x + x, box.y + y,
+                             { button: ev.action === 'click' ? 'left' : 'right' });
+    } else if (ev.action === 'command') {
+      await page.evaluate((id) => Module._kivo_command(id), Number(ev.args[0]));
+    } else {
+      throw new Error(c.name + ': the browser test does not play "' + ev.action + '" events');
+    }
+  }
+  await runToEnd(page, events.length ? events[events.length - 1].at : 0);
+  const result = await compareCanvas(page, base + 'refs/' + c.name + '.png');
+  const ok = errors.length === 0 && result.diff === 0;
+  if (!ok) {
+    await (await page.$('#view')).screenshot({ path: path.join(outDir, c.name + '-web.png') });
+  }
+  const line = `${ok ? 'ok  ' : 'FAIL'} ${c.name} (${((Date.now() - started) / 1000).toFixed(1)} s)` +
+               (result.size ? ` size ${result.size}` : '') +
+               (result.diff ? ` ${result.diff} pixels differ, first at ${result.first.x},${result.first.y}` : '') +
+               (errors.length ? ' page errors: ' + errors.join('; ') : '');
+  await page.close();
+  return { ok, line };
 }
 
 async function main() {
@@ -209,64 +268,18 @@ async function main() {
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: 'new',
+    // A long run at full speed is one call into the page.
+    protocolTimeout: 900000,
     args: ['--no-sandbox', '--disable-gpu', '--window-size=1400,900'],
   });
+  const jobs = cases.map((c) => () => oneExample(browser, base, c));
+  if (only.length === 0 || only.includes('windows')) jobs.push(() => twoWindows(browser, base, outDir));
   let failures = 0;
   try {
-    for (const c of cases) {
-      const ref = path.join(outDir, c.name + '.png');
-      const args = [c.demo, '--time', String(kTime), '-o', ref];
-      for (const s of c.sets) args.push('--set', s);
-      for (const a of c.answers) args.push('--answer', a);
-      if (c.events) args.push('--events', path.join(root, c.events));
-      try { execFileSync(render, args, { stdio: 'pipe' }); } catch (e) { if (e.status !== 3) throw e; }
-
-      const q = new URLSearchParams({ demo: c.demo, time: String(kTime), clock: 'virtual', ok: '1' });
-      for (const s of c.sets) { const [k, v] = s.split('='); q.append(k, v); }
-      if (c.answers.length) q.append('answer', c.answers.join(','));
-      const page = await browser.newPage();
-      await page.setViewport({ width: 1400, height: 900 });
-      const errors = [];
-      page.on('pageerror', (e) => errors.push(String(e)));
-      await page.goto(base + 'kivo.html?' + q.toString());
-      await page.waitForFunction('window.kivoReady === true', { timeout: 20000 });
-      // Whole pixels: the browser's input rounds positions, which would move a click by one.
-      const box = await (await page.$('#view')).boundingBox();
-      if (box.x !== Math.round(box.x) || box.y !== Math.round(box.y)) throw new Error('the canvas is not on whole pixels');
-      const events = c.events ? parseEvents(c.events) : [];
-      for (const ev of events) {
-        await page.evaluate((t) => window.kivoRunUntil(t), ev.at);
-        await page.focus('#view');
-        if (ev.action === 'key') {
-          await page.keyboard.press(puppeteerKey(ev.args[0]));
-        } else if (ev.action === 'click' || ev.action === 'rclick') {
-          // Page coordinates to the centre of their block of canvas pixels, as kivo-render does.
-          const packed = await page.evaluate(() => Module._kivo_page_size());
-          const [pw, ph] = [Math.floor(packed / 65536), packed % 65536];
-          const centre = (l, logical, device) => Math.floor(((2 * l + 1) * device) / (2 * logical));
-          const x = centre(Number(ev.args[0]), pw, 1024), y = centre(Number(ev.args[1]), ph, 700);
-          await page.mouse.click(box.x + x, box.y + y,
-                                 { button: ev.action === 'click' ? 'left' : 'right' });
-        } else if (ev.action === 'command') {
-          await page.evaluate((id) => Module._kivo_command(id), Number(ev.args[0]));
-        } else {
-          throw new Error(c.name + ': the browser test does not play "' + ev.action + '" events');
-        }
-      }
-      await runToEnd(page, events.length ? events[events.length - 1].at : 0);
-      const result = await compareCanvas(page, base + 'refs/' + c.name + '.png');
-      const ok = errors.length === 0 && result.diff === 0;
-      if (!ok) {
-        ++failures;
-        await (await page.$('#view')).screenshot({ path: path.join(outDir, c.name + '-web.png') });
-      }
-      console.log(`${ok ? 'ok  ' : 'FAIL'} ${c.name}` + (result.size ? ` size ${result.size}` : '') +
-                  (result.diff ? ` ${result.diff} pixels differ, first at ${result.first.x},${result.first.y}` : '') +
-                  (errors.length ? ' page errors: ' + errors.join('; ') : ''));
-      await page.close();
-    }
-    if (only.length === 0 || only.includes('windows')) {
-      if (!(await twoWindows(browser, base, outDir))) ++failures;
+    for (const job of jobs) {
+      const r = await job();
+      if (!r.ok) ++failures;
+      console.log(r.line);
     }
   } finally {
     await browser.close();
@@ -276,7 +289,8 @@ async function main() {
     console.log(`${failures} checks differ from kivo-render (pictures in ${outDir})`);
     process.exit(1);
   }
-  console.log(`all ${cases.length} examples and both windows equal kivo-render's pictures`);
+  console.log(`all ${jobs.length} checks equal kivo-render's pictures (${cases.length} examples` +
+              (jobs.length > cases.length ? ' and the two windows)' : ')'));
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });
