@@ -229,7 +229,9 @@ function openPopup(head, index) {
       else { Module._kivo_command(item.command); buildMenuBar(); canvas.focus(); wake(); }
     };
     row.onmouseup = (ev) => { ev.preventDefault(); row.kivoChoose(); };
-    row.onmouseenter = () => highlight(row);
+    // Only a moving mouse takes the highlight: a popup opened by keyboard under a resting
+    // pointer keeps its first item.
+    row.onmousemove = (ev) => { if (ev.movementX || ev.movementY) highlight(row); };
     el.append(row);
   }
   head.classList.add('open');
