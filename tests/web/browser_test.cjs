@@ -215,7 +215,9 @@ async function filesAndClipboard(browser, base, outDir) {
     execFileSync(render, [c.demo, '--time', String(kTime), ...c.sets.flatMap((x) => ['--set', x]), '-o', ref, '--csv', refCsv],
                  { stdio: 'pipe' });
   } catch (e) { if (e.status !== 3) throw e; }
+  // A folder of its own, empty: an older download must not pass for this one.
   const downloads = path.resolve(outDir, 'downloads');
+  fs.rmSync(downloads, { recursive: true, force: true });
   fs.mkdirSync(downloads, { recursive: true });
   const page = await browser.newPage();
   await page.setViewport({ width: 1400, height: 900 });
