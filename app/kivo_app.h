@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_names.h"
 #include "app/main_frame.h"
 #include "app/profile.h"
 #include "app/shell.h"
@@ -29,12 +30,6 @@ struct StartOptions {
 bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, std::string* error);
 // The usage text that --help prints.
 std::string CommandLineUsage();
-
-// The name proposed for a window's picture or data: the demonstration's render name and the
-// values of its settings, "binomial-0.3.png".
-std::string SuggestedFileName(const fw::Frame& frame, const std::string& extension);
-// A printed page's heading: the demonstration, its settings, the date of `calendarSeconds`.
-std::vector<std::string> PrintHeading(const fw::Frame& frame, int64_t calendarSeconds);
 
 // The application: start-up, the registered demonstration types, the application's
 // commands (About, New, Open, Save, Exit) and the file handling. No document ever reads

@@ -48,11 +48,18 @@ window.kivoRunUntil = (until) => {
       continue;
     }
     Module._kivo_advance(until);
+    Module._kivo_paint();
     return Module._kivo_now();
   }
 };
 
 // --- Called from the framework -----------------------------------------------------
+let paintAsked = false;
+function kivoPaintSoon() {
+  if (paintAsked) return;
+  paintAsked = true;
+  requestAnimationFrame(() => { paintAsked = false; Module._kivo_paint(); });
+}
 function kivoShowPicture(ptr, w, h) {
   if (!image || image.width !== w || image.height !== h) image = ctx.createImageData(w, h);
   const src = new Uint32Array(Module.HEAPU32.buffer, ptr, w * h);
@@ -94,6 +101,35 @@ function kivoDownloadEmpty(name) {
   a.download = name;
   a.click();
   setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+}
+
+// Save Picture, Export Data: the bytes the desktop would write, as a download.
+function kivoDownload(name, bytes, type) {
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(new Blob([bytes], { type }));
+  a.download = name;
+  a.click();
+  setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+}
+// Copy: the picture and its numbers on the clipboard, where the browser allows it.
+function kivoCopy(png, tsv) {
+  const refused = (why) => showBox('The browser did not let the page use the clipboard' + (why ? ' (' + why + ')' : '') +
+                                   '.\n\nSave Picture and Export Data give the picture and its numbers as files.',
+                                   'Copy', 0, () => {});
+  if (!navigator.clipboard || !window.ClipboardItem) { refused('not offered on this page'); return; }
+  navigator.clipboard.write([new ClipboardItem({ 'image/png': new Blob([png], { type: 'image/png' }),
+                                                 'text/plain': new Blob([tsv], { type: 'text/plain' }) })])
+    .then(() => { $('status').textContent = 'The picture and its numbers are on the clipboard'; window.kivoCopied = true; },
+          (e) => refused(e && e.message));
+}
+// Print (and its preview, which the browser's print dialog is): the picture under its heading.
+function kivoPrint(png, heading) {
+  const out = $('printout');
+  out.querySelector('pre').textContent = heading;
+  const img = out.querySelector('img');
+  if (img.src) URL.revokeObjectURL(img.src);
+  img.onload = () => { window.kivoPrinted = true; window.print(); };
+  img.src = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
 }
 
 // --- The menu bar: the framework's menus for the window shown -----------------------
@@ -168,6 +204,7 @@ function openPopup(head, index) {
   const el = document.createElement('div');
   el.className = 'popup';
   el.setAttribute('role', 'menu');
+  el.dataset.index = index;
   el.style.left = head.offsetLeft + 'px';
   const items = popup.items.slice();
   if (popup.windowList && data.windows.length) {
@@ -181,24 +218,72 @@ function openPopup(head, index) {
     row.setAttribute('role', 'menuitem');
     menuText(row, item.text);
     if (!item.enabled) row.classList.add('disabled');
+    if (item.note) row.title = item.note;
     if (item.checked) row.classList.add('checked');
     if (item.command) row.dataset.command = item.command;
     if (item.window) row.dataset.window = item.window;
-    row.onmouseup = (ev) => {
-      ev.preventDefault();
+    row.kivoChoose = () => {
       if (!item.enabled) return;
       closeMenus();
       if (item.window) activate(item.window);
       else { Module._kivo_command(item.command); buildMenuBar(); canvas.focus(); wake(); }
     };
+    row.onmouseup = (ev) => { ev.preventDefault(); row.kivoChoose(); };
+    // Only a moving mouse takes the highlight: a popup opened by keyboard under a resting
+    // pointer keeps its first item.
+    row.onmousemove = (ev) => { if (ev.movementX || ev.movementY) highlight(row); };
     el.append(row);
   }
   head.classList.add('open');
   $('menubar').append(el);
+  return el;
+}
+function highlight(row) {
+  for (const r of document.querySelectorAll('.popup div.current')) r.classList.remove('current');
+  if (row) row.classList.add('current');
+}
+// The access letter of a menu text ("&Demo": d), lower case.
+function accessLetter(el) {
+  const u = el.querySelector('u');
+  return u ? u.textContent.toLowerCase() : '';
+}
+// Opens popup `index` by keyboard, its first item highlighted.
+function openPopupByKey(index) {
+  const heads = document.querySelectorAll('#menubar > span');
+  if (heads.length === 0) return;
+  index = (index + heads.length) % heads.length;
+  closeMenus();
+  const el = openPopup(heads[index], index);
+  highlight(el.querySelector('div'));
 }
 document.addEventListener('mousedown', (ev) => { if (!ev.target.closest('#menubar')) closeMenus(); });
+// The menus by keyboard, as on the desktop: Alt and a popup's letter opens it; the arrows
+// move, Enter or an item's letter chooses, Esc closes.
 document.addEventListener('keydown', (ev) => {
-  if (ev.key === 'Escape' && document.querySelector('.popup')) { ev.preventDefault(); ev.stopPropagation(); closeMenus(); }
+  const popup = document.querySelector('.popup');
+  if (popup) {
+    const rows = [...popup.querySelectorAll('div')];
+    const at = rows.findIndex((r) => r.classList.contains('current'));
+    const letter = ev.key.length === 1 ? ev.key.toLowerCase() : '';
+    if (ev.key === 'Escape') closeMenus();
+    else if (ev.key === 'ArrowDown') highlight(rows[(at + 1) % rows.length]);
+    else if (ev.key === 'ArrowUp') highlight(rows[(at - 1 + rows.length) % rows.length]);
+    else if (ev.key === 'ArrowRight') openPopupByKey(Number(popup.dataset.index) + 1);
+    else if (ev.key === 'ArrowLeft') openPopupByKey(Number(popup.dataset.index) - 1);
+    else if (ev.key === 'Enter') { if (at >= 0) rows[at].kivoChoose(); }
+    else if (letter && rows.some((r) => accessLetter(r) === letter)) rows.find((r) => accessLetter(r) === letter).kivoChoose();
+    else if (ev.key !== 'Alt') return;
+    ev.preventDefault();
+    ev.stopPropagation();
+    return;
+  }
+  if (!ev.altKey || ev.ctrlKey || !/^Key[A-Z]$/.test(ev.code) || $('dialog') || $('box')) return;
+  const letter = ev.code.slice(3).toLowerCase();
+  const index = [...document.querySelectorAll('#menubar > span')].findIndex((h) => accessLetter(h) === letter);
+  if (index < 0) return;
+  ev.preventDefault();
+  ev.stopPropagation();
+  openPopupByKey(index);
 }, true);
 
 // Dialog units of the templates' 8-point font, in pixels.

@@ -3,19 +3,24 @@
 #include <emscripten.h>
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/accelerators.h"
 #include "app/catalogue.h"
+#include "app/file_names.h"
 #include "app/menus.h"
 #include "app/shell_dialogs.h"
 #include "backends/web/web_platform.h"
 #include "core/frame_resources.h"
 #include "core/palette.h"
 #include "fw/app.h"
+#include "fw/data_table.h"
 #include "fw/keys.h"
 #include "fw/run.h"
+#include "gfx/png.h"
 #include "resources/ids.h"
 
 namespace {
@@ -26,8 +31,34 @@ struct Program;
 fw::Task<> ChooseNewType(Program& p);
 fw::Task<> ShowAbout();
 
+// The active demonstration window, unless it is going.
+fw::Frame* ActiveDemo(fw::App& app) {
+    fw::Frame* frame = app.ActiveFrame();
+    return frame != nullptr && !frame->IsClosing() ? frame : nullptr;
+}
+
+// A picture as the desktop's PNG writer writes it (empty if it could not).
+std::string PngBytes(const gfx::Bitmap& bitmap) {
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&data, &size);
+    if (f == nullptr) return {};
+    std::string reason;
+    const bool ok = gfx::WritePng(bitmap, f, &reason);
+    std::fclose(f);
+    std::string out = ok ? std::string(data, size) : std::string();
+    std::free(data);
+    return out;
+}
+
+// Bytes the page offers as a download named `name`.
+void Download(const std::string& name, const std::string& bytes, const char* type) {
+    EM_ASM({ kivoDownload(UTF8ToString($0), HEAPU8.slice($1, $1 + $2), UTF8ToString($3)); }, name.c_str(),
+           bytes.data(), bytes.size(), type);
+}
+
 // The application's commands that a page can carry out, as the desktop's application
-// answers them; the rest (files, printing, the window arrangement) stay disabled.
+// answers them; the rest (the window arrangement, the tool and status bars) stay disabled.
 class PageCommands : public fw::CommandTarget {
 public:
     explicit PageCommands(Program& p) : p_(p) {}
@@ -81,6 +112,34 @@ bool PageCommands::OnCommand(int id) {
             EM_ASM({ kivoDownloadEmpty(UTF8ToString($0)); }, name.c_str());
             return true;
         }
+        case resources::ID_SAVE_PICTURE:
+        case resources::ID_EXPORT_DATA:
+        case fw::ID_EDIT_COPY:
+        case fw::ID_FILE_PRINT:
+        case fw::ID_FILE_PRINT_PREVIEW: {
+            fw::Frame* f = ActiveDemo(app);
+            if (f == nullptr) return true;
+            const std::optional<fw::DataTable> data = f->GetView().Data();
+            if (id == resources::ID_SAVE_PICTURE) {
+                Download(app::SuggestedFileName(*f, "png"), PngBytes(f->GetView().Bitmap()), "image/png");
+            } else if (id == resources::ID_EXPORT_DATA) {
+                if (data) Download(app::SuggestedFileName(*f, "csv"), fw::ToCsv(*data), "text/csv");
+            } else if (id == fw::ID_EDIT_COPY) {
+                // The picture and its numbers, as the desktop puts them on the clipboard.
+                if (!data) return true;
+                const std::string png = PngBytes(f->GetView().Bitmap()), tsv = fw::ToTsv(*data);
+                EM_ASM({ kivoCopy(HEAPU8.slice($0, $0 + $1), UTF8ToString($2, $3)); }, png.data(), png.size(),
+                       tsv.data(), tsv.size());
+            } else {
+                // The browser's print, whose dialog is also the preview: the picture under its heading.
+                std::string heading;
+                for (const std::string& line : app::PrintHeading(*f, app.CalendarTime())) heading += line + "\n";
+                const std::string png = PngBytes(f->GetView().Bitmap());
+                EM_ASM({ kivoPrint(HEAPU8.slice($0, $0 + $1), UTF8ToString($2)); }, png.data(), png.size(),
+                       heading.c_str());
+            }
+            return true;
+        }
         // A page cannot close itself: Exit closes the demonstration windows.
         case fw::ID_APP_EXIT: app.CloseAllFrames(); return true;
         case fw::ID_HELP_INDEX:
@@ -103,6 +162,15 @@ bool PageCommands::OnUpdateCommand(int id, fw::CmdUI& ui) {
         case fw::ID_FILE_SAVE: {
             const fw::Frame* f = p_.app.ActiveFrame();
             ui.Enable(f != nullptr && !f->IsClosing());
+            return true;
+        }
+        case resources::ID_SAVE_PICTURE:
+        case fw::ID_FILE_PRINT:
+        case fw::ID_FILE_PRINT_PREVIEW: ui.Enable(ActiveDemo(p_.app) != nullptr); return true;
+        case fw::ID_EDIT_COPY:
+        case resources::ID_EXPORT_DATA: {
+            const fw::Frame* f = ActiveDemo(p_.app);
+            ui.Enable(f != nullptr && f->GetView().Data().has_value());
             return true;
         }
         case fw::ID_FILE_NEW:
@@ -231,13 +299,29 @@ EMSCRIPTEN_KEEPALIVE void kivo_activate(int id) {
 }
 
 // After windows came or went: the one now active on the canvas.
+EMSCRIPTEN_KEEPALIVE void kivo_paint() {
+    if (program) program->platform.Paint();
+}
+
 EMSCRIPTEN_KEEPALIVE void kivo_show_active() {
     if (program) program->platform.ShowActive();
 }
 
+// Why a command the desktop has is always disabled here, for the menu to say.
+const char* PageNote(int command) {
+    switch (command) {
+        case fw::ID_WINDOW_CASCADE:
+        case fw::ID_WINDOW_TILE_HORZ: return "The page shows one window at a time: choose it from the Window menu";
+        case fw::ID_VIEW_TOOLBAR:
+        case fw::ID_VIEW_STATUS_BAR: return "The page always shows its buttons and status line";
+        case resources::ID_VIEW_FULL_SCREEN: return "Use the browser's full screen (F11)";
+        default: return nullptr;
+    }
+}
+
 // The menu bar of the window shown (its resource's menu, the main menu without one) with
 // each command's state from the framework's command update, and the open windows:
-// {"popups":[{"text","windowList","items":[{"text","command","enabled","checked"}]}],
+// {"popups":[{"text","windowList","items":[{"text","command","enabled","checked"[,"note"]}]}],
 //  "windows":[{"id","title","active"}]}. A separator has no text.
 EMSCRIPTEN_KEEPALIVE const char* kivo_menu() {
     static std::string j;
@@ -258,7 +342,11 @@ EMSCRIPTEN_KEEPALIVE const char* kivo_menu() {
             first = false;
             const fw::CmdUI ui = item.IsSeparator() ? fw::CmdUI{} : app.UpdateCommand(item.command, target);
             j += "{\"text\":" + web::Quote(item.text) + ",\"command\":" + std::to_string(item.command) +
-                 ",\"enabled\":" + (ui.enabled ? "true" : "false") + ",\"checked\":" + (ui.checked ? "true" : "false") + "}";
+                 ",\"enabled\":" + (ui.enabled ? "true" : "false") + ",\"checked\":" + (ui.checked ? "true" : "false");
+            if (const char* note = PageNote(item.command); note != nullptr && !ui.enabled) {
+                j += std::string(",\"note\":") + web::Quote(note);
+            }
+            j += "}";
         }
         j += "]}";
     }

@@ -57,6 +57,16 @@ uint32_t WebPlatform::TickCount() {
 int64_t WebPlatform::CalendarSeconds() { return calendar_ + int64_t(TickCount() / 1000); }
 
 void WebPlatform::Refresh() {
+    // The canvas is painted once per frame of the browser's (or when a test reads it): a
+    // run's many refreshes between two frames would copy the whole picture each time.
+    if (paintPending_) return;
+    paintPending_ = true;
+    EM_ASM({ kivoPaintSoon(); });
+}
+
+void WebPlatform::Paint() {
+    if (!paintPending_) return;
+    paintPending_ = false;
     fw::App& app = fw::App::Get();
     fw::Frame* frame = app.ActiveFrame();
     if (frame == nullptr || frame->IsClosing()) {

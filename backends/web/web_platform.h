@@ -28,6 +28,8 @@ public:
     // The page's loop never waits here: App::Turn is its only entry.
     bool WaitForInput(std::optional<uint32_t>) override { return true; }
     void Refresh() override;
+    // What the last Refresh asked for, on the canvas now.
+    void Paint();
 
     void OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) override;
     void CloseDialog(fw::Dialog& dialog) override;
@@ -75,6 +77,7 @@ private:
     std::function<void(int)> boxDone_;
     bool boxOpen_ = false;
     fw::WindowId shown_ = 0;
+    bool paintPending_ = false;
 };
 
 }  // namespace web

@@ -8,7 +8,8 @@ const fs = require('fs');
 const path = require('path');
 const http = require('http');
 const { execFileSync } = require('child_process');
-const puppeteer = require(process.env.KIVO_PUPPETEER || 'puppeteer-core');
+// From tests/web/node_modules (scripts/test-web installs it there).
+const puppeteer = require('puppeteer-core');
 
 const [webDir, render, readme, outDir, ...only] = process.argv.slice(2);
 const root = path.dirname(path.resolve(readme));
@@ -130,6 +131,7 @@ async function chooseMenu(page, popup, item) {
 // equals kivo-render's picture of it. The second opens when the first has finished, at a
 // whole second of the clock, so kivo-render starting that much later reseeds as it does.
 async function twoWindows(browser, base, outDir) {
+  const started = Date.now();
   const first = { demo: 'power', sets: ['m_fSampleSize=9'] }, second = 'variance';
   const problems = [];
   const page = await browser.newPage();
@@ -196,77 +198,216 @@ async function twoWindows(browser, base, outDir) {
     problems.push('Open gave the windows ' + JSON.stringify(windows) + ' asking "' + asked + '"');
   }
   await page.close();
-  console.log((problems.length ? 'FAIL' : 'ok  ') + ' two windows' + (problems.length ? ': ' + problems.join('; ') : ''));
-  return problems.length === 0;
+  return { ok: problems.length === 0, line: (problems.length ? 'FAIL' : 'ok  ') + ` two windows (${((Date.now() - started) / 1000).toFixed(1)} s)` +
+           (problems.length ? ': ' + problems.join('; ') : '') };
+}
+
+// The Demo menu's files, the clipboard and printing, with the menus worked by keyboard:
+// Save Picture (Alt+D, then its letter) downloads the very bytes kivo-render writes for the
+// same picture, Export Data (Alt+D, arrows, Enter) its CSV; Copy puts the picture and its
+// numbers on the clipboard; Print puts the PNG under its heading for the browser's print.
+async function filesAndClipboard(browser, base, outDir) {
+  const started = Date.now();
+  const problems = [];
+  const c = { demo: 'central-limit', sets: ['m_nSamples=2000', 'm_nSampleSize=4', 'm_nShape=0'] };
+  const ref = path.join(outDir, 'files-ref.png'), refCsv = path.join(outDir, 'files-ref.csv');
+  try {
+    execFileSync(render, [c.demo, '--time', String(kTime), ...c.sets.flatMap((x) => ['--set', x]), '-o', ref, '--csv', refCsv],
+                 { stdio: 'pipe' });
+  } catch (e) { if (e.status !== 3) throw e; }
+  // A folder of its own, empty: an older download must not pass for this one.
+  const downloads = path.resolve(outDir, 'downloads');
+  fs.rmSync(downloads, { recursive: true, force: true });
+  fs.mkdirSync(downloads, { recursive: true });
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 900 });
+  page.on('pageerror', (e) => problems.push('page error: ' + e));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await browser.defaultBrowserContext().overridePermissions(base.replace(/\/$/, ''),
+    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  const q = new URLSearchParams({ demo: c.demo, time: String(kTime), clock: 'virtual', ok: '1' });
+  for (const x of c.sets) { const [k, v] = x.split('='); q.append(k, v); }
+  await page.goto(base + 'kivo.html?' + q.toString());
+  await page.waitForFunction('window.kivoReady === true', { timeout: 20000 });
+  const end = await runToEnd(page, 0);
+  const turn = () => page.evaluate((t) => window.kivoRunUntil(t), end);
+  await page.focus('#view');
+
+  // The letters as the menu data gives them: the popup holding Save Picture, and the item's.
+  const menu = await page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._kivo_menu())));
+  const letter = (t) => /&(.)/.exec(t)[1].toLowerCase();
+  const popup = menu.popups.find((p) => p.items.some((i) => i.command === 32776));
+  const altMenu = async () => {
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Key' + letter(popup.text).toUpperCase());
+    await page.keyboard.up('Alt');
+  };
+  await altMenu();
+  if (!(await page.$('.popup'))) problems.push(`Alt+${letter(popup.text)} opened no menu`);
+  await page.keyboard.press('Escape');
+  if (await page.$('.popup')) problems.push('Esc left the menu open');
+  const waitFile = async (ext) => {
+    for (let i = 0; i < 100; ++i) {
+      const f = fs.readdirSync(downloads).filter((n) => n.endsWith(ext));
+      if (f.length) return path.join(downloads, f[0]);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return null;
+  };
+  await altMenu();
+  await page.keyboard.press('Key' + letter(popup.items.find((i) => i.command === 32776).text).toUpperCase());
+  await turn();
+  const png = await waitFile('.png');
+  if (!png) problems.push('Save Picture downloaded nothing');
+  else if (!fs.readFileSync(png).equals(fs.readFileSync(ref))) problems.push(`${path.basename(png)} is not kivo-render's PNG`);
+  // Export Data: down the popup to it, then Enter.
+  await altMenu();
+  for (let i = 0; i < 20; ++i) {
+    if (await page.$('.popup div.current[data-command="32777"]')) break;
+    await page.keyboard.press('ArrowDown');
+  }
+  await page.keyboard.press('Enter');
+  await turn();
+  const csv = await waitFile('.csv');
+  if (!csv) problems.push('Export Data downloaded nothing');
+  else if (fs.readFileSync(csv, 'utf8') !== fs.readFileSync(refCsv, 'utf8')) problems.push(`${path.basename(csv)} is not kivo-render's CSV`);
+
+  // Copy (Ctrl+C, the desktop's key): the numbers as tab-separated text, the picture as an image.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await turn();
+  await page.waitForFunction('window.kivoCopied === true || !!document.getElementById("box")', { timeout: 5000 });
+  const copied = await page.evaluate(async () => {
+    const refused = document.getElementById('box');
+    if (refused) return { refused: refused.textContent };
+    const [item] = await navigator.clipboard.read();
+    const text = await (await item.getType('text/plain')).text();
+    const bmp = await createImageBitmap(await item.getType('image/png'));
+    return { text, size: bmp.width + 'x' + bmp.height };
+  });
+  // kivo-render's CSV read back (quoted fields may hold commas), its fields joined by tabs.
+  const tsv = fs.readFileSync(refCsv, 'utf8').split('\r\n').map((line) => {
+    const fields = [];
+    for (let i = 0; i < line.length || fields.length === 0;) {
+      let f = '';
+      if (line[i] === '"') {
+        for (++i; i < line.length; ++i) {
+          if (line[i] === '"' && line[i + 1] === '"') { f += '"'; ++i; } else if (line[i] === '"') { ++i; break; } else f += line[i];
+        }
+      } else {
+        while (i < line.length && line[i] !== ',') f += line[i++];
+      }
+      fields.push(f);
+      if (line[i] !== ',') break;
+      ++i;
+    }
+    return fields.join('\t');
+  }).join('\n');
+  if (copied.refused) problems.push('Copy was refused: ' + copied.refused);
+  else if (copied.size !== '1024x700' || copied.text !== tsv) {
+    problems.push(`the clipboard has a ${copied.size} picture and text ${JSON.stringify(copied.text.slice(0, 60))}`);
+  }
+
+  // Print (Ctrl+P): the printout holds kivo-render's PNG under the demonstration's heading.
+  await page.evaluate(() => { window.print = () => { window.kivoPrintAsked = true; }; });
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyP');
+  await page.keyboard.up('Control');
+  await turn();
+  await page.waitForFunction('window.kivoPrintAsked === true', { timeout: 5000 }).catch(() => problems.push('Print asked no print'));
+  const printed = await page.evaluate(async () => {
+    const out = document.getElementById('printout');
+    const bytes = new Uint8Array(await (await fetch(out.querySelector('img').src)).arrayBuffer());
+    return { heading: out.querySelector('pre').textContent, bytes: Array.from(bytes) };
+  });
+  if (!Buffer.from(printed.bytes).equals(fs.readFileSync(ref))) problems.push('the printout is not kivo-render\'s picture');
+  if (!/^Central Limit.*\nSettings: .*m_nSamples = 2000/s.test(printed.heading)) problems.push('the printout heading is ' + JSON.stringify(printed.heading));
+  await page.close();
+  return { ok: problems.length === 0, line: (problems.length ? 'FAIL' : 'ok  ') + ` files, clipboard and print (${((Date.now() - started) / 1000).toFixed(1)} s)` +
+           (problems.length ? ': ' + problems.join('; ') : '') };
+}
+
+// One README example: kivo-render's picture, then the page with the same address settings
+// and events; returns whether its canvas equals the picture.
+async function oneExample(browser, base, c) {
+  const started = Date.now();
+  const ref = path.join(outDir, c.name + '.png');
+  const args = [c.demo, '--time', String(kTime), '-o', ref];
+  for (const s of c.sets) args.push('--set', s);
+  for (const a of c.answers) args.push('--answer', a);
+  if (c.events) args.push('--events', path.join(root, c.events));
+  try { execFileSync(render, args, { stdio: 'pipe' }); } catch (e) { if (e.status !== 3) throw e; }
+
+  const q = new URLSearchParams({ demo: c.demo, time: String(kTime), clock: 'virtual', ok: '1' });
+  for (const s of c.sets) { const [k, v] = s.split('='); q.append(k, v); }
+  if (c.answers.length) q.append('answer', c.answers.join(','));
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 900 });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(base + 'kivo.html?' + q.toString());
+  await page.waitForFunction('window.kivoReady === true', { timeout: 20000 });
+  // Whole pixels: the browser's input rounds positions, which would move a click by one.
+  const box = await (await page.$('#view')).boundingBox();
+  if (box.x !== Math.round(box.x) || box.y !== Math.round(box.y)) throw new Error('the canvas is not on whole pixels');
+  const events = c.events ? parseEvents(c.events) : [];
+  for (const ev of events) {
+    await page.evaluate((t) => window.kivoRunUntil(t), ev.at);
+    await page.focus('#view');
+    if (ev.action === 'key') {
+      await page.keyboard.press(puppeteerKey(ev.args[0]));
+    } else if (ev.action === 'click' || ev.action === 'rclick') {
+      // Page coordinates to the centre of their block of canvas pixels, as kivo-render does.
+      const packed = await page.evaluate(() => Module._kivo_page_size());
+      const [pw, ph] = [Math.floor(packed / 65536), packed % 65536];
+      const centre = (l, logical, device) => Math.floor(((2 * l + 1) * device) / (2 * logical));
+      const x = centre(Number(ev.args[0]), pw, 1024), y = centre(Number(ev.args[1]), ph, 700);
+      await page.mouse.click(box.x + x, box.y + y,
+                             { button: ev.action === 'click' ? 'left' : 'right' });
+    } else if (ev.action === 'command') {
+      await page.evaluate((id) => Module._kivo_command(id), Number(ev.args[0]));
+    } else {
+      throw new Error(c.name + ': the browser test does not play "' + ev.action + '" events');
+    }
+  }
+  await runToEnd(page, events.length ? events[events.length - 1].at : 0);
+  const result = await compareCanvas(page, base + 'refs/' + c.name + '.png');
+  const ok = errors.length === 0 && result.diff === 0;
+  if (!ok) {
+    await (await page.$('#view')).screenshot({ path: path.join(outDir, c.name + '-web.png') });
+  }
+  const line = `${ok ? 'ok  ' : 'FAIL'} ${c.name} (${((Date.now() - started) / 1000).toFixed(1)} s)` +
+               (result.size ? ` size ${result.size}` : '') +
+               (result.diff ? ` ${result.diff} pixels differ, first at ${result.first.x},${result.first.y}` : '') +
+               (errors.length ? ' page errors: ' + errors.join('; ') : '');
+  await page.close();
+  return { ok, line };
 }
 
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   const cases = examples();
-  if (cases.length === 0 && !only.includes('windows')) throw new Error('no examples found in ' + readme);
+  if (cases.length === 0 && !only.includes('windows') && !only.includes('files')) throw new Error('no examples found in ' + readme);
   const server = await serve([['/refs/', path.resolve(outDir) + '/'], ['/', path.resolve(webDir) + '/']]);
   const base = `http://127.0.0.1:${server.address().port}/`;
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: 'new',
+    // A long run at full speed is one call into the page.
+    protocolTimeout: 900000,
     args: ['--no-sandbox', '--disable-gpu', '--window-size=1400,900'],
   });
+  const jobs = cases.map((c) => () => oneExample(browser, base, c));
+  if (only.length === 0 || only.includes('windows')) jobs.push(() => twoWindows(browser, base, outDir));
+  if (only.length === 0 || only.includes('files')) jobs.push(() => filesAndClipboard(browser, base, outDir));
   let failures = 0;
   try {
-    for (const c of cases) {
-      const ref = path.join(outDir, c.name + '.png');
-      const args = [c.demo, '--time', String(kTime), '-o', ref];
-      for (const s of c.sets) args.push('--set', s);
-      for (const a of c.answers) args.push('--answer', a);
-      if (c.events) args.push('--events', path.join(root, c.events));
-      try { execFileSync(render, args, { stdio: 'pipe' }); } catch (e) { if (e.status !== 3) throw e; }
-
-      const q = new URLSearchParams({ demo: c.demo, time: String(kTime), clock: 'virtual', ok: '1' });
-      for (const s of c.sets) { const [k, v] = s.split('='); q.append(k, v); }
-      if (c.answers.length) q.append('answer', c.answers.join(','));
-      const page = await browser.newPage();
-      await page.setViewport({ width: 1400, height: 900 });
-      const errors = [];
-      page.on('pageerror', (e) => errors.push(String(e)));
-      await page.goto(base + 'kivo.html?' + q.toString());
-      await page.waitForFunction('window.kivoReady === true', { timeout: 20000 });
-      // Whole pixels: the browser's input rounds positions, which would move a click by one.
-      const box = await (await page.$('#view')).boundingBox();
-      if (box.x !== Math.round(box.x) || box.y !== Math.round(box.y)) throw new Error('the canvas is not on whole pixels');
-      const events = c.events ? parseEvents(c.events) : [];
-      for (const ev of events) {
-        await page.evaluate((t) => window.kivoRunUntil(t), ev.at);
-        await page.focus('#view');
-        if (ev.action === 'key') {
-          await page.keyboard.press(puppeteerKey(ev.args[0]));
-        } else if (ev.action === 'click' || ev.action === 'rclick') {
-          // Page coordinates to the centre of their block of canvas pixels, as kivo-render does.
-          const packed = await page.evaluate(() => Module._kivo_page_size());
-          const [pw, ph] = [Math.floor(packed / 65536), packed % 65536];
-          const centre = (l, logical, device) => Math.floor(((2 * l + 1) * device) / (2 * logical));
-          const x = centre(Number(ev.args[0]), pw, 1024), y = centre(Number(ev.args[1]), ph, 700);
-          await page.mouse.click(box.x + x, box.y + y,
-                                 { button: ev.action === 'click' ? 'left' : 'right' });
-        } else if (ev.action === 'command') {
-          await page.evaluate((id) => Module._kivo_command(id), Number(ev.args[0]));
-        } else {
-          throw new Error(c.name + ': the browser test does not play "' + ev.action + '" events');
-        }
-      }
-      await runToEnd(page, events.length ? events[events.length - 1].at : 0);
-      const result = await compareCanvas(page, base + 'refs/' + c.name + '.png');
-      const ok = errors.length === 0 && result.diff === 0;
-      if (!ok) {
-        ++failures;
-        await (await page.$('#view')).screenshot({ path: path.join(outDir, c.name + '-web.png') });
-      }
-      console.log(`${ok ? 'ok  ' : 'FAIL'} ${c.name}` + (result.size ? ` size ${result.size}` : '') +
-                  (result.diff ? ` ${result.diff} pixels differ, first at ${result.first.x},${result.first.y}` : '') +
-                  (errors.length ? ' page errors: ' + errors.join('; ') : ''));
-      await page.close();
-    }
-    if (only.length === 0 || only.includes('windows')) {
-      if (!(await twoWindows(browser, base, outDir))) ++failures;
+    for (const job of jobs) {
+      const r = await job();
+      if (!r.ok) ++failures;
+      console.log(r.line);
     }
   } finally {
     await browser.close();
@@ -276,7 +417,7 @@ async function main() {
     console.log(`${failures} checks differ from kivo-render (pictures in ${outDir})`);
     process.exit(1);
   }
-  console.log(`all ${cases.length} examples and both windows equal kivo-render's pictures`);
+  console.log(`all ${jobs.length} checks equal kivo-render's pictures and files`);
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });
