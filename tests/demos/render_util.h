@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/render.h"
+#include "tools/script.h"
 
 namespace testutil {
 
@@ -16,6 +17,15 @@ inline tools::RenderResult RenderDemo(const std::string& demo, std::vector<std::
     r.time = 1000;
     r.sets = std::move(sets);
     return tools::Render(r);
+}
+
+// A key pressed at `at` ms of the virtual clock, by its events-file name.
+inline tools::ScriptEvent KeyEvent(uint32_t at, const char* name) {
+    tools::ScriptEvent e;
+    e.at = at;
+    e.kind = tools::ScriptEvent::Kind::Key;
+    tools::ParseKeyName(name, &e.vk, &e.scan);
+    return e;
 }
 
 // The texts drawn, in order.

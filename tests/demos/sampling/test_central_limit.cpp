@@ -15,14 +15,7 @@
 namespace {
 
 using testutil::FindText;
-
-tools::ScriptEvent Key(uint32_t at, const char* name) {
-    tools::ScriptEvent e;
-    e.at = at;
-    e.kind = tools::ScriptEvent::Kind::Key;
-    tools::ParseKeyName(name, &e.vk, &e.scan);
-    return e;
-}
+using testutil::KeyEvent;
 
 tools::ScriptEvent Close(uint32_t at) {
     tools::ScriptEvent e;
@@ -52,7 +45,7 @@ std::vector<std::string> Formulas(const tools::RenderResult& r) {
 }
 
 TEST(CentralLimit, FullSpeedRunCountsEverySampleAndLabelsItsAxes) {
-    auto r = RunDemo({{"m_nSamples", "10000"}, {"m_nSampleSize", "10"}, {"m_nShape", "1"}}, {Key(1, "0")});
+    auto r = RunDemo({{"m_nSamples", "10000"}, {"m_nSampleSize", "10"}, {"m_nShape", "1"}}, {KeyEvent(1, "0")});
     ASSERT_EQ(r.status, tools::RenderResult::Written) << r.message;
     auto state = nlohmann::json::parse(r.stateJson);
     EXPECT_EQ(state["m_bDone"], 1);
@@ -122,7 +115,7 @@ TEST(CentralLimit, DigitKeysSetTheFormulaPace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        auto r = RunDemo({}, {Key(1, c.key), Close(c.closeAt)});
+        auto r = RunDemo({}, {KeyEvent(1, c.key), Close(c.closeAt)});
         EXPECT_EQ(Formulas(r).size(), c.formulas);
         // A closed window ends its run: the document is not done.
         EXPECT_EQ(nlohmann::json::parse(r.stateJson)["m_bDone"], 0);
@@ -132,7 +125,7 @@ TEST(CentralLimit, DigitKeysSetTheFormulaPace) {
 TEST(CentralLimit, StepModeWaitsForKeys) {
     // Num Lock released: from the next formula on, each waits for a key press; Num Lock
     // itself keeps stepping, another key goes back to the timed display.
-    auto r = RunDemo({}, {Key(1, "numlock"), Key(60000, "numlock"), Key(90000, "space"), Close(92000)});
+    auto r = RunDemo({}, {KeyEvent(1, "numlock"), KeyEvent(60000, "numlock"), KeyEvent(90000, "space"), Close(92000)});
     // 0 (timed), 2500 (waits to 60000), 60000 (waits to 90000), 90000 (timed to 92500).
     EXPECT_EQ(Formulas(r).size(), 4u);
 }
@@ -253,7 +246,7 @@ TEST(CentralLimit, DialogRefusesCountsAndSizesOutOfRange) {
 TEST(CentralLimit, HistogramFitsTheExpectedCountsForEveryShape) {
     for (int shape = 0; shape < 4; ++shape) {
         SCOPED_TRACE(shape);
-        auto r = RunDemo({{"m_nSamples", "50000"}, {"m_nShape", std::to_string(shape)}}, {Key(1, "0")}, 4242);
+        auto r = RunDemo({{"m_nSamples", "50000"}, {"m_nShape", std::to_string(shape)}}, {KeyEvent(1, "0")}, 4242);
         ASSERT_EQ(r.status, tools::RenderResult::Written);
         auto state = nlohmann::json::parse(r.stateJson);
         const double mu = state["m_fPopMean"], s = state["m_fSdMean"], twoVarN = state["m_dTwoVarN"];

@@ -21,6 +21,7 @@ namespace {
 
 using testutil::At;
 using testutil::FindText;
+using testutil::KeyEvent;
 
 constexpr gfx::Color kBlue = gfx::RGB(0, 0, 180);
 constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192);
@@ -85,14 +86,6 @@ std::vector<int64_t> SamplesPerTotal(int N, int n) {
 }
 
 double NormalCdf(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }
-
-tools::ScriptEvent KeyEvent(uint32_t at, const char* name) {
-    tools::ScriptEvent e;
-    e.at = at;
-    e.kind = tools::ScriptEvent::Kind::Key;
-    tools::ParseKeyName(name, &e.vk, &e.scan);
-    return e;
-}
 
 // A whole run with showing switched off during the first sample.
 tools::RenderResult FastRun(int N, int n, gfx::Size page = kPage) {
@@ -303,7 +296,7 @@ protected:
         h.platform.AddDialogAnswer({true, {{"m_nPopSize", std::to_string(N)}, {"m_nSampleSize", std::to_string(n)}}});
         return h.Open();
     }
-    void Key(uint32_t at, const char* name) {
+    void KeyEvent(uint32_t at, const char* name) {
         int vk = 0, scan = 0;
         ASSERT_TRUE(tools::ParseKeyName(name, &vk, &scan));
         h.platform.AddKey(at, vk, scan);
@@ -417,7 +410,7 @@ class CompleteMeansSpeed : public CompleteMeansRun, public ::testing::WithParamI
 TEST_P(CompleteMeansSpeed, DigitKeysSetHowLongEachSampleStays) {
     const SpeedCase& c = GetParam();
     fw::Frame* f = Open(3, 2);
-    for (const auto& [at, key] : c.keys) Key(at, key);
+    for (const auto& [at, key] : c.keys) KeyEvent(at, key);
     h.Run();
     const std::vector<Shown> shown = ShownSamples();
     EXPECT_EQ(Durations(shown), c.durations);
@@ -479,8 +472,8 @@ TEST_F(CompleteMeansRun, KeypadOperatorsAreNotDigits) {
 
 TEST_F(CompleteMeansRun, EscWhileASampleIsShownStopsNothing) {
     fw::Frame* f = Open(3, 2);
-    Key(500, "esc");
-    Key(3500, "esc");
+    KeyEvent(500, "esc");
+    KeyEvent(3500, "esc");
     h.Run();
     EXPECT_EQ(Doc(f).m_bDone, 1);
     EXPECT_EQ(Doc(f).m_fCount, 9.0f);
@@ -489,7 +482,7 @@ TEST_F(CompleteMeansRun, EscWhileASampleIsShownStopsNothing) {
 
 TEST_F(CompleteMeansRun, EscOnceShowingIsOffStopsTheHistogramAndTheCurveFitsWhatWasCounted) {
     fw::Frame* f = Open(5, 5);
-    Key(10, "0");
+    KeyEvent(10, "0");
     // Esc released while the unshown samples pour in: after 60 message checks.
     int checks = 60;
     h.platform.onPoll = [&] {
@@ -533,7 +526,7 @@ TEST_F(CompleteMeansRun, EscOnceShowingIsOffStopsTheHistogramAndTheCurveFitsWhat
 
 TEST_F(CompleteMeansRun, HelpAbandonsTheRunAndTheNextPaintStartsAgainFromTheFirstSample) {
     fw::Frame* f = Open(3, 2);
-    Key(1500, "f1");   // while the second sample is up
+    KeyEvent(1500, "f1");   // while the second sample is up
     bool checked = false;
     h.platform.AddCall(5000, [&] {
         checked = true;
@@ -554,7 +547,7 @@ TEST_F(CompleteMeansRun, HelpAbandonsTheRunAndTheNextPaintStartsAgainFromTheFirs
         for (int x = L.left + 1; x <= L.right; ++x) EXPECT_NE(b.At(x, L.bottom), kBlack) << x;
         f->GetView().Invalidate(false);   // the window is uncovered
     });
-    Key(6500, "0");
+    KeyEvent(6500, "0");
     h.Run();
     ASSERT_TRUE(checked);
     const std::vector<Shown> shown = ShownSamples();
@@ -570,7 +563,7 @@ TEST_F(CompleteMeansRun, HelpAbandonsTheRunAndTheNextPaintStartsAgainFromTheFirs
 TEST_F(CompleteMeansRun, HelpAskedBeforeARunAbandonsThatRunAtItsFirstSample) {
     h.platform.AddDialogAnswer({false, {}});
     fw::Frame* f = h.Open();
-    Key(100, "f1");
+    KeyEvent(100, "f1");
     h.platform.AddCall(200, [&] {
         h.platform.AddDialogAnswer({true, {{"m_nPopSize", "2"}, {"m_nSampleSize", "2"}}});
         h.app.ExecuteCommand(core::ID_START_DEMO, f->Id());
@@ -589,7 +582,7 @@ TEST_F(CompleteMeansRun, HelpAskedBeforeARunAbandonsThatRunAtItsFirstSample) {
 
 TEST_F(CompleteMeansRun, RepaintOfAFinishedRunRedrawsWithoutSampling) {
     fw::Frame* f = Open(4, 3);
-    Key(10, "0");
+    KeyEvent(10, "0");
     h.Pump();
     ASSERT_EQ(Doc(f).m_bDone, 1);
     const gfx::Bitmap first = f->GetView().Bitmap();
@@ -610,7 +603,7 @@ TEST_F(CompleteMeansRun, RedrawAtAnotherWindowSizeRescalesTheStoredLines) {
     const gfx::Size small{320, 221};
     h.platform.SetClientSize(small);
     fw::Frame* f = Open(4, 3);
-    Key(10, "0");
+    KeyEvent(10, "0");
     h.Pump();
     demos::CAllDoc& doc = Doc(f);
     ASSERT_EQ(doc.m_bDone, 1);
@@ -648,7 +641,7 @@ TEST_F(CompleteMeansRun, RedrawAtAnotherWindowSizeRescalesTheStoredLines) {
 
 TEST_F(CompleteMeansRun, EachWindowRedrawsByItsOwnRunsPlotSize) {
     fw::Frame* a = Open(3, 2);
-    Key(10, "0");
+    KeyEvent(10, "0");
     h.Pump();
     ASSERT_EQ(Doc(a).m_bDone, 1);
     const gfx::Bitmap aFinished = a->GetView().Bitmap();
@@ -658,7 +651,7 @@ TEST_F(CompleteMeansRun, EachWindowRedrawsByItsOwnRunsPlotSize) {
     fw::Frame* b = Open(5, 2);
     std::vector<gfx::TextRecord> bTexts;
     b->GetView().SetTextLog(&bTexts);
-    Key(h.platform.TickCount() + 10, "0");
+    KeyEvent(h.platform.TickCount() + 10, "0");
     h.Pump();
     ASSERT_EQ(Doc(b).m_bDone, 1);
     ASSERT_NE(Doc(b).m_nRunWidth, Doc(a).m_nRunWidth);
@@ -765,7 +758,7 @@ TEST_F(CompleteMeansRun, ClosingTheWindowDuringItsRunEndsTheRunAndFreesTheDemons
         EXPECT_EQ(h.texts.size(), 9u + 2 * 8 + 4);
         c = Open(2, 2);
     });
-    Key(4010, "0");
+    KeyEvent(4010, "0");
     h.Run();
     // A window opened afterwards runs normally.
     ASSERT_NE(c, nullptr);

@@ -16,17 +16,10 @@
 namespace {
 
 using testutil::FindText;
+using testutil::KeyEvent;
 
 constexpr gfx::Color kSample = gfx::RGB(192, 0, 0);
 constexpr gfx::Color kGround = gfx::RGB(192, 192, 192);
-
-tools::ScriptEvent Key(uint32_t at, const char* name) {
-    tools::ScriptEvent e;
-    e.at = at;
-    e.kind = tools::ScriptEvent::Kind::Key;
-    tools::ParseKeyName(name, &e.vk, &e.scan);
-    return e;
-}
 
 struct Aids {
     bool on = false, fixed = false;
@@ -81,7 +74,7 @@ TEST(FixedScale, HistogramWidthsGoAsTheStandardErrors) {
         for (int k = 0; k < 2; ++k) {
             const auto r = Render("central-limit",
                                {{"m_nSamples", "10000"}, {"m_nSampleSize", std::to_string(sizes[k])}, {"m_nShape", "0"}},
-                               {true, fixed == 1}, {1024, 700}, std::nullopt, {Key(1, "0")});
+                               {true, fixed == 1}, {1024, 700}, std::nullopt, {KeyEvent(1, "0")});
             ASSERT_EQ(r.status, tools::RenderResult::Written) << r.message;
             spread[fixed][k] = ColumnSpread(r);
             // Every sample counted: the count axis grew with the columns.
@@ -111,8 +104,8 @@ TEST(FixedScale, TheCountAxisGrowsWithTheColumnsAndOnlyWithTheAids) {
         const std::vector<std::pair<std::string, std::string>> sets = {
             {"m_nSamples", "10000"}, {"m_nSampleSize", std::to_string(n)}, {"m_nShape", "3"}};
         // (On the small page the tallest columns pass 40 and stop the run early on either axis.)
-        const auto usual = Render("central-limit", sets, {true, false}, {1024, 700}, std::nullopt, {Key(1, "0")});
-        const auto fixed = Render("central-limit", sets, {true, true}, {1024, 700}, std::nullopt, {Key(1, "0")});
+        const auto usual = Render("central-limit", sets, {true, false}, {1024, 700}, std::nullopt, {KeyEvent(1, "0")});
+        const auto fixed = Render("central-limit", sets, {true, true}, {1024, 700}, std::nullopt, {KeyEvent(1, "0")});
         // Normal population: s = 1 / sqrt(n); the columns widen by 10 / (6 s), and so does
         // the count axis from 40, to the even number at or above.
         const double widen = 10.0 / (6.0 / std::sqrt(double(n)));
@@ -151,7 +144,7 @@ TEST(FixedScale, TheOtherSamplingAxesAreTheSameForEverySampleSizeAlready) {
     for (const auto& c : cases) {
         for (int n : {4, 50}) {
             const auto r = Render(c.demo, {{"m_nSamples", "1000"}, {"m_nSampleSize", std::to_string(n)}, {"m_nShape", "1"}},
-                               {true, true}, {1024, 700}, std::nullopt, {Key(1, "0")});
+                               {true, true}, {1024, 700}, std::nullopt, {KeyEvent(1, "0")});
             ASSERT_EQ(r.status, tools::RenderResult::Written) << r.message;
             const gfx::TextRecord* low = FindText(r, c.low);
             const gfx::TextRecord* high = FindText(r, c.high);
@@ -270,7 +263,7 @@ TEST(SampleMarks, EachSampleTakesItsMarksAwayAndLeavesThePictureAsWithoutThem) {
         const std::vector<std::pair<std::string, std::string>> sets = {
             {"m_nSamples", "1000"}, {"m_nSampleSize", "5"}, {"m_nShape", "1"}};
         // Twenty samples on show, one a tenth of a second, then the rest at full speed.
-        const std::vector<tools::ScriptEvent> keys = {Key(1, "1"), Key(2100, "0")};
+        const std::vector<tools::ScriptEvent> keys = {KeyEvent(1, "1"), KeyEvent(2100, "0")};
         const auto aided = Render(demo, sets, {true, false}, {640, 442}, std::nullopt, keys);
         const auto classic = Render(demo, sets, {false, false}, {640, 442}, std::nullopt, keys);
         ASSERT_EQ(aided.status, tools::RenderResult::Written) << aided.message;

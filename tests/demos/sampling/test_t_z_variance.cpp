@@ -18,14 +18,7 @@
 namespace {
 
 using testutil::FindText;
-
-tools::ScriptEvent Key(uint32_t at, const char* name) {
-    tools::ScriptEvent e;
-    e.at = at;
-    e.kind = tools::ScriptEvent::Kind::Key;
-    tools::ParseKeyName(name, &e.vk, &e.scan);
-    return e;
-}
+using testutil::KeyEvent;
 
 tools::ScriptEvent Close(uint32_t at) {
     tools::ScriptEvent e;
@@ -196,7 +189,7 @@ TEST(StudentsT, ScoresBeyondFiveAreShownButNotCounted) {
     // 100 ms a formula: every sample is shown, counted or not.
     // From the Normal population with n = 2 the t scores follow Cauchy's distribution.
     auto r = RunDemo("students-t", {{"m_nSamples", "10000"}, {"m_nSampleSize", "2"}, {"m_nShape", "3"}},
-                     {Key(1, "1")});
+                     {KeyEvent(1, "1")});
     ASSERT_EQ(r.status, tools::RenderResult::Written) << r.message;
     auto state = nlohmann::json::parse(r.stateJson);
     const int counted = int(double(state["m_fCount"]));
@@ -298,7 +291,7 @@ TEST(Variance, AxisLabelsPerShape) {
 }
 
 TEST(Variance, SampleSizeTwoMayStopAtTheFirstColumn) {
-    auto r = RunDemo("variance", {{"m_nSampleSize", "2"}, {"m_nShape", "3"}}, {Key(1, "0")});
+    auto r = RunDemo("variance", {{"m_nSampleSize", "2"}, {"m_nShape", "3"}}, {KeyEvent(1, "0")});
     auto state = nlohmann::json::parse(r.stateJson);
     const double count = state["m_fCount"];
     ASSERT_LT(count, 10000.0);   // the column next to 0 passed the top
@@ -330,7 +323,7 @@ TEST(Theory, HistogramsFitTheirCurves) {
     // Student's t from the Normal population against the red t curve (df = 4).
     {
             auto r = RunDemo("students-t", {{"m_nSamples", "50000"}, {"m_nSampleSize", "5"}, {"m_nShape", "3"}},
-                             {Key(1, "0")}, {1024, 700}, 777);
+                             {KeyEvent(1, "0")}, {1024, 700}, 777);
             const float count = float(nlohmann::json::parse(r.stateJson)["m_fCount"]);
             const double df = 4, e = -2.5;
             auto g = [&](float x) { return float(std::pow(1.0 + x * x / df, e)); };
@@ -342,7 +335,7 @@ TEST(Theory, HistogramsFitTheirCurves) {
     }
     // Zentral Limit against the standard normal, n = 30 from the V-shaped population.
     {
-            auto r = RunDemo("zentral-limit", {{"m_nSamples", "50000"}, {"m_nSampleSize", "30"}}, {Key(1, "0")},
+            auto r = RunDemo("zentral-limit", {{"m_nSamples", "50000"}, {"m_nSampleSize", "30"}}, {KeyEvent(1, "0")},
                              {1024, 700}, 778);
             const float count = float(nlohmann::json::parse(r.stateJson)["m_fCount"]);
             auto phi = [](float x) { return float(std::exp(-0.5 * x * x) / std::sqrt(6.283185307179586)); };
@@ -352,7 +345,7 @@ TEST(Theory, HistogramsFitTheirCurves) {
     }
     // Sample variances from the Normal population against the chi-square curve (df = 9).
     {
-            auto r = RunDemo("variance", {{"m_nSamples", "50000"}, {"m_nShape", "3"}}, {Key(1, "0")}, {1024, 700}, 779);
+            auto r = RunDemo("variance", {{"m_nSamples", "50000"}, {"m_nShape", "3"}}, {KeyEvent(1, "0")}, {1024, 700}, 779);
             const float count = float(nlohmann::json::parse(r.stateJson)["m_fCount"]);
             auto f = [](float x) { return demos::ChiSquareCurve(x, 0.5 * 9 - 1, 9.0); };
             const float hw = (4.0f / 944.0f) * 0.5f;

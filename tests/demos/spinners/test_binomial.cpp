@@ -18,6 +18,8 @@
 
 namespace {
 
+using testutil::KeyEvent;
+
 constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192);
 constexpr gfx::Color kRed = gfx::RGB(192, 0, 0);
 
@@ -25,21 +27,13 @@ constexpr gfx::Color kRed = gfx::RGB(192, 0, 0);
 // every 17 steps), so the last lands at step 16 + 256 = 272; each step has 12 sub-steps.
 constexpr uint32_t kFrames = 272 * 12;
 
-tools::ScriptEvent Key(uint32_t at, const char* name) {
-    tools::ScriptEvent e;
-    e.at = at;
-    e.kind = tools::ScriptEvent::Kind::Key;
-    tools::ParseKeyName(name, &e.vk, &e.scan);
-    return e;
-}
-
 // A full-speed run with probability of left `p` at calendar time `time`, on the 1024 x 700 page.
 std::vector<int64_t> Counts(const std::string& p, int64_t time, tools::RenderResult* out = nullptr) {
     tools::RenderRequest r;
     r.demo = "binomial";
     r.time = time;
     r.sets = {{"m_fProbLeft", p}};
-    r.events = {Key(1, "kp0")};
+    r.events = {KeyEvent(1, "kp0")};
     tools::RenderResult result = tools::Render(r);
     EXPECT_EQ(result.status, tools::RenderResult::Written) << result.message;
     auto state = nlohmann::json::parse(result.stateJson);
@@ -413,7 +407,7 @@ TEST(Binomial, SmallReferencePageShowsTheWholeBoard) {
         q.demo = "binomial";
         q.page = {640, 442};
         q.time = 1000;
-        q.events = {Key(1, "kp0")};
+        q.events = {KeyEvent(1, "kp0")};
         r = tools::Render(q);
     }
     ASSERT_EQ(r.status, tools::RenderResult::Written) << r.message;
