@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -12,14 +13,18 @@
 #include "app/catalogue.h"
 #include "app/menus.h"
 #include "fw/document.h"   // app/catalogue.h needs the complete types
+#include "fw/help_pages.h"
 #include "fw/view.h"
 #include "resources/dialogs.h"
+#include "scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kHelpDir = fs::path(KIVO_SOURCE_DIR) / "resources" / "help";
+// English, and the languages the help is translated into.
+const char* const kLanguages[] = {"en", "de", "es"};
 
 // Bases of the help contexts: windows and dialogs by resource number, and menu commands
 // and toolbar buttons in click-for-help mode by command number.
@@ -67,6 +72,34 @@ std::vector<fs::path> Pages() {
     return pages;
 }
 
+// The file the viewer shows for English page `page` in `language`.
+fs::path PageIn(const fs::path& page, const std::string& language) {
+    return kHelpDir / fw::HelpPageFile(page.filename().string(), language,
+                                       [](const std::string& f) { return fs::is_regular_file(kHelpDir / f); });
+}
+
+// The translated pages of `language`.
+std::vector<fs::path> TranslatedPages(const std::string& language) {
+    std::vector<fs::path> pages;
+    if (!fs::is_directory(kHelpDir / language)) return pages;
+    for (const auto& entry : fs::directory_iterator(kHelpDir / language)) pages.push_back(entry.path());
+    return pages;
+}
+
+std::vector<std::string> Matches(const std::string& html, const std::regex& re) {
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), re); it != std::sregex_iterator(); ++it) {
+        found.push_back((*it)[1]);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string Title(const std::string& html) {
+    std::smatch m;
+    return std::regex_search(html, m, std::regex("<title>([^<]*)</title>")) ? std::string(m[1]) : std::string();
+}
+
 std::vector<std::string> Links(const std::string& html) {
     static const std::regex href(R"(href\s*=\s*"([^"]*)\")", std::regex::icase);
     std::vector<std::string> links;
@@ -98,42 +131,94 @@ TEST(HelpTopics, EveryContextTheProgramPassesHasATopic) {
     }
 }
 
-TEST(HelpTopics, EveryLinkResolves) {
-    int links = 0;
-    for (const fs::path& page : Pages()) {
-        for (const std::string& link : Links(ReadFile(page))) {
-            ++links;
-            unsigned context = 0;
-            if (link.rfind("context:", 0) == 0) {
-                if (!ParseContext(link, &context)) {
-                    ADD_FAILURE() << page.filename() << ": bad link " << link;
-                    continue;
+TEST(HelpTopics, EveryLinkResolvesInEveryLanguage) {
+    for (const std::string language : kLanguages) {
+        SCOPED_TRACE(language);
+        int links = 0;
+        for (const fs::path& english : Pages()) {
+            const fs::path page = PageIn(english, language);
+            for (const std::string& link : Links(ReadFile(page))) {
+                ++links;
+                unsigned context = 0;
+                if (link.rfind("context:", 0) == 0) {
+                    if (!ParseContext(link, &context)) {
+                        ADD_FAILURE() << page.filename() << ": bad link " << link;
+                        continue;
+                    }
+                    EXPECT_TRUE(fs::is_regular_file(TopicFile(context)))
+                        << page.filename() << ": " << link << " has no topic";
+                } else if (link.find(':') != std::string::npos || link.empty()) {
+                    ADD_FAILURE() << page.filename() << ": link leaves the help: \"" << link << "\"";
+                } else {
+                    const std::string file = link.substr(0, link.find('#'));
+                    EXPECT_TRUE(fs::is_regular_file(kHelpDir / file)) << page.filename() << ": " << link << " is missing";
                 }
-                EXPECT_TRUE(fs::is_regular_file(TopicFile(context)))
-                    << page.filename() << ": " << link << " has no topic";
-            } else if (link.find(':') != std::string::npos || link.empty()) {
-                ADD_FAILURE() << page.filename() << ": link leaves the help: \"" << link << "\"";
-            } else {
-                const std::string file = link.substr(0, link.find('#'));
-                EXPECT_TRUE(fs::is_regular_file(kHelpDir / file)) << page.filename() << ": " << link << " is missing";
             }
         }
+        EXPECT_GT(links, 0);
     }
-    EXPECT_GT(links, 0);
 }
 
-TEST(HelpTopics, IndexLinksEveryTopic) {
-    std::set<std::string> linked;
-    for (const std::string& link : Links(ReadFile(kHelpDir / "index.html"))) {
-        unsigned context = 0;
-        if (ParseContext(link, &context)) linked.insert(Hex(context) + ".html");
-        else linked.insert(link.substr(0, link.find('#')));
+TEST(HelpTopics, IndexLinksEveryTopicInEveryLanguage) {
+    for (const std::string language : kLanguages) {
+        SCOPED_TRACE(language);
+        std::set<std::string> linked;
+        for (const std::string& link : Links(ReadFile(PageIn("index.html", language)))) {
+            unsigned context = 0;
+            if (ParseContext(link, &context)) linked.insert(Hex(context) + ".html");
+            else linked.insert(link.substr(0, link.find('#')));
+        }
+        for (const fs::path& page : Pages()) {
+            const std::string name = page.filename().string();
+            // notopic.html is the viewer's stand-in for a missing topic, not a topic.
+            if (name == "index.html" || name == "notopic.html") continue;
+            EXPECT_TRUE(linked.count(name)) << "index.html does not link " << name;
+        }
     }
-    for (const fs::path& page : Pages()) {
-        const std::string name = page.filename().string();
-        // notopic.html is the viewer's stand-in for a missing topic, not a topic.
-        if (name == "index.html" || name == "notopic.html") continue;
-        EXPECT_TRUE(linked.count(name)) << "index.html does not link " << name;
+}
+
+// A translation may lack pages: each missing one is read in English, the others in the
+// language, and English reads only the English pages.
+TEST(HelpTopics, ATranslationFallsBackToEnglishPageByPage) {
+    const fs::path dir = kivo::testing::ScratchFolder() / "help-fallback";
+    fs::create_directories(dir / "de");
+    for (const fs::path f : {"index.html", "20004.html", "de/index.html"}) std::ofstream(dir / f) << "<html></html>";
+    const auto exists = [&](const std::string& f) { return fs::is_regular_file(dir / f); };
+    const struct {
+        const char *page, *language, *file;
+    } cases[] = {
+        {"index.html", "de", "de/index.html"}, {"20004.html", "de", "20004.html"},
+        {"index.html", "es", "index.html"},    {"index.html", "en", "index.html"},
+        {"index.html", "", "index.html"},      {"missing.html", "de", "missing.html"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fw::HelpPageFile(c.page, c.language, exists), c.file) << c.page << " in \"" << c.language << "\"";
+    }
+}
+
+// A translated page keeps its English page's links, anchors and charset, has a title of its
+// own language and is not a copy, so a translation cannot break a link or a context.
+TEST(HelpTopics, TranslatedPagesKeepTheirEnglishPagesLinks) {
+    static const std::regex href(R"re(href\s*=\s*"([^"]*)")re", std::regex::icase);
+    static const std::regex anchor(R"re(\b(?:id|name)\s*=\s*"([^"]*)")re", std::regex::icase);
+    static const std::regex charset(R"re(<meta charset="utf-8">)re");
+    for (const std::string language : kLanguages) {
+        if (language == "en") continue;
+        const std::vector<fs::path> pages = TranslatedPages(language);
+        EXPECT_FALSE(pages.empty()) << "no help pages in resources/help/" << language;
+        for (const fs::path& page : pages) {
+            SCOPED_TRACE(language + "/" + page.filename().string());
+            const fs::path english = kHelpDir / page.filename();
+            ASSERT_TRUE(fs::is_regular_file(english)) << "a translated page with no English page";
+            const std::string ours = ReadFile(page), theirs = ReadFile(english);
+            EXPECT_EQ(Matches(ours, href), Matches(theirs, href));
+            EXPECT_EQ(Matches(ours, anchor), Matches(theirs, anchor));
+            EXPECT_TRUE(std::regex_search(ours, charset)) << "no <meta charset=\"utf-8\"> in its head";
+            EXPECT_FALSE(Title(ours).empty());
+            EXPECT_NE(ours, theirs);
+            // The unknown context's number is filled in where "%1" stands.
+            EXPECT_EQ(ours.find("%1") != std::string::npos, theirs.find("%1") != std::string::npos);
+        }
     }
 }
 
