@@ -196,6 +196,18 @@ TEST(HelpTopics, ATranslationFallsBackToEnglishPageByPage) {
     }
 }
 
+// German and Spanish are complete: an English page added later needs its translations too,
+// as a new program text needs its catalogue entries.
+TEST(HelpTopics, EveryEnglishPageIsTranslated) {
+    for (const std::string language : kLanguages) {
+        if (language == "en") continue;
+        for (const fs::path& page : Pages()) {
+            EXPECT_TRUE(fs::is_regular_file(kHelpDir / language / page.filename()))
+                << "resources/help/" << language << "/" << page.filename().string() << " is missing";
+        }
+    }
+}
+
 // A translated page keeps its English page's links, anchors and charset, has a title of its
 // own language and is not a copy, so a translation cannot break a link or a context.
 TEST(HelpTopics, TranslatedPagesKeepTheirEnglishPagesLinks) {
