@@ -1,7 +1,6 @@
 #include "fw/i18n.h"
 
 #include <cstdlib>
-#include <initializer_list>
 
 namespace fw {
 
@@ -10,7 +9,7 @@ namespace {
 // "de_AT.UTF-8" and "de" are German; "C", "POSIX" and unknown languages are not ours.
 std::string_view Known(std::string_view locale) {
     if (locale.size() > 2 && locale[2] != '_' && locale[2] != '.' && locale[2] != '@') return {};
-    for (std::string_view lang : {"en", "de", "es"}) {
+    for (std::string_view lang : kLanguages) {
         if (locale.substr(0, 2) == lang) return lang;   // the literal, not the environment's text
     }
     return {};

@@ -23,8 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kHelpDir = fs::path(KIVO_SOURCE_DIR) / "resources" / "help";
-// English, and the languages the help is translated into.
-const char* const kLanguages[] = {"en", "de", "es"};
+// The languages whose help is complete.
+const char* const kComplete[] = {"de", "es"};
 
 // Bases of the help contexts: windows and dialogs by resource number, and menu commands
 // and toolbar buttons in click-for-help mode by command number.
@@ -76,6 +76,22 @@ std::vector<fs::path> Pages() {
 fs::path PageIn(const fs::path& page, const std::string& language) {
     return kHelpDir / fw::HelpPageFile(page.filename().string(), language,
                                        [](const std::string& f) { return fs::is_regular_file(kHelpDir / f); });
+}
+
+// Every translation's folder, those in the making included.
+std::vector<std::string> TranslationFolders() {
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(kHelpDir)) {
+        if (entry.is_directory()) folders.push_back(entry.path().filename().string());
+    }
+    return folders;
+}
+
+// English and every translation.
+std::vector<std::string> Languages() {
+    std::vector<std::string> languages = TranslationFolders();
+    languages.insert(languages.begin(), "en");
+    return languages;
 }
 
 // The translated pages of `language`.
@@ -132,7 +148,7 @@ TEST(HelpTopics, EveryContextTheProgramPassesHasATopic) {
 }
 
 TEST(HelpTopics, EveryLinkResolvesInEveryLanguage) {
-    for (const std::string language : kLanguages) {
+    for (const std::string& language : Languages()) {
         SCOPED_TRACE(language);
         int links = 0;
         for (const fs::path& english : Pages()) {
@@ -160,7 +176,7 @@ TEST(HelpTopics, EveryLinkResolvesInEveryLanguage) {
 }
 
 TEST(HelpTopics, IndexLinksEveryTopicInEveryLanguage) {
-    for (const std::string language : kLanguages) {
+    for (const std::string& language : Languages()) {
         SCOPED_TRACE(language);
         std::set<std::string> linked;
         for (const std::string& link : Links(ReadFile(PageIn("index.html", language)))) {
@@ -197,10 +213,9 @@ TEST(HelpTopics, ATranslationFallsBackToEnglishPageByPage) {
 }
 
 // German and Spanish are complete: an English page added later needs its translations too,
-// as a new program text needs its catalogue entries.
+// as a new program text needs its catalogue entries. A language in the making may lack pages.
 TEST(HelpTopics, EveryEnglishPageIsTranslated) {
-    for (const std::string language : kLanguages) {
-        if (language == "en") continue;
+    for (const std::string language : kComplete) {
         for (const fs::path& page : Pages()) {
             EXPECT_TRUE(fs::is_regular_file(kHelpDir / language / page.filename()))
                 << "resources/help/" << language << "/" << page.filename().string() << " is missing";
@@ -214,8 +229,7 @@ TEST(HelpTopics, TranslatedPagesKeepTheirEnglishPagesLinks) {
     static const std::regex href(R"re(href\s*=\s*"([^"]*)")re", std::regex::icase);
     static const std::regex anchor(R"re(\b(?:id|name)\s*=\s*"([^"]*)")re", std::regex::icase);
     static const std::regex charset(R"re(<meta charset="utf-8">)re");
-    for (const std::string language : kLanguages) {
-        if (language == "en") continue;
+    for (const std::string& language : TranslationFolders()) {
         const std::vector<fs::path> pages = TranslatedPages(language);
         EXPECT_FALSE(pages.empty()) << "no help pages in resources/help/" << language;
         for (const fs::path& page : pages) {
