@@ -557,7 +557,7 @@ private slots:
             const char *language, *index, *word, *found, *noTopic;
         } cases[] = {
             {"de", "Kivo-Hilfe", "Stichprobenmittelwert", "Zentraler Grenzwertsatz", "Es gibt noch kein Hilfethema zum Kontext 0x2ABCD."},
-            {"es", "Ayuda de Kivo", "media muestral", "Límite central", "Todavía no hay ningún tema de ayuda para el contexto 0x2ABCD."},
+            {"es", "Ayuda de Kivo", "media muestral", "Teorema central del límite", "Todavía no hay ningún tema de ayuda para el contexto 0x2ABCD."},
         };
         for (const auto& c : cases) {
             qtui::HelpViewer help(nullptr, c.language);
