@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "fw/help_pages.h"
+
 namespace qtui {
 
 namespace {
@@ -37,24 +39,32 @@ bool ParseContextLink(const QUrl& url, unsigned* context) {
 
 }  // namespace
 
+QString HelpBrowser::PageText(const QString& page) const {
+    const std::string file = fw::HelpPageFile(page.toStdString(), language_, [](const std::string& f) {
+        return QFile::exists(QStringLiteral(":/help/") + QString::fromStdString(f));
+    });
+    QFile f(QStringLiteral(":/help/") + QString::fromStdString(file));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
     static const QRegularExpression noTopic(QStringLiteral("^/help/notopic-([0-9a-f]+)\\.html$"));
-    if (type == QTextDocument::HtmlResource) {
-        auto m = noTopic.match(name.path());
-        if (m.hasMatch()) {
-            QFile f(QStringLiteral(":/help/notopic.html"));
-            if (f.open(QIODevice::ReadOnly)) {
-                QString page = QString::fromUtf8(f.readAll());
-                return page.replace(QStringLiteral("%1"), ContextText(m.captured(1).toUInt(nullptr, 16)));
-            }
+    static const QRegularExpression topPage(QStringLiteral("^/help/([^/]+\\.html)$"));
+    if (type == QTextDocument::HtmlResource && name.scheme() == QStringLiteral("qrc")) {
+        if (auto m = noTopic.match(name.path()); m.hasMatch()) {
+            QString page = PageText(QStringLiteral("notopic.html"));
+            if (!page.isEmpty()) return page.replace(QStringLiteral("%1"), ContextText(m.captured(1).toUInt(nullptr, 16)));
+        } else if (auto t = topPage.match(name.path()); t.hasMatch()) {
+            QString page = PageText(t.captured(1));
+            if (!page.isEmpty()) return page;
         }
     }
     return QTextBrowser::loadResource(type, name);
 }
 
-HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
+HelpViewer::HelpViewer(QWidget* parent, std::string_view language) : QWidget(parent, Qt::Window) {
     setWindowTitle(QString::fromUtf8(_("Kivo Help")));
-    browser_ = new HelpBrowser(this);
+    browser_ = new HelpBrowser(this, language);
     browser_->setOpenLinks(false);
     auto* index = new QToolButton(this);
     index->setText(QString::fromUtf8(_("&Index")));
@@ -135,9 +145,9 @@ void HelpViewer::Search(const QString& words) {
     while (it.hasNext()) {
         const QString path = it.next();
         if (path.endsWith(QStringLiteral("notopic.html"))) continue;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        const QString html = QString::fromUtf8(f.readAll());
+        // The words of the page as shown, in the viewer's language.
+        const QString html = browser_->PageText(QFileInfo(path).fileName());
+        if (html.isEmpty()) continue;
         const QString text = QString(html).remove(tags).toLower();
         int count = 0;
         bool all = true;

@@ -1,19 +1,30 @@
 #pragma once
 #include <QTextBrowser>
 #include <QWidget>
+#include <string>
+#include <string_view>
+
+#include "fw/i18n.h"
 
 class QLineEdit;
 class QToolButton;
 
 namespace qtui {
 
-// Serves the help topics compiled into the program, and makes up the page for a context
-// that has no topic yet.
+// Serves the help topics compiled into the program, each in the viewer's language where
+// it has been translated, and makes up the page for a context that has no topic yet.
+// Addresses stay the English ones (qrc:/help/20004.html), so links and history do not
+// depend on the language.
 class HelpBrowser : public QTextBrowser {
     Q_OBJECT
 public:
-    using QTextBrowser::QTextBrowser;
+    HelpBrowser(QWidget* parent, std::string_view language) : QTextBrowser(parent), language_(language) {}
     QVariant loadResource(int type, const QUrl& name) override;
+    // The text of help page `page` ("20004.html") as this viewer shows it.
+    QString PageText(const QString& page) const;
+
+private:
+    std::string language_;
 };
 
 // The program's own help window: topics by context number, an index, a page on using
@@ -21,7 +32,7 @@ public:
 class HelpViewer : public QWidget {
     Q_OBJECT
 public:
-    explicit HelpViewer(QWidget* parent = nullptr);
+    explicit HelpViewer(QWidget* parent = nullptr, std::string_view language = fw::Language());
 
     void ShowContext(unsigned context);
     void ShowIndex();

@@ -23,6 +23,15 @@ done
 for page in kivo.1.gz kivo-render.1.gz; do
     gzip -dc "$prefix/$mandir/man1/$page" | grep -qF "Kivo $version" || fail "no $mandir/man1/$page of version $version"
 done
+# The translated pages, each with the NAME section under its language's heading.
+for lang_name in de:BEZEICHNUNG es:NOMBRE; do
+    lang=${lang_name%%:*} name=${lang_name#*:}
+    for page in kivo.1.gz kivo-render.1.gz; do
+        text=$(gzip -dc "$prefix/$mandir/$lang/man1/$page") || fail "no $mandir/$lang/man1/$page"
+        printf '%s\n' "$text" | grep -qF "Kivo $version" || fail "$mandir/$lang/man1/$page is not of version $version"
+        printf '%s\n' "$text" | grep -qxF ".SH $name" || fail "$mandir/$lang/man1/$page has no .SH $name"
+    done
+done
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
 png_size() {
     od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }'

@@ -553,6 +553,32 @@ private slots:
         QVERIFY(help.CurrentText().contains("No topic has these words."));
     }
 
+    // A viewer in German or Spanish shows the translated pages under the English addresses,
+    // searches their words, and fills the number into the translated missing-topic page.
+    void helpSpeaksItsLanguage() {
+        const struct {
+            const char *language, *index, *word, *found, *noTopic;
+        } cases[] = {
+            {"de", "Kivo-Hilfe", "Stichprobenmittelwert", "Zentraler Grenzwertsatz", "Es gibt noch kein Hilfethema zum Kontext 0x2ABCD."},
+            {"es", "Ayuda de Kivo", "media muestral", "Teorema central del límite", "Todavía no hay ningún tema de ayuda para el contexto 0x2ABCD."},
+        };
+        for (const auto& c : cases) {
+            qtui::HelpViewer help(nullptr, c.language);
+            help.ShowIndex();
+            QCOMPARE(help.CurrentPage(), QUrl("qrc:/help/index.html"));
+            QVERIFY2(help.CurrentText().contains(QString::fromUtf8(c.index)), qPrintable(help.CurrentText()));
+            QVERIFY(help.windowTitle().contains(QString::fromUtf8(c.index)));
+            help.Search(QString::fromUtf8(c.word));
+            QVERIFY2(help.CurrentText().contains(QString::fromUtf8(c.found)), qPrintable(help.CurrentText()));
+            help.ShowContext(0x2ABCDu);
+            QVERIFY2(help.CurrentText().contains(QString::fromUtf8(c.noTopic)), qPrintable(help.CurrentText()));
+        }
+        // English is read as before.
+        qtui::HelpViewer english(nullptr, "en");
+        english.ShowIndex();
+        QVERIFY(english.CurrentText().contains("Kivo Help Index"));
+    }
+
     void profileIsReadAndNeverWritten() {
         QDir(config_.path()).mkpath("kivo");
         const QString ini = config_.path() + "/kivo/KIVO.INI";
