@@ -132,11 +132,18 @@ fw::Task<Prediction> AskPrediction(fw::View& view, gfx::Surface& dc, const Predi
             DrawPredictionText(dc, layout, prompt, ground);
             prompt = SpreadPrompt();
             DrawPredictionText(dc, layout, prompt, ink);
-            view.Announce("your centre: " + Number(p.centre) + "; " + Joined(prompt));
+            // Said in English as a whole, as the descriptions are, rather than mixed.
+            std::string said;
+            {
+                const fw::EnglishTexts english;
+                said = "your centre: " + Number(p.centre) + "; " + Joined(SpreadPrompt());
+            }
+            view.Announce(said);
         } else {
             p.spreadSet = true;
             p.spreadX = x;
             p.spread = std::fabs(s.ValueAt(x) - p.centre);
+            const fw::EnglishTexts english;
             view.Announce("your standard deviation: " + Number(p.spread));
         }
         DrawPredictionMarks(dc, layout, p);

@@ -194,7 +194,7 @@ fw::Task<> CSamplingView::RunDemo() {
     S.histXmin = axes.xmin;
     S.histXmax = axes.xmax;
     S.histPlot = plot;
-    Announce(Description());
+    AnnounceDescription();
     float count = 0.0f;
     HistBins bins = co_await AnimateHistogram(dc, MainFrame().m_nRefWidth, MainFrame().m_nRefHeight, axes.xmin,
                                               axes.xmax, 0.0f, axes.ymax, doc.m_nSamples,
@@ -209,7 +209,7 @@ fw::Task<> CSamplingView::RunDemo() {
     // 10.-12.
     FinishRunScreen(dc, axes, count, plot);
     S.running = 0;
-    Announce(Description());
+    AnnounceDescription();
 }
 
 void CSamplingView::DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels) {

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "fw/app.h"
+#include "fw/i18n.h"
 #include "fw/run.h"
 
 namespace fw {
@@ -28,6 +29,11 @@ void View::Invalidate(bool erase) {
 
 void View::UpdateWindow() {
     if (invalid_) DoPaint();
+}
+
+std::string View::SpokenDescription() const {
+    const EnglishTexts english;
+    return Description();
 }
 
 void View::Announce(const std::string& text) const {

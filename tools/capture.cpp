@@ -73,7 +73,7 @@ void Capture::TakeNow(bool deferPicture) {
         // Not yet translated as whole sentences: English rather than mixed.
         const fw::EnglishTexts english;
         data = frame->GetView().Data();
-        description = frame->GetView().Description();
+        description = frame->GetView().SpokenDescription();
     }
 }
 

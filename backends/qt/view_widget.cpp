@@ -33,7 +33,7 @@ QString ViewWidget::AccessibleDescriptionNow() const {
     fw::View* view = fw::App::Exists() ? fw::App::Get().FindView(id_) : nullptr;
     // Not yet translated as whole sentences: English rather than mixed.
     const fw::EnglishTexts english;
-    return view != nullptr ? QString::fromStdString(view->Description()) : QString();
+    return view != nullptr ? QString::fromStdString(view->SpokenDescription()) : QString();
 }
 
 void ViewWidget::UpdateAccessibleDescription() {

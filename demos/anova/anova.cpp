@@ -268,7 +268,7 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
     // 9. Finished.
     doc.m_bFinished = 1;
     S.running = 0;
-    Announce(Description());
+    AnnounceDescription();
 }
 
 std::optional<fw::DataTable> CScorView::Data() const {

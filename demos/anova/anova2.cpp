@@ -307,7 +307,7 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
     // 9. Finished.
     doc.m_bFinished = 1;
     S.running = 0;
-    Announce(Description());
+    AnnounceDescription();
 }
 
 std::optional<fw::DataTable> CScor2View::Data() const {

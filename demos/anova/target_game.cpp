@@ -202,8 +202,13 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     dc_.SetTextColor(core::Colours().darkInk);
     for (const auto& r : t.ready) Text(r.x, r.y, r.text);
     state_.waitingFor.clear();
-    for (const auto& r : t.ready) state_.waitingFor += std::string(state_.waitingFor.empty() ? "" : " ") + r.text;
-    view_.Announce(state_.waitingFor);
+    // Said as drawn, in the picture's language; the description keeps the English words.
+    std::string said;
+    for (const auto& r : t.ready) {
+        state_.waitingFor += std::string(state_.waitingFor.empty() ? "" : " ") + r.text;
+        said += std::string(said.empty() ? "" : " ") + fw::Tr(r.text);
+    }
+    view_.Announce(said);
     co_await WaitForKey();
     state_.waitingFor = "the target is moving";
     for (const auto& r : t.ready) Erase(r.x, r.y, r.text);

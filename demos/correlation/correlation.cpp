@@ -168,7 +168,7 @@ void CCorrView::FinishInterchange() {
     if (doc->m_nPendingPairs == 0) return;
     doc->m_nPendingPairs = 0;
     scatter::UpdateAllViews(*doc);
-    Announce(Description());
+    AnnounceDescription();
 }
 
 void CCorrView::OnRButtonDown(unsigned /*flags*/, gfx::Point /*pt*/) {

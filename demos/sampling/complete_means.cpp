@@ -106,9 +106,13 @@ fw::Task<float> CAllView::NextSample() {
         DrawSample(dc, core::Palette::PenOf(core::Colours().ink), total, mean);
         core::TransientMarks marks;
         if (core::TeachingAids()) MarkSample(dc, mean, marks);
-        std::string values;
-        for (int i = 0; i < S.n; ++i) values += fw::Format(i == 0 ? "%hd" : ", %hd", S.d[i]);
-        Announce("sample " + values + fw::Format(": mean %.2f", double(mean)));
+        {
+            // English as a whole, as the descriptions are, rather than around a translated word.
+            const fw::EnglishTexts english;
+            std::string values;
+            for (int i = 0; i < S.n; ++i) values += fw::Format(i == 0 ? "%hd" : ", %hd", S.d[i]);
+            Announce("sample " + values + fw::Format(": mean %.2f", double(mean)));
+        }
         // Shown for speed digit x 500 ms, every message dispatched meanwhile.
         co_await fw::Wait(uint32_t(S.speedDigit) * 500u);
         dc.SetTextColor(core::Colours().ground);
@@ -281,7 +285,7 @@ fw::Task<> CAllView::RunDemo() {
     S.running = 1;
     S.drawn = 0;
     S.sum = S.sumSquares = 0.0;
-    Announce(Description());
+    AnnounceDescription();
     float counted = 0.0f;
     core::HistBins bins = co_await AnimateHistogram(dc, 1024, 768, 1.0f, float(S.N), 0.0f, S.ymax, S.count,
                                                     [this] { return NextSample(); }, &counted, &counted_);
@@ -295,7 +299,7 @@ fw::Task<> CAllView::RunDemo() {
     // 14.-15.
     FinishDistribution(dc);
     S.running = 0;
-    Announce(Description());
+    AnnounceDescription();
 }
 
 std::string CAllView::Description() const {

@@ -189,7 +189,7 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     S.running = 1;
     S.landed = 0;
     std::fill(std::begin(S.live), std::end(S.live), int16_t(0));
-    Announce(Description());
+    AnnounceDescription();
     const RunEnd end = co_await Animate(dc, hx, ty, threshold, balls, counts);
     S.line.dc = nullptr;
     S.running = 0;
@@ -202,7 +202,7 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
         std::copy(std::begin(counts), std::end(counts), S.stoppedCounts);
         DrawStoppedLine(dc, hx, ty);
     }
-    Announce(Description());
+    AnnounceDescription();
 }
 
 std::string CQuinView::Description() const {

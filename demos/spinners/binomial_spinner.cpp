@@ -204,7 +204,7 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     S.running = 1;
     S.landed = 0;
     std::fill(std::begin(S.live), std::end(S.live), int16_t(0));
-    Announce(Description());
+    AnnounceDescription();
     const RunEnd end = co_await Animate(dc, hx, ty, counts);
     S.running = 0;
     if (end == RunEnd::Finished) {
@@ -213,7 +213,7 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     } else if (end == RunEnd::Stopped) {
         doc->m_bStopped = 1;
     }
-    Announce(Description());
+    AnnounceDescription();
     // A spin that reported SPIN_STOPPED leaves the document as it was.
     S.line.dc = nullptr;
 }

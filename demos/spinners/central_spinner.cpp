@@ -232,7 +232,7 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
         S.drawn = 0;
         S.sum = S.sumSquares = 0.0;
         S.sample.clear();
-        Announce(Description());
+        AnnounceDescription();
         core::HistBins bins =
             co_await AnimateMeans(dc, nx, ny, st.lower, st.upper, 0.0f, 20.0f, doc->m_lSamples, &doc->m_fCount);
         if (!bins) {
@@ -249,7 +249,7 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     if (S.stop) {
         doc->m_bStopped = 1;
         S.running = 0;
-        Announce(Description());
+        AnnounceDescription();
         co_return;
     }
     // 15. h is half the larger of 1/4 (the spacing of the possible means) and one bin.
@@ -262,7 +262,7 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     doc->m_bDone = 1;
     if (S.running) {
         S.running = 0;
-        Announce(Description());
+        AnnounceDescription();
     }
 }
 

@@ -214,6 +214,22 @@ TEST(AnovaTables, KeepTheirColumnsInEveryLanguage) {
 
 // --- Descriptions and data ------------------------------------------------------------------
 
+// What is announced to a screen reader and is not a text of the picture (nor two or three of
+// its lines drawn one after the other, said as one).
+std::vector<std::string> SaidNotDrawn(const tools::RenderResult& r) {
+    std::set<std::string> drawn;
+    for (size_t i = 0; i < r.texts.size(); ++i) {
+        std::string line = r.texts[i].text;
+        drawn.insert(line);
+        for (size_t j = i + 1; j < r.texts.size() && j < i + 3; ++j) drawn.insert(line += " " + r.texts[j].text);
+    }
+    std::vector<std::string> said;
+    for (const auto& a : r.announcements) {
+        if (!drawn.count(a)) said.push_back(a);
+    }
+    return said;
+}
+
 // What a screen reader reads and the exported table are not translated as whole sentences
 // yet: they stay English, with points, rather than mix the two languages.
 TEST(GermanRuns, DescribeAndTabulateInEnglish) {
@@ -223,6 +239,7 @@ TEST(GermanRuns, DescribeAndTabulateInEnglish) {
         EXPECT_EQ(de.description, en.description) << scenario.name;
         ASSERT_EQ(de.data.has_value(), en.data.has_value()) << scenario.name;
         if (en.data) EXPECT_EQ(fw::ToCsv(*de.data), fw::ToCsv(*en.data)) << scenario.name;
+        EXPECT_EQ(SaidNotDrawn(de), SaidNotDrawn(en)) << scenario.name;
     }
 }
 
