@@ -162,7 +162,9 @@ TEST(ParseTest, IntegersOutsideTheirTypeOverflow) {
         SCOPED_TRACE(c.text);
         int64_t v = 0;
         EXPECT_EQ(fw::ParseInteger(c.text, -32768, 32767, &v), c.result);
-        if (c.result == fw::ParseResult::Ok) EXPECT_EQ(v, c.value);
+        if (c.result == fw::ParseResult::Ok) {
+            EXPECT_EQ(v, c.value);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -14,6 +15,18 @@ namespace gfx {
 namespace {
 
 std::string TempPath(const std::string& name) { return (kivo::testing::ScratchFolder() / name).string(); }
+
+// The file's first 26 bytes: the signature and the header chunk, whose bit depth is byte 24
+// and colour type byte 25 (all zero when the file cannot be read).
+std::array<uint8_t, 26> HeadOf(const std::string& path) {
+    std::array<uint8_t, 26> head{};
+    FILE* f = std::fopen(path.c_str(), "rb");
+    EXPECT_NE(f, nullptr) << path;
+    if (f == nullptr) return head;
+    EXPECT_EQ(std::fread(head.data(), 1, head.size(), f), head.size()) << path;
+    std::fclose(f);
+    return head;
+}
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -53,11 +66,7 @@ TEST(Png, PaletteUpTo256ColoursKeepsEveryPixel) {
         const std::string path = TempPath("palette" + std::to_string(c.colours) + ".png");
         std::string error;
         ASSERT_TRUE(WritePng(bm, path, &error)) << error;
-        FILE* f = std::fopen(path.c_str(), "rb");
-        ASSERT_NE(f, nullptr);
-        uint8_t head[26] = {};
-        ASSERT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
-        std::fclose(f);
+        const std::array<uint8_t, 26> head = HeadOf(path);
         EXPECT_EQ(head[24], 8) << c.colours;  // bit depth
         EXPECT_EQ(head[25], c.colourType) << c.colours;
         Bitmap back;
@@ -107,11 +116,7 @@ TEST(Png, RunsAndRepeatedRowsKeepEveryPixel) {
         const std::string path = TempPath(std::string("runs-") + (c.extraColourAtEnd ? "rgb" : "palette") + ".png");
         std::string error;
         ASSERT_TRUE(WritePng(bm, path, &error)) << error;
-        FILE* f = std::fopen(path.c_str(), "rb");
-        ASSERT_NE(f, nullptr);
-        uint8_t head[26] = {};
-        ASSERT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
-        std::fclose(f);
+        const std::array<uint8_t, 26> head = HeadOf(path);
         EXPECT_EQ(head[25], c.colourType) << c.name;
         Bitmap back;
         ASSERT_TRUE(ReadPng(path, &back, &error)) << error;
