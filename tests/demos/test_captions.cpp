@@ -48,11 +48,9 @@ tools::RenderResult RenderCase(const Case& c, gfx::Size page, bool aids, std::op
     return r;
 }
 
-// A text's box on the page, measured in its own font, as wide as it is drawn in a picture
-// of `pixels` (a scaled page lays its glyphs out at the picture's size, which can be wider).
-gfx::Rect Box(const gfx::TextRecord& t, gfx::Size page, gfx::Size pixels) {
-    gfx::Bitmap bitmap(pixels.cx, pixels.cy);
-    gfx::Surface dc(bitmap, page);
+// A text's box on the page, measured in its own font on a surface the size of the picture: a
+// scaled page lays its glyphs out at the picture's size, which can be wider.
+gfx::Rect Box(gfx::Surface& dc, const gfx::TextRecord& t) {
     dc.SelectFont(gfx::Font::Create(t.font));
     const gfx::Size e = dc.GetTextExtent(t.text);
     return gfx::Rect{t.x, t.y, t.x + std::max(e.cx, dc.GetDrawnTextWidth(t.text)), t.y + e.cy};
@@ -117,8 +115,9 @@ TEST(Captions, EachDemonstrationHasOneLineOnThePageClearOfAllOtherText) {
             // Inside the view's own page (the spinners draw on a page of their own, scaled).
             const gfx::Size logical = aided.page;
             ASSERT_GT(logical.cx, 0);
-            const gfx::Size pixels{aided.picture.Width(), aided.picture.Height()};
-            const gfx::Rect box = Box(caption, logical, pixels);
+            gfx::Bitmap measure(aided.picture.Width(), aided.picture.Height());
+            gfx::Surface dc(measure, logical);
+            const gfx::Rect box = Box(dc, caption);
             EXPECT_GE(box.left, 0) << caption.text;
             EXPECT_GE(box.top, 0) << caption.text;
             EXPECT_LE(box.right, logical.cx) << caption.text;
@@ -131,7 +130,7 @@ TEST(Captions, EachDemonstrationHasOneLineOnThePageClearOfAllOtherText) {
             if (window) continue;
             // Clear of every other text, the erased ones too (erasing would cut into it).
             for (const gfx::TextRecord* t : others) {
-                EXPECT_FALSE(Overlap(box, Box(*t, logical, pixels))) << caption.text << "\n  overlaps " << t->x << "," << t->y << " " << t->text;
+                EXPECT_FALSE(Overlap(box, Box(dc, *t))) << caption.text << "\n  overlaps " << t->x << "," << t->y << " " << t->text;
             }
             // Without the aids there is none.
             const tools::RenderResult classic = RenderCase(c, page, false, window);
