@@ -108,6 +108,16 @@ std::string Font::FilePath() const { return face_ ? face_->Path() : std::string(
 
 namespace {
 TextTranslator g_translate = nullptr;
+
+// The page a text is laid out on (the bitmap's own size when none is set), and the font's em
+// in device pixels across and down, as TextOut draws it.
+struct DeviceLayout {
+    double pageWidth, emX, emY;
+};
+DeviceLayout DeviceLayoutFor(double em, const Bitmap& bm, Size page) {
+    const double W = page.cx > 0 ? page.cx : bm.Width(), H = page.cy > 0 ? page.cy : bm.Height();
+    return DeviceLayout{W, em * bm.Width() / W, em * bm.Height() / H};
+}
 }  // namespace
 
 void SetTextTranslator(TextTranslator translate) { g_translate = translate; }
@@ -133,13 +143,11 @@ int Surface::GetDrawnTextWidth(std::string_view text) const {
     const Bitmap& bm = *target_;
     if (!face || bm.Width() <= 0 || bm.Height() <= 0) return GetTextExtent(text).cx;
     std::lock_guard lock(FontMutex());
-    // The sizes TextOut takes.
-    const double em = face->EmFor(font_.Description().height);
-    const double W = page_.cx > 0 ? page_.cx : bm.Width(), H = page_.cy > 0 ? page_.cy : bm.Height();
-    const int sizeX = FontFace::PixelSize(em * bm.Width() / W), sizeY = FontFace::PixelSize(em * bm.Height() / H);
+    const DeviceLayout d = DeviceLayoutFor(face->EmFor(font_.Description().height), bm, page_);
+    const int sizeX = FontFace::PixelSize(d.emX), sizeY = FontFace::PixelSize(d.emY);
     int64_t advance = 0;
     for (uint32_t cp : Decode(text)) advance += face->GlyphFor(sizeX, sizeY, cp).advance;
-    return int((advance * int64_t(W) + bm.Width() - 1) / bm.Width());
+    return int((advance * int64_t(d.pageWidth) + bm.Width() - 1) / bm.Width());
 }
 
 TextMetrics Surface::GetTextMetrics() const {
@@ -161,9 +169,8 @@ void Surface::TextOutAsIs(int x, int y, std::string_view text) {
     if (clip.IsEmpty()) return;
 
     std::lock_guard lock(FontMutex());
-    const double em = face->EmFor(font_.Description().height);
-    const double W = page_.cx > 0 ? page_.cx : bm.Width(), H = page_.cy > 0 ? page_.cy : bm.Height();
-    const double emX = em * bm.Width() / W, emY = em * bm.Height() / H;
+    const DeviceLayout d = DeviceLayoutFor(face->EmFor(font_.Description().height), bm, page_);
+    const double emX = d.emX, emY = d.emY;
     const int sizeX = FontFace::PixelSize(emX), sizeY = FontFace::PixelSize(emY);
     const int64_t ascent = face->Ascent(emY), height = ascent + face->Descent(emY);
     const Point origin = LPtoDP(Point{x, y});
