@@ -73,21 +73,30 @@ void BM_FormatTies(benchmark::State& state) {
 BENCHMARK(BM_FormatFormulaLine);
 BENCHMARK(BM_FormatTies);
 
-// One formula line drawn and erased, as a fast run does for every sample.
-void BM_TextFormulaLine(benchmark::State& state) {
-    gfx::Bitmap bm(1024, 700);
+// One formula line drawn and erased, then a histogram column grown, as a fast run does for
+// every sample; `seen` reads the picture after each drawing, as a window or a movie does.
+void FormulaLine(benchmark::State& state, bool seen) {
+    gfx::Bitmap bm(1024, 700, gfx::RGB(192, 192, 192));
     gfx::Surface s(bm, gfx::Size{1024, 700});
-    s.SetBkMode(gfx::BkMode::Opaque);
+    s.SetBkMode(gfx::BkMode::Transparent);
     const std::string line = "(-5.00-4.36-4.48-4.06) / 4 = -4.47";
+    int column = 0;
     for (auto _ : state) {
         s.SetTextColor(gfx::RGB(0, 0, 0));
         s.TextOut(400, 670, line);
-        s.SetTextColor(gfx::RGB(255, 255, 255));
+        if (seen) benchmark::DoNotOptimize(bm.At(400, 670));
+        s.SetTextColor(gfx::RGB(192, 192, 192));
         s.TextOut(400, 670, line);
+        if (seen) benchmark::DoNotOptimize(bm.At(400, 670));
+        s.FillRect(gfx::Rect{column, 600, column + 1, 601}, gfx::Brush::Solid(gfx::RGB(0, 0, 180)));
+        column = (column + 1) % 1024;
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 2);
 }
+void BM_TextFormulaLine(benchmark::State& state) { FormulaLine(state, false); }
+void BM_TextFormulaLineSeen(benchmark::State& state) { FormulaLine(state, true); }
 BENCHMARK(BM_TextFormulaLine);
+BENCHMARK(BM_TextFormulaLineSeen);
 
 // A spinner's face: spokes at every angle, with the pens the spinners use, at the page's
 // size and enlarged.

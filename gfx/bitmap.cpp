@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -57,22 +58,67 @@ Bitmap::Bitmap(int width, int height, Color fill)
     FillPixels(pixels_.data(), pixels_.size(), fill.Packed());
 }
 
+// Copies and moves carry the pixels as drawn; the held drawing stays with its surface.
+Bitmap::Bitmap(const Bitmap& other) : width_(other.width_), height_(other.height_), pixels_(other.Pixels()) {}
+
+Bitmap::Bitmap(Bitmap&& other) noexcept : width_(other.width_), height_(other.height_) {
+    other.Settle();
+    pixels_ = std::move(other.pixels_);
+    other.width_ = other.height_ = 0;
+}
+
+Bitmap& Bitmap::operator=(const Bitmap& other) {
+    if (this == &other) return *this;
+    Settle();
+    pixels_ = other.Pixels();
+    width_ = other.width_;
+    height_ = other.height_;
+    return *this;
+}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+    if (this == &other) return *this;
+    Settle();
+    other.Settle();
+    pixels_ = std::move(other.pixels_);
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    return *this;
+}
+
+Bitmap::~Bitmap() { Settle(); }
+
+bool Bitmap::operator==(const Bitmap& other) const {
+    return width_ == other.width_ && height_ == other.height_ && Pixels() == other.Pixels();
+}
+
+void Bitmap::CompleteHeld() const {
+    HeldDrawing* drawing = std::exchange(held_, nullptr);
+    drawing->Complete();
+}
+
 Color Bitmap::At(int x, int y) const {
+    Settle();
     if (!Contains(x, y)) return RGB(0, 0, 0);
     return Color::FromPacked(pixels_[size_t(y) * size_t(width_) + size_t(x)]);
 }
 
 void Bitmap::Set(int x, int y, Color c) {
+    Settle();
     if (!Contains(x, y)) return;
     pixels_[size_t(y) * size_t(width_) + size_t(x)] = c.Packed();
 }
 
-void Bitmap::Fill(Color c) { FillPixels(pixels_.data(), pixels_.size(), c.Packed()); }
+void Bitmap::Fill(Color c) {
+    Settle();
+    FillPixels(pixels_.data(), pixels_.size(), c.Packed());
+}
 
 void Bitmap::Resize(int width, int height, Color fill) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
+    Settle();
     PixelVector next(size_t(width) * size_t(height));
     FillPixels(next.data(), next.size(), fill.Packed());
     const int keepW = std::min(width, width_), keepH = std::min(height, height_);
@@ -85,6 +131,7 @@ void Bitmap::Resize(int width, int height, Color fill) {
 }
 
 Bitmap Bitmap::Scaled(int width, int height) const {
+    Settle();
     Bitmap out(width, height);
     if (width_ <= 0 || height_ <= 0) return out;
     for (int y = 0; y < height; ++y) {

@@ -51,11 +51,26 @@ struct PixelAllocator {
     }
 };
 
+// A drawing a Surface has put off (a text that is often drawn over at once, in another
+// colour, to erase it); the bitmap has it carried out before anything reads or writes a pixel.
+class HeldDrawing {
+public:
+    virtual void Complete() = 0;
+
+protected:
+    ~HeldDrawing() = default;
+};
+
 // Device pixels, 0x00RRGGBB, row-major. Out-of-range access is ignored / reads black.
 class Bitmap {
 public:
     Bitmap() = default;
     Bitmap(int width, int height, Color fill = RGB(255, 255, 255));
+    Bitmap(const Bitmap& other);
+    Bitmap(Bitmap&& other) noexcept;
+    Bitmap& operator=(const Bitmap& other);
+    Bitmap& operator=(Bitmap&& other) noexcept;
+    ~Bitmap();
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -69,15 +84,37 @@ public:
     // The picture stretched (or shrunk) to another size, nearest pixel.
     Bitmap Scaled(int width, int height) const;
 
-    const uint32_t* Row(int y) const { return pixels_.data() + size_t(y) * size_t(width_); }
-    uint32_t* Row(int y) { return pixels_.data() + size_t(y) * size_t(width_); }
+    const uint32_t* Row(int y) const {
+        Settle();
+        return pixels_.data() + size_t(y) * size_t(width_);
+    }
+    uint32_t* Row(int y) {
+        Settle();
+        return pixels_.data() + size_t(y) * size_t(width_);
+    }
     using PixelVector = std::vector<uint32_t, PixelAllocator<uint32_t>>;
-    const PixelVector& Pixels() const { return pixels_; }
-    bool operator==(const Bitmap&) const = default;
+    const PixelVector& Pixels() const {
+        Settle();
+        return pixels_;
+    }
+    bool operator==(const Bitmap& other) const;
+
+    // One drawing at a time is held; holding another completes the first.
+    void Hold(HeldDrawing* drawing) {
+        Settle();
+        held_ = drawing;
+    }
+    bool Holds(const HeldDrawing* drawing) const { return held_ == drawing; }
+    void Settle() const {
+        if (held_) [[unlikely]] CompleteHeld();
+    }
 
 private:
+    void CompleteHeld() const;
+
     int width_ = 0, height_ = 0;
     PixelVector pixels_;
+    mutable HeldDrawing* held_ = nullptr;
 };
 
 }  // namespace gfx

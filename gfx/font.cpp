@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -44,8 +45,8 @@ LogFont SystemDefaultDescription() {
 
 // Code points of a string: UTF-8 when it is valid UTF-8, else one byte a character in
 // Windows-1252, which is Latin-1 with printable characters in place of the C1 controls.
-std::vector<uint32_t> Decode(std::string_view s) {
-    std::vector<uint32_t> out;
+void DecodeInto(std::string_view s, std::vector<uint32_t>& out) {
+    out.clear();
     out.reserve(s.size());
     bool valid = true;
     for (size_t i = 0; i < s.size() && valid;) {
@@ -71,7 +72,7 @@ std::vector<uint32_t> Decode(std::string_view s) {
         out.push_back(cp);
         i += size_t(extra) + 1;
     }
-    if (valid) return out;
+    if (valid) return;
 
     static constexpr uint16_t kCp1252[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -82,7 +83,13 @@ std::vector<uint32_t> Decode(std::string_view s) {
         const uint8_t b = uint8_t(ch);
         out.push_back(b >= 0x80 && b < 0xA0 ? kCp1252[b - 0x80] : b);
     }
-    return out;
+}
+
+// Measuring decodes into one buffer a thread rather than a new vector a text.
+const std::vector<uint32_t>& Decode(std::string_view s) {
+    thread_local std::vector<uint32_t> codepoints;
+    DecodeInto(s, codepoints);
+    return codepoints;
 }
 
 }  // namespace
@@ -162,38 +169,130 @@ void Surface::TextOut(int x, int y, std::string_view text) { TextOutAsIs(x, y, T
 void Surface::TextOutAsIs(int x, int y, std::string_view text) {
     if (textLog_) textLog_->push_back(TextRecord{x, y, textColor_, std::string(text), font_.Description()});
     if (drawLog_) drawLog_->AddText(x, y, std::string(text), LoggedState());
-    FontFace* face = font_.Face().get();
+    const std::shared_ptr<FontFace>& face = font_.Face();
     Bitmap& bm = *target_;
     if (!face || bm.Width() <= 0 || bm.Height() <= 0 || text.empty()) return;
-    const Rect clip = clipDevice_.Intersect(Rect{0, 0, bm.Width(), bm.Height()});
-    if (clip.IsEmpty()) return;
+    HeldText::Layout layout;
+    layout.clip = clipDevice_.Intersect(Rect{0, 0, bm.Width(), bm.Height()});
+    if (layout.clip.IsEmpty()) return;
+    {
+        std::lock_guard lock(FontMutex());
+        const DeviceLayout d = DeviceLayoutFor(face->EmFor(font_.Description().height), bm, page_);
+        layout.sizeX = FontFace::PixelSize(d.emX);
+        layout.sizeY = FontFace::PixelSize(d.emY);
+        layout.ascent = face->Ascent(d.emY);
+        layout.height = layout.ascent + face->Descent(d.emY);
+    }
+    layout.face = face;
+    layout.origin = LPtoDP(Point{x, y});
+    layout.mode = bkMode_;
+    if (heldText_.Covers(bm, text, layout)) {
+        heldText_.Recolour(textColor_.Packed(), bkColor_.Packed());
+        return;
+    }
+    heldText_.Take(bm, text, std::move(layout), textColor_.Packed(), bkColor_.Packed());
+}
 
+// --- A held text ------------------------------------------------------------------------
+
+HeldText& HeldText::operator=(const HeldText&) {
+    if (active_) target_->Settle();
+    return *this;
+}
+
+HeldText::~HeldText() {
+    if (active_) target_->Settle();
+}
+
+bool HeldText::Covers(const Bitmap& target, std::string_view text, const Layout& layout) const {
+    const Layout& h = layout_;
+    return active_ && target_ == &target && h.face == layout.face && h.sizeX == layout.sizeX &&
+           h.sizeY == layout.sizeY && h.origin == layout.origin && h.clip == layout.clip &&
+           h.mode == layout.mode && text_ == text;
+}
+
+void HeldText::Recolour(uint32_t ink, uint32_t bk) {
+    // The same pixels (and in opaque mode the same box) are set again: only the last colours count.
+    ink_ = ink;
+    bk_ = bk;
+    overdrawn_ = true;
+}
+
+void HeldText::Take(Bitmap& target, std::string_view text, Layout layout, uint32_t ink, uint32_t bk) {
+    if (active_) target_->Settle();
+    target.Settle();  // whatever another surface holds on it goes first
+    target_ = &target;
+    text_.assign(text);
+    DecodeInto(text, codepoints_);
+    layout_ = std::move(layout);
+    ink_ = ink;
+    bk_ = bk;
+    overdrawn_ = false;
+    active_ = true;
+    target.Hold(this);
+}
+
+void HeldText::Complete() {
+    active_ = false;
     std::lock_guard lock(FontMutex());
-    const DeviceLayout d = DeviceLayoutFor(face->EmFor(font_.Description().height), bm, page_);
-    const double emX = d.emX, emY = d.emY;
-    const int sizeX = FontFace::PixelSize(emX), sizeY = FontFace::PixelSize(emY);
-    const int64_t ascent = face->Ascent(emY), height = ascent + face->Descent(emY);
-    const Point origin = LPtoDP(Point{x, y});
-    const std::vector<uint32_t> codepoints = Decode(text);
+    // An erased text over pixels that never showed it: they have the colour already.
+    if (overdrawn_ && layout_.mode == BkMode::Transparent && InkAlreadyThere()) return;
+    Draw();
+}
 
+bool HeldText::InkAlreadyThere() const {
+    const Layout& l = layout_;
+    FontFace& face = *l.face;
+    const Bitmap& bm = *target_;
+    const int64_t baseline = int64_t(l.origin.y) + l.ascent;
+    int64_t penX = l.origin.x;
+    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    for (uint32_t cp : codepoints_) {
+        const FontFace::Glyph& g = face.GlyphFor(l.sizeX, l.sizeY, cp);
+        if (g.width > 0 && g.rows > 0) {
+            left = std::min(left, penX + g.left);
+            right = std::max(right, penX + g.left + g.width);
+            top = std::min(top, baseline - g.top);
+            bottom = std::max(bottom, baseline - g.top + g.rows);
+        }
+        penX += g.advance;
+    }
+    const int x0 = int(std::clamp<int64_t>(left, l.clip.left, l.clip.right));
+    const int x1 = int(std::clamp<int64_t>(right, l.clip.left, l.clip.right));
+    const int y0 = int(std::clamp<int64_t>(top, l.clip.top, l.clip.bottom));
+    const int y1 = int(std::clamp<int64_t>(bottom, l.clip.top, l.clip.bottom));
+    if (x0 >= x1 || y0 >= y1) return true;
+    const size_t rest = size_t(x1 - x0 - 1) * sizeof(uint32_t);
+    for (int y = y0; y < y1; ++y) {
+        // Every pixel equals the first, and the first is the ink.
+        const uint32_t* row = bm.Row(y) + x0;
+        if (row[0] != ink_ || std::memcmp(row, row + 1, rest) != 0) return false;
+    }
+    return true;
+}
+
+void HeldText::Draw() const {
+    const Layout& l = layout_;
+    FontFace& face = *l.face;
+    Bitmap& bm = *target_;
+    const Rect& clip = l.clip;
     auto clipX = [&](int64_t v) { return int(std::clamp<int64_t>(v, clip.left, clip.right)); };
     auto clipY = [&](int64_t v) { return int(std::clamp<int64_t>(v, clip.top, clip.bottom)); };
 
-    if (bkMode_ == BkMode::Opaque) {
+    if (l.mode == BkMode::Opaque) {
         int64_t advance = 0;
-        for (uint32_t cp : codepoints) advance += face->GlyphFor(sizeX, sizeY, cp).advance;
-        const int x0 = clipX(origin.x), x1 = clipX(int64_t(origin.x) + advance);
-        const int y0 = clipY(origin.y), y1 = clipY(int64_t(origin.y) + height);
-        const uint32_t bk = bkColor_.Packed();
+        for (uint32_t cp : codepoints_) advance += face.GlyphFor(l.sizeX, l.sizeY, cp).advance;
+        const int x0 = clipX(l.origin.x), x1 = clipX(int64_t(l.origin.x) + advance);
+        const int y0 = clipY(l.origin.y), y1 = clipY(int64_t(l.origin.y) + l.height);
         if (x0 < x1)
-            for (int dy = y0; dy < y1; ++dy) FillPixels(bm.Row(dy) + x0, size_t(x1 - x0), bk);
+            for (int dy = y0; dy < y1; ++dy) FillPixels(bm.Row(dy) + x0, size_t(x1 - x0), bk_);
     }
 
-    const uint32_t ink = textColor_.Packed();
-    const int64_t baseline = int64_t(origin.y) + ascent;
-    int64_t penX = origin.x;
-    for (uint32_t cp : codepoints) {
-        const FontFace::Glyph& g = face->GlyphFor(sizeX, sizeY, cp);
+    const uint32_t ink = ink_;
+    const int64_t baseline = int64_t(l.origin.y) + l.ascent;
+    int64_t penX = l.origin.x;
+    for (uint32_t cp : codepoints_) {
+        const FontFace::Glyph& g = face.GlyphFor(l.sizeX, l.sizeY, cp);
         const int64_t gx = penX + g.left, gy = baseline - g.top;
         const bool inside = gx >= clip.left && gx + g.width <= clip.right && gy >= clip.top &&
                             gy + g.rows <= clip.bottom;

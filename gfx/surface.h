@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 namespace gfx {
 
 enum class BkMode { Transparent, Opaque };
+
 
 // One text output as the demonstration asked for it, in logical page coordinates.
 // What TextOut and GetTextExtent draw and measure in place of a text: the framework installs its
@@ -38,6 +40,43 @@ struct TextRecord {
 //
 // Defaults match a fresh device context: black one-pixel pen, white solid brush, system
 // font, black text on an opaque white background, pen position (0, 0), no clipping.
+// A text put off until its pixels are next used. A text drawn again at once at the same place
+// in another colour (how the formula lines are erased) then costs one drawing, not two, and
+// none when its pixels already have that colour.
+class HeldText final : public HeldDrawing {
+public:
+    HeldText() = default;
+    HeldText(const HeldText&) {}  // a copy holds nothing
+    HeldText& operator=(const HeldText&);
+    ~HeldText();
+
+    struct Layout {
+        std::shared_ptr<FontFace> face;
+        int sizeX = 0, sizeY = 0;
+        int64_t ascent = 0, height = 0;
+        Point origin;
+        Rect clip;
+        BkMode mode = BkMode::Transparent;
+    };
+    bool Active() const { return active_; }
+    // Whether `text` laid out so would set exactly the pixels held.
+    bool Covers(const Bitmap& target, std::string_view text, const Layout& layout) const;
+    void Recolour(uint32_t ink, uint32_t bk);
+    void Take(Bitmap& target, std::string_view text, Layout layout, uint32_t ink, uint32_t bk);
+    void Complete() override;
+
+private:
+    bool InkAlreadyThere() const;
+    void Draw() const;
+
+    bool active_ = false, overdrawn_ = false;
+    Bitmap* target_ = nullptr;
+    std::string text_;
+    std::vector<uint32_t> codepoints_;
+    Layout layout_;
+    uint32_t ink_ = 0, bk_ = 0;
+};
+
 class Surface {
 public:
     // The whole bitmap shows the logical page `page`.
@@ -130,6 +169,7 @@ private:
     uint64_t loggedEpoch_ = UINT64_MAX;
     uint32_t loggedState_ = 0;
     bool stateChanged_ = true;
+    HeldText heldText_;
 };
 
 }  // namespace gfx

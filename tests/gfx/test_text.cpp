@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "gfx/surface.h"
@@ -219,6 +221,198 @@ TEST(TextOut, LogRecordsWhatWasAsked) {
     EXPECT_EQ(log[0].font, font.Description());
     EXPECT_EQ(log[1].color, kWhite);
     EXPECT_EQ(log[1].x, -5);
+}
+
+// A text is drawn only when its pixels are next used, so that one drawn again at once in another
+// colour costs a single drawing. Each case draws the same steps twice: once reading the bitmap
+// after every step, which has every text drawn as it is asked for, and once without; the
+// pictures must not differ.
+struct HeldCase {
+    const char* name;
+    std::function<void(Surface& a, Surface& b, const std::function<void()>& look)> steps;
+};
+
+const char* const kLine = "(-0.08+0.70+0.26+0.50+0.13)/5 =  0.30";
+
+void Erase(Surface& s, int x, int y, const char* text, Color ground = kWhite) {
+    const Color ink = s.SetTextColor(ground);
+    s.TextOut(x, y, text);
+    s.SetTextColor(ink);
+}
+
+const HeldCase kHeldCases[] = {
+    {"erased over plain ground",
+     [](Surface& a, Surface&, auto& look) {
+         a.TextOut(10, 20, kLine);
+         look();
+         Erase(a, 10, 20, kLine);
+         look();
+         a.TextOut(12, 40, "n = 5");
+     }},
+    {"erased over a filled box",
+     [](Surface& a, Surface&, auto& look) {
+         a.FillRect(Rect{40, 18, 120, 30}, Brush::Solid(kGreen));
+         look();
+         a.TextOut(10, 20, kLine);
+         look();
+         Erase(a, 10, 20, kLine);
+     }},
+    {"recoloured",
+     [](Surface& a, Surface&, auto& look) {
+         a.TextOut(10, 20, kLine);
+         look();
+         Erase(a, 10, 20, kLine, kRed);
+     }},
+    {"another surface draws in between",
+     [](Surface& a, Surface& b, auto& look) {
+         a.TextOut(10, 20, kLine);
+         look();
+         b.FillRect(Rect{0, 25, 300, 28}, Brush::Solid(kBlue));
+         look();
+         Erase(a, 10, 20, kLine);
+     }},
+    {"another surface's text in between",
+     [](Surface& a, Surface& b, auto& look) {
+         a.TextOut(10, 20, kLine);
+         look();
+         b.SetTextColor(kRed);
+         b.TextOut(10, 20, kLine);
+         look();
+         Erase(a, 10, 20, kLine);
+     }},
+    {"a line of its own in between",
+     [](Surface& a, Surface&, auto& look) {
+         a.TextOut(10, 20, kLine);
+         look();
+         a.SelectPen(Pen::Solid(kBlue));
+         a.MoveTo(0, 26);
+         a.LineTo(300, 26);
+         look();
+         Erase(a, 10, 20, kLine);
+     }},
+    {"a pixel read in between",
+     [](Surface& a, Surface&, auto& look) {
+         a.TextOut(10, 20, kLine);
+         look();
+         a.SetPixel(30, 27, a.GetPixel(30, 27) == kBlack ? kRed : kBlue);
+         look();
+         Erase(a, 10, 20, kLine);
+     }},
+    {"moved by a pixel",
+     [](Surface& a, Surface&, auto& look) {
+         a.TextOut(10, 20, kLine);
+         look();
+         Erase(a, 11, 20, kLine);
+     }},
+    {"another text at the same place",
+     [](Surface& a, Surface&, auto& look) {
+         a.TextOut(10, 20, kLine);
+         look();
+         Erase(a, 10, 20, "(-0.08+0.70+0.26+0.50+0.13)/5 =  0.31");
+     }},
+    {"clipped between",
+     [](Surface& a, Surface&, auto& look) {
+         a.TextOut(10, 20, kLine);
+         look();
+         a.SetClipRect(Rect{0, 0, 90, 80});
+         Erase(a, 10, 20, kLine);
+     }},
+    {"another font between",
+     [](Surface& a, Surface&, auto& look) {
+         a.TextOut(10, 20, kLine);
+         look();
+         a.SelectFont(Font::Create(Arial(-12, 400)));
+         Erase(a, 10, 20, kLine);
+     }},
+    {"opaque, drawn again on another background",
+     [](Surface& a, Surface&, auto& look) {
+         a.SetBkMode(BkMode::Opaque);
+         a.SetBkColor(kYellow);
+         a.TextOut(10, 20, kLine);
+         look();
+         a.SetBkColor(kGreen);
+         Erase(a, 10, 20, kLine, kBlue);
+     }},
+    {"opaque, erased",
+     [](Surface& a, Surface&, auto& look) {
+         a.FillRect(Rect{0, 0, 300, 80}, Brush::Solid(kGreen));
+         a.SetBkMode(BkMode::Opaque);
+         a.TextOut(10, 20, kLine);
+         look();
+         a.SetBkColor(kGreen);
+         Erase(a, 10, 20, kLine, kGreen);
+     }},
+};
+
+TEST(HeldText, DrawsWhatDrawingAtOnceDraws) {
+    for (const HeldCase& c : kHeldCases) {
+        SCOPED_TRACE(c.name);
+        Bitmap seen(300, 80), unseen(300, 80);
+        {
+            Surface a(seen, Size{300, 80}), b(seen, Size{300, 80});
+            a.SetBkMode(BkMode::Transparent);
+            c.steps(a, b, [&] { (void)seen.At(0, 0); });
+        }
+        {
+            Surface a(unseen, Size{300, 80}), b(unseen, Size{300, 80});
+            a.SetBkMode(BkMode::Transparent);
+            c.steps(a, b, [] {});
+        }
+        EXPECT_EQ(seen, unseen);
+    }
+}
+
+TEST(HeldText, EveryUseOfThePixelsSeesTheText) {
+    Bitmap reference(300, 80);
+    {
+        Surface s(reference, Size{300, 80});
+        s.TextOut(10, 20, kLine);
+    }
+    ASSERT_GT(CountColor(reference, kBlack), 0);
+    const int ink = CountColor(reference, kBlack);
+    auto drawn = [](Bitmap& bm) {
+        auto s = std::make_unique<Surface>(bm, Size{300, 80});
+        s->TextOut(10, 20, kLine);
+        return s;
+    };
+    {
+        Bitmap bm(300, 80);
+        auto s = drawn(bm);
+        const Bitmap copy = bm;  // copied while the text is held
+        EXPECT_EQ(copy, reference);
+        Bitmap moved = std::move(bm);
+        EXPECT_EQ(moved, reference);
+    }
+    {
+        Bitmap bm(300, 80);
+        drawn(bm).reset();  // the surface goes first
+        EXPECT_EQ(bm, reference);
+    }
+    {
+        Bitmap bm(300, 80);
+        auto s = drawn(bm);
+        int black = 0;
+        for (int y = 0; y < bm.Height(); ++y)
+            for (int x = 0; x < bm.Width(); ++x) black += bm.Row(y)[x] == kBlack.Packed();
+        EXPECT_EQ(black, ink);
+    }
+    {
+        Bitmap bm(300, 80);
+        auto s = drawn(bm);
+        bm.Resize(200, 80);
+        Bitmap expected = reference;
+        expected.Resize(200, 80);
+        EXPECT_EQ(bm, expected);
+    }
+    {
+        // The bitmap goes first: the surface must not touch it afterwards.
+        auto bm = std::make_unique<Bitmap>(300, 80);
+        auto s = drawn(*bm);
+        const Bitmap last = *bm;
+        bm.reset();
+        s.reset();
+        EXPECT_EQ(last, reference);
+    }
 }
 
 }  // namespace
