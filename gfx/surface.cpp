@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cwchar>
 #include <utility>
 #include <vector>
 
@@ -455,10 +456,9 @@ bool Surface::FloodFill(int x, int y, Color boundary) {
     // is the clip rectangle, and one scan tells.
     bool boundaryAbsent = true;
     for (int py = y0; py < y1 && boundaryAbsent; ++py) {
-        const uint32_t* row = cv.bm.Row(py);
-        bool found = false;
-        for (int px = x0; px < x1; ++px) found |= row[px] == stop;
-        boundaryAbsent = !found;
+        // The C library's wide-character search is a vector loop; a pixel is a wchar_t.
+        const wchar_t* row = reinterpret_cast<const wchar_t*>(cv.bm.Row(py) + x0);
+        boundaryAbsent = std::wmemchr(row, static_cast<wchar_t>(stop), w) == nullptr;
     }
     if (boundaryAbsent) {
         for (int py = y0; py < y1; ++py) PaintSpan(cv, brush_, py, x0, x1);
