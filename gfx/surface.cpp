@@ -332,6 +332,24 @@ void Surface::LineTo(int x, int y) {
         else
             pen.Plot(cv, minor, m0, minor, m1);
     };
+    // A thin pen on a page shown one to one sets each step's pixel itself: the spinners'
+    // pointers are a step a pixel, and a rectangle fill a pixel costs ten times as much.
+    if (pen.width == 1 && cv.ax.device == cv.ax.logical && cv.ay.device == cv.ay.logical) {
+        const uint32_t ink = pen.brush.color.Packed();
+        const Rect& c = cv.clip;
+        for (i64 i = first; i <= last; ++i) {
+            const i64 major = major0 + step * i, minor = minor0 + q;
+            const i64 px = xMajor ? major : minor, py = xMajor ? minor : major;
+            if (px >= c.left && px < c.right && py >= c.top && py < c.bottom) cv.bm.Row(int(py))[px] = ink;
+            q += qStep;
+            rem += rStep;
+            if (rem >= den) {
+                rem -= den;
+                ++q;
+            }
+        }
+        return;
+    }
     i64 runStart = major0 + step * first, runMinor = minor0 + q;
     for (i64 i = first; i <= last; ++i) {
         const i64 major = major0 + step * i, minor = minor0 + q;
