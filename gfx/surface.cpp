@@ -248,6 +248,16 @@ void Surface::ClearClip() {
 }
 
 void Surface::PlotLogical(int x, int y, Color c) {
+    // A page shown one to one sets the pixel itself: the balls and markers are drawn a pixel
+    // at a time, and the general fill costs ten times as much.
+    Bitmap& bm = *target_;
+    const int W = bm.Width(), H = bm.Height();
+    if ((page_.cx > 0 ? page_.cx : std::max(W, 1)) == W && (page_.cy > 0 ? page_.cy : std::max(H, 1)) == H) {
+        const Rect& clip = clipDevice_;
+        if (x >= 0 && x < W && y >= 0 && y < H && x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
+            bm.Row(y)[x] = c.Packed();
+        return;
+    }
     const Canvas cv = MakeCanvas(*target_, page_, clipDevice_, bkColor_, bkMode_);
     FillLogical(cv, Brush::Solid(c), x, y, i64(x) + 1, i64(y) + 1);
 }

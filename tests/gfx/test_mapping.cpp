@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "gfx/surface.h"
 #include "gfx_test_util.h"
 
@@ -85,6 +87,15 @@ TEST(Pixels, SetPixelFillsTheWholeBlockAndGetPixelReadsIt) {
     EXPECT_EQ(s.GetPixel(4, 3), kWhite);
     s.SetPixel(-5, 2000, kRed);  // off the bitmap: ignored
     EXPECT_EQ(CountColor(bm, kRed), 4);
+
+    // One to one: the pixel itself, and nothing off the bitmap.
+    Bitmap flat(50, 40);
+    Surface f(flat, Size{50, 40});
+    for (Point p : {Point{-1, 0}, Point{50, 3}, Point{3, -1}, Point{3, 40}, Point{INT_MIN, INT_MAX}}) f.SetPixel(p.x, p.y, kRed);
+    EXPECT_EQ(CountColor(flat, kRed), 0);
+    f.SetPixel(49, 39, kRed);
+    EXPECT_EQ(InkBox(flat, kWhite), (Rect{49, 39, 50, 40}));
+    EXPECT_EQ(f.GetPixel(49, 39), kRed);
 }
 
 TEST(Defaults, MatchAFreshDeviceContext) {
