@@ -46,8 +46,15 @@ LogFont SystemDefaultDescription() {
 // Code points of a string: UTF-8 when it is valid UTF-8, else one byte a character in
 // Windows-1252, which is Latin-1 with printable characters in place of the C1 controls.
 void DecodeInto(std::string_view s, std::vector<uint32_t>& out) {
+    // Most texts are ASCII, a code point a byte.
+    out.resize(s.size());
+    size_t ascii = 0;
+    while (ascii < s.size() && uint8_t(s[ascii]) < 0x80) {
+        out[ascii] = uint8_t(s[ascii]);
+        ++ascii;
+    }
+    if (ascii == s.size()) return;
     out.clear();
-    out.reserve(s.size());
     bool valid = true;
     for (size_t i = 0; i < s.size() && valid;) {
         const uint8_t b = uint8_t(s[i]);

@@ -1,6 +1,7 @@
 #pragma once
 // Private to gfx (and the font sources that plug in here): the resolved face behind a Font.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -98,12 +99,39 @@ public:
         return int(std::clamp<long>(std::lround(em), 1, kMaxPixelSize));
     }
 
-    // The glyph for a code point at the given pixel size.
-    virtual const Glyph& GlyphFor(int sizeX, int sizeY, uint32_t codepoint) = 0;
+    // The glyph for a code point at the given pixel size. Texts are mostly ASCII at one or two
+    // sizes at a time (laid out at the page's, drawn at the window's): a table for each of the
+    // last two sizes answers those without a call or a lookup.
+    const Glyph& GlyphFor(int sizeX, int sizeY, uint32_t codepoint) {
+        if (codepoint >= 128) return FindGlyph(sizeX, sizeY, codepoint);
+        AsciiTable* table = nullptr;
+        for (AsciiTable& t : ascii_)
+            if (t.sizeX == sizeX && t.sizeY == sizeY) table = &t;
+        if (table && table->glyphs[codepoint]) return *table->glyphs[codepoint];
+        const Glyph& g = FindGlyph(sizeX, sizeY, codepoint);
+        if (!table) {
+            table = &ascii_[nextTable_];
+            nextTable_ = (nextTable_ + 1) % ascii_.size();
+            *table = AsciiTable{sizeX, sizeY, {}};
+        }
+        table->glyphs[codepoint] = &g;
+        return g;
+    }
+
+protected:
+    // The glyph as the face finds it; references stay valid until ForgetGlyphs.
+    virtual const Glyph& FindGlyph(int sizeX, int sizeY, uint32_t codepoint) = 0;
+    void ForgetGlyphs() { ascii_ = {}; }
 
 private:
+    struct AsciiTable {
+        int sizeX = -1, sizeY = -1;
+        std::array<const Glyph*, 128> glyphs{};
+    };
     std::string path_;
     Design d_;
+    std::array<AsciiTable, 2> ascii_{};
+    size_t nextTable_ = 0;
 };
 
 std::mutex& FontMutex();

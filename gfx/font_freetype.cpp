@@ -96,29 +96,14 @@ class FreeTypeFace : public FontFace {
 public:
     FreeTypeFace(std::string path, FT_Face face) : FontFace(std::move(path), DesignOf(face)), face_(face) {}
 
-    const Glyph& GlyphFor(int sizeX, int sizeY, uint32_t codepoint) override {
-        // Texts are mostly ASCII at one size at a time: a direct table saves two lookups.
-        if (codepoint < 128 && sizeX == asciiX_ && sizeY == asciiY_ && ascii_[codepoint]) return *ascii_[codepoint];
-        const Glyph& g = LoadGlyph(sizeX, sizeY, codepoint);
-        if (codepoint < 128) {
-            if (sizeX != asciiX_ || sizeY != asciiY_) {
-                ascii_.fill(nullptr);
-                asciiX_ = sizeX;
-                asciiY_ = sizeY;
-            }
-            ascii_[codepoint] = &g;
-        }
-        return g;
-    }
-
-    const Glyph& LoadGlyph(int sizeX, int sizeY, uint32_t codepoint) {
+    const Glyph& FindGlyph(int sizeX, int sizeY, uint32_t codepoint) override {
         const uint32_t index = GlyphIndex(codepoint);
         const uint64_t key = (uint64_t(sizeX) << 48) | (uint64_t(sizeY) << 32) | index;
         auto it = glyphs_.find(key);
         if (it != glyphs_.end()) return it->second;
         if (glyphs_.size() > 50000) {  // bound memory when sizes keep changing
             glyphs_.clear();
-            ascii_.fill(nullptr);
+            ForgetGlyphs();
         }
         Glyph& g = glyphs_[key];
         if (sizeX != sizeX_ || sizeY != sizeY_) {
@@ -177,8 +162,6 @@ private:
     int sizeX_ = 0, sizeY_ = 0;
     std::unordered_map<uint32_t, uint32_t> indices_;
     std::unordered_map<uint64_t, Glyph> glyphs_;  // nodes: references stay valid until cleared
-    std::array<const Glyph*, 128> ascii_{};
-    int asciiX_ = -1, asciiY_ = -1;
 };
 
 // Faces stay open for the life of the process, one per file, in the order opened.

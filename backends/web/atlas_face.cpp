@@ -53,14 +53,16 @@ private:
 class AtlasFace : public FontFace {
 public:
     AtlasFace(std::string name, Design d) : FontFace(std::move(name), d) {}
-    const Glyph& GlyphFor(int sizeX, int sizeY, uint32_t codepoint) override {
+    std::map<std::tuple<int, int, uint32_t>, Glyph> glyphs_;
+
+protected:
+    const Glyph& FindGlyph(int sizeX, int sizeY, uint32_t codepoint) override {
         auto it = glyphs_.find({sizeX, sizeY, codepoint});
         if (it != glyphs_.end()) return it->second;
         // Not in the atlas: a size or character no demonstration draws natively.
         static const Glyph none;
         return none;
     }
-    std::map<std::tuple<int, int, uint32_t>, Glyph> glyphs_;
 };
 
 struct Entry {
