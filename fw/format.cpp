@@ -1,5 +1,7 @@
 #include "fw/format.h"
 
+#include "fw/format_detail.h"
+
 #include "fw/i18n.h"
 
 #include <bit>
@@ -251,13 +253,13 @@ std::string Body(double a, const Conversion& s) {
     return ExactBody(a, s);
 }
 
-void AppendReal(std::string& out, const Conversion& s, double v) {
+void AppendReal(std::string& out, const Conversion& s, double v, bool shortcuts) {
     if (!std::isfinite(v)) {
         AppendC(out, PrintfText(s), v);
         return;
     }
     std::string sign = std::signbit(v) ? "-" : s.plus ? "+" : s.space ? " " : "";
-    std::string body = Body(std::fabs(v), s);
+    std::string body = shortcuts ? Body(std::fabs(v), s) : ExactBody(std::fabs(v), s);
     size_t len = sign.size() + body.size();
     size_t pad = static_cast<size_t>(s.width) > len ? s.width - len : 0;
     if (s.left) {
@@ -269,11 +271,7 @@ void AppendReal(std::string& out, const Conversion& s, double v) {
     }
 }
 
-}  // namespace
-
-std::string Format(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
+std::string FormatList(const char* fmt, va_list ap, bool shortcuts) {
     std::string out;
     // The pattern in the program's language; its reals with the language's decimal sign.
     const char* p = Tr(fmt);
@@ -362,7 +360,7 @@ std::string Format(const char* fmt, ...) {
                 double v = n == "L" ? static_cast<double>(va_arg(ap, long double)) : va_arg(ap, double);
                 s.length.clear();
                 const size_t at = out.size();
-                AppendReal(out, s, v);
+                AppendReal(out, s, v, shortcuts);
                 if (comma) out.replace(at, std::string::npos, LocalNumber(out.substr(at)));
                 break;
             }
@@ -370,6 +368,23 @@ std::string Format(const char* fmt, ...) {
             default: out.append(start, p); break;
         }
     }
+    return out;
+}
+
+}  // namespace
+
+std::string Format(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string out = FormatList(fmt, ap, true);
+    va_end(ap);
+    return out;
+}
+
+std::string detail::FormatExact(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string out = FormatList(fmt, ap, false);
     va_end(ap);
     return out;
 }
