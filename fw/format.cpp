@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
+#include <string_view>
 
 namespace fw {
 namespace {
@@ -19,8 +21,8 @@ namespace {
 struct Conversion {
     bool left = false, plus = false, space = false, zero = false, alt = false;
     int width = 0;
-    int precision = -1;  // -1: not given
-    std::string length;
+    int precision = -1;     // -1: not given
+    std::string_view length;  // as written: h hh l ll z j t L, or anything else
     char conv = 0;
 };
 
@@ -253,22 +255,105 @@ std::string Body(double a, const Conversion& s) {
     return ExactBody(a, s);
 }
 
+// sign (0 for none) and body padded to the width as printf pads a number.
+void AppendField(std::string& out, const Conversion& s, char sign, std::string_view body) {
+    const size_t len = (sign ? 1 : 0) + body.size();
+    const size_t pad = static_cast<size_t>(s.width) > len ? s.width - len : 0;
+    if (!s.left && !s.zero) out.append(pad, ' ');
+    if (sign) out += sign;
+    if (!s.left && s.zero) out.append(pad, '0');
+    out += body;
+    if (s.left) out.append(pad, ' ');
+}
+
+constexpr uint64_t kPow10[20] = {1,
+                                 10,
+                                 100,
+                                 1000,
+                                 10000,
+                                 100000,
+                                 1000000,
+                                 10000000,
+                                 100000000,
+                                 1000000000,
+                                 10000000000,
+                                 100000000000,
+                                 1000000000000,
+                                 10000000000000,
+                                 100000000000000,
+                                 1000000000000000,
+                                 10000000000000000,
+                                 100000000000000000,
+                                 1000000000000000000,
+                                 10000000000000000000u};
+
+// Style f of a finite a >= 0 when a * 10^precision rounds to below 2^64, else 0; buf holds 48.
+// a = m * 2^e exactly, so a * 10^p = m * 10^p / 2^-e is rounded in integers: half away from
+// zero on the exact value, as the exact path does, without writing out every digit.
+size_t ShortFixed(double a, int precision, bool alt, char* buf) {
+    using U128 = unsigned __int128;
+    if (precision > 19 || !(a < 0x1p64)) return 0;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);  // not bit_cast: the web build's library lacks it
+    const int biased = static_cast<int>(bits >> 52);
+    uint64_t m = bits & ((uint64_t(1) << 52) - 1);
+    int e = -1074;
+    if (biased != 0) {
+        m |= uint64_t(1) << 52;
+        e = biased - 1075;
+    }
+    const uint64_t scale = kPow10[precision];
+    U128 n = 0;
+    if (e >= 0) {
+        n = U128(m << e) * scale;  // m << e is a, below 2^64
+    } else if (-e < 118) {         // m * scale < 2^117: from 2^-118 on it rounds to 0
+        n = (U128(m) * scale + (U128(1) << (-e - 1))) >> -e;
+    }
+    if (n >> 64) return 0;
+    const uint64_t whole = uint64_t(n) / scale;
+    uint64_t fraction = uint64_t(n) % scale;
+    char* end = std::to_chars(buf, buf + 20, whole).ptr;
+    if (precision > 0 || alt) *end++ = '.';
+    for (int i = precision; i-- > 0; fraction /= 10) end[i] = char('0' + fraction % 10);
+    return static_cast<size_t>(end + precision - buf);
+}
+
 void AppendReal(std::string& out, const Conversion& s, double v, bool shortcuts) {
     if (!std::isfinite(v)) {
         AppendC(out, PrintfText(s), v);
         return;
     }
-    std::string sign = std::signbit(v) ? "-" : s.plus ? "+" : s.space ? " " : "";
-    std::string body = shortcuts ? Body(std::fabs(v), s) : ExactBody(std::fabs(v), s);
-    size_t len = sign.size() + body.size();
-    size_t pad = static_cast<size_t>(s.width) > len ? s.width - len : 0;
-    if (s.left) {
-        out += sign + body + std::string(pad, ' ');
-    } else if (s.zero) {
-        out += sign + std::string(pad, '0') + body;
-    } else {
-        out += std::string(pad, ' ') + sign + body;
+    const char sign = std::signbit(v) ? '-' : s.plus ? '+' : s.space ? ' ' : 0;
+    const double a = std::fabs(v);
+    if (shortcuts && (s.conv == 'f' || s.conv == 'F')) {
+        char buf[48];
+        if (size_t n = ShortFixed(a, s.precision < 0 ? 6 : s.precision, s.alt, buf)) {
+            AppendField(out, s, sign, std::string_view(buf, n));
+            return;
+        }
     }
+    AppendField(out, s, sign, shortcuts ? Body(a, s) : ExactBody(a, s));
+}
+
+// d i u with a known length and neither precision nor '#': the digits of the magnitude.
+void AppendInteger(std::string& out, const Conversion& s, bool negative, uint64_t magnitude) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, magnitude);
+    const bool hasSign = s.conv != 'u';
+    const char sign = negative ? '-' : hasSign && s.plus ? '+' : hasSign && s.space ? ' ' : 0;
+    AppendField(out, s, sign, std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+}
+
+void AppendSigned(std::string& out, const Conversion& s, int64_t v) {
+    AppendInteger(out, s, v < 0, v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v));
+}
+
+// Text (%s, %c) padded with spaces.
+void AppendText(std::string& out, const Conversion& s, std::string_view text) {
+    const size_t pad = static_cast<size_t>(s.width) > text.size() ? s.width - text.size() : 0;
+    if (!s.left) out.append(pad, ' ');
+    out += text;
+    if (s.left) out.append(pad, ' ');
 }
 
 std::string FormatList(const char* fmt, va_list ap, bool shortcuts) {
@@ -278,7 +363,10 @@ std::string FormatList(const char* fmt, va_list ap, bool shortcuts) {
     const bool comma = DecimalComma();
     while (*p) {
         if (*p != '%') {
-            out += *p++;
+            const char* next = std::strchr(p, '%');
+            const size_t run = next ? static_cast<size_t>(next - p) : std::strlen(p);
+            out.append(p, run);
+            p += run;
             continue;
         }
         const char* start = p++;
@@ -313,41 +401,98 @@ std::string FormatList(const char* fmt, va_list ap, bool shortcuts) {
                 while (*p >= '0' && *p <= '9') s.precision = s.precision * 10 + (*p++ - '0');
             }
         }
-        while (*p == 'h' || *p == 'l' || *p == 'z' || *p == 'j' || *p == 't' || *p == 'L')
-            s.length += *p++;
+        const char* length = p;
+        while (*p == 'h' || *p == 'l' || *p == 'z' || *p == 'j' || *p == 't' || *p == 'L') ++p;
+        s.length = std::string_view(length, static_cast<size_t>(p - length));
         s.conv = *p;
         if (!s.conv) {
             out.append(start, p);
             break;
         }
         ++p;
-        const std::string& n = s.length;
+        const std::string_view n = s.length;
+        // The shortcuts print integers, strings and characters as the C library does.
+        const bool plainInteger = shortcuts && s.precision < 0 && !s.alt;
+        const bool plainText = shortcuts && n.empty() && !s.zero && !s.alt;
         switch (s.conv) {
             case 'd':
             case 'i':
-                if (n == "l") AppendC(out, PrintfText(s), va_arg(ap, long));
-                else if (n == "ll") AppendC(out, PrintfText(s), va_arg(ap, long long));
-                else if (n == "z" || n == "t") AppendC(out, PrintfText(s), va_arg(ap, std::ptrdiff_t));
-                else if (n == "j") AppendC(out, PrintfText(s), va_arg(ap, intmax_t));
-                else AppendC(out, PrintfText(s), va_arg(ap, int));
+                if (n == "l") {
+                    const long v = va_arg(ap, long);
+                    if (plainInteger) AppendSigned(out, s, v);
+                    else AppendC(out, PrintfText(s), v);
+                } else if (n == "ll") {
+                    const long long v = va_arg(ap, long long);
+                    if (plainInteger) AppendSigned(out, s, v);
+                    else AppendC(out, PrintfText(s), v);
+                } else if (n == "z" || n == "t") {
+                    const std::ptrdiff_t v = va_arg(ap, std::ptrdiff_t);
+                    if (plainInteger) AppendSigned(out, s, v);
+                    else AppendC(out, PrintfText(s), v);
+                } else if (n == "j") {
+                    const intmax_t v = va_arg(ap, intmax_t);
+                    if (plainInteger) AppendSigned(out, s, v);
+                    else AppendC(out, PrintfText(s), v);
+                } else {
+                    const int v = va_arg(ap, int);
+                    if (plainInteger && n.empty()) AppendSigned(out, s, v);
+                    else if (plainInteger && n == "h") AppendSigned(out, s, static_cast<short>(v));
+                    else if (plainInteger && n == "hh") AppendSigned(out, s, static_cast<signed char>(v));
+                    else AppendC(out, PrintfText(s), v);
+                }
                 break;
             case 'u':
             case 'x':
             case 'X':
-            case 'o':
-                if (n == "l") AppendC(out, PrintfText(s), va_arg(ap, unsigned long));
-                else if (n == "ll") AppendC(out, PrintfText(s), va_arg(ap, unsigned long long));
-                else if (n == "z" || n == "t") AppendC(out, PrintfText(s), va_arg(ap, size_t));
-                else if (n == "j") AppendC(out, PrintfText(s), va_arg(ap, uintmax_t));
-                else AppendC(out, PrintfText(s), va_arg(ap, unsigned));
+            case 'o': {
+                const bool plain = plainInteger && s.conv == 'u';
+                if (n == "l") {
+                    const unsigned long v = va_arg(ap, unsigned long);
+                    if (plain) AppendInteger(out, s, false, v);
+                    else AppendC(out, PrintfText(s), v);
+                } else if (n == "ll") {
+                    const unsigned long long v = va_arg(ap, unsigned long long);
+                    if (plain) AppendInteger(out, s, false, v);
+                    else AppendC(out, PrintfText(s), v);
+                } else if (n == "z" || n == "t") {
+                    const size_t v = va_arg(ap, size_t);
+                    if (plain) AppendInteger(out, s, false, v);
+                    else AppendC(out, PrintfText(s), v);
+                } else if (n == "j") {
+                    const uintmax_t v = va_arg(ap, uintmax_t);
+                    if (plain) AppendInteger(out, s, false, v);
+                    else AppendC(out, PrintfText(s), v);
+                } else {
+                    const unsigned v = va_arg(ap, unsigned);
+                    if (plain && n.empty()) AppendInteger(out, s, false, v);
+                    else if (plain && n == "h") AppendInteger(out, s, false, static_cast<unsigned short>(v));
+                    else if (plain && n == "hh") AppendInteger(out, s, false, static_cast<unsigned char>(v));
+                    else AppendC(out, PrintfText(s), v);
+                }
                 break;
+            }
             case 'c':
-                if (n == "l") AppendC(out, PrintfText(s), va_arg(ap, wint_t));
-                else AppendC(out, PrintfText(s), va_arg(ap, int));
+                if (n == "l") {
+                    AppendC(out, PrintfText(s), va_arg(ap, wint_t));
+                } else {
+                    const int v = va_arg(ap, int);
+                    const char c = static_cast<char>(static_cast<unsigned char>(v));
+                    if (plainText) AppendText(out, s, std::string_view(&c, 1));
+                    else AppendC(out, PrintfText(s), v);
+                }
                 break;
             case 's':
-                if (n == "l") AppendC(out, PrintfText(s), va_arg(ap, const wchar_t*));
-                else AppendC(out, PrintfText(s), va_arg(ap, const char*));
+                if (n == "l") {
+                    AppendC(out, PrintfText(s), va_arg(ap, const wchar_t*));
+                } else {
+                    const char* v = va_arg(ap, const char*);
+                    if (plainText && v) {
+                        const size_t len = s.precision < 0 ? std::strlen(v) : strnlen(v, s.precision);
+                        AppendText(out, s, std::string_view(v, len));
+                    } else {
+                        AppendC(out, PrintfText(s), v);
+                    }
+                }
                 break;
             case 'p': AppendC(out, PrintfText(s), va_arg(ap, void*)); break;
             case 'f':
@@ -358,7 +503,7 @@ std::string FormatList(const char* fmt, va_list ap, bool shortcuts) {
             case 'G': {
                 // Long doubles keep the argument list in step; the digits are a double's.
                 double v = n == "L" ? static_cast<double>(va_arg(ap, long double)) : va_arg(ap, double);
-                s.length.clear();
+                s.length = {};
                 const size_t at = out.size();
                 AppendReal(out, s, v, shortcuts);
                 if (comma) out.replace(at, std::string::npos, LocalNumber(out.substr(at)));
