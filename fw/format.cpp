@@ -4,6 +4,7 @@
 
 #include "fw/i18n.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -41,8 +42,68 @@ std::string PrintfText(const Conversion& s) {
     return f;
 }
 
+// The text being built: on the stack while it is short, so that a call allocates once at most.
+class Text {
+public:
+    Text() = default;
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+
+    size_t size() const { return size_; }
+    char* data() { return data_; }
+    void resize(size_t n) {
+        if (n > capacity_) Reserve(n);
+        size_ = n;
+    }
+    void append(const char* s, size_t n) {
+        const size_t at = size_;
+        resize(at + n);
+        char* d = data_ + at;
+        if (n > 16) {
+            std::memcpy(d, s, n);
+            return;
+        }
+        // Most pieces are a few characters: a call to memcpy would cost more than copying.
+        for (size_t i = 0; i < n; ++i) d[i] = s[i];
+    }
+    void append(const char* begin, const char* end) { append(begin, static_cast<size_t>(end - begin)); }
+    void append(size_t n, char c) {
+        const size_t at = size_;
+        resize(at + n);
+        std::memset(data_ + at, c, n);
+    }
+    Text& operator+=(std::string_view s) {
+        append(s.data(), s.size());
+        return *this;
+    }
+    Text& operator+=(char c) {
+        append(&c, 1);
+        return *this;
+    }
+    std::string Take() {
+        if (data_ == local_) return std::string(data_, size_);
+        heap_.resize(size_);
+        return std::move(heap_);
+    }
+
+private:
+    void Reserve(size_t n) {
+        std::string bigger(std::max(n, 2 * capacity_), '\0');
+        std::memcpy(bigger.data(), data_, size_);
+        heap_ = std::move(bigger);
+        data_ = heap_.data();
+        capacity_ = heap_.size();
+    }
+
+    char local_[256];
+    std::string heap_;
+    char* data_ = local_;
+    size_t size_ = 0;
+    size_t capacity_ = sizeof local_;
+};
+
 template <class T>
-void AppendC(std::string& out, const std::string& conversion, T arg) {
+void AppendC(Text& out, const std::string& conversion, T arg) {
     int n = std::snprintf(nullptr, 0, conversion.c_str(), arg);
     if (n <= 0) return;
     size_t old = out.size();
@@ -256,7 +317,7 @@ std::string Body(double a, const Conversion& s) {
 }
 
 // sign (0 for none) and body padded to the width as printf pads a number.
-void AppendField(std::string& out, const Conversion& s, char sign, std::string_view body) {
+void AppendField(Text& out, const Conversion& s, char sign, std::string_view body) {
     const size_t len = (sign ? 1 : 0) + body.size();
     const size_t pad = static_cast<size_t>(s.width) > len ? s.width - len : 0;
     if (!s.left && !s.zero) out.append(pad, ' ');
@@ -287,12 +348,13 @@ constexpr uint64_t kPow10[20] = {1,
                                  1000000000000000000,
                                  10000000000000000000u};
 
-// Style f of a finite a >= 0 when a * 10^precision rounds to below 2^64, else 0; buf holds 48.
-// a = m * 2^e exactly, so a * 10^p = m * 10^p / 2^-e is rounded in integers: half away from
-// zero on the exact value, as the exact path does, without writing out every digit.
-size_t ShortFixed(double a, int precision, bool alt, char* buf) {
+// Style f of a finite a >= 0 when a * 10^precision rounds to below 2^64, else empty; the text
+// is written at the end of buf. a = m * 2^e exactly, so a * 10^p = m * 10^p / 2^-e is rounded
+// in integers: half away from zero on the exact value, as the exact path does, without
+// writing out every digit.
+std::string_view ShortFixed(double a, int precision, bool alt, char (&buf)[48]) {
     using U128 = unsigned __int128;
-    if (precision > 19 || !(a < 0x1p64)) return 0;
+    if (precision > 19 || !(a < 0x1p64)) return {};
     uint64_t bits = 0;
     std::memcpy(&bits, &a, sizeof bits);  // not bit_cast: the web build's library lacks it
     const int biased = static_cast<int>(bits >> 52);
@@ -303,22 +365,27 @@ size_t ShortFixed(double a, int precision, bool alt, char* buf) {
         e = biased - 1075;
     }
     const uint64_t scale = kPow10[precision];
-    U128 n = 0;
+    U128 rounded = 0;
     if (e >= 0) {
-        n = U128(m << e) * scale;  // m << e is a, below 2^64
-    } else if (-e < 118) {         // m * scale < 2^117: from 2^-118 on it rounds to 0
-        n = (U128(m) * scale + (U128(1) << (-e - 1))) >> -e;
+        rounded = U128(m << e) * scale;  // m << e is a, below 2^64
+    } else if (-e < 118) {               // m * scale < 2^117: from 2^-118 on it rounds to 0
+        rounded = (U128(m) * scale + (U128(1) << (-e - 1))) >> -e;
     }
-    if (n >> 64) return 0;
-    const uint64_t whole = uint64_t(n) / scale;
-    uint64_t fraction = uint64_t(n) % scale;
-    char* end = std::to_chars(buf, buf + 20, whole).ptr;
-    if (precision > 0 || alt) *end++ = '.';
-    for (int i = precision; i-- > 0; fraction /= 10) end[i] = char('0' + fraction % 10);
-    return static_cast<size_t>(end + precision - buf);
+    if (rounded >> 64) return {};
+    // Digits from the last, each a division by the constant 10.
+    uint64_t n = static_cast<uint64_t>(rounded);
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    for (int i = 0; i < precision; ++i, n /= 10) *--p = char('0' + n % 10);
+    if (precision > 0 || alt) *--p = '.';
+    do {
+        *--p = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return std::string_view(p, static_cast<size_t>(end - p));
 }
 
-void AppendReal(std::string& out, const Conversion& s, double v, bool shortcuts) {
+void AppendReal(Text& out, const Conversion& s, double v, bool shortcuts) {
     if (!std::isfinite(v)) {
         AppendC(out, PrintfText(s), v);
         return;
@@ -327,8 +394,9 @@ void AppendReal(std::string& out, const Conversion& s, double v, bool shortcuts)
     const double a = std::fabs(v);
     if (shortcuts && (s.conv == 'f' || s.conv == 'F')) {
         char buf[48];
-        if (size_t n = ShortFixed(a, s.precision < 0 ? 6 : s.precision, s.alt, buf)) {
-            AppendField(out, s, sign, std::string_view(buf, n));
+        const std::string_view text = ShortFixed(a, s.precision < 0 ? 6 : s.precision, s.alt, buf);
+        if (!text.empty()) {
+            AppendField(out, s, sign, text);
             return;
         }
     }
@@ -336,7 +404,7 @@ void AppendReal(std::string& out, const Conversion& s, double v, bool shortcuts)
 }
 
 // d i u with a known length and neither precision nor '#': the digits of the magnitude.
-void AppendInteger(std::string& out, const Conversion& s, bool negative, uint64_t magnitude) {
+void AppendInteger(Text& out, const Conversion& s, bool negative, uint64_t magnitude) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, magnitude);
     const bool hasSign = s.conv != 'u';
@@ -344,12 +412,12 @@ void AppendInteger(std::string& out, const Conversion& s, bool negative, uint64_
     AppendField(out, s, sign, std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 
-void AppendSigned(std::string& out, const Conversion& s, int64_t v) {
+void AppendSigned(Text& out, const Conversion& s, int64_t v) {
     AppendInteger(out, s, v < 0, v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v));
 }
 
 // Text (%s, %c) padded with spaces.
-void AppendText(std::string& out, const Conversion& s, std::string_view text) {
+void AppendText(Text& out, const Conversion& s, std::string_view text) {
     const size_t pad = static_cast<size_t>(s.width) > text.size() ? s.width - text.size() : 0;
     if (!s.left) out.append(pad, ' ');
     out += text;
@@ -357,16 +425,15 @@ void AppendText(std::string& out, const Conversion& s, std::string_view text) {
 }
 
 std::string FormatList(const char* fmt, va_list ap, bool shortcuts) {
-    std::string out;
+    Text out;
     // The pattern in the program's language; its reals with the language's decimal sign.
     const char* p = Tr(fmt);
     const bool comma = DecimalComma();
     while (*p) {
         if (*p != '%') {
-            const char* next = std::strchr(p, '%');
-            const size_t run = next ? static_cast<size_t>(next - p) : std::strlen(p);
-            out.append(p, run);
-            p += run;
+            const char* run = p;
+            while (*p && *p != '%') ++p;
+            out.append(run, p);
             continue;
         }
         const char* start = p++;
@@ -506,14 +573,18 @@ std::string FormatList(const char* fmt, va_list ap, bool shortcuts) {
                 s.length = {};
                 const size_t at = out.size();
                 AppendReal(out, s, v, shortcuts);
-                if (comma) out.replace(at, std::string::npos, LocalNumber(out.substr(at)));
+                if (comma) {
+                    const std::string local = LocalNumber(std::string(out.data() + at, out.size() - at));
+                    out.resize(at);
+                    out += local;
+                }
                 break;
             }
             case '%': out += '%'; break;
             default: out.append(start, p); break;
         }
     }
-    return out;
+    return out.Take();
 }
 
 }  // namespace
