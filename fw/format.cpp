@@ -5,6 +5,7 @@
 #include "fw/i18n.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -22,7 +23,7 @@ namespace {
 struct Conversion {
     bool left = false, plus = false, space = false, zero = false, alt = false;
     int width = 0;
-    int precision = -1;     // -1: not given
+    int precision = -1;       // -1: not given
     std::string_view length;  // as written: h hh l ll z j t L, or anything else
     char conv = 0;
 };
@@ -42,6 +43,25 @@ std::string PrintfText(const Conversion& s) {
     return f;
 }
 
+// Most pieces are a few characters: a call to memcpy or memset would cost more than the loop.
+char* Copy(char* d, std::string_view s) {
+    if (s.size() > 16) {
+        std::memcpy(d, s.data(), s.size());
+        return d + s.size();
+    }
+    for (char c : s) *d++ = c;
+    return d;
+}
+
+char* Fill(char* d, size_t n, char c) {
+    if (n > 16) {
+        std::memset(d, c, n);
+        return d + n;
+    }
+    for (size_t i = 0; i < n; ++i) *d++ = c;
+    return d;
+}
+
 // The text being built: on the stack while it is short, so that a call allocates once at most.
 class Text {
 public:
@@ -55,23 +75,15 @@ public:
         if (n > capacity_) Reserve(n);
         size_ = n;
     }
-    void append(const char* s, size_t n) {
+    // n more characters at the end, to be written through the pointer.
+    char* Extend(size_t n) {
         const size_t at = size_;
         resize(at + n);
-        char* d = data_ + at;
-        if (n > 16) {
-            std::memcpy(d, s, n);
-            return;
-        }
-        // Most pieces are a few characters: a call to memcpy would cost more than copying.
-        for (size_t i = 0; i < n; ++i) d[i] = s[i];
+        return data_ + at;
     }
+    void append(const char* s, size_t n) { Copy(Extend(n), std::string_view(s, n)); }
     void append(const char* begin, const char* end) { append(begin, static_cast<size_t>(end - begin)); }
-    void append(size_t n, char c) {
-        const size_t at = size_;
-        resize(at + n);
-        std::memset(data_ + at, c, n);
-    }
+    void append(size_t n, char c) { Fill(Extend(n), n, c); }
     Text& operator+=(std::string_view s) {
         append(s.data(), s.size());
         return *this;
@@ -320,33 +332,31 @@ std::string Body(double a, const Conversion& s) {
 void AppendField(Text& out, const Conversion& s, char sign, std::string_view body) {
     const size_t len = (sign ? 1 : 0) + body.size();
     const size_t pad = static_cast<size_t>(s.width) > len ? s.width - len : 0;
-    if (!s.left && !s.zero) out.append(pad, ' ');
-    if (sign) out += sign;
-    if (!s.left && s.zero) out.append(pad, '0');
-    out += body;
-    if (s.left) out.append(pad, ' ');
+    char* d = out.Extend(len + pad);
+    if (s.left) {
+        if (sign) *d++ = sign;
+        d = Copy(d, body);
+        Fill(d, pad, ' ');
+    } else if (s.zero) {
+        if (sign) *d++ = sign;
+        d = Fill(d, pad, '0');
+        Copy(d, body);
+    } else {
+        d = Fill(d, pad, ' ');
+        if (sign) *d++ = sign;
+        Copy(d, body);
+    }
 }
 
-constexpr uint64_t kPow10[20] = {1,
-                                 10,
-                                 100,
-                                 1000,
-                                 10000,
-                                 100000,
-                                 1000000,
-                                 10000000,
-                                 100000000,
-                                 1000000000,
-                                 10000000000,
-                                 100000000000,
-                                 1000000000000,
-                                 10000000000000,
-                                 100000000000000,
-                                 1000000000000000,
-                                 10000000000000000,
-                                 100000000000000000,
-                                 1000000000000000000,
-                                 10000000000000000000u};
+constexpr std::array<uint64_t, 20> kPow10 = [] {
+    std::array<uint64_t, 20> t{};
+    uint64_t p = 1;
+    for (uint64_t& x : t) {
+        x = p;
+        p *= 10;  // wraps past the last, unused
+    }
+    return t;
+}();
 
 // Style f of a finite a >= 0 when a * 10^precision rounds to below 2^64, else empty; the text
 // is written at the end of buf. a = m * 2^e exactly, so a * 10^p = m * 10^p / 2^-e is rounded
@@ -368,7 +378,7 @@ std::string_view ShortFixed(double a, int precision, bool alt, char (&buf)[48]) 
     U128 rounded = 0;
     if (e >= 0) {
         rounded = U128(m << e) * scale;  // m << e is a, below 2^64
-    } else if (-e < 118) {               // m * scale < 2^117: from 2^-118 on it rounds to 0
+    } else if (-e < 118) {               // else m * scale < 2^117 is under half of 2^-e: 0
         rounded = (U128(m) * scale + (U128(1) << (-e - 1))) >> -e;
     }
     if (rounded >> 64) return {};
