@@ -282,11 +282,12 @@ std::vector<double> EdgeValues() {
     std::vector<double> v = {0.125, 2.675, 0.5, 1.5, 2.5, 12.5, 2.25, 9.5, 99.5, 99.995, 0.045,
                              1.0005, 0.0625, 1.0 / 3.0, 0.1, 123456789.987654321, 0.0,
                              std::numeric_limits<double>::denorm_min(), DBL_MIN, DBL_MAX,
-                             0x1p52 + 0.5, 0x1p53, 0x1p53 + 2, 0x1p63, 0x1p64, 1e18, 1.8e19, 1e19 + 0.5};
+                             0x1p52 + 0.5, 0x1p53, 0x1p53 + 2, 0x1p63, 0x1p64, 1e18, 1.8e19, 1e19};
     for (double p10 = 1; p10 <= 1e20; p10 *= 10) {
         v.push_back(0x1p64 / p10);
         v.push_back(0.5 / p10);
-        v.push_back((0x1p53 + 1) / p10);
+        v.push_back(0x1p53 / p10);
+        v.push_back((0x1p52 + 0.5) / p10);
     }
     const size_t base = v.size();
     for (size_t i = 0; i < base; ++i) {
