@@ -1,7 +1,11 @@
 #include "fw/format.h"
 
+#include "fw/format_detail.h"
+
 #include "fw/i18n.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -9,7 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
+#include <string_view>
 
 namespace fw {
 namespace {
@@ -17,8 +23,8 @@ namespace {
 struct Conversion {
     bool left = false, plus = false, space = false, zero = false, alt = false;
     int width = 0;
-    int precision = -1;  // -1: not given
-    std::string length;
+    int precision = -1;       // -1: not given
+    std::string_view length;  // as written: h hh l ll z j t L, or anything else
     char conv = 0;
 };
 
@@ -37,8 +43,79 @@ std::string PrintfText(const Conversion& s) {
     return f;
 }
 
+// Most pieces are a few characters: a call to memcpy or memset would cost more than the loop.
+char* Copy(char* d, std::string_view s) {
+    if (s.size() > 16) {
+        std::memcpy(d, s.data(), s.size());
+        return d + s.size();
+    }
+    for (char c : s) *d++ = c;
+    return d;
+}
+
+char* Fill(char* d, size_t n, char c) {
+    if (n > 16) {
+        std::memset(d, c, n);
+        return d + n;
+    }
+    for (size_t i = 0; i < n; ++i) *d++ = c;
+    return d;
+}
+
+// The text being built: on the stack while it is short, so that a call allocates once at most.
+class Text {
+public:
+    Text() = default;
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+
+    size_t size() const { return size_; }
+    char* data() { return data_; }
+    void resize(size_t n) {
+        if (n > capacity_) Reserve(n);
+        size_ = n;
+    }
+    // n more characters at the end, to be written through the pointer.
+    char* Extend(size_t n) {
+        const size_t at = size_;
+        resize(at + n);
+        return data_ + at;
+    }
+    void append(const char* s, size_t n) { Copy(Extend(n), std::string_view(s, n)); }
+    void append(const char* begin, const char* end) { append(begin, static_cast<size_t>(end - begin)); }
+    void append(size_t n, char c) { Fill(Extend(n), n, c); }
+    Text& operator+=(std::string_view s) {
+        append(s.data(), s.size());
+        return *this;
+    }
+    Text& operator+=(char c) {
+        append(&c, 1);
+        return *this;
+    }
+    std::string Take() {
+        if (data_ == local_) return std::string(data_, size_);
+        heap_.resize(size_);
+        return std::move(heap_);
+    }
+
+private:
+    void Reserve(size_t n) {
+        std::string bigger(std::max(n, 2 * capacity_), '\0');
+        std::memcpy(bigger.data(), data_, size_);
+        heap_ = std::move(bigger);
+        data_ = heap_.data();
+        capacity_ = heap_.size();
+    }
+
+    char local_[256];
+    std::string heap_;
+    char* data_ = local_;
+    size_t size_ = 0;
+    size_t capacity_ = sizeof local_;
+};
+
 template <class T>
-void AppendC(std::string& out, const std::string& conversion, T arg) {
+void AppendC(Text& out, const std::string& conversion, T arg) {
     int n = std::snprintf(nullptr, 0, conversion.c_str(), arg);
     if (n <= 0) return;
     size_t old = out.size();
@@ -251,36 +328,122 @@ std::string Body(double a, const Conversion& s) {
     return ExactBody(a, s);
 }
 
-void AppendReal(std::string& out, const Conversion& s, double v) {
+// sign (0 for none) and body padded to the width as printf pads a number.
+void AppendField(Text& out, const Conversion& s, char sign, std::string_view body) {
+    const size_t len = (sign ? 1 : 0) + body.size();
+    const size_t pad = static_cast<size_t>(s.width) > len ? s.width - len : 0;
+    char* d = out.Extend(len + pad);
+    if (s.left) {
+        if (sign) *d++ = sign;
+        d = Copy(d, body);
+        Fill(d, pad, ' ');
+    } else if (s.zero) {
+        if (sign) *d++ = sign;
+        d = Fill(d, pad, '0');
+        Copy(d, body);
+    } else {
+        d = Fill(d, pad, ' ');
+        if (sign) *d++ = sign;
+        Copy(d, body);
+    }
+}
+
+constexpr std::array<uint64_t, 20> kPow10 = [] {
+    std::array<uint64_t, 20> t{};
+    uint64_t p = 1;
+    for (uint64_t& x : t) {
+        x = p;
+        p *= 10;  // wraps past the last, unused
+    }
+    return t;
+}();
+
+// Style f of a finite a >= 0 when a * 10^precision rounds to below 2^64, else empty; the text
+// is written at the end of buf. a = m * 2^e exactly, so a * 10^p = m * 10^p / 2^-e is rounded
+// in integers: half away from zero on the exact value, as the exact path does, without
+// writing out every digit.
+std::string_view ShortFixed(double a, int precision, bool alt, char (&buf)[48]) {
+    using U128 = unsigned __int128;
+    if (precision > 19 || !(a < 0x1p64)) return {};
+    uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);  // not bit_cast: the web build's library lacks it
+    const int biased = static_cast<int>(bits >> 52);
+    uint64_t m = bits & ((uint64_t(1) << 52) - 1);
+    int e = -1074;
+    if (biased != 0) {
+        m |= uint64_t(1) << 52;
+        e = biased - 1075;
+    }
+    const uint64_t scale = kPow10[precision];
+    U128 rounded = 0;
+    if (e >= 0) {
+        rounded = U128(m << e) * scale;  // m << e is a, below 2^64
+    } else if (-e < 118) {               // else m * scale < 2^117 is under half of 2^-e: 0
+        rounded = (U128(m) * scale + (U128(1) << (-e - 1))) >> -e;
+    }
+    if (rounded >> 64) return {};
+    // Digits from the last, each a division by the constant 10.
+    uint64_t n = static_cast<uint64_t>(rounded);
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    for (int i = 0; i < precision; ++i, n /= 10) *--p = char('0' + n % 10);
+    if (precision > 0 || alt) *--p = '.';
+    do {
+        *--p = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return std::string_view(p, static_cast<size_t>(end - p));
+}
+
+void AppendReal(Text& out, const Conversion& s, double v, bool shortcuts) {
     if (!std::isfinite(v)) {
         AppendC(out, PrintfText(s), v);
         return;
     }
-    std::string sign = std::signbit(v) ? "-" : s.plus ? "+" : s.space ? " " : "";
-    std::string body = Body(std::fabs(v), s);
-    size_t len = sign.size() + body.size();
-    size_t pad = static_cast<size_t>(s.width) > len ? s.width - len : 0;
-    if (s.left) {
-        out += sign + body + std::string(pad, ' ');
-    } else if (s.zero) {
-        out += sign + std::string(pad, '0') + body;
-    } else {
-        out += std::string(pad, ' ') + sign + body;
+    const char sign = std::signbit(v) ? '-' : s.plus ? '+' : s.space ? ' ' : 0;
+    const double a = std::fabs(v);
+    if (shortcuts && (s.conv == 'f' || s.conv == 'F')) {
+        char buf[48];
+        const std::string_view text = ShortFixed(a, s.precision < 0 ? 6 : s.precision, s.alt, buf);
+        if (!text.empty()) {
+            AppendField(out, s, sign, text);
+            return;
+        }
     }
+    AppendField(out, s, sign, shortcuts ? Body(a, s) : ExactBody(a, s));
 }
 
-}  // namespace
+// d i u with a known length and neither precision nor '#': the digits of the magnitude.
+void AppendInteger(Text& out, const Conversion& s, bool negative, uint64_t magnitude) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, magnitude);
+    const bool hasSign = s.conv != 'u';
+    const char sign = negative ? '-' : hasSign && s.plus ? '+' : hasSign && s.space ? ' ' : 0;
+    AppendField(out, s, sign, std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+}
 
-std::string Format(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    std::string out;
+void AppendSigned(Text& out, const Conversion& s, int64_t v) {
+    AppendInteger(out, s, v < 0, v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v));
+}
+
+// Text (%s, %c) padded with spaces.
+void AppendText(Text& out, const Conversion& s, std::string_view text) {
+    const size_t pad = static_cast<size_t>(s.width) > text.size() ? s.width - text.size() : 0;
+    if (!s.left) out.append(pad, ' ');
+    out += text;
+    if (s.left) out.append(pad, ' ');
+}
+
+std::string FormatList(const char* fmt, va_list ap, bool shortcuts) {
+    Text out;
     // The pattern in the program's language; its reals with the language's decimal sign.
     const char* p = Tr(fmt);
     const bool comma = DecimalComma();
     while (*p) {
         if (*p != '%') {
-            out += *p++;
+            const char* run = p;
+            while (*p && *p != '%') ++p;
+            out.append(run, p);
             continue;
         }
         const char* start = p++;
@@ -315,41 +478,98 @@ std::string Format(const char* fmt, ...) {
                 while (*p >= '0' && *p <= '9') s.precision = s.precision * 10 + (*p++ - '0');
             }
         }
-        while (*p == 'h' || *p == 'l' || *p == 'z' || *p == 'j' || *p == 't' || *p == 'L')
-            s.length += *p++;
+        const char* length = p;
+        while (*p == 'h' || *p == 'l' || *p == 'z' || *p == 'j' || *p == 't' || *p == 'L') ++p;
+        s.length = std::string_view(length, static_cast<size_t>(p - length));
         s.conv = *p;
         if (!s.conv) {
             out.append(start, p);
             break;
         }
         ++p;
-        const std::string& n = s.length;
+        const std::string_view n = s.length;
+        // The shortcuts print integers, strings and characters as the C library does.
+        const bool plainInteger = shortcuts && s.precision < 0 && !s.alt;
+        const bool plainText = shortcuts && n.empty() && !s.zero && !s.alt;
         switch (s.conv) {
             case 'd':
             case 'i':
-                if (n == "l") AppendC(out, PrintfText(s), va_arg(ap, long));
-                else if (n == "ll") AppendC(out, PrintfText(s), va_arg(ap, long long));
-                else if (n == "z" || n == "t") AppendC(out, PrintfText(s), va_arg(ap, std::ptrdiff_t));
-                else if (n == "j") AppendC(out, PrintfText(s), va_arg(ap, intmax_t));
-                else AppendC(out, PrintfText(s), va_arg(ap, int));
+                if (n == "l") {
+                    const long v = va_arg(ap, long);
+                    if (plainInteger) AppendSigned(out, s, v);
+                    else AppendC(out, PrintfText(s), v);
+                } else if (n == "ll") {
+                    const long long v = va_arg(ap, long long);
+                    if (plainInteger) AppendSigned(out, s, v);
+                    else AppendC(out, PrintfText(s), v);
+                } else if (n == "z" || n == "t") {
+                    const std::ptrdiff_t v = va_arg(ap, std::ptrdiff_t);
+                    if (plainInteger) AppendSigned(out, s, v);
+                    else AppendC(out, PrintfText(s), v);
+                } else if (n == "j") {
+                    const intmax_t v = va_arg(ap, intmax_t);
+                    if (plainInteger) AppendSigned(out, s, v);
+                    else AppendC(out, PrintfText(s), v);
+                } else {
+                    const int v = va_arg(ap, int);
+                    if (plainInteger && n.empty()) AppendSigned(out, s, v);
+                    else if (plainInteger && n == "h") AppendSigned(out, s, static_cast<short>(v));
+                    else if (plainInteger && n == "hh") AppendSigned(out, s, static_cast<signed char>(v));
+                    else AppendC(out, PrintfText(s), v);
+                }
                 break;
             case 'u':
             case 'x':
             case 'X':
-            case 'o':
-                if (n == "l") AppendC(out, PrintfText(s), va_arg(ap, unsigned long));
-                else if (n == "ll") AppendC(out, PrintfText(s), va_arg(ap, unsigned long long));
-                else if (n == "z" || n == "t") AppendC(out, PrintfText(s), va_arg(ap, size_t));
-                else if (n == "j") AppendC(out, PrintfText(s), va_arg(ap, uintmax_t));
-                else AppendC(out, PrintfText(s), va_arg(ap, unsigned));
+            case 'o': {
+                const bool plain = plainInteger && s.conv == 'u';
+                if (n == "l") {
+                    const unsigned long v = va_arg(ap, unsigned long);
+                    if (plain) AppendInteger(out, s, false, v);
+                    else AppendC(out, PrintfText(s), v);
+                } else if (n == "ll") {
+                    const unsigned long long v = va_arg(ap, unsigned long long);
+                    if (plain) AppendInteger(out, s, false, v);
+                    else AppendC(out, PrintfText(s), v);
+                } else if (n == "z" || n == "t") {
+                    const size_t v = va_arg(ap, size_t);
+                    if (plain) AppendInteger(out, s, false, v);
+                    else AppendC(out, PrintfText(s), v);
+                } else if (n == "j") {
+                    const uintmax_t v = va_arg(ap, uintmax_t);
+                    if (plain) AppendInteger(out, s, false, v);
+                    else AppendC(out, PrintfText(s), v);
+                } else {
+                    const unsigned v = va_arg(ap, unsigned);
+                    if (plain && n.empty()) AppendInteger(out, s, false, v);
+                    else if (plain && n == "h") AppendInteger(out, s, false, static_cast<unsigned short>(v));
+                    else if (plain && n == "hh") AppendInteger(out, s, false, static_cast<unsigned char>(v));
+                    else AppendC(out, PrintfText(s), v);
+                }
                 break;
+            }
             case 'c':
-                if (n == "l") AppendC(out, PrintfText(s), va_arg(ap, wint_t));
-                else AppendC(out, PrintfText(s), va_arg(ap, int));
+                if (n == "l") {
+                    AppendC(out, PrintfText(s), va_arg(ap, wint_t));
+                } else {
+                    const int v = va_arg(ap, int);
+                    const char c = static_cast<char>(static_cast<unsigned char>(v));
+                    if (plainText) AppendText(out, s, std::string_view(&c, 1));
+                    else AppendC(out, PrintfText(s), v);
+                }
                 break;
             case 's':
-                if (n == "l") AppendC(out, PrintfText(s), va_arg(ap, const wchar_t*));
-                else AppendC(out, PrintfText(s), va_arg(ap, const char*));
+                if (n == "l") {
+                    AppendC(out, PrintfText(s), va_arg(ap, const wchar_t*));
+                } else {
+                    const char* v = va_arg(ap, const char*);
+                    if (plainText && v) {
+                        const size_t len = s.precision < 0 ? std::strlen(v) : strnlen(v, s.precision);
+                        AppendText(out, s, std::string_view(v, len));
+                    } else {
+                        AppendC(out, PrintfText(s), v);
+                    }
+                }
                 break;
             case 'p': AppendC(out, PrintfText(s), va_arg(ap, void*)); break;
             case 'f':
@@ -360,16 +580,37 @@ std::string Format(const char* fmt, ...) {
             case 'G': {
                 // Long doubles keep the argument list in step; the digits are a double's.
                 double v = n == "L" ? static_cast<double>(va_arg(ap, long double)) : va_arg(ap, double);
-                s.length.clear();
+                s.length = {};
                 const size_t at = out.size();
-                AppendReal(out, s, v);
-                if (comma) out.replace(at, std::string::npos, LocalNumber(out.substr(at)));
+                AppendReal(out, s, v, shortcuts);
+                if (comma) {
+                    const std::string local = LocalNumber(std::string(out.data() + at, out.size() - at));
+                    out.resize(at);
+                    out += local;
+                }
                 break;
             }
             case '%': out += '%'; break;
             default: out.append(start, p); break;
         }
     }
+    return out.Take();
+}
+
+}  // namespace
+
+std::string Format(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string out = FormatList(fmt, ap, true);
+    va_end(ap);
+    return out;
+}
+
+std::string detail::FormatExact(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string out = FormatList(fmt, ap, false);
     va_end(ap);
     return out;
 }

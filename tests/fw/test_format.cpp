@@ -1,10 +1,14 @@
 #include "fw/format.h"
 
+#include "fw/format_detail.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <climits>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +21,7 @@ namespace {
 
 using fw::Format;
 using fw::FormatDialogReal;
+using fw::detail::FormatExact;
 
 struct Case {
     std::string expected;
@@ -25,6 +30,8 @@ struct Case {
 };
 
 #define CASE(expected, ...) Case{expected, Format(__VA_ARGS__), #__VA_ARGS__}
+// Format against its path without shortcuts, on the same arguments.
+#define SAME(...) Case{FormatExact(__VA_ARGS__), Format(__VA_ARGS__), #__VA_ARGS__}
 
 TEST(Format, MatchesTable) {
     const double inf = std::numeric_limits<double>::infinity();
@@ -267,6 +274,135 @@ TEST(Format, AgreesWithGlibcExceptOnTies) {
     EXPECT_GT(others, 50000);
     EXPECT_GT(ties, 1000);
     EXPECT_GT(tiesChanged, 300);
+}
+
+// Values where a shortcut could go wrong: exact halves and their neighbours, negative zero,
+// the smallest and largest doubles, and the edges of 64-bit digits at each precision.
+std::vector<double> EdgeValues() {
+    std::vector<double> v = {0.125, 2.675, 0.5, 1.5, 2.5, 12.5, 2.25, 9.5, 99.5, 99.995, 0.045,
+                             1.0005, 0.0625, 1.0 / 3.0, 0.1, 123456789.987654321, 0.0,
+                             std::numeric_limits<double>::denorm_min(), DBL_MIN, DBL_MAX,
+                             0x1p52 + 0.5, 0x1p53, 0x1p53 + 2, 0x1p63, 0x1p64, 1e18, 1.8e19, 1e19};
+    for (double p10 = 1; p10 <= 1e20; p10 *= 10) {
+        v.push_back(0x1p64 / p10);
+        v.push_back(0.5 / p10);
+        v.push_back(0x1p53 / p10);
+        v.push_back((0x1p52 + 0.5) / p10);
+    }
+    const size_t base = v.size();
+    for (size_t i = 0; i < base; ++i) {
+        v.push_back(std::nextafter(v[i], 0.0));
+        v.push_back(std::nextafter(v[i], INFINITY));
+    }
+    for (size_t i = 0, n = v.size(); i < n; ++i) v.push_back(-v[i]);
+    v.push_back(INFINITY);
+    v.push_back(-INFINITY);
+    v.push_back(std::numeric_limits<double>::quiet_NaN());
+    v.push_back(-std::numeric_limits<double>::quiet_NaN());
+    return v;
+}
+
+TEST(Format, AgreesWithExactPathOnEdgeReals) {
+    const char* formats[] = {"%f",   "%.0f",    "%.1f",      "%.2f",    "%.3f",   "%.9f",   "%.10f",
+                             "%.17f", "%.19f",  "%.20f",     "%.25f",   "%#.0f",  "%#.2f",  "%+08.2f",
+                             "%-+9.1f|", "% .3f", "%012.0f", "%- 7.0f|", "%5.2F", "%e",     "%.0e",
+                             "%#.3e", "%+.2E",  "%g",        "%.3g",    "%#g",    "%.0G",   "%.17g"};
+    for (double v : EdgeValues()) {
+        for (const char* f : formats) {
+            Case c = SAME(f, v);
+            ASSERT_EQ(c.expected, c.actual) << f << " of " << Glibc("%.17g", v);
+        }
+        for (int width : {-30, -7, 0, 1, 6, 30}) {
+            for (int precision : {-1, 0, 1, 2, 5, 9, 19, 22}) {
+                Case c = SAME("%*.*f", width, precision, v);
+                ASSERT_EQ(c.expected, c.actual) << width << "." << precision << " of " << Glibc("%.17g", v);
+                Case z = SAME("%0+*.*f", width, precision, v);
+                ASSERT_EQ(z.expected, z.actual) << width << "." << precision << " of " << Glibc("%.17g", v);
+            }
+        }
+    }
+    // Long doubles and floats as the program passes them.
+    const Case cases[] = {
+        SAME("%.2Lf", 0.125L),      SAME("%6.1Lf", -2.25L),     SAME("%.0Lf", 1e30L),
+        SAME("%.2f", 1.645f),       SAME("%.1f", 0.35f),        SAME("%5.2f|%+.0f", 2.675f, -12.5f),
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.expected, c.actual) << c.call;
+}
+
+TEST(Format, AgreesWithExactPathOnOtherConversions) {
+    // Odd and broken patterns on purpose: they must come out as the C library leaves them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
+#pragma GCC diagnostic ignored "-Wformat-zero-length"
+    const Case cases[] = {
+        SAME("%d", INT_MIN),         SAME("%d", INT_MAX),          SAME("%+d", 0),
+        SAME("% d", 5),              SAME("% d|% d", -5, 0),      SAME("%05d", -42),
+        SAME("%-6d|", -42),          SAME("%-06d|", 42),           SAME("%+05i", 42),
+        SAME("%1d", 12345),          SAME("%hd", 70000),           SAME("%hd", -32769),
+        SAME("%+hd", 32767),         SAME("%hhd", 200),            SAME("%hu", -1),
+        SAME("%hhu", 300),           SAME("%u", 4294967295u),      SAME("%+u % u", 5u, 6u),
+        SAME("%08u", 123u),          SAME("%ld", LONG_MIN),        SAME("%ld", LONG_MAX),
+        SAME("%-22ld|", LONG_MIN),   SAME("%lld", LLONG_MIN),      SAME("%llu", ULLONG_MAX),
+        SAME("%lu", 0ul),            SAME("%zd", std::ptrdiff_t(-3)), SAME("%zu", SIZE_MAX),
+        SAME("%td", PTRDIFF_MIN),    SAME("%jd", INTMAX_MIN),      SAME("%ju", UINTMAX_MAX),
+        SAME("%*d", -5, 3),          SAME("%*d", 8, -3),           SAME("%0*d", 8, -3),
+        SAME("%5.3d", 7),            SAME("%.0d", 0),              SAME("%-8.4d|", -12),
+        SAME("%x %X %#x %o", 255u, 255u, 255u, 8u),               SAME("%#o %#x", 0u, 0u),
+        SAME("%s", "abc"),           SAME("%.2s", "abc"),          SAME("%-5s|", "ab"),
+        SAME("%5s|%s", "", ""),      SAME("%*s|", -4, "ab"),       SAME("%.*s", 1, "xyz"),
+        SAME("%c", 'x'),             SAME("%-3c|", 'y'),           SAME("%3c", 'z'),
+        SAME("%c", 0),               SAME("%5%"),                  SAME("100%%"),
+        SAME("abc%"),                SAME("%q"),                   SAME("a%-"),
+        SAME("plain text"),          SAME(""),                     SAME("%d%s%.1f%c", 1, "b", 2.25, 'c'),
+    };
+#pragma GCC diagnostic pop
+    for (const Case& c : cases) EXPECT_EQ(c.expected, c.actual) << c.call;
+}
+
+// Random reals, many of them halves or a step beside one, in every fixed width, precision
+// and flag; and random integers of every length.
+TEST(Format, AgreesWithExactPathOnRandomArguments) {
+    std::mt19937_64 rng(20261223);
+    std::uniform_int_distribution<int> kind(0, 3), precision(-1, 21), width(-14, 14), step(-1, 1);
+    std::uniform_int_distribution<int> digits(0, 19), binary(-60, 70);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto real = [&]() -> double {
+        switch (kind(rng)) {
+            case 0: return std::bit_cast<double>(rng());
+            case 1: {  // a step beside a half at a precision
+                const double p10 = std::pow(10.0, digits(rng) % 10);
+                const double k = std::floor(unit(rng) * std::pow(10.0, digits(rng)));
+                double v = (k + 0.5) / p10;
+                if (const int s = step(rng)) v = std::nextafter(v, s * INFINITY);
+                return rng() % 2 ? v : -v;
+            }
+            case 2: return std::ldexp(static_cast<double>(rng() >> 11), binary(rng) - 53);  // ties
+            default: return (unit(rng) - 0.5) * std::pow(10.0, digits(rng) - 6);
+        }
+    };
+    const char* reals[] = {"%*.*f|", "%-*.*f|", "%+*.*f|", "% *.*f|", "%0*.*f|", "%#*.*f|",
+                           "%-+0*.*f|", "%*.*e|", "%+0*.*E|", "%*.*g|", "%#*.*G|"};
+    for (int i = 0; i < 20000; ++i) {
+        const double v = real();
+        for (const char* f : reals) {
+            const int w = width(rng), p = precision(rng);
+            const Case c = SAME(f, w, p, v);
+            ASSERT_EQ(c.expected, c.actual) << f << " " << w << " " << p << " of " << Glibc("%.17g", v);
+        }
+    }
+    const char* integers[] = {"%*d|", "%-*ld|", "%+*lld|", "% 0*hd|", "%0*hhd|", "%*u|",
+                              "%-*lu|", "%0*hu|", "%+*zd|", "%*ju|"};
+    for (int i = 0; i < 4000; ++i) {
+        const uint64_t bits = rng() >> (rng() % 64);
+        const int64_t n = rng() % 2 ? int64_t(bits) : -int64_t(bits);
+        const int w = width(rng);
+        const Case cases[] = {SAME(integers[0], w, int(n)),        SAME(integers[1], w, long(n)),
+                              SAME(integers[2], w, (long long)n),  SAME(integers[3], w, int(n)),
+                              SAME(integers[4], w, int(n)),        SAME(integers[5], w, unsigned(n)),
+                              SAME(integers[6], w, (unsigned long)n), SAME(integers[7], w, unsigned(n)),
+                              SAME(integers[8], w, std::ptrdiff_t(n)), SAME(integers[9], w, uintmax_t(n))};
+        for (const Case& c : cases) ASSERT_EQ(c.expected, c.actual) << c.call << " " << w << " of " << n;
+    }
 }
 
 }  // namespace

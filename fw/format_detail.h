@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+namespace fw::detail {
+
+// Format without its shortcuts: every real from its exact decimal expansion, everything else
+// by the C library. Format must agree with it byte for byte; the tests compare the two.
+std::string FormatExact(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace fw::detail
