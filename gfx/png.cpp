@@ -61,6 +61,14 @@ int RunEnd(const uint32_t* row, int from, int w, uint32_t value) {
     int x = from;
 #if defined(__SSE2__)
     const __m128i v = _mm_set1_epi32(int(value));
+    // Sixteen at a time while they all match, then four.
+    for (; x + 16 <= w; x += 16) {
+        const auto* p = reinterpret_cast<const __m128i*>(row + x);
+        const __m128i same = _mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(p), v), _mm_cmpeq_epi32(_mm_loadu_si128(p + 1), v)),
+            _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(p + 2), v), _mm_cmpeq_epi32(_mm_loadu_si128(p + 3), v)));
+        if (_mm_movemask_ps(_mm_castsi128_ps(same)) != 0xF) break;
+    }
     for (; x + 4 <= w; x += 4) {
         const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), v);
         const int mask = _mm_movemask_ps(_mm_castsi128_ps(same));
@@ -71,34 +79,92 @@ int RunEnd(const uint32_t* row, int from, int w, uint32_t value) {
     return x;
 }
 
-// The picture's colours when there are at most 256 of them, in order of first appearance.
-bool FindPalette(const Bitmap& bitmap, std::vector<uint32_t>* colours, std::vector<uint8_t>* slotIndex,
-                 std::vector<uint32_t>* slotColour) {
-    // Open addressing over 1024 slots: at most a quarter full.
-    slotIndex->assign(1024, 0);
-    slotColour->assign(1024, 0xFFFFFFFFu);
-    colours->clear();
-    uint32_t last = 0xFFFFFFFFu;
-    const size_t rowBytes = size_t(bitmap.Width()) * sizeof(uint32_t);
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        const uint32_t* row = bitmap.Row(y);
-        // A row like the one above brings no new colour (and `last` stays its last pixel).
-        if (y > 0 && std::memcmp(row, bitmap.Row(y - 1), rowBytes) == 0) continue;
-        for (int x = 0, w = bitmap.Width(); x < w; x = RunEnd(row, x + 1, w, row[x])) {
+// The picture's colours when there are at most 256 of them, in order of first appearance,
+// and its rows as runs of their indices.
+class Palette {
+public:
+    // A run as stored: length << 8 | index.
+    static constexpr uint32_t kMaxRun = (1u << 24) - 1;
+
+    // Appends the row's runs, those of one index joined; false at a 257th colour.
+    bool ScanRow(const uint32_t* row, int w, std::vector<uint32_t>* runs) {
+        const size_t first = runs->size();
+        uint32_t last = 0xFFFFFFFFu, index = 0;
+        for (int x = 0; x < w;) {
             const uint32_t c = row[x] & 0xFFFFFFu;
-            if (c == last) continue;
-            last = c;
-            size_t slot = (c * 0x9E3779B1u) >> 22;
-            while ((*slotColour)[slot] != c && (*slotColour)[slot] != 0xFFFFFFFFu) slot = (slot + 1) & 1023;
-            if ((*slotColour)[slot] == c) continue;
-            if (colours->size() == 256) return false;
-            (*slotColour)[slot] = c;
-            (*slotIndex)[slot] = uint8_t(colours->size());
-            colours->push_back(c);
+            if (c != last) {
+                last = c;
+                size_t slot = (c * 0x9E3779B1u) >> 22;
+                while (slotColour_[slot] != c && slotColour_[slot] != 0xFFFFFFFFu) slot = (slot + 1) & 1023;
+                if (slotColour_[slot] != c) {
+                    if (colours_.size() == 256) return false;
+                    slotColour_[slot] = c;
+                    slotIndex_[slot] = uint8_t(colours_.size());
+                    colours_.push_back(c);
+                }
+                index = slotIndex_[slot];
+            }
+            const int end = RunEnd(row, x + 1, w, row[x]);
+            uint32_t n = uint32_t(end - x);
+            x = end;
+            // Pixels that differ only in their top byte are one colour.
+            if (runs->size() > first && (runs->back() & 0xFF) == index && (runs->back() >> 8) + n <= kMaxRun) {
+                runs->back() += n << 8;
+                continue;
+            }
+            for (; n > kMaxRun; n -= kMaxRun) runs->push_back(kMaxRun << 8 | index);
+            runs->push_back(n << 8 | index);
         }
+        return true;
     }
-    return true;
-}
+
+    // Scans the whole picture; false when it has more than 256 colours. The rows are kept
+    // while they take at most kRecordLimit words: per row 0 for one like the row above,
+    // else the number of runs and the runs.
+    bool Scan(const Bitmap& bitmap) {
+        const int w = bitmap.Width(), h = bitmap.Height();
+        const size_t rowBytes = size_t(w) * sizeof(uint32_t);
+        std::vector<uint32_t> scratch;
+        recordedRows_ = h;
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* row = bitmap.Row(y);
+            const bool recording = y < recordedRows_;
+            // A row like the one above brings no new colour.
+            if (y > 0 && std::memcmp(row, bitmap.Row(y - 1), rowBytes) == 0) {
+                if (recording) record_.push_back(0);
+                continue;
+            }
+            if (!recording) {
+                scratch.clear();
+                if (!ScanRow(row, w, &scratch)) return false;
+                continue;
+            }
+            const size_t at = record_.size();
+            record_.push_back(0);
+            if (!ScanRow(row, w, &record_)) return false;
+            record_[at] = uint32_t(record_.size() - at - 1);
+            if (record_.size() > kRecordLimit) {
+                record_.resize(at);
+                recordedRows_ = y;
+            }
+        }
+        return true;
+    }
+
+    const std::vector<uint32_t>& Colours() const { return colours_; }
+    const std::vector<uint32_t>& Record() const { return record_; }
+    int RecordedRows() const { return recordedRows_; }
+
+private:
+    static constexpr size_t kRecordLimit = size_t(1) << 20;
+
+    // Open addressing over 1024 slots: at most a quarter full.
+    std::vector<uint8_t> slotIndex_ = std::vector<uint8_t>(1024, 0);
+    std::vector<uint32_t> slotColour_ = std::vector<uint32_t>(1024, 0xFFFFFFFFu);
+    std::vector<uint32_t> colours_;
+    std::vector<uint32_t> record_;
+    int recordedRows_ = 0;
+};
 
 // RGB rows for libpng.
 struct Rows {
@@ -295,9 +361,8 @@ DistanceSymbol DistanceOf(uint32_t d) {
 
 class IndexedWriter {
 public:
-    IndexedWriter(FILE* file, const Bitmap& bitmap, const std::vector<uint32_t>& palette,
-                  const std::vector<uint8_t>& slotIndex, const std::vector<uint32_t>& slotColour)
-        : file_(file), bitmap_(bitmap), palette_(palette), slotIndex_(slotIndex), slotColour_(slotColour),
+    IndexedWriter(FILE* file, const Bitmap& bitmap, Palette& palette)
+        : file_(file), bitmap_(bitmap), palette_(palette),
           rowLength_(uint64_t(bitmap.Width()) + 1),
           // A match reaches at most 32768 bytes back and is at least 3 long.
           rowCopies_(rowLength_ >= 3 && rowLength_ <= 32768),
@@ -313,16 +378,29 @@ public:
         out_ = buffer_.data() + 8;
         PutByte(0x78);  // deflate, 32K window
         PutByte(0x01);  // fastest, no dictionary
-        const int h = bitmap_.Height();
-        const size_t rowBytes = size_t(bitmap_.Width()) * sizeof(uint32_t);
+        const int h = bitmap_.Height(), w = bitmap_.Width();
+        const size_t rowBytes = size_t(w) * sizeof(uint32_t);
+        const uint32_t* record = palette_.Record().data();
         for (int y = 0; y < h && error_ == 0; ++y) {
-            const uint32_t* row = bitmap_.Row(y);
-            if (y > 0 && std::memcmp(row, bitmap_.Row(y - 1), rowBytes) == 0) {
-                RepeatRow();
+            if (y < palette_.RecordedRows()) {
+                const uint32_t runs = *record++;
+                if (runs == 0) {
+                    RepeatRow();
+                    continue;
+                }
+                runs_.assign(record, record + runs);
+                record += runs;
             } else {
-                FlushCopy();
-                EncodeRow(row);
+                const uint32_t* row = bitmap_.Row(y);
+                if (y > 0 && std::memcmp(row, bitmap_.Row(y - 1), rowBytes) == 0) {
+                    RepeatRow();
+                    continue;
+                }
+                runs_.clear();
+                palette_.ScanRow(row, w, &runs_);  // every colour is in the palette by now
             }
+            FlushCopy();
+            EncodeRow();
         }
         FlushRun();
         FlushCopy();
@@ -379,7 +457,7 @@ private:
         ihdr[12] = 0;  // not interlaced
         WriteChunk("IHDR", ihdr, sizeof ihdr);
         std::vector<uint8_t> plte;
-        for (uint32_t c : palette_) plte.insert(plte.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+        for (uint32_t c : palette_.Colours()) plte.insert(plte.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
         WriteChunk("PLTE", plte.data(), plte.size());
     }
 
@@ -419,7 +497,7 @@ private:
     }
     void Match(uint32_t length, int far) {
         tokens_.push_back(0x80000000u | uint32_t(far) << 16 | length);
-        ++literalFreq_[Fixed().length[length].symbol];
+        ++literalFreq_[fixed_.length[length].symbol];
         ++distanceFreq_[distance_[far].symbol];
         if (tokens_.size() == kBlockTokens) WriteBlock(false);
     }
@@ -461,56 +539,58 @@ private:
         copyLength_ = 0;
     }
 
-    void EncodeRow(const uint32_t* row) {
+    // The row in runs_.
+    void EncodeRow() {
         AddBytes(0, 1);  // filter: none
-        runs_.clear();
         AdlerSums sums;
-        uint32_t last = 0xFFFFFFFFu;
-        int index = 0;
-        for (int x = 0, w = bitmap_.Width(); x < w;) {
-            const uint32_t c = row[x] & 0xFFFFFFu;
-            if (c != last) {
-                last = c;
-                size_t slot = (c * 0x9E3779B1u) >> 22;
-                while (slotColour_[slot] != c) slot = (slot + 1) & 1023;
-                index = slotIndex_[slot];
+        if (rowLength_ <= 65536) {
+            // Sums of at most 65535 bytes stay below 2^40: one reduction at the end.
+            for (const uint32_t r : runs_) {
+                const uint64_t index = r & 0xFF, n = r >> 8;
+                sums.b += n * sums.a + index * (n * (n + 1) / 2);
+                sums.a += index * n;
+                AddBytes(int(index), n);
             }
-            const int end = RunEnd(row, x + 1, w, row[x]);
-            const uint32_t n = uint32_t(end - x);
-            sums.AddRun(uint64_t(index), n);
-            AddBytes(index, n);
-            if (!runs_.empty() && runs_.back().index == index) {
-                runs_.back().length += n;
-            } else {
-                runs_.push_back({index, n});
+            sums.a %= kAdlerBase;
+            sums.b %= kAdlerBase;
+        } else {
+            for (const uint32_t r : runs_) {
+                sums.AddRun(r & 0xFF, r >> 8);
+                AddBytes(int(r & 0xFF), r >> 8);
             }
-            x = end;
         }
         rowSums_ = sums;
         adler_.Append(sums, rowLength_);
-        // What the row costs again as runs, and as one copy, in fixed-code bits.
-        runBits_ = 8;
-        for (const Run& r : runs_) runBits_ += 9 + (r.length - 1 < 3 ? 9 * (r.length - 1) : 13 * ((r.length + 256) / 258));
-        copyBits_ = (rowLength_ + 257) / 258 * (13 + distance_[1].extraBits);
+        rowCopy_ = -1;
     }
 
     void RepeatRow() {
         adler_.Append(rowSums_, rowLength_);
-        if (rowCopies_ && copyBits_ < runBits_) {
+        if (rowCopy_ < 0) {
+            // What the row costs again as runs, and as one copy, in fixed-code bits.
+            uint64_t runBits = 8;
+            for (const uint32_t r : runs_) {
+                const uint32_t n = r >> 8;
+                runBits += 9 + (n - 1 < 3 ? 9 * (n - 1) : 13 * ((n + 256) / 258));
+            }
+            const uint64_t copyBits = (rowLength_ + 257) / 258 * (13 + distance_[1].extraBits);
+            rowCopy_ = rowCopies_ && copyBits < runBits ? 1 : 0;
+        }
+        if (rowCopy_ == 1) {
             FlushRun();
             copyLength_ += rowLength_;
             return;
         }
         FlushCopy();
         AddBytes(0, 1);
-        for (const Run& r : runs_) AddBytes(r.index, r.length);
+        for (const uint32_t r : runs_) AddBytes(int(r & 0xFF), r >> 8);
     }
 
     // The gathered symbols as one deflate block, in the fixed codes or codes of their own,
     // whichever is shorter.
     void WriteBlock(bool final) {
         ++literalFreq_[256];  // end of block
-        const FixedTables& fixed = Fixed();
+        const FixedTables& fixed = fixed_;
         PrefixCode<288> lit;
         PrefixCode<30> dist;
         HuffmanLengths(literalFreq_, 15, &lit);
@@ -587,7 +667,7 @@ private:
     }
 
     void PutSymbols(const PrefixCode<288>& lit, const PrefixCode<30>& dist) {
-        const LengthSymbol* lengths = Fixed().length;
+        const LengthSymbol* lengths = fixed_.length;
         for (const uint32_t t : tokens_) {
             if (t < 256) {
                 PutBits(lit.code[t], lit.length[t]);
@@ -601,16 +681,10 @@ private:
         PutBits(lit.code[256], lit.length[256]);
     }
 
-    struct Run {
-        int index;
-        uint32_t length;
-    };
-
+    const FixedTables& fixed_ = Fixed();
     FILE* file_;
     const Bitmap& bitmap_;
-    const std::vector<uint32_t>& palette_;
-    const std::vector<uint8_t>& slotIndex_;
-    const std::vector<uint32_t>& slotColour_;
+    Palette& palette_;
     const uint64_t rowLength_;  // with its filter byte
     const bool rowCopies_;
     DistanceSymbol distance_[2];
@@ -629,9 +703,9 @@ private:
     uint64_t runLength_ = 0;
     int lastByte_ = -1;  // the byte before it
     uint64_t copyLength_ = 0;  // bytes gathered as a copy of the row above
-    std::vector<Run> runs_;  // the last row written out
+    std::vector<uint32_t> runs_;  // the last row written out, as the palette stores them
     AdlerSums rowSums_, adler_{1, 0};
-    uint64_t runBits_ = 0, copyBits_ = 0;
+    int rowCopy_ = -1;  // whether the row repeats as a copy; -1 not yet weighed
 };
 
 }  // namespace
@@ -640,10 +714,9 @@ bool WritePng(const Bitmap& bitmap, FILE* file, std::string* reason) {
     const int w = bitmap.Width(), h = bitmap.Height();
     if (w <= 0 || h <= 0) return Fail(reason, "an empty picture");
 
-    std::vector<uint32_t> palette, slotColour;
-    std::vector<uint8_t> slotIndex;
-    if (FindPalette(bitmap, &palette, &slotIndex, &slotColour)) {
-        IndexedWriter writer(file, bitmap, palette, slotIndex, slotColour);
+    Palette palette;
+    if (palette.Scan(bitmap)) {
+        IndexedWriter writer(file, bitmap, palette);
         const int err = writer.Write();
         return err == 0 ? true : Fail(reason, std::strerror(err));
     }

@@ -263,7 +263,7 @@ TEST(Png, PaletteStreamsDecodeToEveryPixel) {
     };
     std::vector<Case> cases;
     // Every width at the edges, with runs of 1 to 7, rows alike and unlike, and a one-colour row.
-    for (int w : {1, 2, 3, 4, 257, 258, 259, 260, 261, 1025, 32767, 32768, 32769}) {
+    for (int w : {1, 2, 3, 4, 257, 258, 259, 260, 261, 1025, 32767, 32768, 32769, 65535, 65536, 70000}) {
         Bitmap bm = RepeatRows(Runs(w, 9, {1, 2, 3, 4, 5, 6, 7}, 3), [](int y) { return y % 3 == 2 || y == 5; });
         for (int x = 0; x < w; ++x) bm.Set(x, 7, Shade(1));
         cases.push_back({"width " + std::to_string(w), std::move(bm), 0});
@@ -295,13 +295,15 @@ TEST(Png, PaletteStreamsDecodeToEveryPixel) {
     cases.push_back({"one pixel", Bitmap(1, 1, Shade(9)), 0});
     {
         // All 256 colours, no two neighbours alike: literals of every index, nine-bit codes
-        // among them; more symbols than one block holds and more bytes than one chunk.
-        Bitmap bm(1024, 600);
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 1024; ++x) bm.Set(x, y, Shade(int((uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) >> 7) & 0xFF));
-        for (int y = 0; y < 600; ++y)
-            for (int x = 1; x < 1024; ++x)
+        // among them; more symbols than one block holds, more bytes than one chunk, and more
+        // runs than the palette's scan keeps, some rows alike after that.
+        Bitmap bm(1600, 800);
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 1600; ++x) bm.Set(x, y, Shade(int((uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) >> 7) & 0xFF));
+        for (int y = 0; y < 800; ++y)
+            for (int x = 1; x < 1600; ++x)
                 if (bm.Row(y)[x] == bm.Row(y)[x - 1]) bm.Set(x, y, Shade(int(bm.Row(y)[x] & 0xFF) ^ 1));
+        bm = RepeatRows(std::move(bm), [](int y) { return y % 8 == 7; });
         cases.push_back({"256 colours, scattered", std::move(bm), 0});
     }
     cases.push_back({"256 colours in runs", Runs(700, 200, {1, 4, 300, 2, 17}, 256), 0});
