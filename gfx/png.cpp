@@ -420,7 +420,9 @@ public:
 
 private:
     static constexpr size_t kChunk = size_t(1) << 18;      // IDAT data a chunk
-    static constexpr size_t kBlockTokens = size_t(1) << 16;  // symbols a deflate block
+    // Symbols a deflate block: codes of their own for each part of a picture pay for their
+    // tables at about this many.
+    static constexpr size_t kBlockTokens = 4096;
 
     void Emit(const void* data, size_t n) {
         if (error_ != 0) return;
