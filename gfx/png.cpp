@@ -382,25 +382,31 @@ public:
         const size_t rowBytes = size_t(w) * sizeof(uint32_t);
         const uint32_t* record = palette_.Record().data();
         for (int y = 0; y < h && error_ == 0; ++y) {
+            bool repeated = false;
             if (y < palette_.RecordedRows()) {
                 const uint32_t runs = *record++;
-                if (runs == 0) {
-                    RepeatRow();
-                    continue;
+                repeated = runs == 0;
+                if (!repeated) {
+                    above_.swap(runs_);
+                    runs_.assign(record, record + runs);
+                    record += runs;
                 }
-                runs_.assign(record, record + runs);
-                record += runs;
             } else {
                 const uint32_t* row = bitmap_.Row(y);
-                if (y > 0 && std::memcmp(row, bitmap_.Row(y - 1), rowBytes) == 0) {
-                    RepeatRow();
-                    continue;
+                repeated = y > 0 && std::memcmp(row, bitmap_.Row(y - 1), rowBytes) == 0;
+                if (!repeated) {
+                    above_.swap(runs_);
+                    runs_.clear();
+                    palette_.ScanRow(row, w, &runs_);  // every colour is in the palette by now
                 }
-                runs_.clear();
-                palette_.ScanRow(row, w, &runs_);  // every colour is in the palette by now
             }
-            FlushCopy();
-            EncodeRow();
+            if (repeated) {
+                adler_.Append(rowSums_, rowLength_);
+                EncodeRow(rowCopies_ ? &runs_ : nullptr);
+            } else {
+                AddRowSums();
+                EncodeRow(rowCopies_ && y > 0 ? &above_ : nullptr);
+            }
         }
         FlushRun();
         FlushCopy();
@@ -511,6 +517,7 @@ private:
 
     // Bytes of the uncompressed stream, gathered into runs across rows.
     void AddBytes(int v, uint64_t n) {
+        FlushCopy();
         if (v == runValue_) {
             runLength_ += n;
             return;
@@ -535,15 +542,20 @@ private:
         runValue_ = -1;
         runLength_ = 0;
     }
+    // n >= 3 bytes as those a row back, the last of them `last`.
+    void AddCopy(uint64_t n, int last) {
+        FlushRun();
+        copyLength_ += n;
+        lastByte_ = last;
+    }
     void FlushCopy() {
         if (copyLength_ == 0) return;
-        Matches(copyLength_, 1);  // the last byte stays the row's last, as above
+        Matches(copyLength_, 1);
         copyLength_ = 0;
     }
 
-    // The row in runs_.
-    void EncodeRow() {
-        AddBytes(0, 1);  // filter: none
+    // Adds the row in runs_ to the Adler-32 sums, keeping its own for a row like it.
+    void AddRowSums() {
         AdlerSums sums;
         if (rowLength_ <= 65536) {
             // Sums of at most 65535 bytes stay below 2^40: one reduction at the end.
@@ -551,41 +563,66 @@ private:
                 const uint64_t index = r & 0xFF, n = r >> 8;
                 sums.b += n * sums.a + index * (n * (n + 1) / 2);
                 sums.a += index * n;
-                AddBytes(int(index), n);
             }
             sums.a %= kAdlerBase;
             sums.b %= kAdlerBase;
         } else {
-            for (const uint32_t r : runs_) {
-                sums.AddRun(r & 0xFF, r >> 8);
-                AddBytes(int(r & 0xFF), r >> 8);
-            }
+            for (const uint32_t r : runs_) sums.AddRun(r & 0xFF, r >> 8);
         }
         rowSums_ = sums;
         adler_.Append(sums, rowLength_);
-        rowCopy_ = -1;
     }
 
-    void RepeatRow() {
-        adler_.Append(rowSums_, rowLength_);
-        if (rowCopy_ < 0) {
-            // What the row costs again as runs, and as one copy, in fixed-code bits.
-            uint64_t runBits = 8;
-            for (const uint32_t r : runs_) {
-                const uint32_t n = r >> 8;
-                runBits += 9 + (n - 1 < 3 ? 9 * (n - 1) : 13 * ((n + 256) / 258));
-            }
-            const uint64_t copyBits = (rowLength_ + 257) / 258 * (13 + distance_[1].extraBits);
-            rowCopy_ = rowCopies_ && copyBits < runBits ? 1 : 0;
-        }
-        if (rowCopy_ == 1) {
-            FlushRun();
-            copyLength_ += rowLength_;
+    // A run's cost in fixed-code bits: a literal, then matches.
+    static uint64_t RunBits(uint64_t n) { return 9 + (n - 1 < 3 ? 9 * (n - 1) : 13 * ((n + 256) / 258)); }
+
+    // The row in runs_, its filter byte first. Where it is like the row `above` (null: none
+    // within reach), a copy of the bytes a row back replaces its runs when that is shorter.
+    void EncodeRow(const std::vector<uint32_t>* above) {
+        if (above == nullptr) {
+            AddBytes(0, 1);
+            for (const uint32_t r : runs_) AddBytes(int(r & 0xFF), r >> 8);
             return;
         }
-        FlushCopy();
-        AddBytes(0, 1);
-        for (const uint32_t r : runs_) AddBytes(int(r & 0xFF), r >> 8);
+        // Pieces where this row's runs and those above split each other; the filter bytes
+        // are alike.
+        pieces_.clear();
+        pieces_.push_back({1, 0, true});
+        size_t i = 0, j = 0;
+        uint32_t left = runs_[0] >> 8, leftAbove = (*above)[0] >> 8;
+        while (i < runs_.size()) {
+            const uint32_t n = std::min(left, leftAbove);
+            const uint8_t index = uint8_t(runs_[i] & 0xFF);
+            const bool same = index == ((*above)[j] & 0xFF);
+            Piece& last = pieces_.back();
+            if (!same && !last.same && last.index == index) {
+                last.length += n;
+            } else {
+                pieces_.push_back({n, index, same});
+            }
+            if ((left -= n) == 0 && ++i < runs_.size()) left = runs_[i] >> 8;
+            if ((leftAbove -= n) == 0 && ++j < above->size()) leftAbove = (*above)[j] >> 8;
+        }
+        const uint64_t copyBits = 13 + distance_[1].extraBits;  // a copy's match
+        for (size_t k = 0; k < pieces_.size();) {
+            if (!pieces_[k].same) {
+                AddBytes(pieces_[k].index, pieces_[k].length);
+                ++k;
+                continue;
+            }
+            size_t end = k;
+            uint64_t length = 0, runBits = 0;
+            for (; end < pieces_.size() && pieces_[end].same; ++end) {
+                length += pieces_[end].length;
+                runBits += RunBits(pieces_[end].length);
+            }
+            if (length >= 3 && (length + 257) / 258 * copyBits < runBits) {
+                AddCopy(length, pieces_[end - 1].index);
+            } else {
+                for (; k < end; ++k) AddBytes(pieces_[k].index, pieces_[k].length);
+            }
+            k = end;
+        }
     }
 
     // The gathered symbols as one deflate block, in the fixed codes or codes of their own,
@@ -705,9 +742,14 @@ private:
     uint64_t runLength_ = 0;
     int lastByte_ = -1;  // the byte before it
     uint64_t copyLength_ = 0;  // bytes gathered as a copy of the row above
-    std::vector<uint32_t> runs_;  // the last row written out, as the palette stores them
+    struct Piece {
+        uint32_t length;
+        uint8_t index;
+        bool same;  // as the row above
+    };
+    std::vector<uint32_t> runs_, above_;  // this row and the one above, as the palette stores them
+    std::vector<Piece> pieces_;
     AdlerSums rowSums_, adler_{1, 0};
-    int rowCopy_ = -1;  // whether the row repeats as a copy; -1 not yet weighed
 };
 
 }  // namespace
