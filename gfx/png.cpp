@@ -369,6 +369,7 @@ public:
           buffer_(8 + kChunk + 32) {
         distance_[0] = DistanceOf(1);
         distance_[1] = DistanceOf(rowCopies_ ? uint32_t(rowLength_) : 1);
+        Estimate(fixed_.literals, fixed_.distances);
         tokens_.reserve(kBlockTokens);
     }
 
@@ -573,8 +574,30 @@ private:
         adler_.Append(sums, rowLength_);
     }
 
-    // A run's cost in fixed-code bits: a literal, then matches.
-    static uint64_t RunBits(uint64_t n) { return 9 + (n - 1 < 3 ? 9 * (n - 1) : 13 * ((n + 256) / 258)); }
+    // What the next symbols will cost, in bits, by the codes of the block before (an unused
+    // symbol as if it were rare).
+    template <class L, class D>
+    void Estimate(const L& lit, const D& dist) {
+        for (int i = 0; i < 256; ++i) literalBits_[i] = lit.length[i] != 0 ? lit.length[i] : 12;
+        for (int far = 0; far < 2; ++far) {
+            const DistanceSymbol& ds = distance_[far];
+            const int d = (dist.length[ds.symbol] != 0 ? dist.length[ds.symbol] : 12) + ds.extraBits;
+            for (int len = 3; len <= 258; ++len) {
+                const LengthSymbol& ls = fixed_.length[len];
+                matchBits_[far][len] = uint16_t((lit.length[ls.symbol] != 0 ? lit.length[ls.symbol] : 12) + ls.extraBits + d);
+            }
+        }
+    }
+    // n >= 3 bytes as matches (as Matches splits them, near enough).
+    uint64_t MatchesBits(uint64_t n, int far) const {
+        if (n <= 258) return matchBits_[far][n];
+        const uint64_t full = (n - 3) / 258, rest = n - 258 * full;
+        return full * matchBits_[far][258] + matchBits_[far][std::min<uint64_t>(rest, 258)];
+    }
+    // A run: a literal, then matches one byte back.
+    uint64_t RunBits(int v, uint64_t n) const {
+        return literalBits_[v] + (n - 1 < 3 ? literalBits_[v] * (n - 1) : MatchesBits(n - 1, 0));
+    }
 
     // The row in runs_, its filter byte first. Where it is like the row `above` (null: none
     // within reach), a copy of the bytes a row back replaces its runs when that is shorter.
@@ -603,7 +626,6 @@ private:
             if ((left -= n) == 0 && ++i < runs_.size()) left = runs_[i] >> 8;
             if ((leftAbove -= n) == 0 && ++j < above->size()) leftAbove = (*above)[j] >> 8;
         }
-        const uint64_t copyBits = 13 + distance_[1].extraBits;  // a copy's match
         for (size_t k = 0; k < pieces_.size();) {
             if (!pieces_[k].same) {
                 AddBytes(pieces_[k].index, pieces_[k].length);
@@ -614,9 +636,9 @@ private:
             uint64_t length = 0, runBits = 0;
             for (; end < pieces_.size() && pieces_[end].same; ++end) {
                 length += pieces_[end].length;
-                runBits += RunBits(pieces_[end].length);
+                runBits += RunBits(pieces_[end].index, pieces_[end].length);
             }
-            if (length >= 3 && (length + 257) / 258 * copyBits < runBits) {
+            if (length >= 3 && MatchesBits(length, 1) < runBits) {
                 AddCopy(length, pieces_[end - 1].index);
             } else {
                 for (; k < end; ++k) AddBytes(pieces_[k].index, pieces_[k].length);
@@ -696,9 +718,11 @@ private:
                 if (kExtraBits[it.symbol] != 0) PutBits(it.extra, kExtraBits[it.symbol]);
             }
             PutSymbols(lit, dist);
+            Estimate(lit, dist);
         } else {
             PutBits(1, 2);
             PutSymbols(fixed.literals, fixed.distances);
+            Estimate(fixed.literals, fixed.distances);
         }
         tokens_.clear();
         std::fill(std::begin(literalFreq_), std::end(literalFreq_), 0u);
@@ -749,6 +773,8 @@ private:
     };
     std::vector<uint32_t> runs_, above_;  // this row and the one above, as the palette stores them
     std::vector<Piece> pieces_;
+    uint16_t literalBits_[256];
+    uint16_t matchBits_[2][259];  // by distance (1, a row) and length
     AdlerSums rowSums_, adler_{1, 0};
 };
 
