@@ -291,6 +291,22 @@ TEST(Png, PaletteStreamsDecodeToEveryPixel) {
                      RepeatRows(Runs(999, 60, {3, 1, 2, 997}, 2), [](int y) { return y % 4 != 0; }), 0});
     cases.push_back({"repeated rows, single and at the end",
                      RepeatRows(Runs(301, 40, {5, 9, 1}, 4), [](int y) { return y % 5 == 2 || y >= 37; }), 0});
+    {
+        // Bars rising from the bottom, an axis, and scattered marks above: most of each row
+        // is like the row above except where a bar starts or a mark sits.
+        Bitmap bm(1024, 300, Shade(0));
+        for (int x = 0; x < 1024; ++x) {
+            const int top = 300 - int((uint32_t(x / 5) * 2654435761u >> 8) % 280);
+            for (int y = top; y < 300 && x % 5 != 4; ++y) bm.Set(x, y, Shade(1 + (x / 5) % 3));
+            bm.Set(x, 299, Shade(4));
+        }
+        for (int y = 0; y < 300; ++y) bm.Set(60, y, Shade(5));
+        for (int k = 0; k < 400; ++k) {
+            const uint32_t r = uint32_t(k) * 2246822519u;
+            bm.Set(int(r % 1024), int((r >> 10) % 120), Shade(6 + k % 3));
+        }
+        cases.push_back({"bars and marks", std::move(bm), 5000});
+    }
     cases.push_back({"one colour", Bitmap(1000, 300, Shade(7)), 1500});
     cases.push_back({"one pixel", Bitmap(1, 1, Shade(9)), 0});
     {
