@@ -403,9 +403,10 @@ public:
             }
             if (repeated) {
                 adler_.Append(rowSums_, rowLength_);
-                EncodeRow(rowCopies_ ? &runs_ : nullptr);
+                RepeatRow();
             } else {
                 AddRowSums();
+                repeatCopies_ = -1;
                 EncodeRow(rowCopies_ && y > 0 ? &above_ : nullptr);
             }
         }
@@ -599,6 +600,20 @@ private:
         return literalBits_[v] + (n - 1 < 3 ? literalBits_[v] * (n - 1) : MatchesBits(n - 1, 0));
     }
 
+    // The row in runs_ once more: all of it a copy of the row above, or all of it runs.
+    void RepeatRow() {
+        if (repeatCopies_ < 0) {
+            uint64_t runBits = RunBits(0, 1);
+            for (const uint32_t r : runs_) runBits += RunBits(int(r & 0xFF), r >> 8);
+            repeatCopies_ = rowCopies_ && MatchesBits(rowLength_, 1) < runBits ? 1 : 0;
+        }
+        if (repeatCopies_ == 1) {
+            AddCopy(rowLength_, int(runs_.back() & 0xFF));
+        } else {
+            EncodeRow(nullptr);
+        }
+    }
+
     // The row in runs_, its filter byte first. Where it is like the row `above` (null: none
     // within reach), a copy of the bytes a row back replaces its runs when that is shorter.
     void EncodeRow(const std::vector<uint32_t>* above) {
@@ -719,10 +734,12 @@ private:
             }
             PutSymbols(lit, dist);
             Estimate(lit, dist);
+            repeatCopies_ = -1;
         } else {
             PutBits(1, 2);
             PutSymbols(fixed.literals, fixed.distances);
             Estimate(fixed.literals, fixed.distances);
+            repeatCopies_ = -1;
         }
         tokens_.clear();
         std::fill(std::begin(literalFreq_), std::end(literalFreq_), 0u);
@@ -773,6 +790,7 @@ private:
     };
     std::vector<uint32_t> runs_, above_;  // this row and the one above, as the palette stores them
     std::vector<Piece> pieces_;
+    int repeatCopies_ = -1;  // whether a row like the one above is copied; -1 not yet weighed
     uint16_t literalBits_[256];
     uint16_t matchBits_[2][259];  // by distance (1, a row) and length
     AdlerSums rowSums_, adler_{1, 0};
