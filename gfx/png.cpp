@@ -119,15 +119,19 @@ public:
     }
 
     // Scans the whole picture; false when it has more than 256 colours. The rows are kept
-    // while they take at most kRecordLimit words: per row 0 for one like the row above,
+    // while they surely fit in kRecordLimit words: per row 0 for one like the row above,
     // else the number of runs and the runs.
     bool Scan(const Bitmap& bitmap) {
         const int w = bitmap.Width(), h = bitmap.Height();
         const size_t rowBytes = size_t(w) * sizeof(uint32_t);
         std::vector<uint32_t> scratch;
+        // Room for the whole record at once: it never grows by copying.
+        record_.reserve(std::min(kRecordLimit, (size_t(w) + 1) * size_t(h)));
         recordedRows_ = h;
         for (int y = 0; y < h; ++y) {
             const uint32_t* row = bitmap.Row(y);
+            // A row takes at most w + 1 words.
+            if (y < recordedRows_ && record_.size() + size_t(w) + 1 > kRecordLimit) recordedRows_ = y;
             const bool recording = y < recordedRows_;
             // A row like the one above brings no new colour.
             if (y > 0 && std::memcmp(row, bitmap.Row(y - 1), rowBytes) == 0) {
@@ -143,10 +147,6 @@ public:
             record_.push_back(0);
             if (!ScanRow(row, w, &record_)) return false;
             record_[at] = uint32_t(record_.size() - at - 1);
-            if (record_.size() > kRecordLimit) {
-                record_.resize(at);
-                recordedRows_ = y;
-            }
         }
         return true;
     }
@@ -156,7 +156,7 @@ public:
     int RecordedRows() const { return recordedRows_; }
 
 private:
-    static constexpr size_t kRecordLimit = size_t(1) << 20;
+    static constexpr size_t kRecordLimit = size_t(1) << 18;
 
     // Open addressing over 1024 slots: at most a quarter full.
     std::vector<uint8_t> slotIndex_ = std::vector<uint8_t>(1024, 0);
