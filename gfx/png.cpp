@@ -16,8 +16,9 @@
 #include <emmintrin.h>
 #endif
 
-// Reading uses libpng's simplified API, which keeps its jumps inside libpng; writing uses
-// the full API for its compression level, with the jump confined to one C-style function.
+// Reading uses libpng's simplified API, which keeps its jumps inside libpng. Pictures of up
+// to 256 colours are written by the palette encoder here; RGB ones by libpng's full API,
+// for its compression level, with the jump confined to one C-style function.
 
 namespace gfx {
 namespace {
@@ -56,7 +57,7 @@ void OnPngError(png_structp png, png_const_charp message) {
 void OnPngWarning(png_structp, png_const_charp) {}
 
 // The first x >= from where row[x] differs from value, or w: the pictures are runs of a few
-// colours, so most pixels are passed over four at a time.
+// colours, so most pixels are passed over sixteen at a time.
 int RunEnd(const uint32_t* row, int from, int w, uint32_t value) {
     int x = from;
 #if defined(__SSE2__)
