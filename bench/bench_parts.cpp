@@ -51,7 +51,17 @@ void BM_PngManyColours(benchmark::State& state) {
         for (int x = 0; x < 1024; ++x) picture.Set(x, y, gfx::RGB(x & 0xFF, y & 0xFF, (x / 64) * 16));
     WritePicture(state, picture);
 }
+// The same figure drawn at 4096 x 2800.
+void BM_PngFewColoursLarge(benchmark::State& state) {
+    tools::RenderRequest request;
+    request.demo = "alpha";
+    request.time = 1000;
+    request.page = {4096, 2800};
+    request.sets = {{"m_nDistribution", "1"}, {"m_nTails", "1"}};
+    WritePicture(state, tools::Render(request).picture);
+}
 BENCHMARK(BM_PngFewColours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngFewColoursLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngManyColours)->Unit(benchmark::kMillisecond);
 
 // The sampling demonstrations' formula line: four values and their mean.

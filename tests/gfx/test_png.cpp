@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -122,6 +126,237 @@ TEST(Png, RunsAndRepeatedRowsKeepEveryPixel) {
         ASSERT_TRUE(ReadPng(path, &back, &error)) << error;
         EXPECT_EQ(back, want) << c.name;
         std::remove(path.c_str());
+    }
+}
+
+// A palette file taken apart: every chunk's CRC checked, the header's fields, the palette,
+// and the image data inflated by zlib (which checks the stream's Adler-32).
+struct PaletteFile {
+    bool crcsMatch = true;
+    int bitDepth = 0, colourType = 0;
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> palette;
+    std::vector<uint8_t> rows;  // each row: its filter byte, then its indices
+    int inflated = Z_OK;        // Z_STREAM_END: the stream ended and its check matched
+    size_t unused = 0;          // compressed bytes after the stream's end
+    size_t size = 0;            // of the whole file
+};
+
+uint32_t Big(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+PaletteFile ReadPaletteFile(const std::string& path) {
+    PaletteFile f;
+    std::vector<uint8_t> bytes;
+    if (FILE* in = std::fopen(path.c_str(), "rb")) {
+        uint8_t buffer[65536];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(in);
+    }
+    f.size = bytes.size();
+    std::vector<uint8_t> idat;
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        const uint32_t n = Big(&bytes[at]);
+        if (at + 12 + n > bytes.size()) break;
+        const uint8_t* type = &bytes[at + 4];
+        const uint8_t* data = type + 4;
+        if (uint32_t(crc32(0, type, n + 4)) != Big(data + n)) f.crcsMatch = false;
+        if (std::memcmp(type, "IHDR", 4) == 0) {
+            f.width = Big(data);
+            f.height = Big(data + 4);
+            f.bitDepth = data[8];
+            f.colourType = data[9];
+        } else if (std::memcmp(type, "PLTE", 4) == 0) {
+            for (uint32_t i = 0; i + 3 <= n; i += 3) f.palette.push_back(uint32_t(data[i]) << 16 | data[i + 1] << 8 | data[i + 2]);
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            idat.insert(idat.end(), data, data + n);
+        }
+        at += 12 + n;
+    }
+    // Room for one byte too many, so that a stream longer than the picture shows.
+    f.rows.resize(size_t(f.height) * (f.width + 1) + 1);
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return f;
+    z.next_in = idat.data();
+    z.avail_in = uInt(idat.size());
+    z.next_out = f.rows.data();
+    z.avail_out = uInt(f.rows.size());
+    f.inflated = inflate(&z, Z_FINISH);
+    f.unused = z.avail_in;
+    f.rows.resize(z.total_out);
+    inflateEnd(&z);
+    return f;
+}
+
+Color Shade(int k) { return RGB((k * 53) & 0xFF, (k * 101) & 0xFF, k & 0xFF); }
+
+// Rows built from runs: `lengths` cycled over the picture, colours `colours` cycled, each run
+// wrapping onto the next row when it meets the row's end.
+Bitmap Runs(int w, int h, const std::vector<int>& lengths, int colours) {
+    Bitmap bm(w, h);
+    size_t r = 0;
+    int k = 0, left = lengths[0];
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (left == 0) {
+                r = (r + 1) % lengths.size();
+                left = lengths[r];
+                k = (k + 1) % colours;
+            }
+            bm.Set(x, y, Shade(k));
+            --left;
+        }
+    return bm;
+}
+
+// Row y copies row y - 1 wherever `repeat(y)` says so.
+Bitmap RepeatRows(Bitmap bm, const std::function<bool(int)>& repeat) {
+    for (int y = 1; y < bm.Height(); ++y)
+        if (repeat(y)) std::copy_n(bm.Row(y - 1), bm.Width(), bm.Row(y));
+    return bm;
+}
+
+// Every index the stream holds, decoded through the palette, against the picture; and the
+// picture read back through libpng.
+void ExpectPaletteFileKeeps(const Bitmap& bm, const std::string& name, size_t maxSize) {
+    const std::string path = TempPath("tricky.png");
+    std::string error;
+    ASSERT_TRUE(WritePng(bm, path, &error)) << name << ": " << error;
+    const PaletteFile f = ReadPaletteFile(path);
+    EXPECT_TRUE(f.crcsMatch) << name;
+    EXPECT_EQ(f.bitDepth, 8) << name;
+    EXPECT_EQ(f.colourType, 3) << name;
+    EXPECT_EQ(f.width, uint32_t(bm.Width())) << name;
+    EXPECT_EQ(f.height, uint32_t(bm.Height())) << name;
+    EXPECT_EQ(f.inflated, Z_STREAM_END) << name;
+    EXPECT_EQ(f.unused, 0u) << name;
+    if (maxSize != 0) {
+        EXPECT_LE(f.size, maxSize) << name;
+    }
+    const size_t stride = size_t(bm.Width()) + 1;
+    ASSERT_EQ(f.rows.size(), stride * size_t(bm.Height())) << name;
+    int wrong = 0;
+    for (int y = 0; y < bm.Height() && wrong < 5; ++y) {
+        const uint8_t* row = &f.rows[stride * size_t(y)];
+        EXPECT_EQ(row[0], 0) << name << ": filter of row " << y;
+        for (int x = 0; x < bm.Width() && wrong < 5; ++x) {
+            const uint8_t i = row[x + 1];
+            const uint32_t want = bm.Row(y)[x] & 0xFFFFFFu;
+            if (i < f.palette.size() && f.palette[i] == want) continue;
+            ADD_FAILURE() << name << ": pixel " << x << "," << y << " index " << int(i);
+            ++wrong;
+        }
+    }
+    Bitmap back;
+    ASSERT_TRUE(ReadPng(path, &back, &error)) << name << ": " << error;
+    EXPECT_TRUE(back == bm) << name;
+    std::remove(path.c_str());
+}
+
+// Pictures whose runs and repeated rows meet the encoder's edges: the shortest matches, the
+// longest, the row just within a match's reach and the one beyond it, runs of index 0 that
+// run on through the next row's filter byte, several deflate blocks and IDAT chunks.
+TEST(Png, PaletteStreamsDecodeToEveryPixel) {
+    struct Case {
+        std::string name;
+        Bitmap picture;
+        size_t maxSize;  // 0: any
+    };
+    std::vector<Case> cases;
+    // Every width at the edges, with runs of 1 to 7, rows alike and unlike, and a one-colour row.
+    for (int w : {1, 2, 3, 4, 257, 258, 259, 260, 261, 1025, 32767, 32768, 32769, 65535, 65536, 70000}) {
+        Bitmap bm = RepeatRows(Runs(w, 9, {1, 2, 3, 4, 5, 6, 7}, 3), [](int y) { return y % 3 == 2 || y == 5; });
+        for (int x = 0; x < w; ++x) bm.Set(x, 7, Shade(1));
+        cases.push_back({"width " + std::to_string(w), std::move(bm), 0});
+    }
+    {
+        std::vector<int> lengths(600);
+        for (int i = 0; i < 600; ++i) lengths[i] = i + 1;
+        // Two colours: every other run is index 0, which the filter bytes extend.
+        cases.push_back({"runs 1 to 600, two colours", Runs(1000, 181, lengths, 2), 0});
+        cases.push_back({"runs 1 to 600, three colours", Runs(613, 300, lengths, 3), 0});
+    }
+    {
+        // Index 0 at the end of one row and the start of the next, lengths of all pairs to 20.
+        Bitmap bm(45, 400, Shade(0));
+        for (int y = 0; y < 400; ++y)
+            for (int x = y % 20; x < 45 - (y / 20) % 20; ++x) bm.Set(x, y, Shade(1 + (x / 3) % 2));
+        cases.push_back({"index 0 across row ends", RepeatRows(std::move(bm), [](int y) { return y % 7 == 3; }), 0});
+    }
+    // Repeated rows: of many runs (one long copy), of one run, ending in index 0, and at the end.
+    cases.push_back({"repeated rows of many runs",
+                     RepeatRows(Runs(1000, 300, {1, 2}, 2), [](int y) { return y > 0; }), 6000});
+    cases.push_back({"repeated rows of one run",
+                     RepeatRows(Runs(1000, 300, {400, 600}, 3), [](int y) { return y % 50 != 0; }), 3000});
+    cases.push_back({"repeated rows ending in index 0",
+                     RepeatRows(Runs(999, 60, {3, 1, 2, 997}, 2), [](int y) { return y % 4 != 0; }), 0});
+    cases.push_back({"repeated rows, single and at the end",
+                     RepeatRows(Runs(301, 40, {5, 9, 1}, 4), [](int y) { return y % 5 == 2 || y >= 37; }), 0});
+    {
+        // Bars rising from the bottom, an axis, and scattered marks above: most of each row
+        // is like the row above except where a bar starts or a mark sits.
+        Bitmap bm(1024, 300, Shade(0));
+        for (int x = 0; x < 1024; ++x) {
+            const int top = 300 - int((uint32_t(x / 5) * 2654435761u >> 8) % 280);
+            for (int y = top; y < 300 && x % 5 != 4; ++y) bm.Set(x, y, Shade(1 + (x / 5) % 3));
+            bm.Set(x, 299, Shade(4));
+        }
+        for (int y = 0; y < 300; ++y) bm.Set(60, y, Shade(5));
+        for (int k = 0; k < 400; ++k) {
+            const uint32_t r = uint32_t(k) * 2246822519u;
+            bm.Set(int(r % 1024), int((r >> 10) % 120), Shade(6 + k % 3));
+        }
+        cases.push_back({"bars and marks", std::move(bm), 5000});
+    }
+    cases.push_back({"one colour", Bitmap(1000, 300, Shade(7)), 1500});
+    cases.push_back({"one pixel", Bitmap(1, 1, Shade(9)), 0});
+    {
+        // All 256 colours, no two neighbours alike: literals of every index, nine-bit codes
+        // among them; more symbols than one block holds, more bytes than one chunk, and more
+        // runs than the palette's scan keeps, some rows alike after that.
+        Bitmap bm(1600, 800);
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 1600; ++x) bm.Set(x, y, Shade(int((uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) >> 7) & 0xFF));
+        for (int y = 0; y < 800; ++y)
+            for (int x = 1; x < 1600; ++x)
+                if (bm.Row(y)[x] == bm.Row(y)[x - 1]) bm.Set(x, y, Shade(int(bm.Row(y)[x] & 0xFF) ^ 1));
+        bm = RepeatRows(std::move(bm), [](int y) { return y % 8 == 7; });
+        cases.push_back({"256 colours, scattered", std::move(bm), 0});
+    }
+    cases.push_back({"256 colours in runs", Runs(700, 200, {1, 4, 300, 2, 17}, 256), 0});
+    {
+        // Indices as often as the Fibonacci numbers 1, 2, 3, 5, ... 17711 (with the block's end,
+        // once, as the other 1), neighbours unlike: Huffman's codes for these reach 21 bits and must
+        // be shortened to 15.
+        std::vector<int> symbols;
+        for (int k = 0, a = 1, b = 2; k < 21; ++k, b = a + b, a = b - a) symbols.insert(symbols.end(), size_t(a), k);
+        symbols.push_back(20);  // 233 x 199 in all
+        std::sort(symbols.begin(), symbols.end(), [&](int x, int y) { return x > y; });  // most frequent first
+        std::vector<int> order(symbols.size());
+        size_t at = 0;
+        for (size_t i = 0; i < order.size(); i += 2) order[i] = symbols[at++];
+        for (size_t i = 1; i < order.size(); i += 2) order[i] = symbols[at++];
+        const int w = 233, h = 199;  // odd: no row like the one above
+        Bitmap bm(w, h);
+        for (size_t i = 0; i < order.size(); ++i) bm.Set(int(i % w), int(i / w), Shade(order[i]));
+        cases.push_back({"skewed frequencies", std::move(bm), 0});
+    }
+    for (const Case& c : cases) ExpectPaletteFileKeeps(c.picture, c.name, c.maxSize);
+}
+
+// A write that fails says why, in the system's words, whether the picture has few colours
+// or many.
+TEST(Png, WriteFailureGivesTheSystemsReason) {
+    Bitmap many(40, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) many.Set(x, y, RGB(x * 6, y * 6, 1));
+    for (const Bitmap& bm : {Bitmap(40, 40, Shade(3)), many}) {
+        FILE* full = std::fopen("/dev/full", "wb");
+        ASSERT_NE(full, nullptr);
+        std::setvbuf(full, nullptr, _IONBF, 0);  // each write reaches the device at once
+        std::string reason;
+        EXPECT_FALSE(WritePng(bm, full, &reason));
+        EXPECT_EQ(reason, std::strerror(ENOSPC));
+        std::fclose(full);
     }
 }
 
