@@ -62,12 +62,11 @@ float SampleTriangular() { return TriangularTable()[NextRandom()]; }
 namespace {
 // The polar method: two values a pair, the second kept for the next call. Inlined in the
 // summing loop, where the spare stays in registers.
-[[gnu::always_inline]] inline float DrawNormal(NormalSpare& spare) {
+[[gnu::always_inline]] inline float DrawNormal(NormalSpare& spare, const float* polar) {
     if (spare.pending) {
         spare.pending = false;
         return spare.value;
     }
-    const float* polar = PolarTable();
     float a, b;
     double s;
     do {
@@ -82,7 +81,7 @@ namespace {
 }
 }  // namespace
 
-float SampleNormal(NormalSpare& spare) { return DrawNormal(spare); }
+float SampleNormal(NormalSpare& spare) { return DrawNormal(spare, PolarTable()); }
 
 float Sample(PopulationShape shape, NormalSpare& spare) {
     switch (shape) {
@@ -123,7 +122,11 @@ DrawSums SumDraws(PopulationShape shape, NormalSpare& spare, int n, bool squares
     switch (shape) {
         case Uniform: return SumWith([] { return SampleUniform(); }, n, squares);
         case VShaped: return SumWith([] { return SampleVShaped(); }, n, squares);
-        case Normal: return SumWith([&spare] { return DrawNormal(spare); }, n, squares);
+        case Normal: {
+            // The table's first-use check once a sample, not twice a pair.
+            const float* polar = PolarTable();
+            return SumWith([&spare, polar] { return DrawNormal(spare, polar); }, n, squares);
+        }
         default: return SumWith([] { return SampleTriangular(); }, n, squares);
     }
 }
