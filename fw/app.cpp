@@ -119,11 +119,14 @@ bool App::PeekMessage(Msg& msg, bool remove) {
     return NextTimer(msg, remove);
 }
 
-void App::WaitMessage() {
+void App::WaitMessage(std::optional<uint32_t> until) {
     Msg probe;
     while (ready_.empty() && !PeekMessage(probe, false)) {
+        if (until && int32_t(platform_.TickCount() - *until) >= 0) return;
         platform_.Refresh();
-        if (!platform_.WaitForInput(NextTimerDue())) {
+        std::optional<uint32_t> due = NextTimerDue();
+        if (until && (!due || int32_t(*until - *due) < 0)) due = until;
+        if (!platform_.WaitForInput(due)) {
             // Nothing can arrive any more: whoever waits has waited for good.
             ranOut_ = true;
             PostQuitMessage(0);
@@ -174,26 +177,16 @@ void App::DispatchMessage(const Msg& msg) {
 }
 
 int App::Run() {
-    Msg msg;
     for (;;) {
-        ResumeReadyRuns();
-        if (PeekMessage(msg, true)) {
-            if (msg.type == MsgType::Quit) break;
-            if (!TranslateMessage(msg)) DispatchMessage(msg);
-            NotifyRuns(msg);
-        } else if (ready_.empty()) {
-            WaitMessage();
-        }
-        EndYields();
+        const TurnResult result = Turn();
+        if (result == TurnResult::Quit) return exitCode_;
+        if (result == TurnResult::Idle) WaitMessage();
     }
-    platform_.Quit();
-    return exitCode_;
 }
 
 App::TurnResult App::Turn() {
-    Msg msg;
-    platform_.Poll();
     ResumeReadyRuns();
+    Msg msg;
     TurnResult result = TurnResult::Idle;
     if (PeekMessage(msg, true)) {
         if (msg.type == MsgType::Quit) {
@@ -207,22 +200,11 @@ App::TurnResult App::Turn() {
         result = TurnResult::Busy;
     }
     EndYields();
-    // Where the blocking loop would wait, what has been drawn is shown.
-    if (result == TurnResult::Idle) platform_.Refresh();
     return result;
 }
 
 void App::PumpPending() {
-    Msg msg;
-    for (;;) {
-        ResumeReadyRuns();
-        if (PeekMessage(msg, true) && msg.type != MsgType::Quit) {
-            if (!TranslateMessage(msg)) DispatchMessage(msg);
-            NotifyRuns(msg);
-        } else if (ready_.empty()) {
-            return;
-        }
-        EndYields();
+    while (Turn() == TurnResult::Busy) {
     }
 }
 

@@ -73,21 +73,23 @@ public:
     // Takes the next message: posted input first, then paints, then due timers. Input for
     // a window whose run is in a delay stays queued.
     bool PeekMessage(Msg& msg, bool remove = true);
-    // Blocks until a message is available, a run is ready to go on, or the program quits.
-    void WaitMessage();
+    // Blocks until a message is available, a run is ready to go on, the program quits or
+    // (when given) the clock reaches `until`; shows what has been drawn before each wait.
+    void WaitMessage(std::optional<uint32_t> until = std::nullopt);
     // Turns accelerator keys into commands; returns true when the key became a command.
     bool TranslateMessage(const Msg& msg);
     void DispatchMessage(const Msg& msg);
-    // The one loop: resumes the runs that are ready, then dispatches one message, and so on;
-    // returns when the program quits.
-    int Run();
-    // Resumes the ready runs and dispatches what is pending, without waiting (tests).
-    void PumpPending();
-    // One turn of the loop without waiting, for a host whose own event loop drives this one
-    // (a browser): Busy when there is more to do at once, Idle when nothing is until input
-    // arrives or NextTimerDue(), Quit once the program has quit.
+    // One turn of the loop, without waiting: resumes the runs that are ready, then
+    // dispatches one message. Busy when there is more to do at once; Idle when nothing is
+    // until input arrives or NextTimerDue(), where the caller shows what has been drawn and
+    // waits (WaitMessage); Quit once the program has quit. Every loop is built on it: Run,
+    // PumpPending, a browser's host and the tests' pumps.
     enum class TurnResult { Busy, Idle, Quit };
     TurnResult Turn();
+    // Turns and waits until the program quits.
+    int Run();
+    // Turns until idle or quitting, without waiting.
+    void PumpPending();
     void PostQuitMessage(int code = 0);
     bool IsQuitting() const { return quitting_; }
     // The script ran out while something still waited for input (headless only).

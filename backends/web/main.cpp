@@ -371,7 +371,11 @@ EMSCRIPTEN_KEEPALIVE int kivo_step(double budgetMs) {
     for (;;) {
         const fw::App::TurnResult r = app.Turn();
         if (r == fw::App::TurnResult::Quit) return -1;
-        if (r == fw::App::TurnResult::Idle) break;
+        if (r == fw::App::TurnResult::Idle) {
+            // Where the desktop's loop would wait, what has been drawn is shown.
+            program->platform.Refresh();
+            break;
+        }
         if (!program->platform.VirtualClock() && emscripten_get_now() >= end) {
             program->platform.Refresh();
             return 0;

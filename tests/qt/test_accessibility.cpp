@@ -67,11 +67,14 @@ struct Session {
         return true;
     }
 
+    // The program's own loop (its turns, then its wait, which shows what was drawn), with
+    // each wait cut to 2 ms so that `done` is looked at often.
     bool PumpUntil(const std::function<bool()>& done, int rounds = 3000) {
         for (int round = 0; round < rounds; ++round) {
             if (done()) return true;
             app.PumpPending();
-            platform.WaitForInput(platform.TickCount() + 2);
+            if (app.IsQuitting()) return done();
+            app.WaitMessage(platform.TickCount() + 2);
         }
         return done();
     }

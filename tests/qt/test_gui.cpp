@@ -198,14 +198,14 @@ struct Session {
     }
     ~Session() { kivo.ExitInstance(); }
 
-    // Runs the framework's loop without blocking (ready runs, then messages), and Qt's
-    // events, until `done` holds or nothing is left to do.
+    // The program's own loop (its turns, then its wait, which shows what was drawn and takes
+    // Qt's events), with each wait cut to 2 ms, until `done` holds or the program quits.
     bool PumpUntil(const std::function<bool()>& done, int rounds = 400) {
         for (int round = 0; round < rounds; ++round) {
             if (done()) return true;
             app.PumpPending();
             if (app.IsQuitting()) return done();
-            platform.WaitForInput(platform.TickCount() + 2);
+            app.WaitMessage(platform.TickCount() + 2);
         }
         return done();
     }
