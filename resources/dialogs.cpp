@@ -24,12 +24,15 @@ std::map<int, DialogTemplate> BuildTemplates() {
     std::map<int, DialogTemplate> t;
 
     t[IDD_ABOUTBOX] = DialogTemplate{
-        IDD_ABOUTBOX, N_("About Kivo"), 34, 22, 217, 55, "MS Sans Serif", 8,
+        IDD_ABOUTBOX, N_("About Kivo"), 34, 22, 217, 77, "MS Sans Serif", 8,
         {
             ControlTemplate{ControlKind::Icon, -1, 11, 17, 18, 20, "", 0},
             ControlTemplate{ControlKind::Static, IDC_ABOUT_NAME, 40, 10, 128, 8,
                             N_("Kivo: statistics demonstrations"), 0},
             ControlTemplate{ControlKind::Static, IDC_ABOUT_VERSION, 40, 25, 128, 8, N_("Version"), 0},
+            // A copyright line is not translated.
+            ControlTemplate{ControlKind::Static, -1, 40, 45, 170, 8, "Copyright (C) 2026-2027 The Kivo developers", 0},
+            ControlTemplate{ControlKind::Static, -1, 40, 58, 170, 8, N_("Licence: GNU GPL, version 3 or later"), 0},
             ControlTemplate{ControlKind::DefPushButton, 1, 176, 6, 32, 14, N_("OK"), kGroup | kTabStop},
         }};
 

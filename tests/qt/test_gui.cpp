@@ -440,8 +440,8 @@ private slots:
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
 
-    // The "New" list shows all 14 lines without scrolling; the About box names the program
-    // and its version; no label runs under the field beside it.
+    // The "New" list shows all 14 lines without scrolling; the About box names the program,
+    // its version and its licence; no label runs under the field beside it.
     void theNewListAndTheAboutBoxShowEverything() {
         Session s;
         ModalDriver d;
@@ -477,6 +477,8 @@ private slots:
         s.PumpIdle();
         QVERIFY2(texts.join('|').contains("Kivo"), qPrintable(texts.join('|')));
         QVERIFY2(texts.contains(QString("Version ") + KIVO_VERSION), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains("Copyright (C) 2026-2027 The Kivo developers"), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains("Licence: GNU GPL, version 3 or later"), qPrintable(texts.join('|')));
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
 
