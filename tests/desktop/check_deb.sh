@@ -1,9 +1,9 @@
 #!/bin/sh
 # `cpack -G DEB` makes kivo_VERSION_ARCH.deb: its control fields, with Depends worked out from
 # the libraries the programs link, its files under /usr (the stripped programs, the desktop
-# entry, icon, MIME types, metainfo, compressed manual pages, copyright and a changelog of
-# the same version), the help topics compiled into kivo, and lintian finding no error or
-# warning when it is there.
+# entry, icon, MIME types, metainfo, compressed manual pages in each language, the message
+# catalogues, copyright and a changelog of the same version), the help topics compiled into
+# kivo, and lintian finding no error or warning when it is there.
 # Usage: check_deb.sh CPACK BUILD-DIR APP-ID VERSION HELP-DIR [LINTIAN]
 set -eu
 cpack=$1 build=$2 id=$3 version=$4 help=$5 lintian=${6:-}
@@ -53,6 +53,7 @@ for program in kivo kivo-render; do
     done
 done
 printf '%s\n' "$depends" | grep -qx "fonts-liberation" || fail "Depends lacks fonts-liberation"
+[ "$(field Recommends)" = "qt6-translations-l10n" ] || fail "Recommends is '$(field Recommends)', not qt6-translations-l10n"
 
 for file in applications/$id.desktop metainfo/$id.metainfo.xml mime/packages/$id.xml \
             icons/hicolor/scalable/apps/$id.svg icons/hicolor/48x48/apps/$id.png \
@@ -62,6 +63,16 @@ done
 for page in kivo.1.gz kivo-render.1.gz; do
     gzip -dc "$root/usr/share/man/man1/$page" | grep -qF "Kivo $version" ||
         fail "no usr/share/man/man1/$page of version $version"
+done
+# The translations: each language's catalogue and its manual pages.
+for lang in de es; do
+    mo=$root/usr/share/locale/$lang/LC_MESSAGES/kivo.mo
+    [ -s "$mo" ] || fail "no usr/share/locale/$lang/LC_MESSAGES/kivo.mo"
+    msgunfmt "$mo" 2>/dev/null | grep -q '^msgid "Kivo: statistics demonstrations"' || fail "$mo holds no Kivo texts"
+    for page in kivo.1.gz kivo-render.1.gz; do
+        gzip -dc "$root/usr/share/man/$lang/man1/$page" | grep -qF "$version" ||
+            fail "no usr/share/man/$lang/man1/$page of version $version"
+    done
 done
 gzip -dc "$root/usr/share/doc/kivo/changelog.gz" >"$out/changelog" || fail "no usr/share/doc/kivo/changelog.gz"
 logged=$(dpkg-parsechangelog -l "$out/changelog" -S Version) || fail "the changelog does not parse"
