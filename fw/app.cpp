@@ -128,7 +128,6 @@ void App::WaitMessage(std::optional<uint32_t> until) {
         if (until && (!due || int32_t(*until - *due) < 0)) due = until;
         if (!platform_.WaitForInput(due)) {
             // Nothing can arrive any more: whoever waits has waited for good.
-            ranOut_ = true;
             PostQuitMessage(0);
         }
     }

@@ -92,8 +92,6 @@ public:
     void PumpPending();
     void PostQuitMessage(int code = 0);
     bool IsQuitting() const { return quitting_; }
-    // The script ran out while something still waited for input (headless only).
-    bool RanOutOfInput() const { return ranOut_; }
 
     // --- Time -----------------------------------------------------------------
     uint32_t GetTickCount() { return platform_.TickCount(); }
@@ -201,7 +199,6 @@ private:
     WindowId capture_ = 0;
     std::vector<WindowId> captures_;   // the windows holding the mouse, the latest last
     bool quitting_ = false;
-    bool ranOut_ = false;
     int exitCode_ = 0;
 };
 

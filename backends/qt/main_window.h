@@ -75,7 +75,6 @@ public:
     QMdiArea* MdiArea() const { return mdi_; }
     QToolBar* ToolBar() const { return toolBar_; }
     bool InContextHelpMode() const { return helpMode_; }
-    int MenuResource() const { return menuResource_; }
     // Brings the toolbar up to date with the commands' states, and the status bar's
     // lock indicators with the keys (both also done from time to time).
     void UpdateCommandStates();
