@@ -197,6 +197,7 @@ bool CKivoApp::InitInstance(const StartOptions& options) {
     // 5. Commands and their shortcut keys.
     app_.SetMainTarget(this);
     app_.SetAccelerators(KivoAccelerators());
+    app_.SetMainHelpTopic(kHelpMainWindow);
     // 6. The shell's file-type registration is the desktop's business; nothing to do.
     // 7. to 9.
     app_.Start(StartUp());

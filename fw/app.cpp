@@ -491,10 +491,10 @@ void App::RequestHelp(WindowId target) {
     }
     if (Frame* f = FindFrame(target); f != nullptr && !f->closing_) {
         if (f->view_->OnHelp()) return;
-        WinHelp(resources::HelpContextOf(f->template_->ResourceId()));
+        WinHelp(HelpContextOf(f->template_->ResourceId()));
         return;
     }
-    WinHelp(resources::HelpContextOf(resources::IDR_MAINFRAME));
+    WinHelp(mainHelpTopic_);
 }
 
 // --- Dialogs, message boxes, help ---------------------------------------------------

@@ -412,7 +412,7 @@ bool MainWindow::ContextHelpClick(QObject* watched, QMouseEvent* event) {
         LeaveContextHelpMode();
         return w->window() == this;
     }
-    unsigned context = resources::HelpContextOf(resources::IDR_MAINFRAME);
+    unsigned context = fw::App::Get().MainHelpTopic();
     for (QWidget* p = w; p != nullptr && p != this; p = p->parentWidget()) {
         fw::WindowId id = 0;
         if (auto* v = qobject_cast<ViewWidget*>(p)) {
