@@ -387,6 +387,9 @@ void MainWindow::PlaceSideBySide(fw::WindowId left, fw::WindowId right) {
     mdi_->setActiveSubWindow(r);
 }
 
+// The loop ends, and with it the program.
+void MainWindow::Exit() { fw::App::Get().PostQuitMessage(0); }
+
 void MainWindow::EnterContextHelpMode() {
     if (helpMode_) return;
     helpMode_ = true;

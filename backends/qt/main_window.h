@@ -52,12 +52,16 @@ public:
     void SetFullScreen(bool on) override;
     bool IsFullScreen() override;
     void EnterContextHelpMode() override;
+    bool ArrangesWindows() override { return true; }
+    void Exit() override;
     void OpenFileDialog(const std::string& title, const std::vector<app::FileFilter>& filters,
                         FileChosen done) override;
     void CopyToClipboard(const gfx::Bitmap& picture, const std::string& text) override;
     void PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool preview) override;
     void SaveFileDialog(const std::string& title, const std::vector<app::FileFilter>& filters,
                         const std::string& proposedName, FileChosen done) override;
+    // The file is where the user chose: nothing more to do.
+    void FileSaved(const std::string&) override {}
 
     // From the platform: demonstration windows come and go.
     void AddFrame(fw::Frame& frame);
