@@ -34,9 +34,6 @@ template <typename Doc, typename View, typename Dlg = NoDialog>
 CatalogueEntry Demo(int resourceId, const std::string& docName, const std::string& newName,
                     const std::string& stem, const std::string& ext, const std::string& renderName,
                     DemoMenu menu) {
-    // "\nCentral Limit\nCentral Limit Demonstration\nCent Files (*.cnt)\n.cnt\nCent.Document\nCent Document"
-    std::string tmpl = "\n" + docName + "\n" + newName + "\n" + stem + " Files (*." + ext + ")\n." + ext + "\n" +
-                       stem + ".Document\n" + stem + " Document";
     std::function<std::unique_ptr<fw::Dialog>()> makeDialog;
     if constexpr (!std::is_same_v<Dlg, NoDialog>) makeDialog = [] { return std::make_unique<Dlg>(); };
     return CatalogueEntry{resourceId,
@@ -47,7 +44,6 @@ CatalogueEntry Demo(int resourceId, const std::string& docName, const std::strin
                           renderName,
                           menu,
                           HelpContextOf(resourceId),
-                          std::move(tmpl),
                           [] { return std::make_unique<Doc>(); },
                           [] { return std::make_unique<View>(); },
                           std::move(makeDialog)};
@@ -114,7 +110,8 @@ const CatalogueEntry* FindByResource(int resourceId) {
 }
 
 std::unique_ptr<fw::DocTemplate> MakeTemplate(const CatalogueEntry& entry) {
-    // The names a user reads (the New list, window titles, the file type) in the program's language.
+    // The names a user reads (the New list, window titles, the file type) in the program's language:
+    // "\nCentral Limit\nCentral Limit Demonstration\nCent Files (*.cnt)\n.cnt\nCent.Document\nCent Document".
     const std::string& stem = entry.fileTypeStem;
     const std::string translated = "\n" + std::string(fw::Tr(entry.docName)) + "\n" + std::string(fw::Tr(entry.newName)) +
                                    "\n" + fw::Format("%s Files (*.%s)", stem.c_str(), entry.extension.c_str()) +

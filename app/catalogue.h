@@ -29,7 +29,6 @@ struct CatalogueEntry {
     std::string renderName;       // the render tool's name for it
     DemoMenu menu;
     unsigned helpContext;         // the help topic of its window
-    std::string templateString;   // seven fields separated by newlines, made of the above
     std::function<std::unique_ptr<fw::Document>()> makeDocument;
     std::function<std::unique_ptr<fw::View>()> makeView;
     // Its settings dialog, as its window shows it; empty when it asks for no settings.

@@ -176,32 +176,40 @@ bool CKivoApp::InitInstance(const StartOptions& options) {
     using namespace resources;
     // 1. Dialog colours.
     shell_.SetDialogColours(gfx::RGB(192, 192, 192), gfx::RGB(0, 0, 0));
-    // 2. The profile and its recent files.
-    std::string problem;
-    profile_ = ReadProfile(shell_.ProfilePath(), &problem);
-    if (!problem.empty())
-        std::fprintf(stderr, "kivo: %s is ignored: %s\n", shell_.ProfilePath().c_str(), problem.c_str());
-    recent_ = profile_.recentFiles;
-    problem.clear();
-    settings_ = ReadSettings(SettingsPath(shell_.ProfilePath()), &problem);
-    if (!problem.empty())
-        std::fprintf(stderr, "kivo: %s is ignored: %s\n", SettingsPath(shell_.ProfilePath()).c_str(), problem.c_str());
-    core::UseContrast(settings_.highContrast ? core::Contrast::High : core::Contrast::Classic);
-    core::UseTeachingAids(settings_.teachingAids);
-    core::UseFixedScale(settings_.fixedScale);
-    // 3. A document template for each demonstration.
-    for (const CatalogueEntry& e : Catalogue()) templates_.push_back(MakeTemplate(e));
-    // 4. The title and the main window.
-    app_.SetTitle(std::string(LoadString(AFX_IDS_APP_TITLE)));
+    // 2., 3. and 5.: the settings, the types, the commands.
+    InitCommands();
+    // 4. The main window.
     if (mainFrame_.OnCreate(options.page) != 0) return false;
-    // 5. Commands and their shortcut keys.
-    app_.SetMainTarget(this);
-    app_.SetAccelerators(KivoAccelerators());
     // 6. The shell's file-type registration is the desktop's business; nothing to do.
     // 7. to 9.
     app_.Start(StartUp());
     // 10. Ready.
     return true;
+}
+
+void CKivoApp::InitCommands() {
+    using namespace resources;
+    // The profile and its recent files.
+    if (const std::string profile = shell_.ProfilePath(); !profile.empty()) {
+        std::string problem;
+        profile_ = ReadProfile(profile, &problem);
+        if (!problem.empty()) std::fprintf(stderr, "kivo: %s is ignored: %s\n", profile.c_str(), problem.c_str());
+        recent_ = profile_.recentFiles;
+        problem.clear();
+        settings_ = ReadSettings(SettingsPath(profile), &problem);
+        if (!problem.empty())
+            std::fprintf(stderr, "kivo: %s is ignored: %s\n", SettingsPath(profile).c_str(), problem.c_str());
+    }
+    core::UseContrast(settings_.highContrast ? core::Contrast::High : core::Contrast::Classic);
+    core::UseTeachingAids(settings_.teachingAids);
+    core::UseFixedScale(settings_.fixedScale);
+    // A document template for each demonstration.
+    for (const CatalogueEntry& e : Catalogue()) templates_.push_back(MakeTemplate(e));
+    app_.SetTitle(std::string(LoadString(AFX_IDS_APP_TITLE)));
+    // Commands, their shortcut keys, and the help for what has no topic of its own.
+    app_.SetMainTarget(this);
+    app_.SetAccelerators(KivoAccelerators());
+    app_.SetMainHelpTopic(kHelpMainWindow);
 }
 
 fw::Task<> CKivoApp::StartUp() {
@@ -229,7 +237,7 @@ bool CKivoApp::OnCommand(int id) {
         case fw::ID_FILE_OPEN: OnFileOpen(); return true;
         case fw::ID_FILE_SAVE: OnFileSave(); return true;
         case fw::ID_APP_ABOUT: OnAppAbout(); return true;
-        case fw::ID_APP_EXIT: app_.PostQuitMessage(0); return true;
+        case fw::ID_APP_EXIT: shell_.Exit(); return true;
         case fw::ID_EDIT_COPY: OnEditCopy(); return true;
         case resources::ID_SAVE_PICTURE: OnSavePicture(); return true;
         case resources::ID_EXPORT_DATA: OnExportData(); return true;
@@ -322,7 +330,8 @@ void CKivoApp::OnRunAgain() {
 
 void CKivoApp::KeepSettingsAndRedraw() {
     std::string problem;
-    if (!WriteSettings(SettingsPath(shell_.ProfilePath()), settings_, &problem))
+    if (const std::string profile = shell_.ProfilePath();
+        !profile.empty() && !WriteSettings(SettingsPath(profile), settings_, &problem))
         std::fprintf(stderr, "kivo: the settings could not be kept: %s\n", problem.c_str());
     // Pictures drawn afresh with the new choice; a run that is going keeps its own to the end.
     for (const auto& frame : app_.Frames()) {
@@ -467,7 +476,8 @@ fw::Task<> CKivoApp::ExportTo(fw::WindowId window, FileFilter filter, std::strin
     fw::Frame* frame = app_.FindFrame(window);
     if (frame == nullptr || frame->IsClosing()) co_return;
     // The file dialog has asked before replacing a file.
-    write(*frame, Absolute(*path));
+    const std::string full = Absolute(*path);
+    if (write(*frame, full)) shell_.FileSaved(full);
 }
 
 bool CKivoApp::WriteContent(const std::string& path, const std::string& content) {
@@ -502,7 +512,7 @@ void CKivoApp::SaveDocument(fw::Frame& frame) {
     if (!doc.GetPathName().empty()) {
         // Written back to its own file. Nothing is truncated: a file opened as a document
         // may hold someone's data that the program never showed.
-        WriteEmptyFile(doc.GetPathName(), false);
+        if (WriteEmptyFile(doc.GetPathName(), false)) shell_.FileSaved(doc.GetPathName());
         return;
     }
     app_.Start(SaveAs(frame.Id()));
@@ -530,6 +540,7 @@ fw::Task<> CKivoApp::SaveAs(fw::WindowId window) {
     doc.SetTitle(fs::path(full).filename().string());
     app_.GetPlatform().FrameTitleChanged(*frame);
     AddToRecentFiles(full);
+    shell_.FileSaved(full);
 }
 
 bool CKivoApp::WriteEmptyFile(const std::string& path, bool truncate) {

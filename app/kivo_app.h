@@ -43,6 +43,10 @@ public:
     // and what follows it go on in the framework's loop: the main window is shown once
     // they are answered.
     bool InitInstance(const StartOptions& options = {});
+    // What any shell needs before the first window: the settings kept, a type for each
+    // demonstration, the title, the commands with their keys and help. InitInstance
+    // begins with it; a shell without a main window of its own calls it alone.
+    void InitCommands();
     // Exit: closes the windows, writes nothing back, returns 0.
     int ExitInstance();
 

@@ -26,8 +26,26 @@ int CMainFrame::OnCreate(std::optional<gfx::Size> page) {
     return 0;
 }
 
+namespace {
+
+// The commands that arrange the main window, which a shell may not offer.
+bool ArrangesWindow(int id) {
+    switch (id) {
+        case fw::ID_CONTEXT_HELP:
+        case fw::ID_VIEW_TOOLBAR:
+        case fw::ID_VIEW_STATUS_BAR:
+        case fw::ID_WINDOW_CASCADE:
+        case fw::ID_WINDOW_TILE_HORZ:
+        case resources::ID_VIEW_FULL_SCREEN: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 bool CMainFrame::OnCommand(int id) {
     fw::App& app = fw::App::Get();
+    if (ArrangesWindow(id) && !shell_.ArrangesWindows()) return false;
     switch (id) {
         case fw::ID_HELP_INDEX:
         case fw::ID_DEFAULT_HELP: app.HelpIndex(); return true;
@@ -43,6 +61,7 @@ bool CMainFrame::OnCommand(int id) {
 }
 
 bool CMainFrame::OnUpdateCommand(int id, fw::CmdUI& ui) {
+    if (ArrangesWindow(id) && !shell_.ArrangesWindows()) return false;
     switch (id) {
         case fw::ID_HELP_INDEX:
         case fw::ID_DEFAULT_HELP:

@@ -20,7 +20,8 @@ public:
     // area (the --page option).
     int OnCreate(std::optional<gfx::Size> page);
 
-    // The frame's own commands: help, bars, window arrangement.
+    // The frame's own commands: help, bars, window arrangement (the last two where the
+    // shell arranges windows).
     bool OnCommand(int id);
     bool OnUpdateCommand(int id, fw::CmdUI& ui);
 

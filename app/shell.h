@@ -22,15 +22,17 @@ struct ToolButton {
     int command;
 };
 
-// What the application shell needs from the windowing platform beyond fw::Platform:
-// the main window with its bars, file dialogs, window arrangement and help mode.
+// What the application needs from the windowing platform beyond fw::Platform: the main
+// window with its bars, file dialogs, window arrangement, help mode, the clipboard and
+// printing. The desktop's windows are one; a browser page, with its downloads, another.
 class Shell {
 public:
     virtual ~Shell() = default;
 
     // Start-up.
     virtual void SetDialogColours(gfx::Color background, gfx::Color text) = 0;
-    // Where the profile KIVO.INI is looked for.
+    // Where the profile KIVO.INI is looked for; empty when there is none, and then the
+    // settings last as long as the program.
     virtual std::string ProfilePath() = 0;
 
     // Main frame creation; each returns false on failure.
@@ -61,6 +63,12 @@ public:
 
     // Click-for-help mode: the next click names what to get help on.
     virtual void EnterContextHelpMode() = 0;
+    // Whether the user arranges the main window: shows and hides its bars, cascades or
+    // tiles its windows, puts it on the whole screen, clicks for help. Without it those
+    // commands stay disabled.
+    virtual bool ArrangesWindows() = 0;
+    // Exit: the program ends, or, where it cannot end itself, closes its windows.
+    virtual void Exit() = 0;
 
     // File dialogs. Neither waits: `done` gets the file chosen, or nothing when cancelled,
     // once the dialog closes (perhaps at once); never if the main window goes first.
@@ -69,6 +77,9 @@ public:
                                 FileChosen done) = 0;
     virtual void SaveFileDialog(const std::string& title, const std::vector<FileFilter>& filters,
                                 const std::string& proposedName, FileChosen done) = 0;
+    // A file the user saved (a document, a picture, data) has been written whole, for the
+    // shell to hand on.
+    virtual void FileSaved(const std::string& path) = 0;
 
     // Puts a picture and its data as tab-separated text on the clipboard together, so a
     // slide takes the picture and a spreadsheet the table.

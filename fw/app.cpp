@@ -128,7 +128,6 @@ void App::WaitMessage(std::optional<uint32_t> until) {
         if (until && (!due || int32_t(*until - *due) < 0)) due = until;
         if (!platform_.WaitForInput(due)) {
             // Nothing can arrive any more: whoever waits has waited for good.
-            ranOut_ = true;
             PostQuitMessage(0);
         }
     }
@@ -492,10 +491,10 @@ void App::RequestHelp(WindowId target) {
     }
     if (Frame* f = FindFrame(target); f != nullptr && !f->closing_) {
         if (f->view_->OnHelp()) return;
-        WinHelp(resources::HelpContextOf(f->template_->ResourceId()));
+        WinHelp(HelpContextOf(f->template_->ResourceId()));
         return;
     }
-    WinHelp(resources::HelpContextOf(resources::IDR_MAINFRAME));
+    WinHelp(mainHelpTopic_);
 }
 
 // --- Dialogs, message boxes, help ---------------------------------------------------

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "fw/cmdui.h"
+#include "fw/commands.h"
 #include "fw/doctemplate.h"
 #include "fw/document.h"
 #include "fw/message.h"
 #include "fw/platform.h"
 #include "fw/run.h"
 #include "fw/view.h"
-#include "resources/ids.h"
 
 namespace fw {
 
@@ -50,9 +50,6 @@ struct Accelerator {
     unsigned modifiers;   // kModShift | kModControl | kModAlt
     int command;
 };
-
-// Framework commands that every frame understands.
-using enum resources::FrameworkCommand;
 
 // The application: message queue, timers, clocks, windows and command routing.
 // One exists at a time; App::Get() reaches it.
@@ -92,8 +89,6 @@ public:
     void PumpPending();
     void PostQuitMessage(int code = 0);
     bool IsQuitting() const { return quitting_; }
-    // The script ran out while something still waited for input (headless only).
-    bool RanOutOfInput() const { return ranOut_; }
 
     // --- Time -----------------------------------------------------------------
     uint32_t GetTickCount() { return platform_.TickCount(); }
@@ -155,6 +150,9 @@ public:
     // Shows a message box; `done`, when given, gets the button chosen.
     void OpenMessageBox(const std::string& text, unsigned type = MB_OK, std::function<void(int)> done = {});
     void WinHelp(unsigned context);
+    // The main window's topic: where a help request goes when nothing nearer has one.
+    void SetMainHelpTopic(unsigned context) { mainHelpTopic_ = context; }
+    unsigned MainHelpTopic() const { return mainHelpTopic_; }
     void HelpIndex();
     void HelpUsing();
     // Open modal dialogs, innermost last.
@@ -196,12 +194,12 @@ private:
     int nextRunSerial_ = 1;
     CommandTarget* mainTarget_ = nullptr;
     std::string title_ = "Kivo Windows Application";
+    unsigned mainHelpTopic_ = 0;
     WindowId nextId_ = 1;
     WindowId active_ = 0;
     WindowId capture_ = 0;
     std::vector<WindowId> captures_;   // the windows holding the mouse, the latest last
     bool quitting_ = false;
-    bool ranOut_ = false;
     int exitCode_ = 0;
 };
 

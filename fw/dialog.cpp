@@ -90,7 +90,7 @@ void Dialog::Click(int id) {
 }
 
 void Dialog::Help() {
-    if (!OnHelp()) App::Get().WinHelp(resources::HelpContextOf(resources::IDR_MAINFRAME));
+    if (!OnHelp()) App::Get().WinHelp(App::Get().MainHelpTopic());
 }
 
 bool Dialog::OnInitDialog() {
@@ -110,7 +110,7 @@ void Dialog::OnOK() {
 void Dialog::OnCancel() { EndDialog(IDCANCEL); }
 
 bool Dialog::OnHelp() {
-    if (App::Exists()) App::Get().WinHelp(resources::HelpContextOf(tmpl_.resourceId));
+    if (App::Exists()) App::Get().WinHelp(HelpContextOf(tmpl_.resourceId));
     return true;
 }
 

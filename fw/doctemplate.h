@@ -20,7 +20,6 @@ public:
                 std::function<std::unique_ptr<View>()> makeView);
 
     int ResourceId() const { return resourceId_; }
-    const std::string& TemplateString() const { return templateString_; }
     std::string GetDocString(Field field) const;
     std::unique_ptr<Document> MakeDocument() const { return makeDocument_(); }
     std::unique_ptr<View> MakeView() const { return makeView_(); }

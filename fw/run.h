@@ -52,13 +52,6 @@ public:
         if (executing_) made.Enter();
         return made;
     }
-    template <typename L>
-    L* FindLocal() const {
-        for (auto& l : locals_) {
-            if (auto* p = dynamic_cast<L*>(l.get())) return p;
-        }
-        return nullptr;
-    }
 
 private:
     friend class App;

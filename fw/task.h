@@ -60,7 +60,6 @@ public:
         if (h_) h_.destroy();
     }
 
-    bool Valid() const { return bool(h_); }
     bool Done() const { return !h_ || h_.done(); }
     Handle GetHandle() const { return h_; }
 

@@ -104,7 +104,6 @@ public:
         Settle();
         held_ = drawing;
     }
-    bool Holds(const HeldDrawing* drawing) const { return held_ == drawing; }
     void Settle() const {
         if (held_) [[unlikely]] CompleteHeld();
     }

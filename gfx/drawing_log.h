@@ -45,7 +45,6 @@ public:
     // ever must not eat the memory.
     static constexpr size_t kMaxOps = size_t(1) << 22;
     bool Complete() const { return complete_; }
-    size_t OpCount() const { return opCount_; }
     // Changes whenever the log is cleared, so a surface knows its state must be added again.
     uint64_t Epoch() const { return epoch_; }
 

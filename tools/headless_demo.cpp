@@ -11,6 +11,7 @@ HeadlessDemo::HeadlessDemo(headless::HeadlessPlatform& platform, const app::Cata
     : platform_(platform), template_(app::MakeTemplate(entry)), app_(platform) {
     app_.SetAccelerators(app::KivoAccelerators());
     app_.SetMainTarget(&commands_);
+    app_.SetMainHelpTopic(resources::kHelpMainWindow);
     core::InstallMainFrame(core::FrameResources::Create(96, page));
 }
 

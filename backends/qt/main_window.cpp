@@ -387,6 +387,9 @@ void MainWindow::PlaceSideBySide(fw::WindowId left, fw::WindowId right) {
     mdi_->setActiveSubWindow(r);
 }
 
+// The loop ends, and with it the program.
+void MainWindow::Exit() { fw::App::Get().PostQuitMessage(0); }
+
 void MainWindow::EnterContextHelpMode() {
     if (helpMode_) return;
     helpMode_ = true;
@@ -412,7 +415,7 @@ bool MainWindow::ContextHelpClick(QObject* watched, QMouseEvent* event) {
         LeaveContextHelpMode();
         return w->window() == this;
     }
-    unsigned context = resources::HelpContextOf(resources::IDR_MAINFRAME);
+    unsigned context = fw::App::Get().MainHelpTopic();
     for (QWidget* p = w; p != nullptr && p != this; p = p->parentWidget()) {
         fw::WindowId id = 0;
         if (auto* v = qobject_cast<ViewWidget*>(p)) {

@@ -52,12 +52,16 @@ public:
     void SetFullScreen(bool on) override;
     bool IsFullScreen() override;
     void EnterContextHelpMode() override;
+    bool ArrangesWindows() override { return true; }
+    void Exit() override;
     void OpenFileDialog(const std::string& title, const std::vector<app::FileFilter>& filters,
                         FileChosen done) override;
     void CopyToClipboard(const gfx::Bitmap& picture, const std::string& text) override;
     void PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool preview) override;
     void SaveFileDialog(const std::string& title, const std::vector<app::FileFilter>& filters,
                         const std::string& proposedName, FileChosen done) override;
+    // The file is where the user chose: nothing more to do.
+    void FileSaved(const std::string&) override {}
 
     // From the platform: demonstration windows come and go.
     void AddFrame(fw::Frame& frame);
@@ -75,7 +79,6 @@ public:
     QMdiArea* MdiArea() const { return mdi_; }
     QToolBar* ToolBar() const { return toolBar_; }
     bool InContextHelpMode() const { return helpMode_; }
-    int MenuResource() const { return menuResource_; }
     // Brings the toolbar up to date with the commands' states, and the status bar's
     // lock indicators with the keys (both also done from time to time).
     void UpdateCommandStates();

@@ -87,23 +87,17 @@ function kivoChooseFile(extensions) {
   const input = document.createElement('input');
   input.type = 'file';
   input.accept = extensions;
-  input.onchange = () => {
-    if (input.files.length) Module.ccall('kivo_open_file', 'number', ['string'], [input.files[0].name]);
+  const chosen = (name) => {
+    Module.ccall('kivo_open_file', null, ['string'], [name]);
     canvas.focus();
     wake();
   };
+  input.onchange = () => chosen(input.files.length ? input.files[0].name : null);
+  input.oncancel = () => chosen(null);
   input.click();
 }
-// File > Save: the document's zero bytes as a download.
-function kivoDownloadEmpty(name) {
-  const a = document.createElement('a');
-  a.href = URL.createObjectURL(new Blob([]));
-  a.download = name;
-  a.click();
-  setTimeout(() => URL.revokeObjectURL(a.href), 1000);
-}
 
-// Save Picture, Export Data: the bytes the desktop would write, as a download.
+// Save, Save Picture, Export Data: the bytes the desktop would write, as a download.
 function kivoDownload(name, bytes, type) {
   const a = document.createElement('a');
   a.href = URL.createObjectURL(new Blob([bytes], { type }));

@@ -2,40 +2,28 @@
 // framework's loop a slice at a time, so nothing here ever waits.
 #include <emscripten.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "app/accelerators.h"
 #include "app/catalogue.h"
-#include "app/file_names.h"
+#include "app/kivo_app.h"
 #include "app/menus.h"
-#include "app/shell_dialogs.h"
+#include "app/shell.h"
 #include "backends/web/web_platform.h"
+#include "core/aids.h"
 #include "core/frame_resources.h"
 #include "core/palette.h"
 #include "fw/app.h"
-#include "fw/data_table.h"
 #include "fw/keys.h"
-#include "fw/run.h"
 #include "gfx/png.h"
 #include "resources/ids.h"
 
 namespace {
 
 constexpr gfx::Size kPage{1024, 700};
-
-struct Program;
-fw::Task<> ChooseNewType(Program& p);
-fw::Task<> ShowAbout();
-
-// The active demonstration window, unless it is going.
-fw::Frame* ActiveDemo(fw::App& app) {
-    fw::Frame* frame = app.ActiveFrame();
-    return frame != nullptr && !frame->IsClosing() ? frame : nullptr;
-}
 
 // A picture as the desktop's PNG writer writes it (empty if it could not).
 std::string PngBytes(const gfx::Bitmap& bitmap) {
@@ -51,157 +39,121 @@ std::string PngBytes(const gfx::Bitmap& bitmap) {
     return out;
 }
 
-// Bytes the page offers as a download named `name`.
-void Download(const std::string& name, const std::string& bytes, const char* type) {
-    EM_ASM({ kivoDownload(UTF8ToString($0), HEAPU8.slice($1, $1 + $2), UTF8ToString($3)); }, name.c_str(),
-           bytes.data(), bytes.size(), type);
-}
+// Where the page keeps the files of its session: the chosen ones, empty, as nothing is read
+// from them, and the saved ones until the browser has them.
+const std::string kFiles = "/files/";
 
-// The application's commands that a page can carry out, as the desktop's application
-// answers them; the rest (the window arrangement, the tool and status bars) stay disabled.
-class PageCommands : public fw::CommandTarget {
+// The browser's part of the application: one window shown at a time in the page, no bars
+// to arrange, files chosen by name and saved as downloads, the browser's clipboard and print.
+class PageShell : public app::Shell {
 public:
-    explicit PageCommands(Program& p) : p_(p) {}
-    bool OnCommand(int id) override;
-    bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
+    explicit PageShell(web::WebPlatform& platform) : platform_(platform) {
+        std::error_code ec;
+        std::filesystem::create_directories(kFiles, ec);
+    }
+
+    void SetDialogColours(gfx::Color, gfx::Color) override {}
+    // No profile: the settings last as long as the page's program.
+    std::string ProfilePath() override { return {}; }
+    bool CreateMainWindow(const std::string&) override { return true; }
+    bool CreateToolBar(int, const std::vector<app::ToolButton>&) override { return true; }
+    bool CreateStatusBar(int, const std::vector<int>&) override { return true; }
+    int ScreenPixelsPerInchY() override { return 96; }
+    gfx::Size MainClientSize() override { return kPage; }
+    void AcceptDroppedFiles() override {}
+    void ShowMainWindow() override {}
+    bool IsBarVisible(int) override { return true; }
+    void ShowBar(int, bool) override {}
+    void ActivateFrame(fw::WindowId) override { platform_.ShowActive(); }
+    void CascadeFrames() override {}
+    void TileFrames() override {}
+    // One window at a time: the new one is shown.
+    void PlaceSideBySide(fw::WindowId, fw::WindowId) override { platform_.ShowActive(); }
+    void SetFullScreen(bool) override {}
+    bool IsFullScreen() override { return false; }
+    void EnterContextHelpMode() override {}
+    bool ArrangesWindows() override { return false; }
+    // A page cannot close itself: Exit closes the demonstration windows.
+    void Exit() override { fw::App::Get().CloseAllFrames(); }
+
+    // The browser's file chooser, offering the types' extensions; Chosen gets the name.
+    void OpenFileDialog(const std::string&, const std::vector<app::FileFilter>& filters, FileChosen done) override {
+        std::string extensions;
+        for (const app::FileFilter& f : filters) {
+            if (f.pattern.rfind("*.", 0) != 0) continue;
+            extensions += (extensions.empty() ? "" : ",") + f.pattern.substr(1);
+        }
+        chosen_ = std::move(done);
+        EM_ASM({ kivoChooseFile(UTF8ToString($0)); }, extensions.c_str());
+    }
+    // The file chooser closed: a name, or none when cancelled.
+    void Chosen(const char* name) {
+        FileChosen done = std::move(chosen_);
+        chosen_ = nullptr;
+        if (!done) return;
+        if (name == nullptr) {
+            done(std::nullopt);
+            return;
+        }
+        const std::string path = kFiles + std::filesystem::path(name).filename().string();
+        if (FILE* f = std::fopen(path.c_str(), "ab")) std::fclose(f);
+        done(path);
+    }
+    // A download asks nothing: the file is the name proposed, handed on once written.
+    void SaveFileDialog(const std::string&, const std::vector<app::FileFilter>&, const std::string& proposedName,
+                        FileChosen done) override {
+        done(kFiles + proposedName);
+    }
+    void FileSaved(const std::string& path) override {
+        std::string bytes;
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            char buf[65536];
+            for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+            std::fclose(f);
+        }
+        const std::string ext = std::filesystem::path(path).extension().string();
+        const char* type = ext == ".png" ? "image/png" : ext == ".csv" ? "text/csv" : "";
+        const std::string name = std::filesystem::path(path).filename().string();
+        EM_ASM({ kivoDownload(UTF8ToString($0), HEAPU8.slice($1, $1 + $2), UTF8ToString($3)); }, name.c_str(),
+               bytes.data(), bytes.size(), type);
+    }
+    // The picture and its numbers, as the desktop puts them on the clipboard.
+    void CopyToClipboard(const gfx::Bitmap& picture, const std::string& text) override {
+        const std::string png = PngBytes(picture);
+        EM_ASM({ kivoCopy(HEAPU8.slice($0, $0 + $1), UTF8ToString($2, $3)); }, png.data(), png.size(), text.data(),
+               text.size());
+    }
+    // The browser's print, whose dialog is also the preview: the picture under its heading.
+    void PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool) override {
+        std::string lines;
+        for (const std::string& line : heading) lines += line + "\n";
+        const std::string png = PngBytes(picture);
+        EM_ASM({ kivoPrint(HEAPU8.slice($0, $0 + $1), UTF8ToString($2)); }, png.data(), png.size(), lines.c_str());
+    }
 
 private:
-    Program& p_;
-    bool highContrast_ = false;
+    web::WebPlatform& platform_;
+    FileChosen chosen_;
 };
 
+// The page's program: the application's commands as the desktop has them, in the page's shell.
 struct Program {
     web::WebPlatform platform;
     fw::App app{platform};
-    // One type per demonstration, in the catalogue's order: the "New" list's.
-    std::vector<std::unique_ptr<fw::DocTemplate>> templates;
-    PageCommands commands{*this};
+    PageShell shell{platform};
+    app::CKivoApp kivo{app, shell};
     explicit Program(int64_t time) : platform(time, kPage) {
-        app.SetAccelerators(app::KivoAccelerators());
         core::InstallMainFrame(core::FrameResources::Create(96, kPage));
-        for (const app::CatalogueEntry& e : app::Catalogue()) templates.push_back(app::MakeTemplate(e));
-        app.SetMainTarget(&commands);
+        kivo.InitCommands();
     }
     ~Program() {
-        // The windows and the waits that hold this object go before the types and commands.
-        app.EndProgramRuns();
-        app.CloseAllFrames();
-        app.SetMainTarget(nullptr);
+        // The next program starts from the settings' defaults, as this one did.
         core::UseContrast(core::Contrast::Classic);
+        core::UseTeachingAids(false);
+        core::UseFixedScale(false);
     }
+    const std::vector<std::unique_ptr<fw::DocTemplate>>& templates() const { return kivo.Templates(); }
 };
-
-bool PageCommands::OnCommand(int id) {
-    fw::App& app = p_.app;
-    switch (id) {
-        case fw::ID_FILE_NEW: app.Start(ChooseNewType(p_)); return true;
-        case fw::ID_APP_ABOUT: app.Start(ShowAbout()); return true;
-        case fw::ID_FILE_OPEN: {
-            // The browser's file chooser, offering the types' extensions; kivo_open_file gets the name.
-            std::string extensions;
-            for (const auto& t : p_.templates) extensions += (extensions.empty() ? "" : ",") + t->GetDocString(fw::DocTemplate::FilterExt);
-            EM_ASM({ kivoChooseFile(UTF8ToString($0)); }, extensions.c_str());
-            return true;
-        }
-        case fw::ID_FILE_SAVE: {
-            // As the desktop writes it: zero bytes, here a download named for the document.
-            fw::Frame* f = app.ActiveFrame();
-            if (f == nullptr || f->IsClosing()) return true;
-            std::string name = f->GetDocument().GetPathName();
-            if (name.empty()) name = f->Title() + f->GetTemplate().GetDocString(fw::DocTemplate::FilterExt);
-            EM_ASM({ kivoDownloadEmpty(UTF8ToString($0)); }, name.c_str());
-            return true;
-        }
-        case resources::ID_SAVE_PICTURE:
-        case resources::ID_EXPORT_DATA:
-        case fw::ID_EDIT_COPY:
-        case fw::ID_FILE_PRINT:
-        case fw::ID_FILE_PRINT_PREVIEW: {
-            fw::Frame* f = ActiveDemo(app);
-            if (f == nullptr) return true;
-            const std::optional<fw::DataTable> data = f->GetView().Data();
-            if (id == resources::ID_SAVE_PICTURE) {
-                Download(app::SuggestedFileName(*f, "png"), PngBytes(f->GetView().Bitmap()), "image/png");
-            } else if (id == resources::ID_EXPORT_DATA) {
-                if (data) Download(app::SuggestedFileName(*f, "csv"), fw::ToCsv(*data), "text/csv");
-            } else if (id == fw::ID_EDIT_COPY) {
-                // The picture and its numbers, as the desktop puts them on the clipboard.
-                if (!data) return true;
-                const std::string png = PngBytes(f->GetView().Bitmap()), tsv = fw::ToTsv(*data);
-                EM_ASM({ kivoCopy(HEAPU8.slice($0, $0 + $1), UTF8ToString($2, $3)); }, png.data(), png.size(),
-                       tsv.data(), tsv.size());
-            } else {
-                // The browser's print, whose dialog is also the preview: the picture under its heading.
-                std::string heading;
-                for (const std::string& line : app::PrintHeading(*f, app.CalendarTime())) heading += line + "\n";
-                const std::string png = PngBytes(f->GetView().Bitmap());
-                EM_ASM({ kivoPrint(HEAPU8.slice($0, $0 + $1), UTF8ToString($2)); }, png.data(), png.size(),
-                       heading.c_str());
-            }
-            return true;
-        }
-        // A page cannot close itself: Exit closes the demonstration windows.
-        case fw::ID_APP_EXIT: app.CloseAllFrames(); return true;
-        case fw::ID_HELP_INDEX:
-        case fw::ID_DEFAULT_HELP: app.HelpIndex(); return true;
-        case fw::ID_HELP_USING: app.HelpUsing(); return true;
-        case resources::ID_VIEW_HIGH_CONTRAST:
-            highContrast_ = !highContrast_;
-            core::UseContrast(highContrast_ ? core::Contrast::High : core::Contrast::Classic);
-            // As on the desktop: a run that is going keeps its colours to the end.
-            for (const auto& frame : app.Frames()) {
-                if (!frame->GetView().RunInProgress()) frame->GetView().Invalidate(true);
-            }
-            return true;
-        default: return false;
-    }
-}
-
-bool PageCommands::OnUpdateCommand(int id, fw::CmdUI& ui) {
-    switch (id) {
-        case fw::ID_FILE_SAVE: {
-            const fw::Frame* f = p_.app.ActiveFrame();
-            ui.Enable(f != nullptr && !f->IsClosing());
-            return true;
-        }
-        case resources::ID_SAVE_PICTURE:
-        case fw::ID_FILE_PRINT:
-        case fw::ID_FILE_PRINT_PREVIEW: ui.Enable(ActiveDemo(p_.app) != nullptr); return true;
-        case fw::ID_EDIT_COPY:
-        case resources::ID_EXPORT_DATA: {
-            const fw::Frame* f = ActiveDemo(p_.app);
-            ui.Enable(f != nullptr && f->GetView().Data().has_value());
-            return true;
-        }
-        case fw::ID_FILE_NEW:
-        case fw::ID_FILE_OPEN:
-        case fw::ID_APP_ABOUT:
-        case fw::ID_APP_EXIT:
-        case fw::ID_HELP_INDEX:
-        case fw::ID_DEFAULT_HELP:
-        case fw::ID_HELP_USING: ui.Enable(); return true;
-        case resources::ID_VIEW_HIGH_CONTRAST:
-            ui.Enable();
-            ui.SetCheck(highContrast_);
-            return true;
-        default: return false;
-    }
-}
-
-// The framework's "New" list, as the desktop's application asks it.
-fw::Task<> ChooseNewType(Program& p) {
-    std::vector<std::string> names;
-    for (const auto& t : p.templates) names.push_back(t->GetDocString(fw::DocTemplate::FileNewName));
-    app::CNewTypeDlg dlg(names);
-    const int result = co_await fw::ShowDialog(dlg);
-    if (result != fw::IDOK || dlg.m_nSelection < 0) co_return;
-    p.app.OpenNew(*p.templates[size_t(dlg.m_nSelection)]);
-}
-
-fw::Task<> ShowAbout() {
-    app::CAboutBox box;
-    co_await fw::ShowDialog(box);
-}
 
 std::unique_ptr<Program> program;
 
@@ -244,7 +196,7 @@ EMSCRIPTEN_KEEPALIVE void kivo_answer_box(int yes) {
 fw::DocTemplate* TemplateOf(const char* name) {
     const app::CatalogueEntry* entry = app::FindByRenderName(name);
     if (entry == nullptr) return nullptr;
-    for (const auto& t : program->templates) {
+    for (const auto& t : program->templates()) {
         if (t->ResourceId() == entry->resourceId) return t.get();
     }
     return nullptr;
@@ -264,29 +216,10 @@ EMSCRIPTEN_KEEPALIVE int kivo_open_another(const char* name) {
     return t != nullptr && program->app.OpenNew(*t) != nullptr;
 }
 
-// A file chosen in the browser: opens as the type its extension names (any other: the first
-// type), as the desktop does; nothing is read. A name already open only shows its window.
-EMSCRIPTEN_KEEPALIVE int kivo_open_file(const char* name) {
-    fw::App& app = program->app;
-    const std::string path(name);
-    for (const auto& f : app.Frames()) {
-        if (!f->IsClosing() && f->GetDocument().GetPathName() == path) {
-            app.SetActiveFrame(f->Id());
-            program->platform.ShowActive();
-            return 1;
-        }
-    }
-    auto lower = [](std::string s) {
-        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    const size_t dot = path.rfind('.');
-    const std::string ext = dot == std::string::npos ? std::string() : lower(path.substr(dot));
-    fw::DocTemplate* chosen = program->templates.front().get();
-    for (const auto& t : program->templates) {
-        if (!ext.empty() && lower(t->GetDocString(fw::DocTemplate::FilterExt)) == ext) chosen = t.get();
-    }
-    return app.OpenNew(*chosen, path) != nullptr;
+// The browser's file chooser closed: the name of the file chosen, null when cancelled. It
+// opens as the desktop opens a file (nothing is read).
+EMSCRIPTEN_KEEPALIVE void kivo_open_file(const char* name) {
+    if (program) program->shell.Chosen(name);
 }
 
 // Shows an open demonstration window, as activating it does on the desktop.

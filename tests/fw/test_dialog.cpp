@@ -144,6 +144,23 @@ TEST_F(DialogTest, HelpOpensTheTopicOfTheResourceNumber) {
     EXPECT_EQ(platform.helpLog[0].context, 0x20000u + 4321u);
 }
 
+// Help that neither a dialog nor a window answers goes to the topic the program gave the
+// framework for its main window; before it gives one, to none.
+TEST_F(DialogTest, HelpNothingNearerAnswersGoesToTheMainTopicGiven) {
+    class Declining : public CTestDlg {
+        bool OnHelp() override { return false; }
+    };
+    Declining dlg;
+    dlg.Help();
+    app.SetMainHelpTopic(0x20abcu);
+    dlg.Help();
+    app.RequestHelp(fw::kMainWindow);
+    ASSERT_EQ(platform.helpLog.size(), 3u);
+    EXPECT_EQ(platform.helpLog[0].context, 0u);
+    EXPECT_EQ(platform.helpLog[1].context, 0x20abcu);
+    EXPECT_EQ(platform.helpLog[2].context, 0x20abcu);
+}
+
 TEST(ParseTest, IntegersOutsideTheirTypeOverflow) {
     const std::string manyDigits(300, '9');
     const struct {

@@ -1,5 +1,5 @@
 // The layers, read from the sources: gfx -> fw -> core -> demos -> app, with resources/ as
-// data beside them and backends/ and tools/ on top. A lower layer never includes a higher
+// data between fw/ and core/ and backends/ and tools/ on top. A lower layer never includes a higher
 // one, nothing below backends/ includes Qt, and FreeType and fontconfig stay inside gfx/.
 #include <gtest/gtest.h>
 
@@ -22,8 +22,6 @@ const fs::path kSource = KIVO_SOURCE_DIR;
 // The chain, bottom first; backends/ and tools/ sit above all of it.
 const std::vector<std::string> kChain = {"gfx", "fw", "core", "demos", "app"};
 const std::vector<std::string> kTop = {"backends", "tools"};
-// Includes nothing, so that every layer can take its numbers from it.
-const std::string kNumbers = "resources/ids.h";
 
 struct Include {
     bool angled;        // <...> rather than "..."
@@ -64,17 +62,14 @@ std::string Violation(const std::string& file, const Include& inc) {
         }
         return {};
     }
-    if (file == kNumbers) return "the numbers header includes nothing";
     const std::string to = TopFolder(inc.name);
     if (from == "resources") {
         if (to != "resources" && to != "fw" && to != "gfx") return "resources/ is data: it includes only gfx/ and fw/";
         return {};
     }
     if (to == "resources") {
-        // The numbers are for everyone; the rest of resources/ is built on fw/.
-        if (inc.name != kNumbers && Rank(from) >= 0 && Rank(from) < Rank("core")) {
-            return from + "/ is below resources/: only " + kNumbers + " is open to it";
-        }
+        // resources/ is built on fw/: nothing below core/ takes anything from it.
+        if (Rank(from) >= 0 && Rank(from) < Rank("core")) return from + "/ is below resources/";
         return {};
     }
     const int fromRank = Rank(from), toRank = Rank(to);
@@ -126,14 +121,16 @@ TEST(Layers, TheRulesJudgeIncludesAsTheLayersSay) {
         {"app/menus.cpp", {false, "backends/qt/main_window.h"}, false},
         {"backends/qt/main_window.cpp", {false, "app/catalogue.h"}, true},
         {"tools/kivo_render.cpp", {false, "backends/headless/headless_platform.h"}, true},
-        {"fw/app.h", {false, "resources/ids.h"}, true},
-        {"gfx/font.cpp", {false, "resources/ids.h"}, true},
+        {"fw/app.h", {false, "resources/ids.h"}, false},
+        {"gfx/font.cpp", {false, "resources/ids.h"}, false},
+        {"core/captions.cpp", {false, "resources/ids.h"}, true},
         {"fw/dialog.cpp", {false, "resources/dialogs.h"}, false},
         {"core/sampling_dialog.cpp", {false, "resources/dialogs.h"}, true},
         {"resources/dialogs.cpp", {false, "fw/dialog.h"}, true},
         {"resources/dialogs_spinners.cpp", {false, "demos/spinners/spinner_dialogs.h"}, false},
         {"resources/strings.cpp", {false, "core/demo_flow.h"}, false},
-        {"resources/ids.h", {false, "fw/app.h"}, false},
+        {"resources/ids.h", {false, "fw/commands.h"}, true},
+        {"resources/ids.h", {false, "core/demo_flow.h"}, false},
         {"app/kivo_app.cpp", {true, "QWidget"}, false},
         {"resources/images.cpp", {true, "QtGui/QImage"}, false},
         {"backends/qt/main_window.cpp", {true, "QMenuBar"}, true},

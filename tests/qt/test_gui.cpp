@@ -420,8 +420,7 @@ private slots:
             "Anova2 Demonstration", "Central Spinner Demonstration"};
         QStringList built;
         for (const app::CatalogueEntry& e : app::Catalogue()) {
-            built << QString::fromStdString(fw::DocTemplate(e.resourceId, e.templateString, {}, {})
-                                                .GetDocString(fw::DocTemplate::FileNewName));
+            built << QString::fromStdString(app::MakeTemplate(e)->GetDocString(fw::DocTemplate::FileNewName));
         }
         QCOMPARE(built, order);
         const QStringList& expected = order;

@@ -205,7 +205,8 @@ async function twoWindows(browser, base, outDir) {
 // The Demo menu's files, the clipboard and printing, with the menus worked by keyboard:
 // Save Picture (Alt+D, then its letter) downloads the very bytes kivo-render writes for the
 // same picture, Export Data (Alt+D, arrows, Enter) its CSV; Copy puts the picture and its
-// numbers on the clipboard; Print puts the PNG under its heading for the browser's print.
+// numbers on the clipboard; Print puts the PNG under its heading for the browser's print;
+// Open takes a file by its name and Save downloads that document's zero bytes.
 async function filesAndClipboard(browser, base, outDir) {
   const started = Date.now();
   const problems = [];
@@ -324,6 +325,33 @@ async function filesAndClipboard(browser, base, outDir) {
   });
   if (!Buffer.from(printed.bytes).equals(fs.readFileSync(ref))) problems.push('the printout is not kivo-render\'s picture');
   if (!/^Central Limit.*\nSettings: .*m_nSamples = 2000/s.test(printed.heading)) problems.push('the printout heading is ' + JSON.stringify(printed.heading));
+
+  // Open (from the menu, by keyboard): the browser's file chooser; the file opens by its name
+  // as the type its extension names, nothing read. Save then downloads its zero bytes.
+  const chosenFile = path.join(outDir, 'lesson.reg');
+  fs.writeFileSync(chosenFile, 'not read');
+  const openItem = popup.items.find((i) => i.command === 57601);
+  if (!openItem) problems.push('the Demo menu has no Open');
+  else {
+    const chooser = page.waitForFileChooser({ timeout: 5000 });
+    await altMenu();
+    await page.keyboard.press('Key' + letter(openItem.text).toUpperCase());
+    await turn();
+    await (await chooser).accept([chosenFile]);
+    await turn();
+    const windows = await page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._kivo_menu())).windows);
+    const opened = windows.find((w) => w.active);
+    if (!opened || opened.title !== 'lesson.reg' || windows.length !== 2) {
+      problems.push('after Open the windows are ' + JSON.stringify(windows));
+    }
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyS');
+    await page.keyboard.up('Control');
+    await turn();
+    const saved = await waitFile('.reg');
+    if (!saved || path.basename(saved) !== 'lesson.reg') problems.push('Save downloaded ' + (saved ? path.basename(saved) : 'nothing'));
+    else if (fs.statSync(saved).size !== 0) problems.push('Save downloaded ' + fs.statSync(saved).size + ' bytes, not none');
+  }
   await page.close();
   return { ok: problems.length === 0, line: (problems.length ? 'FAIL' : 'ok  ') + ` files, clipboard and print (${((Date.now() - started) / 1000).toFixed(1)} s)` +
            (problems.length ? ': ' + problems.join('; ') : '') };

@@ -63,14 +63,18 @@ public:
 template <typename View>
 struct ProbeWindow {
     testutil::Harness<> h;
-    fw::DocTemplate tmpl;
+    std::unique_ptr<fw::DocTemplate> tmpl;
     Probe<View>* view = nullptr;
+    // The demonstration's own type, with the probe for its view.
+    static std::unique_ptr<fw::DocTemplate> ProbeTemplate(const std::string& demo) {
+        app::CatalogueEntry entry = *app::FindByRenderName(demo);
+        entry.makeView = [] { return std::make_unique<Probe<View>>(); };
+        return app::MakeTemplate(entry);
+    }
     ProbeWindow(const std::string& demo, std::vector<std::pair<std::string, std::string>> sets)
-        : h(demo),
-          tmpl(app::FindByRenderName(demo)->resourceId, app::FindByRenderName(demo)->templateString,
-               app::FindByRenderName(demo)->makeDocument, [] { return std::make_unique<Probe<View>>(); }) {
+        : h(demo), tmpl(ProbeTemplate(demo)) {
         h.platform.AddDialogAnswer({true, std::move(sets)});
-        fw::Frame* f = h.app.OpenNew(tmpl);
+        fw::Frame* f = h.app.OpenNew(*tmpl);
         f->GetView().SetTextLog(&h.texts);
         view = static_cast<Probe<View>*>(&f->GetView());
         h.app.PumpPending();
