@@ -15,11 +15,11 @@ CSamplingDlg::CSamplingDlg(int resourceId, int32_t samples, int16_t sampleSize, 
       sizeMax_(sizeMax) {}
 
 void CSamplingDlg::DoDataExchange(fw::DataExchange& dx) {
-    KIVO_DDX_TEXT(dx, resources::IDC_SAMPLES, m_nSamples);
+    fw::DDX_Text(dx, resources::IDC_SAMPLES, m_nSamples, "m_nSamples");
     fw::DDV_MinMaxInt(dx, m_nSamples, 1000, 50000);
-    KIVO_DDX_TEXT(dx, resources::IDC_SAMPLE_SIZE, m_nSampleSize);
+    fw::DDX_Text(dx, resources::IDC_SAMPLE_SIZE, m_nSampleSize, "m_nSampleSize");
     fw::DDV_MinMaxInt(dx, m_nSampleSize, sizeMin_, sizeMax_);
-    KIVO_DDX_RADIO(dx, resources::IDC_SHAPE_UNIFORM, m_nShape);
+    fw::DDX_Radio(dx, resources::IDC_SHAPE_UNIFORM, m_nShape, "m_nShape");
 }
 
 }  // namespace core

@@ -29,13 +29,13 @@ class FieldsDlg : public fw::Dialog {
 public:
     FieldsDlg() : fw::Dialog(FieldsTemplate()) {}
     void DoDataExchange(fw::DataExchange& dx) override {
-        KIVO_DDX_TEXT(dx, 1001, m_nSampleSize);
+        fw::DDX_Text(dx, 1001, m_nSampleSize, "m_nSampleSize");
         fw::DDV_MinMaxInt(dx, m_nSampleSize, 1, 100);
-        KIVO_DDX_TEXT(dx, 1002, m_nSamples);
+        fw::DDX_Text(dx, 1002, m_nSamples, "m_nSamples");
         fw::DDV_MinMaxInt(dx, m_nSamples, 1000, 50000);
-        KIVO_DDX_TEXT(dx, 1003, m_fSampleSize);
+        fw::DDX_Text(dx, 1003, m_fSampleSize, "m_fSampleSize");
         fw::DDV_MinMaxFloat(dx, m_fSampleSize, 1.0, 20.0);
-        KIVO_DDX_TEXT(dx, 1004, m_nPlain);
+        fw::DDX_Text(dx, 1004, m_nPlain, "m_nPlain");
     }
     int16_t m_nSampleSize = 10;
     int32_t m_nSamples = 10000;

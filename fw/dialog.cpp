@@ -166,8 +166,8 @@ void DataExchange::Fail(int controlId, const std::string& message) {
     if (App::Exists()) App::Get().OpenMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void DataExchange::Bind(const char* member, int id, bool radio) {
-    bindings_.push_back(Binding{member ? member : "", id, radio});
+void DataExchange::Bind(FieldName member, int id, bool radio) {
+    bindings_.push_back(Binding{member.c_str(), id, radio});
     lastControl = id;
 }
 
@@ -211,7 +211,7 @@ std::string_view Trim(std::string_view s) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 template <typename Int>
-void ExchangeInteger(DataExchange& dx, int id, Int& value, const char* member, const char* rangeMsg) {
+void ExchangeInteger(DataExchange& dx, int id, Int& value, FieldName member, const char* rangeMsg) {
     if (dx.Failed()) return;
     dx.CheckPendingOverflow();
     if (dx.Failed()) return;
@@ -239,18 +239,18 @@ void ExchangeInteger(DataExchange& dx, int id, Int& value, const char* member, c
 
 }  // namespace
 
-void DDX_Text(DataExchange& dx, int id, int16_t& value, const char* member) {
+void DDX_Text(DataExchange& dx, int id, int16_t& value, FieldName member) {
     ExchangeInteger(dx, id, value, member, kMsgIntRange);
 }
 
-void DDX_Text(DataExchange& dx, int id, int32_t& value, const char* member) {
+void DDX_Text(DataExchange& dx, int id, int32_t& value, FieldName member) {
     ExchangeInteger(dx, id, value, member, kMsgIntRange);
 }
 
 namespace {
 
 template <typename Real>
-void ExchangeReal(DataExchange& dx, int id, Real& value, const char* member) {
+void ExchangeReal(DataExchange& dx, int id, Real& value, FieldName member) {
     if (dx.Failed()) return;
     dx.CheckPendingOverflow();
     if (dx.Failed()) return;
@@ -284,15 +284,15 @@ void ExchangeReal(DataExchange& dx, int id, Real& value, const char* member) {
 
 }  // namespace
 
-void DDX_Text(DataExchange& dx, int id, float& value, const char* member) {
+void DDX_Text(DataExchange& dx, int id, float& value, FieldName member) {
     ExchangeReal(dx, id, value, member);
 }
 
-void DDX_Text(DataExchange& dx, int id, double& value, const char* member) {
+void DDX_Text(DataExchange& dx, int id, double& value, FieldName member) {
     ExchangeReal(dx, id, value, member);
 }
 
-void DDX_Radio(DataExchange& dx, int firstId, int16_t& value, const char* member) {
+void DDX_Radio(DataExchange& dx, int firstId, int16_t& value, FieldName member) {
     if (dx.Failed()) return;
     dx.CheckPendingOverflow();
     if (dx.Failed()) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +49,29 @@ struct ControlState {
     // List boxes: the entries and the selected one (-1 for none).
     std::vector<std::string> items;
     int selection = -1;
+};
+
+// A dialog field's public name: what `kivo-render --set NAME=VALUE`, an events file's
+// `dialog ok NAME=VALUE` and the web page's address call it. Written as a literal beside the
+// field's exchange, apart from the member that holds the value, so that renaming the member
+// leaves what users type as it was. "m_" and then letters, digits and '_': the page tells
+// settings in its address from its own parameters by the "m_", and such a name reads the
+// same on a command line and in an address. Any other name does not compile.
+class FieldName {
+public:
+    template <size_t N>
+    consteval FieldName(const char (&name)[N]) : name_(name) {
+        if (N < 4 || name[0] != 'm' || name[1] != '_') throw "a field's public name starts with m_";
+        for (size_t i = 2; i + 1 < N; ++i) {
+            const char c = name[i];
+            const bool plain = c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            if (!plain) throw "a field's public name takes letters, digits and '_' only";
+        }
+    }
+    const char* c_str() const { return name_; }
+
+private:
+    const char* name_;
 };
 
 class DataExchange;
@@ -102,11 +126,12 @@ public:
     int FocusId() const { return focusId_; }
     const std::string& LastError() const { return lastError_; }
 
-    // The render tool answers dialogs by member name: the text of the edit bound to
-    // `member`, or for a radio group the index of the button to click. False when no
-    // control is bound to that member, or (with `why` set) when a radio group has no
-    // button of that index.
+    // The render tool and the web page answer dialogs by the fields' public names (see
+    // FieldName): the text of the edit bound to `member`, or for a radio group the index of
+    // the button to click. False when no field has that name, or (with `why` set) when a
+    // radio group has no button of that index.
     bool SetMember(std::string_view member, std::string_view value, std::string* why = nullptr);
+    // The fields' public names, in the order of the exchange.
     std::vector<std::string> MemberNames();
 
 private:
@@ -133,14 +158,14 @@ public:
     void Fail(int controlId, const std::string& message);
 
     struct Binding {
-        std::string member;
+        std::string member;   // the field's public name
         int controlId;
         bool radio;
     };
     const std::vector<Binding>& Bindings() const { return bindings_; }
 
     // Internal to the DDX/DDV functions.
-    void Bind(const char* member, int id, bool radio);
+    void Bind(FieldName member, int id, bool radio);
     int lastControl = 0;
     // The last entry was a number too large for its member: the range check that
     // follows refuses it.
@@ -157,17 +182,14 @@ private:
 };
 
 // Data exchange for edits and radio groups, and range validation, with the framework's
-// four messages. `member` names the bound member for the render tool.
-void DDX_Text(DataExchange& dx, int id, int16_t& value, const char* member);
-void DDX_Text(DataExchange& dx, int id, int32_t& value, const char* member);
-void DDX_Text(DataExchange& dx, int id, float& value, const char* member);
-void DDX_Text(DataExchange& dx, int id, double& value, const char* member);
-void DDX_Radio(DataExchange& dx, int firstId, int16_t& value, const char* member);
+// four messages. `name` is the field's public name.
+void DDX_Text(DataExchange& dx, int id, int16_t& value, FieldName name);
+void DDX_Text(DataExchange& dx, int id, int32_t& value, FieldName name);
+void DDX_Text(DataExchange& dx, int id, float& value, FieldName name);
+void DDX_Text(DataExchange& dx, int id, double& value, FieldName name);
+void DDX_Radio(DataExchange& dx, int firstId, int16_t& value, FieldName name);
 void DDV_MinMaxInt(DataExchange& dx, int32_t value, int32_t min, int32_t max);
 void DDV_MinMaxFloat(DataExchange& dx, double value, double min, double max);
-
-#define KIVO_DDX_TEXT(dx, id, member) ::fw::DDX_Text(dx, id, member, #member)
-#define KIVO_DDX_RADIO(dx, id, member) ::fw::DDX_Radio(dx, id, member, #member)
 
 // The framework's texts.
 inline constexpr const char* kMsgParseInt = N_("Please enter an integer.");

@@ -134,7 +134,7 @@ void CCorrDoc::DescribeState(fw::FieldWriter& w) const {
 CPairsDlg::CPairsDlg() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_PAIRS)) {}
 
 void CPairsDlg::DoDataExchange(fw::DataExchange& dx) {
-    KIVO_DDX_TEXT(dx, resources::IDC_PAIRS_EDIT, m_nPairs);
+    fw::DDX_Text(dx, resources::IDC_PAIRS_EDIT, m_nPairs, "m_nPairs");
     fw::DDV_MinMaxInt(dx, m_nPairs, 1, 10);
 }
 

@@ -172,9 +172,9 @@ void CAllDoc::DescribeState(fw::FieldWriter& w) const {
 CAllDlg::CAllDlg() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_COMPLETE_MEANS)) {}
 
 void CAllDlg::DoDataExchange(fw::DataExchange& dx) {
-    KIVO_DDX_TEXT(dx, resources::IDC_COMPLETE_SAMPLE_SIZE, m_nSampleSize);
+    fw::DDX_Text(dx, resources::IDC_COMPLETE_SAMPLE_SIZE, m_nSampleSize, "m_nSampleSize");
     fw::DDV_MinMaxInt(dx, m_nSampleSize, 1, 5);
-    KIVO_DDX_TEXT(dx, resources::IDC_COMPLETE_POP_SIZE, m_nPopSize);
+    fw::DDX_Text(dx, resources::IDC_COMPLETE_POP_SIZE, m_nPopSize, "m_nPopSize");
     fw::DDV_MinMaxInt(dx, m_nPopSize, 2, 5);
 }
 

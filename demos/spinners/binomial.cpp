@@ -60,7 +60,7 @@ void CQuinDoc::DescribeState(fw::FieldWriter& w) const {
 CLeftProbDlg::CLeftProbDlg() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_LEFTPROB)) {}
 
 void CLeftProbDlg::DoDataExchange(fw::DataExchange& dx) {
-    KIVO_DDX_TEXT(dx, resources::IDC_PROBLEFT, m_fProbLeft);
+    fw::DDX_Text(dx, resources::IDC_PROBLEFT, m_fProbLeft, "m_fProbLeft");
     fw::DDV_MinMaxFloat(dx, m_fProbLeft, 0.0, 1.0);
 }
 

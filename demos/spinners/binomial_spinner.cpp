@@ -75,7 +75,7 @@ void CSkinDoc::DescribeState(fw::FieldWriter& w) const {
 
 CChooseProbDlg::CChooseProbDlg() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_CHOOSEPROB)) {}
 
-void CChooseProbDlg::DoDataExchange(fw::DataExchange& dx) { KIVO_DDX_RADIO(dx, resources::IDC_PROB_HALF, m_nProbChoice); }
+void CChooseProbDlg::DoDataExchange(fw::DataExchange& dx) { fw::DDX_Radio(dx, resources::IDC_PROB_HALF, m_nProbChoice, "m_nProbChoice"); }
 
 // --- View: menu, keys, help -------------------------------------------------------------
 

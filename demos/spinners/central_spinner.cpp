@@ -99,9 +99,9 @@ void CSlimDoc::DescribeState(fw::FieldWriter& w) const {
 CSlimDlg::CSlimDlg() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_SLIM)) {}
 
 void CSlimDlg::DoDataExchange(fw::DataExchange& dx) {
-    KIVO_DDX_TEXT(dx, resources::IDC_SLIM_SAMPLES, m_nSamples);
+    fw::DDX_Text(dx, resources::IDC_SLIM_SAMPLES, m_nSamples, "m_nSamples");
     fw::DDV_MinMaxInt(dx, m_nSamples, 1, 20);
-    KIVO_DDX_RADIO(dx, resources::IDC_SLIM_UNIFORM, m_nShape);
+    fw::DDX_Radio(dx, resources::IDC_SLIM_UNIFORM, m_nShape, "m_nShape");
 }
 
 // --- View: menu and keys ----------------------------------------------------------------

@@ -87,8 +87,8 @@ void CAlphDoc::DescribeState(fw::FieldWriter& w) const {
 CAlphDlg::CAlphDlg() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_ALPHA)) {}
 
 void CAlphDlg::DoDataExchange(fw::DataExchange& dx) {
-    KIVO_DDX_RADIO(dx, resources::IDC_ALPHA_NORMAL, m_nDistribution);
-    KIVO_DDX_RADIO(dx, resources::IDC_ALPHA_ONE_TAILED, m_nTails);
+    fw::DDX_Radio(dx, resources::IDC_ALPHA_NORMAL, m_nDistribution, "m_nDistribution");
+    fw::DDX_Radio(dx, resources::IDC_ALPHA_ONE_TAILED, m_nTails, "m_nTails");
 }
 
 void CAlphDlg::OnCommand(int id) {

@@ -64,7 +64,7 @@ void CBetaDoc::DescribeState(fw::FieldWriter& w) const {
 CBetaDlg::CBetaDlg() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_POWER)) {}
 
 void CBetaDlg::DoDataExchange(fw::DataExchange& dx) {
-    KIVO_DDX_TEXT(dx, resources::IDC_POWER_SAMPLE_SIZE, m_fSampleSize);
+    fw::DDX_Text(dx, resources::IDC_POWER_SAMPLE_SIZE, m_fSampleSize, "m_fSampleSize");
     fw::DDV_MinMaxFloat(dx, m_fSampleSize, 1.0, 20.0);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "backends/headless/headless_platform.h"
 #include "fw/app.h"
@@ -37,11 +38,11 @@ class CTestDlg : public fw::Dialog {
 public:
     CTestDlg() : fw::Dialog(TestTemplate()) {}
     void DoDataExchange(fw::DataExchange& dx) override {
-        KIVO_DDX_TEXT(dx, kCount, m_nCount);
+        fw::DDX_Text(dx, kCount, m_nCount, "m_nCount");
         fw::DDV_MinMaxInt(dx, m_nCount, 1000, 50000);
-        KIVO_DDX_TEXT(dx, kReal, m_fReal);
+        fw::DDX_Text(dx, kReal, m_fReal, "m_fReal");
         fw::DDV_MinMaxFloat(dx, m_fReal, 1.0, 20.0);
-        KIVO_DDX_RADIO(dx, kFirstRadio, m_nChoice);
+        fw::DDX_Radio(dx, kFirstRadio, m_nChoice, "m_nChoice");
     }
 
     int32_t m_nCount = 10000;
@@ -183,6 +184,35 @@ TEST(ParseTest, IntegersOutsideTheirTypeOverflow) {
             EXPECT_EQ(v, c.value);
         }
     }
+}
+
+// The render tool and the page answer a dialog by its fields' public names, which are the
+// literals beside the exchange, not the members' identifiers.
+TEST_F(DialogTest, FieldsAnswerToTheirPublicNamesNotToTheMembers) {
+    class CNamedDlg : public fw::Dialog {
+    public:
+        CNamedDlg() : fw::Dialog(TestTemplate()) {}
+        void DoDataExchange(fw::DataExchange& dx) override {
+            fw::DDX_Text(dx, kCount, samples_, "m_nSamples");
+            fw::DDX_Radio(dx, kFirstRadio, shape_, "m_nShape");
+        }
+        int32_t samples_ = 0;
+        int16_t shape_ = 0;
+    };
+    CNamedDlg dlg;
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.MemberNames(), (std::vector<std::string>{"m_nSamples", "m_nShape"}));
+    EXPECT_FALSE(dlg.SetMember("samples_", "7"));
+    EXPECT_FALSE(dlg.SetMember("shape_", "1"));
+    std::string why;
+    EXPECT_FALSE(dlg.SetMember("m_nShape", "2", &why));
+    EXPECT_EQ(why, "m_nShape must be 0 to 1");
+    ASSERT_TRUE(dlg.SetMember("m_nSamples", "2500"));
+    ASSERT_TRUE(dlg.SetMember("m_nShape", "1"));
+    dlg.Click(fw::IDOK);
+    ASSERT_TRUE(dlg.IsEnded());
+    EXPECT_EQ(dlg.samples_, 2500);
+    EXPECT_EQ(dlg.shape_, 1);
 }
 
 TEST(ParseTest, EmbeddedNulIsNotANumber) {

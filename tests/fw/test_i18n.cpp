@@ -194,7 +194,7 @@ public:
                                         {fw::ControlTemplate{fw::ControlKind::Edit, kReal, 5, 20, 40, 13, "", 0},
                                          fw::ControlTemplate{fw::ControlKind::DefPushButton, fw::IDOK, 5, 40, 30, 14, "OK", 0}}}) {}
     void DoDataExchange(fw::DataExchange& dx) override {
-        KIVO_DDX_TEXT(dx, kReal, m_fReal);
+        fw::DDX_Text(dx, kReal, m_fReal, "m_fReal");
         fw::DDV_MinMaxFloat(dx, m_fReal, 0.0, 1.5);
     }
     float m_fReal = 0.25f;
