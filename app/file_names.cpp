@@ -37,7 +37,7 @@ public:
 
 private:
     void Keep(std::string_view name, std::string value) {
-        if (std::find(members_.begin(), members_.end(), name) != members_.end()) values[std::string(name)] = value;
+        if (std::find(members_.begin(), members_.end(), name) != members_.end()) values[std::string(name)] = std::move(value);
     }
     std::vector<std::string> members_;
 };
@@ -72,7 +72,7 @@ std::vector<std::string> PrintHeading(const fw::Frame& frame, int64_t calendarSe
     std::string settings;
     if (entry) {
         for (const auto& [member, value] : SettingsOf(*entry, frame)) {
-            settings += (settings.empty() ? "" : ", ") + member + " = " + value;
+            settings.append(settings.empty() ? "" : ", ").append(member).append(" = ").append(value);
         }
     }
     lines.push_back(settings.empty() ? std::string(_("No settings")) : _("Settings: ") + settings);

@@ -175,7 +175,7 @@ bool RoundDigits(std::string& d, size_t keep) {
 std::string Fixed(const Decimal& x, int precision, bool alt) {
     std::string d = x.digits;
     int intLen = x.intLen;
-    if (RoundDigits(d, static_cast<size_t>(intLen + precision))) ++intLen;
+    if (RoundDigits(d, static_cast<size_t>(intLen) + static_cast<size_t>(precision))) ++intLen;
     std::string s = d.substr(0, intLen);
     if (precision > 0 || alt) s += '.';
     s += d.substr(intLen);
@@ -192,7 +192,7 @@ Scientific Significant(const Decimal& x, int precision) {
     size_t first = x.digits.find_first_not_of('0');
     if (first == std::string::npos) return {std::string(precision + 1, '0'), 0};
     Scientific r{x.digits.substr(first), x.intLen - 1 - static_cast<int>(first)};
-    if (RoundDigits(r.digits, static_cast<size_t>(precision + 1))) {
+    if (RoundDigits(r.digits, static_cast<size_t>(precision) + 1)) {
         r.digits.pop_back();
         ++r.exponent;
     }
@@ -400,7 +400,7 @@ void AppendReal(Text& out, const Conversion& s, double v, bool shortcuts) {
         AppendC(out, PrintfText(s), v);
         return;
     }
-    const char sign = std::signbit(v) ? '-' : s.plus ? '+' : s.space ? ' ' : 0;
+    const char sign = std::signbit(v) ? '-' : s.plus ? '+' : s.space ? ' ' : '\0';
     const double a = std::fabs(v);
     if (shortcuts && (s.conv == 'f' || s.conv == 'F')) {
         char buf[48];
@@ -418,7 +418,7 @@ void AppendInteger(Text& out, const Conversion& s, bool negative, uint64_t magni
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, magnitude);
     const bool hasSign = s.conv != 'u';
-    const char sign = negative ? '-' : hasSign && s.plus ? '+' : hasSign && s.space ? ' ' : 0;
+    const char sign = negative ? '-' : hasSign && s.plus ? '+' : hasSign && s.space ? ' ' : '\0';
     AppendField(out, s, sign, std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 

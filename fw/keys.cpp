@@ -35,7 +35,7 @@ int PcScanCode(int vk, bool keypad) {
         case VK_DOWN: return 80;
         case VK_NEXT: return 81;
         case VK_INSERT: return 82;
-        case VK_DELETE: return 83;
+        case VK_DELETE:
         case VK_DECIMAL: return 83;
         case VK_MULTIPLY: return 55;
         case VK_DIVIDE: return 53;

@@ -202,6 +202,8 @@ void Surface::TextOutAsIs(int x, int y, std::string_view text) {
 
 // --- A held text ------------------------------------------------------------------------
 
+// A copy holds nothing, so assigning settles what this one holds; from itself too.
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
 HeldText& HeldText::operator=(const HeldText&) {
     if (active_) target_->Settle();
     return *this;

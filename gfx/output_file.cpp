@@ -121,7 +121,7 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
     const std::string base = target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1);
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp_ = folder + "/." + base + "." + Suffix() + ".part";
+        temp_.assign(folder).append("/.").append(base).append(".").append(Suffix()).append(".part");
         // Created new, never over something that is there; as open as the umask lets it.
         fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;

@@ -104,7 +104,7 @@ bool ParseKeyName(const std::string& name, int* vk, int* scan, unsigned* flags) 
         }
     }
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
-        *vk = name[0];
+        *vk = static_cast<unsigned char>(name[0]);
         *scan = fw::PcScanCode(*vk);
         return true;
     }

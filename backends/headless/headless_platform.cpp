@@ -4,6 +4,7 @@
 
 #include "fw/app.h"
 #include "fw/dialog.h"
+#include "fw/format.h"
 #include "fw/keys.h"
 
 namespace headless {
@@ -153,7 +154,8 @@ int HeadlessPlatform::AnswerDialog(fw::Dialog& dialog) {
         if (!why.empty()) return refuse(Problem::Kind::BadValue, why);
         std::string known;
         for (const auto& n : dialog.MemberNames()) known += (known.empty() ? "" : ", ") + n;
-        return refuse(Problem::Kind::UnknownField, "the dialog has no field " + member + " (its fields: " + known + ")");
+        return refuse(Problem::Kind::UnknownField,
+                      fw::Format("the dialog has no field %s (its fields: %s)", member.c_str(), known.c_str()));
     }
     dialog.Click(fw::IDOK);
     // The dialog refused the entry and stays open, waiting for a correction.

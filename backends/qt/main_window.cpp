@@ -548,7 +548,7 @@ void MainWindow::AddFrame(fw::Frame& frame) {
     children_[id] = Child{sub, view};
     mdi_->addSubWindow(sub);
     connect(sub, &QMdiSubWindow::windowStateChanged, this,
-            [this, id](Qt::WindowStates before, Qt::WindowStates now) {
+            [id](Qt::WindowStates before, Qt::WindowStates now) {
                 // Coming back from an icon repaints the window.
                 if ((before & Qt::WindowMinimized) && !(now & Qt::WindowMinimized)) {
                     if (fw::View* v = fw::App::Get().FindView(id)) v->Invalidate(false);

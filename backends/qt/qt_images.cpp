@@ -30,7 +30,7 @@ QIcon ToIcon(const resources::PixelArt& art) {
 QImage ToImage(const gfx::Bitmap& picture) {
     if (picture.Width() <= 0 || picture.Height() <= 0) return QImage();
     const QImage view(reinterpret_cast<const uchar*>(picture.Row(0)), picture.Width(), picture.Height(),
-                      picture.Width() * 4, QImage::Format_RGB32);
+                      qsizetype(picture.Width()) * 4, QImage::Format_RGB32);
     return view.convertToFormat(QImage::Format_RGB888);
 }
 

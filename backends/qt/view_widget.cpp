@@ -156,7 +156,7 @@ void ViewWidget::paintEvent(QPaintEvent*) {
         return;
     }
     const qreal dpr = devicePixelRatioF();
-    QImage img(reinterpret_cast<const uchar*>(bm.Row(0)), bm.Width(), bm.Height(), bm.Width() * 4,
+    QImage img(reinterpret_cast<const uchar*>(bm.Row(0)), bm.Width(), bm.Height(), qsizetype(bm.Width()) * 4,
                QImage::Format_RGB32);
     img.setDevicePixelRatio(dpr);
     const gfx::Rect page = PageRect();
