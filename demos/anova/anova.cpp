@@ -79,6 +79,9 @@ void ErasePracticeScreen(anova::Session& session, const CScorView::ScorState& S)
     session.Erase(0, 80, FastLine(S.fast, S.fastTotal));
 }
 
+// With the aids, under the title: what the picture shows.
+constexpr const char* kCaption = N_("Your scores at slow and fast targets, and their F test");
+
 }  // namespace
 
 // --- Statistics -------------------------------------------------------------------------
@@ -206,7 +209,7 @@ void CScorView::DrawSummary(gfx::Surface& dc) {
     const auto table =
         OneWayTableLines(ComputeOneWay(doc.m_nSlowTotal, doc.m_nFastTotal, slowSq.sum, fastSq.sum));
     for (size_t i = 0; i < table.size(); ++i) dc.TextOut(0, 240 + 40 * int(i), table[i]);
-    anova::DrawAnovaCaption(dc, resources::IDR_ANOVA);
+    anova::DrawAnovaCaption(dc, kCaption);
 }
 
 fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
@@ -264,7 +267,7 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
     const auto table = OneWayTableLines(ComputeOneWay(S.slowTotal, S.fastTotal, S.slowSquares.sum,
                                                       S.fastSquares.sum));
     for (size_t i = 0; i < table.size(); ++i) session.Text(0, 280 + 40 * int(i), table[i]);
-    anova::DrawAnovaCaption(dc, resources::IDR_ANOVA);
+    anova::DrawAnovaCaption(dc, kCaption);
     // 9. Finished.
     doc.m_bFinished = 1;
     S.running = 0;

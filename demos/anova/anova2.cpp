@@ -75,6 +75,9 @@ void ErasePracticeScreen(anova::Session& session, const CScor2View::Scor2State& 
         session.Erase(0, (cell + 1) * V, ScoreLine(cell, S.scores[cell], S.totals[cell]));
 }
 
+// With the aids, under the title: what the picture shows.
+constexpr const char* kCaption = N_("Your scores by speed and space, and their F tests");
+
 }  // namespace
 
 // --- Statistics -------------------------------------------------------------------------
@@ -239,7 +242,7 @@ void CScor2View::DrawSummary(gfx::Surface& dc, int V) {
     for (int cell = 0; cell < kCells; ++cell) dc.TextOut(0, (cell + 4) * V, SquaresLine(cell, squares[cell]));
     const auto table = TwoWayTableLines(ComputeTwoWay(totals, sums));
     for (size_t i = 0; i < table.size(); ++i) dc.TextOut(0, (9 + int(i)) * V, table[i]);
-    anova::DrawAnovaCaption(dc, resources::IDR_ANOVA2);
+    anova::DrawAnovaCaption(dc, kCaption);
 }
 
 fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
@@ -303,7 +306,7 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
     session.Erase(0, 9 * V, kComputePrompt);
     session.Erase(0, 10 * V, kCheckPrompt);
     for (size_t i = 0; i < table.size(); ++i) session.Text(0, (10 + int(i)) * V, table[i]);
-    anova::DrawAnovaCaption(dc, resources::IDR_ANOVA2);
+    anova::DrawAnovaCaption(dc, kCaption);
     // 9. Finished.
     doc.m_bFinished = 1;
     S.running = 0;

@@ -104,9 +104,9 @@ void FillBlack(gfx::Surface& dc, int right, int bottom) {
     dc.FloodFill(x, y, core::kFillBoundary);
 }
 
-void DrawAnovaCaption(gfx::Surface& dc, int resourceId) {
+void DrawAnovaCaption(gfx::Surface& dc, const char* caption) {
     const core::FrameResources& frame = core::MainFrame();
-    core::DrawCaption(dc, frame.m_nRefWidth - 4, frame.m_nRefHeight - 2, frame.m_nRefWidth - 8, resourceId, core::CaptionFields{},
+    core::DrawCaption(dc, frame.m_nRefWidth - 4, frame.m_nRefHeight - 2, frame.m_nRefWidth - 8, caption, core::CaptionFields{},
                       core::CaptionCorner::BottomRight);
 }
 

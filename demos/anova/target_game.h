@@ -73,9 +73,9 @@ void AddTotal(fw::DataTable& table, float ss, int df);
 // smaller than that.
 void FillBlack(gfx::Surface& dc, int right, int bottom);
 
-// With aids on, the drill's caption in the bottom right corner of the page, below the
+// With aids on, the drill's caption (its pattern) in the bottom right corner of the page, below the
 // table, in the present text colour.
-void DrawAnovaCaption(gfx::Surface& dc, int resourceId);
+void DrawAnovaCaption(gfx::Surface& dc, const char* caption);
 
 // The state of one window's session.
 struct DrillState {

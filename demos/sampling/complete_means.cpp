@@ -25,6 +25,9 @@ namespace demos {
 namespace {
 
 
+// With the aids, under the title: what the picture shows.
+constexpr const char* kCaption = N_("The means of all samples of {n} from the values 1 to {N}");
+
 }  // namespace
 
 // Draws the current sample in the current text colour with `pen`: the values one under
@@ -379,7 +382,7 @@ bool CAllView::DrawLayout(gfx::Surface& dc) {
 
     // 11. Title and axis labels.
     dc.TextOut(x0, 0, "COMPLETE MEANS DISTRIBUTION");
-    core::DrawCaption(dc, x0, th, x1 - x0 - 2, resources::IDR_COMPLETE_MEANS, core::CaptionCounts(n, N));
+    core::DrawCaption(dc, x0, th, x1 - x0 - 2, kCaption, core::CaptionCounts(n, N));
     dc.TextOut(x0, y0, fw::Format("%.0f", ymax));
     dc.TextOut(x0 + 2 * tw, y0 + th, fw::Format("# of samples=%ld", long(count)));
     dc.TextOut(x0 + 2 * tw, y0 + 2 * th, fw::Format("sample size=%hd", S.n));

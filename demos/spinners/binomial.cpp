@@ -29,6 +29,9 @@ constexpr int kSubSteps = 12;
 // Bin k's count position.
 gfx::Point CountPlace(int hx, int ty, int k) { return gfx::Point{hx - 192 + 48 * k - 10, ty + 416}; }
 
+// With the aids, under the title: what the picture shows.
+constexpr const char* kCaption = N_("A ball goes left at each peg with chance {p}");
+
 }  // namespace
 
 int16_t LeftThreshold(float probLeft) { return int16_t(double(probLeft) * 32767.0 + 0.5); }
@@ -159,7 +162,7 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     {
         const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
         // Clear of the board's top in the middle.
-        core::DrawCaption(dc, page.cx - 4, 2, page.cx / 2 - 24, resources::IDR_BINOMIAL, core::CaptionWords({}, fw::Format("%.2f", double(doc->m_fProbLeft))), core::CaptionCorner::TopRight);
+        core::DrawCaption(dc, page.cx - 4, 2, page.cx / 2 - 24, kCaption, core::CaptionWords({}, fw::Format("%.2f", double(doc->m_fProbLeft))), core::CaptionCorner::TopRight);
         dc.SetTextColor(colour);
     }
     if (doc->m_bStopped) {

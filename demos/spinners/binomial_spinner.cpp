@@ -24,6 +24,9 @@ constexpr int kSubSteps = 16;
 constexpr int kRows = 3;
 constexpr int16_t kBalls = 1 << kRows;
 
+// With the aids, under the title: what the picture shows.
+constexpr const char* kCaption = N_("The spinner sends a ball left with chance {p}");
+
 }  // namespace
 
 bool DialClearsBoard(gfx::Size page) {
@@ -178,7 +181,7 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     {
         const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
         // Clear of the board's top in the middle.
-        core::DrawCaption(dc, W - 4, 2, W / 2 - 24, resources::IDR_BINOMIAL_SPINNER, core::CaptionWords({}, threeQuarters ? "3/4" : "1/2"), core::CaptionCorner::TopRight);
+        core::DrawCaption(dc, W - 4, 2, W / 2 - 24, kCaption, core::CaptionWords({}, threeQuarters ? "3/4" : "1/2"), core::CaptionCorner::TopRight);
         dc.SetTextColor(colour);
     }
     // 9. A finished run: its counts.

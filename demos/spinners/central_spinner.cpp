@@ -31,6 +31,9 @@ constexpr int kSampleSize = 4;
 // fall off the page); a smaller main frame gets a larger page of its shape.
 constexpr gfx::Size kMinimumPage{640, 442};
 
+// With the aids, under the title: what the picture shows.
+constexpr const char* kCaption = N_("Means of 4 spins of the {name} spinner");
+
 }  // namespace
 
 SlimStatistics SlimStats(int16_t shape) {
@@ -212,7 +215,7 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     // 11. Title and axis labels.
     dc.SetTextColor(core::Colours().accent);
     dc.TextOut(T, 0, "SAMPLE MEAN DISTRIBUTION");
-    core::DrawCaption(dc, T, ch, S.W1 - T - 2, resources::IDR_CENTRAL_SPINNER, core::CaptionWords(doc->m_nShape == 1 ? N_("V-shaped") : N_("uniform")));
+    core::DrawCaption(dc, T, ch, S.W1 - T - 2, kCaption, core::CaptionWords(doc->m_nShape == 1 ? N_("V-shaped") : N_("uniform")));
     dc.TextOut(T, 40 - ch / 2, fw::Format("%3.0f", 20.0));
     dc.TextOut(T, (bottom - ch + 40) / 2, " 10");
     dc.TextOut(T, bottom - ch / 2, fw::Format("%3.0f", 0.0));

@@ -71,6 +71,10 @@ double UpperTail(int distribution, double x) {
 }
 
 
+// With the aids, under the title: what the picture shows.
+// xgettext:no-c-format
+constexpr const char* kCaption = N_("The shaded {p} the 5 % of the {name} distribution where the test rejects");
+
 }  // namespace
 
 // --- Document ---------------------------------------------------------------------------
@@ -142,7 +146,7 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     // 10. Title and axis labels.
     dc.TextOut(0, 0, dist.title);
     const bool twoTailed = doc->m_nTails == 1 && distribution != kChiSquare;
-    core::DrawCaption(dc, L + 40, dc.GetTextMetrics().tmHeight, R - L - 40, resources::IDR_ALPHA,
+    core::DrawCaption(dc, L + 40, dc.GetTextMetrics().tmHeight, R - L - 40, kCaption,
                       core::CaptionWords(dist.name, twoTailed ? N_("tails are") : N_("tail is")));
     dc.TextOut(L, T - 5, fw::Format("%.2f", ymax));
     dc.TextOut(L, (B + T - 10) / 2, fw::Format("%.2f", ymax * 0.5f));

@@ -49,6 +49,9 @@ float MinusOneDensity(float x) {
 }
 
 
+// With the aids, under the title: what the picture shows.
+constexpr const char* kCaption = N_("The curves of a mean of {p} if the true mean is 0 (light), +1 (green) or -1 (blue); hatched: power");
+
 }  // namespace
 
 // --- Document ---------------------------------------------------------------------------
@@ -108,7 +111,7 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     const int D = R - L - 64;
     // 8. Title and axis labels.
     dc.TextOut(0, 0, "Normal Distribution");
-    core::DrawCaption(dc, L + 40, dc.GetTextMetrics().tmHeight, R - L - 40, resources::IDR_POWER,
+    core::DrawCaption(dc, L + 40, dc.GetTextMetrics().tmHeight, R - L - 40, kCaption,
                       core::CaptionWords({}, fw::Format("%g", double(doc->m_fSampleSize))));
     dc.TextOut(L, T - 5, fw::Format("%.2f", ymax));
     dc.TextOut(L, (B + T - 10) / 2, fw::Format("%.2f", ymax * 0.5f));

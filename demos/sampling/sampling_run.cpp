@@ -1,4 +1,4 @@
-#include "core/sampling_run.h"
+#include "demos/sampling/sampling_run.h"
 #include "fw/i18n.h"
 
 #include <algorithm>
@@ -20,7 +20,10 @@
 #include "fw/format.h"
 #include "gfx/saved_state.h"
 
-namespace core {
+namespace demos {
+
+// The family's base, written in the words of the shared services it is built on.
+using namespace core;
 
 // --- Document -------------------------------------------------------------------------
 
@@ -213,8 +216,6 @@ fw::Task<> CSamplingView::RunDemo() {
 }
 
 void CSamplingView::DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels) {
-    const fw::DocTemplate* kind = GetDocument()->GetDocTemplate();
-    if (!kind) return;
     const SamplingRunState& S = RunState();
     CaptionFields fields;
     fields.n = S.n;
@@ -224,7 +225,7 @@ void CSamplingView::DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels) {
     // Under the title, clear of the count axis's top label, up to the population panel's
     // axis labels (at 3 W / 4 + 36).
     const int x = labels.left + 40;
-    DrawCaption(dc, x, dc.GetTextMetrics().tmHeight, 3 * MainFrame().m_nRefWidth / 4 + 32 - x, kind->ResourceId(), fields);
+    DrawCaption(dc, x, dc.GetTextMetrics().tmHeight, 3 * MainFrame().m_nRefWidth / 4 + 32 - x, Caption(), fields);
 }
 
 SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {
@@ -540,4 +541,4 @@ void CSamplingView::DrawPredictionResult(gfx::Surface& dc, const SamplingAxes& a
     DrawPredictionText(dc, l, PredictionResult(prediction_, l, counted_), Colours().ink);
 }
 
-}  // namespace core
+}  // namespace demos
