@@ -3,6 +3,7 @@
 #include "fw/i18n.h"
 #include <memory>
 
+#include "fw/cmdui.h"
 #include "fw/document.h"
 #include "fw/platform.h"
 #include "fw/run.h"
@@ -36,6 +37,43 @@ void FillBackground(gfx::Surface& dc, gfx::Color colour);
 // window is painted again, which starts the run. A cancel at the first paint leaves the
 // start hint (`showPromptOnCancel` set to 1); "Start Demo" passes none.
 fw::Task<> AskForParameters(fw::View& view, fw::Task<bool> ask, int16_t* showPromptOnCancel);
+
+// The settings flags of a window whose parameter dialog opens at its first paint.
+class CStartDemoDoc : public fw::Document {
+public:
+    // A new window: no settings yet, and no start hint.
+    bool OnNewDocument() override;
+
+    int16_t m_bShowPrompt = 0;   // the dialog was cancelled: the start hint stands, Start Demo is enabled
+    int16_t m_bParamsSet = 0;    // the dialog's settings were taken
+};
+
+// "Start Demo" in a window of such a document: enabled while the start hint stands, it
+// opens the demonstration's dialog again.
+template <typename Base>
+class CStartDemoView : public Base {
+public:
+    bool OnCommand(int id) override {
+        if (id != ID_START_DEMO) return false;
+        if (StartDemoDoc().m_bParamsSet == 0) this->StartRun(AskForParameters(*this, AskParameters(), nullptr));
+        else OnStartDemoWithSettings();
+        return true;
+    }
+    bool OnUpdateCommand(int id, fw::CmdUI& ui) override {
+        if (id != ID_START_DEMO) return false;
+        ui.Enable(StartDemoDoc().m_bShowPrompt != 0);
+        return true;
+    }
+
+protected:
+    // The demonstration's dialog; an OK goes into the document, the flags included.
+    virtual fw::Task<bool> AskParameters() = 0;
+    // "Start Demo" once the settings are taken: nothing, unless the demonstration repaints.
+    virtual void OnStartDemoWithSettings() {}
+
+private:
+    const CStartDemoDoc& StartDemoDoc() const { return *static_cast<const CStartDemoDoc*>(this->GetDocument()); }
+};
 
 // Opens a new `Dlg`; on OK marks the document's settings taken (no more start hint) and
 // lets `take` copy the dialog's values into it, keeping the step for a window run again.

@@ -143,9 +143,7 @@ float CAllView::ExpectedBinCount(float count, float x) const {
 // --- Document -----------------------------------------------------------------------------
 
 bool CAllDoc::OnNewDocument() {
-    if (!fw::Document::OnNewDocument()) return false;
-    m_bShowPrompt = 0;
-    m_bParamsSet = 0;
+    if (!CStartDemoDoc::OnNewDocument()) return false;
     m_bDone = 0;
     m_pBins.reset();
     return true;
@@ -194,18 +192,6 @@ fw::Task<bool> CAllView::AskParameters() {
         doc.m_nSampleSize = dlg.m_nSampleSize;
         doc.m_nPopSize = dlg.m_nPopSize;
     });
-}
-
-bool CAllView::OnCommand(int id) {
-    if (id != core::ID_START_DEMO) return false;
-    if (GetDocument()->m_bParamsSet != 1) StartRun(core::AskForParameters(*this, AskParameters(), nullptr));
-    return true;
-}
-
-bool CAllView::OnUpdateCommand(int id, fw::CmdUI& ui) {
-    if (id != core::ID_START_DEMO) return false;
-    ui.Enable(GetDocument()->m_bShowPrompt == 1);
-    return true;
 }
 
 void CAllView::OnKeyUp(int vk, int repeat, unsigned flags) {

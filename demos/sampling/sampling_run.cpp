@@ -28,9 +28,7 @@ using namespace core;
 // --- Document -------------------------------------------------------------------------
 
 bool CSamplingDoc::OnNewDocument() {
-    if (!fw::Document::OnNewDocument()) return false;
-    m_bShowPrompt = 0;
-    m_bParamsSet = 0;
+    if (!CStartDemoDoc::OnNewDocument()) return false;
     m_bDone = 0;
     m_pBins.reset();
     InitFields();
@@ -53,18 +51,6 @@ void CSamplingDoc::DescribeBins(fw::FieldWriter& w) const {
 void CSamplingView::OnInitialUpdate() {
     SetScaleToFitSize(MainFrame().Page());
     RunState().helpRequested = 0;
-}
-
-bool CSamplingView::OnCommand(int id) {
-    if (id != ID_START_DEMO) return false;
-    if (!Doc().m_bParamsSet) StartRun(AskForParameters(*this, AskParameters(Doc()), nullptr));
-    return true;
-}
-
-bool CSamplingView::OnUpdateCommand(int id, fw::CmdUI& ui) {
-    if (id != ID_START_DEMO) return false;
-    ui.Enable(Doc().m_bShowPrompt != 0);
-    return true;
 }
 
 void CSamplingView::OnKeyUp(int vk, int repeat, unsigned flags) {
@@ -99,7 +85,8 @@ bool CSamplingView::OnHelp() {
     return false;   // the frame opens the demonstration's topic
 }
 
-fw::Task<bool> CSamplingView::AskParameters(CSamplingDoc& doc) {
+fw::Task<bool> CSamplingView::AskParameters() {
+    CSamplingDoc& doc = Doc();
     // A window run again takes the first one's settings without asking.
     if (const fw::Document::Settings given = doc.TakeGivenSettings()) {
         given(doc);
@@ -151,7 +138,7 @@ void CSamplingView::OnDraw(gfx::Surface& dc) {
     dc.SetTextColor(Colours().accent);
     // 5. The dialog opens once this paint has shown the window.
     if (!doc.m_bParamsSet) {
-        StartRun(AskForParameters(*this, AskParameters(doc), &doc.m_bShowPrompt));
+        StartRun(AskForParameters(*this, AskParameters(), &doc.m_bShowPrompt));
         return;
     }
     // 6. A finished window: its stored result.

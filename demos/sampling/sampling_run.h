@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/demo_flow.h"
 #include "core/palette.h"
 #include "core/plot_view.h"
 #include "core/population.h"
@@ -21,12 +22,10 @@ class TransientMarks;
 namespace demos {
 
 // What the four sampling demonstrations' documents share.
-class CSamplingDoc : public fw::Document {
+class CSamplingDoc : public core::CStartDemoDoc {
 public:
     bool OnNewDocument() override;
 
-    int16_t m_bShowPrompt = 0;
-    int16_t m_bParamsSet = 0;
     int32_t m_nSamples = 0;
     int16_t m_nSampleSize = 0;
     int16_t m_nShape = 0;
@@ -88,15 +87,13 @@ struct OverlayCurve {
 
 // A sampling demonstration's view: the shared paint, keys, help request and formula
 // display, with each demonstration's statistic, axes, texts and curves supplied by it.
-class CSamplingView : public core::CPlotView {
+class CSamplingView : public core::CStartDemoView<core::CPlotView> {
 public:
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     bool OnHelp() override;
     std::string KeyHint() const override;
-    bool OnCommand(int id) override;
-    bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
     // Each histogram column of a finished run: its edges, its count and the overlays'
     // expected counts.
     std::optional<fw::DataTable> Data() const override;
@@ -144,7 +141,7 @@ protected:
 
 private:
     // Opens the dialog; on OK takes the three fields into the document and returns true.
-    fw::Task<bool> AskParameters(CSamplingDoc& doc);
+    fw::Task<bool> AskParameters() override;
     // The paint that performs the run, drawn step by step by the window's run.
     fw::Task<> RunDemo();
     // Paint steps 2 to 4, which every paint draws first.

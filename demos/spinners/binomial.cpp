@@ -43,7 +43,7 @@ gfx::Size QuinPage(gfx::Size reference) { return PageForBoard(reference, kQuincu
 // --- Document ---------------------------------------------------------------------------
 
 bool CQuinDoc::OnNewDocument() {
-    if (!fw::Document::OnNewDocument()) return false;
+    if (!CStartDemoDoc::OnNewDocument()) return false;
     m_bStopped = 0;
     m_bDone = 0;
     return true;
@@ -72,23 +72,10 @@ void CLeftProbDlg::DoDataExchange(fw::DataExchange& dx) {
 void CQuinView::OnInitialUpdate() { SetScaleToFitSize(QuinPage(core::MainFrame().Page())); }
 
 // Opens the dialog; on OK takes the probability into the document.
-fw::Task<bool> CQuinView::AskProbability() {
+fw::Task<bool> CQuinView::AskParameters() {
     return core::AskSettings<CLeftProbDlg>(*GetDocument(), [](CQuinDoc& doc, const CLeftProbDlg& dlg) {
         doc.m_fProbLeft = dlg.m_fProbLeft;
     });
-}
-
-bool CQuinView::OnCommand(int id) {
-    if (id != core::ID_START_DEMO) return false;
-    if (GetDocument()->m_bParamsSet == 0) StartRun(core::AskForParameters(*this, AskProbability(), nullptr));
-    else Invalidate(false);
-    return true;
-}
-
-bool CQuinView::OnUpdateCommand(int id, fw::CmdUI& ui) {
-    if (id != core::ID_START_DEMO) return false;
-    ui.Enable(GetDocument()->m_bShowPrompt != 0);
-    return true;
 }
 
 std::string CQuinView::KeyHint() const {
@@ -143,7 +130,7 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     dc.TextOut(core::kHintX, core::kHintY, kQuinStartHint);
     // 5. The dialog, until the parameters are set.
     if (doc->m_bParamsSet == 0) {
-        co_await core::AskForParameters(*this, AskProbability(), &doc->m_bShowPrompt);
+        co_await core::AskForParameters(*this, AskParameters(), &doc->m_bShowPrompt);
         co_return;
     }
     // 6. (The random source is reseeded below, only when a run starts.)

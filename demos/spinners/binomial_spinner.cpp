@@ -53,14 +53,10 @@ gfx::Point SkinCountPlace(int hx, int ty, int k) { return gfx::Point{hx - 144 + 
 
 // --- Document ---------------------------------------------------------------------------
 
-CSkinDoc::CSkinDoc() {
-    m_bShowPrompt = 0;
-    m_bParamsSet = 0;
-    m_bStopped = 0;
-}
+CSkinDoc::CSkinDoc() { m_bStopped = 0; }
 
 bool CSkinDoc::OnNewDocument() {
-    if (!fw::Document::OnNewDocument()) return false;
+    if (!CStartDemoDoc::OnNewDocument()) return false;
     m_bDone = 0;
     return true;
 }
@@ -88,23 +84,10 @@ void CSkinView::OnInitialUpdate() {
 }
 
 // Opens the dialog; on OK takes the choice into the document.
-fw::Task<bool> CSkinView::AskChoice() {
+fw::Task<bool> CSkinView::AskParameters() {
     return core::AskSettings<CChooseProbDlg>(*GetDocument(), [](CSkinDoc& doc, const CChooseProbDlg& dlg) {
         doc.m_nProbChoice = dlg.m_nProbChoice;
     });
-}
-
-bool CSkinView::OnCommand(int id) {
-    if (id != core::ID_START_DEMO) return false;
-    if (GetDocument()->m_bParamsSet == 0) StartRun(core::AskForParameters(*this, AskChoice(), nullptr));
-    else Invalidate(false);
-    return true;
-}
-
-bool CSkinView::OnUpdateCommand(int id, fw::CmdUI& ui) {
-    if (id != core::ID_START_DEMO) return false;
-    ui.Enable(GetDocument()->m_bShowPrompt != 0);
-    return true;
 }
 
 void CSkinView::OnKeyUp(int, int, unsigned flags) {
@@ -154,7 +137,7 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     dc.SetTextColor(core::Colours().accent);
     // 5. The dialog, until the parameters are set.
     if (doc->m_bParamsSet == 0) {
-        co_await core::AskForParameters(*this, AskChoice(), &doc->m_bShowPrompt);
+        co_await core::AskForParameters(*this, AskParameters(), &doc->m_bShowPrompt);
         co_return;
     }
     // 6. Font, sectors and layout.

@@ -69,10 +69,8 @@ gfx::Size SlimPage(gfx::Size reference) {
 // --- Document ---------------------------------------------------------------------------
 
 bool CSlimDoc::OnNewDocument() {
-    if (!fw::Document::OnNewDocument()) return false;
-    m_bShowPrompt = 0;
+    if (!CStartDemoDoc::OnNewDocument()) return false;
     m_bDone = 0;
-    m_bParamsSet = 0;
     m_bStopped = 0;
     m_pBins.reset();
     m_samples.clear();
@@ -117,19 +115,6 @@ fw::Task<bool> CSlimView::AskParameters() {
         doc.m_lSamples = int32_t(dlg.m_nSamples);
         doc.m_nShape = dlg.m_nShape;
     });
-}
-
-bool CSlimView::OnCommand(int id) {
-    if (id != core::ID_START_DEMO) return false;
-    if (GetDocument()->m_bParamsSet == 0) StartRun(core::AskForParameters(*this, AskParameters(), nullptr));
-    else Invalidate(false);
-    return true;
-}
-
-bool CSlimView::OnUpdateCommand(int id, fw::CmdUI& ui) {
-    if (id != core::ID_START_DEMO) return false;
-    ui.Enable(GetDocument()->m_bShowPrompt != 0);
-    return true;
 }
 
 void CSlimView::OnKeyUp(int, int, unsigned flags) {
