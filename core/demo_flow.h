@@ -3,6 +3,7 @@
 #include "fw/i18n.h"
 #include <memory>
 
+#include "core/palette.h"
 #include "fw/cmdui.h"
 #include "fw/document.h"
 #include "fw/platform.h"
@@ -68,6 +69,27 @@ public:
 protected:
     // The demonstration's dialog; an OK goes into the document, the flags included.
     virtual fw::Task<bool> AskParameters() = 0;
+    // The opening of a paint written with its waits: the grey ground (text drawn without a
+    // background), then the start hint while the prompt stands, else the hint erased in the
+    // ground colour and, until the settings are taken, the dialog. True when the paint goes
+    // on to draw the demonstration.
+    fw::Task<bool> PaintStartSteps(gfx::Surface& dc, const char* hint) {
+        dc.SetBkColor(Colours().ground);
+        dc.SetBkMode(gfx::BkMode::Transparent);
+        FillBackground(dc, Colours().ground);
+        CStartDemoDoc& doc = *static_cast<CStartDemoDoc*>(this->GetDocument());
+        if (doc.m_bShowPrompt) {
+            dc.TextOut(kHintX, kHintY, hint);
+            co_return false;
+        }
+        dc.SetTextColor(Colours().ground);
+        dc.TextOut(kHintX, kHintY, hint);
+        if (doc.m_bParamsSet == 0) {
+            co_await AskForParameters(*this, AskParameters(), &doc.m_bShowPrompt);
+            co_return false;
+        }
+        co_return true;
+    }
     // "Start Demo" once the settings are taken: nothing, unless the demonstration repaints.
     virtual void OnStartDemoWithSettings() {}
 

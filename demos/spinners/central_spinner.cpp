@@ -140,25 +140,11 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     CSlimDoc* doc = GetDocument();
     // 1. A stopped run shows nothing.
     if (doc->m_bStopped) co_return;
-    // 2. The background.
     S.stop = 0;
-    dc.SetBkColor(core::Colours().ground);
-    dc.SetBkMode(gfx::BkMode::Transparent);
-    core::FillBackground(dc, core::Colours().ground);
-    // 3. The start hint, while the prompt stands.
-    if (doc->m_bShowPrompt) {
-        dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
-        co_return;
-    }
-    // 4. The hint erased.
-    dc.SetTextColor(core::Colours().ground);
-    dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
+    // 2.-5. The background, then the start hint while the prompt stands, else the hint
+    // erased and, until the parameters are set, the dialog.
+    if (!co_await PaintStartSteps(dc, kSpinnerStartHint)) co_return;
     dc.SetTextColor(core::Colours().accent);
-    // 5. The dialog, until the parameters are set.
-    if (doc->m_bParamsSet == 0) {
-        co_await core::AskForParameters(*this, AskParameters(), &doc->m_bShowPrompt);
-        co_return;
-    }
     // 6. The font.
     const core::FrameResources& frame = core::MainFrame();
     dc.SelectFont(frame.m_font12);
