@@ -104,6 +104,26 @@ void FillBlack(gfx::Surface& dc, int right, int bottom) {
     dc.FloodFill(x, y, core::kFillBoundary);
 }
 
+void ClearToBlack(gfx::Surface& dc) {
+    const core::FrameResources& frame = core::MainFrame();
+    dc.SelectFont(gfx::Font::SystemFixed());
+    dc.SetBkColor(core::Colours().darkGround);
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    dc.SetTextColor(core::Colours().darkInk);
+    dc.SelectBrush(gfx::Brush::Solid(core::Colours().darkGround));
+    FillBlack(dc, frame.m_nRefWidth, frame.m_nRefHeight);
+}
+
+bool CDrillDoc::OnNewDocument() {
+    if (!fw::Document::OnNewDocument()) return false;
+    m_nSlowSpeed = 6;
+    m_nFastSpeed = 15;
+    m_nTargetSize = 2;
+    m_bAbandoned = 0;
+    m_bFinished = 0;
+    return true;
+}
+
 void DrawAnovaCaption(gfx::Surface& dc, const char* caption) {
     const core::FrameResources& frame = core::MainFrame();
     core::DrawCaption(dc, frame.m_nRefWidth - 4, frame.m_nRefHeight - 2, frame.m_nRefWidth - 8, caption, core::CaptionFields{},
@@ -288,6 +308,12 @@ std::string JoinLines(const std::vector<std::string>& lines) {
         out += words;
     }
     return out;
+}
+
+void CDrillView::OnDraw(gfx::Surface& dc) {
+    const CDrillDoc& doc = DrillDoc();
+    if (!doc.m_bAbandoned && !doc.m_bFinished) StartRun([this](gfx::Surface& runDc) { return Paint(runDc); });
+    else fw::DrawNow(Paint(dc));
 }
 
 std::string CDrillView::SessionWords(int trials) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fw/data_table.h"
+#include "fw/document.h"
 #include "fw/message.h"
 #include "fw/task.h"
 #include "fw/view.h"
@@ -18,6 +19,15 @@
 namespace demos::anova {
 
 constexpr uint32_t kTickMs = 28;
+
+// The session's questions and prompts, the same in both drills.
+inline constexpr const char* kPracticeQuestion = N_("Do you need a practice session? (Novices should answer Yes.)");
+inline constexpr const char* kAnotherPractice = N_("Do you want another practice session?");
+inline constexpr const char* kPracticeTitle = N_("PRACTICE SESSION");
+inline constexpr const char* kMorePractice = N_("You need more practise.  Hit any key.");
+inline constexpr const char* kDataPrompt = N_("Hit any key when ready for DATA SESSION.");
+inline constexpr const char* kComputePrompt = N_("Now compute the F ratio and check its significance.");
+inline constexpr const char* kCheckPrompt = N_("Hit any key to check your answer.");
 constexpr int kScoresPerCell = 8;
 
 using Scores = std::span<const int16_t, kScoresPerCell>;
@@ -77,6 +87,23 @@ void FillBlack(gfx::Surface& dc, int right, int bottom);
 // table, in the present text colour.
 void DrawAnovaCaption(gfx::Surface& dc, const char* caption);
 
+// The drills' screen: the fixed font, light text without a background, and the page black.
+void ClearToBlack(gfx::Surface& dc);
+
+// What both drills' documents hold alike: the targets' speeds and size, and how the
+// session ended.
+class CDrillDoc : public fw::Document {
+public:
+    // A new window: the targets' defaults, and no session yet.
+    bool OnNewDocument() override;
+
+    int16_t m_nSlowSpeed = 6;
+    int16_t m_nFastSpeed = 15;
+    int16_t m_nTargetSize = 2;
+    int16_t m_bAbandoned = 0;
+    int16_t m_bFinished = 0;
+};
+
 // The state of one window's session.
 struct DrillState {
     int16_t escapeRequested = 0;
@@ -100,6 +127,9 @@ std::string JoinLines(const std::vector<std::string>& lines);
 // What both drills' views do alike: Escape and clicks only set their window's flags.
 class CDrillView : public fw::View {
 public:
+    // The paint, written with its waits: the session runs in the window's run, a finished
+    // or abandoned window is drawn at once.
+    void OnDraw(gfx::Surface& dc) override;
     void OnInitialUpdate() override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     std::string KeyHint() const override;
@@ -108,10 +138,14 @@ public:
 
 protected:
     explicit CDrillView(DrillState& state) : state_(state) {}
+    virtual fw::Task<> Paint(gfx::Surface& dc) = 0;
     // A session in progress, in words; `trials` is the number a block has.
     std::string SessionWords(int trials) const;
     // The drill's own state, a member of the drill's view.
     DrillState& state_;
+
+private:
+    const CDrillDoc& DrillDoc() const { return *static_cast<const CDrillDoc*>(GetDocument()); }
 };
 
 // How one trial is laid out on the page.
