@@ -77,7 +77,7 @@ protected:
         dc.SetBkColor(Colours().ground);
         dc.SetBkMode(gfx::BkMode::Transparent);
         FillBackground(dc, Colours().ground);
-        CStartDemoDoc& doc = *static_cast<CStartDemoDoc*>(this->GetDocument());
+        CStartDemoDoc& doc = StartDemoDoc();
         if (doc.m_bShowPrompt) {
             dc.TextOut(kHintX, kHintY, hint);
             co_return false;
@@ -94,7 +94,7 @@ protected:
     virtual void OnStartDemoWithSettings() {}
 
 private:
-    const CStartDemoDoc& StartDemoDoc() const { return *static_cast<const CStartDemoDoc*>(this->GetDocument()); }
+    CStartDemoDoc& StartDemoDoc() const { return *static_cast<CStartDemoDoc*>(this->GetDocument()); }
 };
 
 // Opens a new `Dlg`; on OK marks the document's settings taken (no more start hint) and

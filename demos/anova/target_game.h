@@ -28,6 +28,7 @@ inline constexpr const char* kMorePractice = N_("You need more practise.  Hit an
 inline constexpr const char* kDataPrompt = N_("Hit any key when ready for DATA SESSION.");
 inline constexpr const char* kComputePrompt = N_("Now compute the F ratio and check its significance.");
 inline constexpr const char* kCheckPrompt = N_("Hit any key to check your answer.");
+
 constexpr int kScoresPerCell = 8;
 
 using Scores = std::span<const int16_t, kScoresPerCell>;
@@ -83,8 +84,8 @@ void AddTotal(fw::DataTable& table, float ss, int df);
 // smaller than that.
 void FillBlack(gfx::Surface& dc, int right, int bottom);
 
-// With aids on, the drill's caption (its pattern) in the bottom right corner of the page, below the
-// table, in the present text colour.
+// With aids on, the drill's caption (its pattern) in the bottom right corner of the page,
+// below the table, in the present text colour.
 void DrawAnovaCaption(gfx::Surface& dc, const char* caption);
 
 // The drills' screen: the fixed font, light text without a background, and the page black.

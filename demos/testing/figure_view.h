@@ -10,7 +10,7 @@
 // opens at the first paint, with the start hint after a cancel.
 namespace demos {
 
-// A figure's document holds its settings and the two flags.
+// Alpha's and Power's documents add their settings to the Start Demo flags.
 using CFigureDoc = core::CStartDemoDoc;
 
 class CFigureView : public core::CStartDemoView<fw::View> {
