@@ -113,9 +113,7 @@ std::vector<std::string> OneWayTableLines(const OneWayAnova& a) {
 // --- Document ---------------------------------------------------------------------------
 
 void CScorDoc::DescribeState(fw::FieldWriter& w) const {
-    w.Int("m_nSlowSpeed", m_nSlowSpeed);
-    w.Int("m_nFastSpeed", m_nFastSpeed);
-    w.Int("m_nTargetSize", m_nTargetSize);
+    DescribeTargets(w);
     w.IntArray("m_nSlowScores", m_nSlowScores);
     w.IntArray("m_nFastScores", m_nFastScores);
     w.Int("m_nSlowTotal", m_nSlowTotal);
@@ -129,12 +127,7 @@ void CScorDoc::DescribeState(fw::FieldWriter& w) const {
 CScorView::CScorView() : CDrillView(session_) {}
 
 fw::Task<> CScorView::Paint(gfx::Surface& dc) {
-    CScorDoc& doc = *GetDocument();
-    // 1. An abandoned session shows nothing.
-    if (doc.m_bAbandoned) co_return;
-    // 2. Fixed font, text on black.
-    session_.escapeRequested = 0;
-    anova::ClearToBlack(dc);
+    const CScorDoc& doc = *GetDocument();
     // 3. The summary, or the session.
     if (doc.m_bFinished) DrawSummary(dc);
     else co_await RunSession(dc);

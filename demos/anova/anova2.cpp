@@ -135,9 +135,7 @@ std::vector<std::string> TwoWayTableLines(const TwoWayAnova& a) {
 void CScor2Doc::DescribeState(fw::FieldWriter& w) const {
     w.Int("m_bAbandoned", m_bAbandoned);
     w.Int("m_bFinished", m_bFinished);
-    w.Int("m_nSlowSpeed", m_nSlowSpeed);
-    w.Int("m_nFastSpeed", m_nFastSpeed);
-    w.Int("m_nTargetSize", m_nTargetSize);
+    DescribeTargets(w);
     w.IntArray("m_nSlowWholeScores", m_nSlowWholeScores);
     w.IntArray("m_nFastWholeScores", m_nFastWholeScores);
     w.IntArray("m_nSlowQuarterScores", m_nSlowQuarterScores);
@@ -153,14 +151,8 @@ void CScor2Doc::DescribeState(fw::FieldWriter& w) const {
 CScor2View::CScor2View() : CDrillView(session_) {}
 
 fw::Task<> CScor2View::Paint(gfx::Surface& dc) {
-    CScor2Doc& doc = *GetDocument();
-    const core::FrameResources& frame = core::MainFrame();
-    // 1. An abandoned session shows nothing.
-    if (doc.m_bAbandoned) co_return;
-    // 2. Fixed font, text on black.
-    session_.escapeRequested = 0;
-    const int V = frame.m_nRefHeight / 16;
-    anova::ClearToBlack(dc);
+    const CScor2Doc& doc = *GetDocument();
+    const int V = core::MainFrame().m_nRefHeight / 16;
     // 3. The summary, or the session.
     if (doc.m_bFinished) DrawSummary(dc, V);
     else co_await RunSession(dc, V);

@@ -114,6 +114,12 @@ void ClearToBlack(gfx::Surface& dc) {
     FillBlack(dc, frame.m_nRefWidth, frame.m_nRefHeight);
 }
 
+void CDrillDoc::DescribeTargets(fw::FieldWriter& w) const {
+    w.Int("m_nSlowSpeed", m_nSlowSpeed);
+    w.Int("m_nFastSpeed", m_nFastSpeed);
+    w.Int("m_nTargetSize", m_nTargetSize);
+}
+
 bool CDrillDoc::OnNewDocument() {
     if (!fw::Document::OnNewDocument()) return false;
     m_nSlowSpeed = 6;
@@ -312,8 +318,17 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 void CDrillView::OnDraw(gfx::Surface& dc) {
     const CDrillDoc& doc = DrillDoc();
-    if (!doc.m_bAbandoned && !doc.m_bFinished) StartRun([this](gfx::Surface& runDc) { return Paint(runDc); });
-    else fw::DrawNow(Paint(dc));
+    if (!doc.m_bAbandoned && !doc.m_bFinished) StartRun([this](gfx::Surface& runDc) { return DrillPaint(runDc); });
+    else fw::DrawNow(DrillPaint(dc));
+}
+
+fw::Task<> CDrillView::DrillPaint(gfx::Surface& dc) {
+    // 1. An abandoned session shows nothing.
+    if (DrillDoc().m_bAbandoned) co_return;
+    // 2. Fixed font, text on black.
+    state_.escapeRequested = 0;
+    ClearToBlack(dc);
+    co_await Paint(dc);
 }
 
 std::string CDrillView::SessionWords(int trials) const {

@@ -103,6 +103,10 @@ public:
     int16_t m_nTargetSize = 2;
     int16_t m_bAbandoned = 0;
     int16_t m_bFinished = 0;
+
+protected:
+    // The speeds and the size, for the state's description.
+    void DescribeTargets(fw::FieldWriter& w) const;
 };
 
 // The state of one window's session.
@@ -139,6 +143,7 @@ public:
 
 protected:
     explicit CDrillView(DrillState& state) : state_(state) {}
+    // The drill's own paint on the cleared screen of a session not abandoned.
     virtual fw::Task<> Paint(gfx::Surface& dc) = 0;
     // A session in progress, in words; `trials` is the number a block has.
     std::string SessionWords(int trials) const;
@@ -147,6 +152,8 @@ protected:
 
 private:
     const CDrillDoc& DrillDoc() const { return *static_cast<const CDrillDoc*>(GetDocument()); }
+    // The paint: the black screen, then the drill's.
+    fw::Task<> DrillPaint(gfx::Surface& dc);
 };
 
 // How one trial is laid out on the page.
