@@ -7,8 +7,8 @@
 namespace core {
 
 // With Teaching Aids on, one line under a demonstration's title saying in plain words what
-// its picture shows. Every demonstration's text is in the one table of captions.cpp; its
-// blanks are filled with the window's settings.
+// its picture shows. Each demonstration keeps its own text beside its picture; the blanks
+// are filled with the window's settings.
 struct CaptionFields {
     int n = 0;          // {n}: the sample size, or the number of points
     int N = 0;          // {N}: a second count, the population's size
@@ -30,8 +30,9 @@ inline CaptionFields CaptionWords(std::string name, std::string p = {}) {
     return f;
 }
 
-// The caption of the demonstration with this resource number; empty for none.
-std::string CaptionText(int resourceId, const CaptionFields& fields);
+// A caption's pattern (a text marked for translation) in the program's language with its
+// blanks filled; empty for none.
+std::string CaptionText(const char* pattern, const CaptionFields& fields);
 
 // The captions' font: the surface's present font, lighter, slanted, three quarters its height.
 gfx::Font CaptionFont(const gfx::Surface& dc);
@@ -42,7 +43,7 @@ enum class CaptionCorner { TopLeft, TopRight, BottomRight };
 // With aids on, draws the caption in the current text colour with the given corner at
 // (x, y), in a smaller font where it would be wider than `width` (a small window's text is
 // large on its page); the font is left as it was.
-void DrawCaption(gfx::Surface& dc, int x, int y, int width, int resourceId, const CaptionFields& fields,
+void DrawCaption(gfx::Surface& dc, int x, int y, int width, const char* pattern, const CaptionFields& fields,
                  CaptionCorner corner = CaptionCorner::TopLeft);
 
 }  // namespace core

@@ -10,6 +10,13 @@ void FillBackground(gfx::Surface& dc, gfx::Color colour) {
     dc.FloodFill(kHintX, kHintY, kFillBoundary);
 }
 
+bool CStartDemoDoc::OnNewDocument() {
+    if (!fw::Document::OnNewDocument()) return false;
+    m_bShowPrompt = 0;
+    m_bParamsSet = 0;
+    return true;
+}
+
 fw::Task<> AskForParameters(fw::View& view, fw::Task<bool> ask, int16_t* showPromptOnCancel) {
     const bool accepted = co_await std::move(ask);
     if (!accepted && showPromptOnCancel != nullptr) *showPromptOnCancel = 1;

@@ -3,6 +3,8 @@
 #include "fw/i18n.h"
 #include <memory>
 
+#include "core/palette.h"
+#include "fw/cmdui.h"
 #include "fw/document.h"
 #include "fw/platform.h"
 #include "fw/run.h"
@@ -36,6 +38,64 @@ void FillBackground(gfx::Surface& dc, gfx::Color colour);
 // window is painted again, which starts the run. A cancel at the first paint leaves the
 // start hint (`showPromptOnCancel` set to 1); "Start Demo" passes none.
 fw::Task<> AskForParameters(fw::View& view, fw::Task<bool> ask, int16_t* showPromptOnCancel);
+
+// The settings flags of a window whose parameter dialog opens at its first paint.
+class CStartDemoDoc : public fw::Document {
+public:
+    // A new window: no settings yet, and no start hint.
+    bool OnNewDocument() override;
+
+    int16_t m_bShowPrompt = 0;   // the dialog was cancelled: the start hint stands, Start Demo is enabled
+    int16_t m_bParamsSet = 0;    // the dialog's settings were taken
+};
+
+// "Start Demo" in a window of such a document: enabled while the start hint stands, it
+// opens the demonstration's dialog again.
+template <typename Base>
+class CStartDemoView : public Base {
+public:
+    bool OnCommand(int id) override {
+        if (id != ID_START_DEMO) return false;
+        if (StartDemoDoc().m_bParamsSet == 0) this->StartRun(AskForParameters(*this, AskParameters(), nullptr));
+        else OnStartDemoWithSettings();
+        return true;
+    }
+    bool OnUpdateCommand(int id, fw::CmdUI& ui) override {
+        if (id != ID_START_DEMO) return false;
+        ui.Enable(StartDemoDoc().m_bShowPrompt != 0);
+        return true;
+    }
+
+protected:
+    // The demonstration's dialog; an OK goes into the document, the flags included.
+    virtual fw::Task<bool> AskParameters() = 0;
+    // The opening of a paint written with its waits: the grey ground (text drawn without a
+    // background), then the start hint while the prompt stands, else the hint erased in the
+    // ground colour and, until the settings are taken, the dialog. True when the paint goes
+    // on to draw the demonstration.
+    fw::Task<bool> PaintStartSteps(gfx::Surface& dc, const char* hint) {
+        dc.SetBkColor(Colours().ground);
+        dc.SetBkMode(gfx::BkMode::Transparent);
+        FillBackground(dc, Colours().ground);
+        CStartDemoDoc& doc = StartDemoDoc();
+        if (doc.m_bShowPrompt) {
+            dc.TextOut(kHintX, kHintY, hint);
+            co_return false;
+        }
+        dc.SetTextColor(Colours().ground);
+        dc.TextOut(kHintX, kHintY, hint);
+        if (doc.m_bParamsSet == 0) {
+            co_await AskForParameters(*this, AskParameters(), &doc.m_bShowPrompt);
+            co_return false;
+        }
+        co_return true;
+    }
+    // "Start Demo" once the settings are taken: nothing, unless the demonstration repaints.
+    virtual void OnStartDemoWithSettings() {}
+
+private:
+    CStartDemoDoc& StartDemoDoc() const { return *static_cast<CStartDemoDoc*>(this->GetDocument()); }
+};
 
 // Opens a new `Dlg`; on OK marks the document's settings taken (no more start hint) and
 // lets `take` copy the dialog's values into it, keeping the step for a window run again.

@@ -14,16 +14,6 @@ namespace demos {
 
 namespace {
 
-
-
-const char* const kPracticeQuestion = N_("Do you need a practice session? (Novices should answer Yes.)");
-const char* const kAnotherPractice = N_("Do you want another practice session?");
-const char* const kPracticeTitle = N_("PRACTICE SESSION");
-const char* const kMorePractice = N_("You need more practise.  Hit any key.");
-const char* const kDataPrompt = N_("Hit any key when ready for DATA SESSION.");
-const char* const kComputePrompt = N_("Now compute the F ratio and check its significance.");
-const char* const kCheckPrompt = N_("Hit any key to check your answer.");
-
 std::string SlowLine(const int16_t* s, int16_t total) {
     return anova::ScoreLine(N_("Slow scores =  "), anova::Scores(s, 8), total, N_("    Total = %hd"));
 }
@@ -74,10 +64,13 @@ fw::Task<Block> RunBlock(anova::Session& session, CScorView::ScorState& S, const
 }
 
 void ErasePracticeScreen(anova::Session& session, const CScorView::ScorState& S) {
-    session.Erase(0, 0, kPracticeTitle);
+    session.Erase(0, 0, anova::kPracticeTitle);
     session.Erase(0, 40, SlowLine(S.slow, S.slowTotal));
     session.Erase(0, 80, FastLine(S.fast, S.fastTotal));
 }
+
+// With the aids, under the title: what the picture shows.
+constexpr const char* kCaption = N_("Your scores at slow and fast targets, and their F test");
 
 }  // namespace
 
@@ -119,20 +112,8 @@ std::vector<std::string> OneWayTableLines(const OneWayAnova& a) {
 
 // --- Document ---------------------------------------------------------------------------
 
-bool CScorDoc::OnNewDocument() {
-    if (!fw::Document::OnNewDocument()) return false;
-    m_nSlowSpeed = 6;
-    m_nFastSpeed = 15;
-    m_nTargetSize = 2;
-    m_bAbandoned = 0;
-    m_bFinished = 0;
-    return true;
-}
-
 void CScorDoc::DescribeState(fw::FieldWriter& w) const {
-    w.Int("m_nSlowSpeed", m_nSlowSpeed);
-    w.Int("m_nFastSpeed", m_nFastSpeed);
-    w.Int("m_nTargetSize", m_nTargetSize);
+    DescribeTargets(w);
     w.IntArray("m_nSlowScores", m_nSlowScores);
     w.IntArray("m_nFastScores", m_nFastScores);
     w.Int("m_nSlowTotal", m_nSlowTotal);
@@ -145,29 +126,8 @@ void CScorDoc::DescribeState(fw::FieldWriter& w) const {
 
 CScorView::CScorView() : CDrillView(session_) {}
 
-bool CScorView::PaintWaits() const {
-    const auto& doc = *GetDocument();
-    return !doc.m_bAbandoned && !doc.m_bFinished;
-}
-
-void CScorView::OnDraw(gfx::Surface& dc) {
-    if (PaintWaits()) StartRun([this](gfx::Surface& runDc) { return Paint(runDc); });
-    else fw::DrawNow(Paint(dc));
-}
-
 fw::Task<> CScorView::Paint(gfx::Surface& dc) {
-    CScorDoc& doc = *GetDocument();
-    const core::FrameResources& frame = core::MainFrame();
-    // 1. An abandoned session shows nothing.
-    if (doc.m_bAbandoned) co_return;
-    // 2. Fixed font, text on black.
-    session_.escapeRequested = 0;
-    dc.SelectFont(gfx::Font::SystemFixed());
-    dc.SetBkColor(core::Colours().darkGround);
-    dc.SetBkMode(gfx::BkMode::Transparent);
-    dc.SetTextColor(core::Colours().darkInk);
-    dc.SelectBrush(gfx::Brush::Solid(core::Colours().darkGround));
-    anova::FillBlack(dc, frame.m_nRefWidth, frame.m_nRefHeight);
+    const CScorDoc& doc = *GetDocument();
     // 3. The summary, or the session.
     if (doc.m_bFinished) DrawSummary(dc);
     else co_await RunSession(dc);
@@ -201,12 +161,12 @@ void CScorView::DrawSummary(gfx::Surface& dc) {
     dc.TextOut(0, 40, FastLine(doc.m_nFastScores, doc.m_nFastTotal));
     dc.TextOut(0, 80, SlowSquaresLine(slowSq));
     dc.TextOut(0, 120, FastSquaresLine(fastSq));
-    dc.TextOut(0, 160, kComputePrompt);
-    dc.TextOut(0, 200, kCheckPrompt);
+    dc.TextOut(0, 160, anova::kComputePrompt);
+    dc.TextOut(0, 200, anova::kCheckPrompt);
     const auto table =
         OneWayTableLines(ComputeOneWay(doc.m_nSlowTotal, doc.m_nFastTotal, slowSq.sum, fastSq.sum));
     for (size_t i = 0; i < table.size(); ++i) dc.TextOut(0, 240 + 40 * int(i), table[i]);
-    anova::DrawAnovaCaption(dc, resources::IDR_ANOVA);
+    anova::DrawAnovaCaption(dc, kCaption);
 }
 
 fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
@@ -216,11 +176,11 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
     anova::Session session(*this, dc, S);
     S.running = 1;
     // 4. Practice?
-    S.practice = co_await session.Ask(kPracticeQuestion);
+    S.practice = co_await session.Ask(anova::kPracticeQuestion);
     session.Capture();
     // 5. Practice blocks, while wanted.
     while (S.practice) {
-        session.Text(0, 0, kPracticeTitle);
+        session.Text(0, 0, anova::kPracticeTitle);
         const Block block = co_await RunBlock(session, S, doc, W, H);
         if (block == Block::Abandoned || S.escapeRequested) {
             doc.m_bAbandoned = 1;
@@ -230,17 +190,17 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
             S.practice = 0;
             ErasePracticeScreen(session, S);
         } else {
-            session.Text(0, 20, kMorePractice);
+            session.Text(0, 20, anova::kMorePractice);
             co_await session.WaitForKey();
-            session.Erase(0, 20, kMorePractice);
+            session.Erase(0, 20, anova::kMorePractice);
             ErasePracticeScreen(session, S);
-            S.practice = co_await session.Ask(kAnotherPractice);
+            S.practice = co_await session.Ask(anova::kAnotherPractice);
         }
     }
     // 6. The block that counts.
-    session.Text(0, 0, kDataPrompt);
+    session.Text(0, 0, anova::kDataPrompt);
     co_await session.WaitForKey();
-    session.Erase(0, 0, kDataPrompt);
+    session.Erase(0, 0, anova::kDataPrompt);
     const Block block = co_await RunBlock(session, S, doc, W, H);
     if (block == Block::Abandoned || S.escapeRequested) {
         doc.m_bAbandoned = 1;
@@ -257,14 +217,14 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
     S.fastSquares = anova::Square(anova::Scores(S.fast));
     session.Text(0, 120, SlowSquaresLine(S.slowSquares));
     session.Text(0, 160, FastSquaresLine(S.fastSquares));
-    session.Text(0, 200, kComputePrompt);
-    session.Text(0, 240, kCheckPrompt);
+    session.Text(0, 200, anova::kComputePrompt);
+    session.Text(0, 240, anova::kCheckPrompt);
     co_await session.WaitForKey();
     // 8. The analysis of variance table.
     const auto table = OneWayTableLines(ComputeOneWay(S.slowTotal, S.fastTotal, S.slowSquares.sum,
                                                       S.fastSquares.sum));
     for (size_t i = 0; i < table.size(); ++i) session.Text(0, 280 + 40 * int(i), table[i]);
-    anova::DrawAnovaCaption(dc, resources::IDR_ANOVA);
+    anova::DrawAnovaCaption(dc, kCaption);
     // 9. Finished.
     doc.m_bFinished = 1;
     S.running = 0;

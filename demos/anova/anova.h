@@ -13,20 +13,14 @@ namespace demos {
 
 // The one-way Anova drill: the student's own scores for a slow and a fast target, and
 // the F ratio between them.
-class CScorDoc : public fw::Document {
+class CScorDoc : public anova::CDrillDoc {
 public:
-    bool OnNewDocument() override;
     void DescribeState(fw::FieldWriter& w) const override;
 
-    int16_t m_nSlowSpeed = 6;
-    int16_t m_nFastSpeed = 15;
-    int16_t m_nTargetSize = 2;
     int16_t m_nSlowScores[8] = {};
     int16_t m_nFastScores[8] = {};
     int16_t m_nSlowTotal = 0;
     int16_t m_nFastTotal = 0;
-    int16_t m_bAbandoned = 0;
-    int16_t m_bFinished = 0;
 };
 
 class CScorView : public anova::CDrillView {
@@ -34,7 +28,6 @@ public:
     CScorView();
     CScorDoc* GetDocument() const { return static_cast<CScorDoc*>(fw::View::GetDocument()); }
     std::string Description() const override;
-    void OnDraw(gfx::Surface& dc) override;
     // A finished session: every score with its condition, and the analysis of variance.
     std::optional<fw::DataTable> Data() const override;
 
@@ -47,10 +40,7 @@ public:
 
 private:
     void DrawSummary(gfx::Surface& dc);
-    // The paint, written with its waits: the session runs in the window's run, a finished
-    // or abandoned window is drawn at once.
-    fw::Task<> Paint(gfx::Surface& dc);
-    bool PaintWaits() const;
+    fw::Task<> Paint(gfx::Surface& dc) override;
     fw::Task<> RunSession(gfx::Surface& dc);
 
     ScorState session_;

@@ -13,16 +13,7 @@ namespace demos {
 
 namespace {
 
-
-
-const char* const kPracticeQuestion = N_("Do you need a practice session? (Novices should answer Yes.)");
-const char* const kAnotherPractice = N_("Do you want another practice session?");
-const char* const kPracticeTitle = N_("PRACTICE SESSION");
 const char* const kReady = N_("You're ready for the data session.  Hit any key.");
-const char* const kMorePractice = N_("You need more practise.  Hit any key.");
-const char* const kDataPrompt = N_("Hit any key when ready for DATA SESSION.");
-const char* const kComputePrompt = N_("Now compute the F ratio and check its significance.");
-const char* const kCheckPrompt = N_("Hit any key to check your answer.");
 
 const char* const kScoreLabels[kCells] = {N_("Slow x Whole scores =  "), N_("Fast x Whole scores =  "),
                                           N_("Slow x 1/4 scores =  "), N_("Fast x 1/4 scores =  ")};
@@ -70,10 +61,13 @@ fw::Task<Block> RunBlock(anova::Session& session, CScor2View::Scor2State& S, con
 }
 
 void ErasePracticeScreen(anova::Session& session, const CScor2View::Scor2State& S, int V) {
-    session.Erase(0, 0, kPracticeTitle);
+    session.Erase(0, 0, anova::kPracticeTitle);
     for (int cell = 0; cell < kCells; ++cell)
         session.Erase(0, (cell + 1) * V, ScoreLine(cell, S.scores[cell], S.totals[cell]));
 }
+
+// With the aids, under the title: what the picture shows.
+constexpr const char* kCaption = N_("Your scores by speed and space, and their F tests");
 
 }  // namespace
 
@@ -138,22 +132,10 @@ std::vector<std::string> TwoWayTableLines(const TwoWayAnova& a) {
 
 // --- Document ---------------------------------------------------------------------------
 
-bool CScor2Doc::OnNewDocument() {
-    if (!fw::Document::OnNewDocument()) return false;
-    m_bAbandoned = 0;
-    m_bFinished = 0;
-    m_nSlowSpeed = 6;
-    m_nFastSpeed = 15;
-    m_nTargetSize = 2;
-    return true;
-}
-
 void CScor2Doc::DescribeState(fw::FieldWriter& w) const {
     w.Int("m_bAbandoned", m_bAbandoned);
     w.Int("m_bFinished", m_bFinished);
-    w.Int("m_nSlowSpeed", m_nSlowSpeed);
-    w.Int("m_nFastSpeed", m_nFastSpeed);
-    w.Int("m_nTargetSize", m_nTargetSize);
+    DescribeTargets(w);
     w.IntArray("m_nSlowWholeScores", m_nSlowWholeScores);
     w.IntArray("m_nFastWholeScores", m_nFastWholeScores);
     w.IntArray("m_nSlowQuarterScores", m_nSlowQuarterScores);
@@ -168,30 +150,9 @@ void CScor2Doc::DescribeState(fw::FieldWriter& w) const {
 
 CScor2View::CScor2View() : CDrillView(session_) {}
 
-bool CScor2View::PaintWaits() const {
-    const auto& doc = *GetDocument();
-    return !doc.m_bAbandoned && !doc.m_bFinished;
-}
-
-void CScor2View::OnDraw(gfx::Surface& dc) {
-    if (PaintWaits()) StartRun([this](gfx::Surface& runDc) { return Paint(runDc); });
-    else fw::DrawNow(Paint(dc));
-}
-
 fw::Task<> CScor2View::Paint(gfx::Surface& dc) {
-    CScor2Doc& doc = *GetDocument();
-    const core::FrameResources& frame = core::MainFrame();
-    // 1. An abandoned session shows nothing.
-    if (doc.m_bAbandoned) co_return;
-    // 2. Fixed font, text on black.
-    session_.escapeRequested = 0;
-    const int V = frame.m_nRefHeight / 16;
-    dc.SelectFont(gfx::Font::SystemFixed());
-    dc.SetBkColor(core::Colours().darkGround);
-    dc.SetBkMode(gfx::BkMode::Transparent);
-    dc.SetTextColor(core::Colours().darkInk);
-    dc.SelectBrush(gfx::Brush::Solid(core::Colours().darkGround));
-    anova::FillBlack(dc, frame.m_nRefWidth, frame.m_nRefHeight);
+    const CScor2Doc& doc = *GetDocument();
+    const int V = core::MainFrame().m_nRefHeight / 16;
     // 3. The summary, or the session.
     if (doc.m_bFinished) DrawSummary(dc, V);
     else co_await RunSession(dc, V);
@@ -239,7 +200,7 @@ void CScor2View::DrawSummary(gfx::Surface& dc, int V) {
     for (int cell = 0; cell < kCells; ++cell) dc.TextOut(0, (cell + 4) * V, SquaresLine(cell, squares[cell]));
     const auto table = TwoWayTableLines(ComputeTwoWay(totals, sums));
     for (size_t i = 0; i < table.size(); ++i) dc.TextOut(0, (9 + int(i)) * V, table[i]);
-    anova::DrawAnovaCaption(dc, resources::IDR_ANOVA2);
+    anova::DrawAnovaCaption(dc, kCaption);
 }
 
 fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
@@ -249,11 +210,11 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
     anova::Session session(*this, dc, S);
     S.running = 1;
     // 4. Practice?
-    S.practice = co_await session.Ask(kPracticeQuestion);
+    S.practice = co_await session.Ask(anova::kPracticeQuestion);
     session.Capture();
     // 5. Practice blocks, while wanted.
     while (S.practice) {
-        session.Text(0, 0, kPracticeTitle);
+        session.Text(0, 0, anova::kPracticeTitle);
         const Block block = co_await RunBlock(session, S, doc, W, H, V);
         if (block == Block::Abandoned || S.escapeRequested) {
             doc.m_bAbandoned = 1;
@@ -266,17 +227,17 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
             session.Erase(0, V / 2, kReady);
             ErasePracticeScreen(session, S, V);
         } else {
-            session.Text(0, V / 2, kMorePractice);
+            session.Text(0, V / 2, anova::kMorePractice);
             co_await session.WaitForKey();
-            session.Erase(0, V / 2, kMorePractice);
+            session.Erase(0, V / 2, anova::kMorePractice);
             ErasePracticeScreen(session, S, V);
-            S.practice = co_await session.Ask(kAnotherPractice);
+            S.practice = co_await session.Ask(anova::kAnotherPractice);
         }
     }
     // 6. The block that counts.
-    session.Text(0, 0, kDataPrompt);
+    session.Text(0, 0, anova::kDataPrompt);
     co_await session.WaitForKey();
-    session.Erase(0, 0, kDataPrompt);
+    session.Erase(0, 0, anova::kDataPrompt);
     const Block block = co_await RunBlock(session, S, doc, W, H, V);
     if (block == Block::Abandoned || S.escapeRequested) {
         doc.m_bAbandoned = 1;
@@ -295,15 +256,15 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
         sums[cell] = S.squares[cell].sum;
     }
     for (int cell = 0; cell < kCells; ++cell) session.Text(0, (cell + 5) * V, SquaresLine(cell, S.squares[cell]));
-    session.Text(0, 9 * V, kComputePrompt);
-    session.Text(0, 10 * V, kCheckPrompt);
+    session.Text(0, 9 * V, anova::kComputePrompt);
+    session.Text(0, 10 * V, anova::kCheckPrompt);
     co_await session.WaitForKey();
     // 8. The two-way table.
     const auto table = TwoWayTableLines(ComputeTwoWay(S.totals, sums));
-    session.Erase(0, 9 * V, kComputePrompt);
-    session.Erase(0, 10 * V, kCheckPrompt);
+    session.Erase(0, 9 * V, anova::kComputePrompt);
+    session.Erase(0, 10 * V, anova::kCheckPrompt);
     for (size_t i = 0; i < table.size(); ++i) session.Text(0, (10 + int(i)) * V, table[i]);
-    anova::DrawAnovaCaption(dc, resources::IDR_ANOVA2);
+    anova::DrawAnovaCaption(dc, kCaption);
     // 9. Finished.
     doc.m_bFinished = 1;
     S.running = 0;

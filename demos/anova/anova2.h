@@ -13,16 +13,10 @@ namespace demos {
 
 // The two-way Anova drill: Speed (slow, fast) by Space (the whole window, its left
 // quarter), 8 of the student's scores in each of the four cells.
-class CScor2Doc : public fw::Document {
+class CScor2Doc : public anova::CDrillDoc {
 public:
-    bool OnNewDocument() override;
     void DescribeState(fw::FieldWriter& w) const override;
 
-    int16_t m_bAbandoned = 0;
-    int16_t m_bFinished = 0;
-    int16_t m_nSlowSpeed = 6;
-    int16_t m_nFastSpeed = 15;
-    int16_t m_nTargetSize = 2;
     int16_t m_nSlowWholeScores[8] = {};
     int16_t m_nFastWholeScores[8] = {};
     int16_t m_nSlowQuarterScores[8] = {};
@@ -38,7 +32,6 @@ public:
     CScor2View();
     CScor2Doc* GetDocument() const { return static_cast<CScor2Doc*>(fw::View::GetDocument()); }
     std::string Description() const override;
-    void OnDraw(gfx::Surface& dc) override;
     // A finished session: every score with its condition, and the analysis of variance.
     std::optional<fw::DataTable> Data() const override;
 
@@ -51,10 +44,7 @@ public:
 
 private:
     void DrawSummary(gfx::Surface& dc, int V);
-    // The paint, written with its waits: the session runs in the window's run, a finished
-    // or abandoned window is drawn at once.
-    fw::Task<> Paint(gfx::Surface& dc);
-    bool PaintWaits() const;
+    fw::Task<> Paint(gfx::Surface& dc) override;
     fw::Task<> RunSession(gfx::Surface& dc, int V);
 
     Scor2State session_;

@@ -104,9 +104,35 @@ void FillBlack(gfx::Surface& dc, int right, int bottom) {
     dc.FloodFill(x, y, core::kFillBoundary);
 }
 
-void DrawAnovaCaption(gfx::Surface& dc, int resourceId) {
+void ClearToBlack(gfx::Surface& dc) {
     const core::FrameResources& frame = core::MainFrame();
-    core::DrawCaption(dc, frame.m_nRefWidth - 4, frame.m_nRefHeight - 2, frame.m_nRefWidth - 8, resourceId, core::CaptionFields{},
+    dc.SelectFont(gfx::Font::SystemFixed());
+    dc.SetBkColor(core::Colours().darkGround);
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    dc.SetTextColor(core::Colours().darkInk);
+    dc.SelectBrush(gfx::Brush::Solid(core::Colours().darkGround));
+    FillBlack(dc, frame.m_nRefWidth, frame.m_nRefHeight);
+}
+
+void CDrillDoc::DescribeTargets(fw::FieldWriter& w) const {
+    w.Int("m_nSlowSpeed", m_nSlowSpeed);
+    w.Int("m_nFastSpeed", m_nFastSpeed);
+    w.Int("m_nTargetSize", m_nTargetSize);
+}
+
+bool CDrillDoc::OnNewDocument() {
+    if (!fw::Document::OnNewDocument()) return false;
+    m_nSlowSpeed = 6;
+    m_nFastSpeed = 15;
+    m_nTargetSize = 2;
+    m_bAbandoned = 0;
+    m_bFinished = 0;
+    return true;
+}
+
+void DrawAnovaCaption(gfx::Surface& dc, const char* caption) {
+    const core::FrameResources& frame = core::MainFrame();
+    core::DrawCaption(dc, frame.m_nRefWidth - 4, frame.m_nRefHeight - 2, frame.m_nRefWidth - 8, caption, core::CaptionFields{},
                       core::CaptionCorner::BottomRight);
 }
 
@@ -288,6 +314,21 @@ std::string JoinLines(const std::vector<std::string>& lines) {
         out += words;
     }
     return out;
+}
+
+void CDrillView::OnDraw(gfx::Surface& dc) {
+    const CDrillDoc& doc = DrillDoc();
+    if (!doc.m_bAbandoned && !doc.m_bFinished) StartRun([this](gfx::Surface& runDc) { return DrillPaint(runDc); });
+    else fw::DrawNow(DrillPaint(dc));
+}
+
+fw::Task<> CDrillView::DrillPaint(gfx::Surface& dc) {
+    // 1. An abandoned session shows nothing.
+    if (DrillDoc().m_bAbandoned) co_return;
+    // 2. Fixed font, text on black.
+    state_.escapeRequested = 0;
+    ClearToBlack(dc);
+    co_await Paint(dc);
 }
 
 std::string CDrillView::SessionWords(int trials) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fw/data_table.h"
+#include "fw/document.h"
 #include "fw/message.h"
 #include "fw/task.h"
 #include "fw/view.h"
@@ -18,6 +19,16 @@
 namespace demos::anova {
 
 constexpr uint32_t kTickMs = 28;
+
+// The session's questions and prompts, the same in both drills.
+inline constexpr const char* kPracticeQuestion = N_("Do you need a practice session? (Novices should answer Yes.)");
+inline constexpr const char* kAnotherPractice = N_("Do you want another practice session?");
+inline constexpr const char* kPracticeTitle = N_("PRACTICE SESSION");
+inline constexpr const char* kMorePractice = N_("You need more practise.  Hit any key.");
+inline constexpr const char* kDataPrompt = N_("Hit any key when ready for DATA SESSION.");
+inline constexpr const char* kComputePrompt = N_("Now compute the F ratio and check its significance.");
+inline constexpr const char* kCheckPrompt = N_("Hit any key to check your answer.");
+
 constexpr int kScoresPerCell = 8;
 
 using Scores = std::span<const int16_t, kScoresPerCell>;
@@ -73,9 +84,30 @@ void AddTotal(fw::DataTable& table, float ss, int df);
 // smaller than that.
 void FillBlack(gfx::Surface& dc, int right, int bottom);
 
-// With aids on, the drill's caption in the bottom right corner of the page, below the
-// table, in the present text colour.
-void DrawAnovaCaption(gfx::Surface& dc, int resourceId);
+// With aids on, the drill's caption (its pattern) in the bottom right corner of the page,
+// below the table, in the present text colour.
+void DrawAnovaCaption(gfx::Surface& dc, const char* caption);
+
+// The drills' screen: the fixed font, light text without a background, and the page black.
+void ClearToBlack(gfx::Surface& dc);
+
+// What both drills' documents hold alike: the targets' speeds and size, and how the
+// session ended.
+class CDrillDoc : public fw::Document {
+public:
+    // A new window: the targets' defaults, and no session yet.
+    bool OnNewDocument() override;
+
+    int16_t m_nSlowSpeed = 6;
+    int16_t m_nFastSpeed = 15;
+    int16_t m_nTargetSize = 2;
+    int16_t m_bAbandoned = 0;
+    int16_t m_bFinished = 0;
+
+protected:
+    // The speeds and the size, for the state's description.
+    void DescribeTargets(fw::FieldWriter& w) const;
+};
 
 // The state of one window's session.
 struct DrillState {
@@ -100,6 +132,9 @@ std::string JoinLines(const std::vector<std::string>& lines);
 // What both drills' views do alike: Escape and clicks only set their window's flags.
 class CDrillView : public fw::View {
 public:
+    // The paint, written with its waits: the session runs in the window's run, a finished
+    // or abandoned window is drawn at once.
+    void OnDraw(gfx::Surface& dc) override;
     void OnInitialUpdate() override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     std::string KeyHint() const override;
@@ -108,10 +143,17 @@ public:
 
 protected:
     explicit CDrillView(DrillState& state) : state_(state) {}
+    // The drill's own paint on the cleared screen of a session not abandoned.
+    virtual fw::Task<> Paint(gfx::Surface& dc) = 0;
     // A session in progress, in words; `trials` is the number a block has.
     std::string SessionWords(int trials) const;
     // The drill's own state, a member of the drill's view.
     DrillState& state_;
+
+private:
+    const CDrillDoc& DrillDoc() const { return *static_cast<const CDrillDoc*>(GetDocument()); }
+    // The paint: the black screen, then the drill's.
+    fw::Task<> DrillPaint(gfx::Surface& dc);
 };
 
 // How one trial is laid out on the page.

@@ -42,6 +42,9 @@ int DrawIndex() {
 
 bool Outside(float v) { return v > kHigh || v < kLow; }
 
+// With the aids, under the title: what the picture shows.
+constexpr const char* kCaption = N_("Each letter is one of {n} pairs (x, y)");
+
 }  // namespace
 
 // --- Generation and interchange -----------------------------------------------------------
@@ -232,7 +235,7 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
     dc.SetTextColor(core::Colours().plotTitle);
     dc.TextOut(0, 0, "SCATTERPLOT DISTRIBUTION");
     // Ending before the correlation's figure at (W - 1) / 2 - 3 m.
-    core::DrawCaption(dc, 2 * m, h, (W - 1) / 2 - 6 * m, resources::IDR_CORRELATION, core::CaptionCounts(CCorrDoc::kPoints));
+    core::DrawCaption(dc, 2 * m, h, (W - 1) / 2 - 6 * m, kCaption, core::CaptionCounts(CCorrDoc::kPoints));
     // 5. The axis labels.
     dc.TextOut(0, 2 * h - h / 2, fw::Format("%.0f", 5.0));
     dc.TextOut(0, (H - 1) / 2, fw::Format("%.0f", 0.0));

@@ -30,6 +30,10 @@ using scatter::TruncToInt;
 constexpr double kRandMax = 32767.0;
 constexpr double kLow = -5.0, kHigh = 5.0;
 constexpr double kLineEnd = 4.9;
+
+// With the aids, under the title: what the picture shows.
+constexpr const char* kCaption = N_("Your line through {n} points, and its error");
+
 constexpr double kSteepSlope = 100.0;   // a line too steep to compute
 constexpr int kListOrder[CRegrDoc::kPoints] = {4, 2, 0, 1, 3};   // the points by x
 
@@ -98,7 +102,7 @@ BaseFigures DrawBasePlot(Plot& p, int16_t* meanMarkX) {
     dc.SetTextColor(core::Colours().plotTitle);
     dc.TextOut(0, 0, "SCATTERPLOT DISTRIBUTION");
     // Ending before the errors at (W - 1) / 2 - 3 a.
-    core::DrawCaption(dc, 2 * a, h, (W - 1) / 2 - 6 * a, resources::IDR_REGRESSION, core::CaptionCounts(CRegrDoc::kPoints));
+    core::DrawCaption(dc, 2 * a, h, (W - 1) / 2 - 6 * a, kCaption, core::CaptionCounts(CRegrDoc::kPoints));
     // 3. The axis labels.
     dc.TextOut(0, h, fw::Format("%.0f", 5.0));
     dc.TextOut(0, (2 * h + PH) / 2 - h, fw::Format("%.0f", 0.0));

@@ -29,19 +29,19 @@ void CCentDoc::DescribeState(fw::FieldWriter& w) const {
 
 // --- Dialog ---------------------------------------------------------------------------
 
-CCentDlg::CCentDlg() : core::CSamplingDlg(resources::IDD_CENTRAL_LIMIT, 10000, 10, 1, 1, 100) {}
+CCentDlg::CCentDlg() : CSamplingDlg(resources::IDD_CENTRAL_LIMIT, 10000, 10, 1, 1, 100) {}
 
 // --- View ---------------------------------------------------------------------------------
 
-std::unique_ptr<core::CSamplingDlg> CCentView::MakeDialog() const { return std::make_unique<CCentDlg>(); }
+std::unique_ptr<CSamplingDlg> CCentView::MakeDialog() const { return std::make_unique<CCentDlg>(); }
 
-core::SamplingAxes CCentView::ChooseAxes() {
+SamplingAxes CCentView::ChooseAxes() {
     CCentDoc& doc = CentDoc();
     // 1.-2.
     doc.StoreMoments(RunState());
     const float mu = doc.m_fPopMean, s = doc.m_fSdMean;
     // 3.-4.
-    core::SamplingAxes axes;
+    SamplingAxes axes;
     axes.xmin = mu - 3.0f * s;
     axes.xmax = mu + 3.0f * s;
     axes.ymax = float(CountAxisMax(doc.m_nSamples, doc.m_lScaleHigh, doc.m_lScaleMid, 4000));
@@ -58,7 +58,7 @@ core::SamplingAxes CCentView::ChooseAxes() {
     return axes;
 }
 
-void CCentView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, const gfx::Rect& frame) {
+void CCentView::DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& frame) {
     const auto [HL, HT, HR, HB] = frame;
     const float mu = CentDoc().m_fPopMean, s = CentDoc().m_fSdMean;
     const int D = HR - HL - 64;
@@ -92,18 +92,18 @@ void CCentView::DrawFixedScaleLabels(gfx::Surface& dc, const gfx::Rect& frame) {
     dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", double(kPopulationHigh)));
 }
 
-core::SampleStatistic CCentView::ComputeStatistic(float sum, float) {
+SampleStatistic CCentView::ComputeStatistic(float sum, float) {
     const float mean = sum / float(RunState().n);
-    return core::SampleStatistic{mean, mean};
+    return SampleStatistic{mean, mean};
 }
 
-std::string CCentView::ClosingText(const core::SampleStatistic& s) {
+std::string CCentView::ClosingText(const SampleStatistic& s) {
     return fw::Format(") / %1hd = %5.2f", RunState().n, s.mean);
 }
 
-std::string CCentView::LongText(const core::SampleStatistic& s) { return fw::Format("mean = %5.2f", s.mean); }
+std::string CCentView::LongText(const SampleStatistic& s) { return fw::Format("mean = %5.2f", s.mean); }
 
-std::vector<core::OverlayCurve> CCentView::OverlayCurves(const core::SamplingAxes&, float count, int, int) {
+std::vector<OverlayCurve> CCentView::OverlayCurves(const SamplingAxes&, float count, int, int) {
     const float mu = CentDoc().m_fPopMean, s = CentDoc().m_fSdMean;
     const double twoVarN = CentDoc().m_dTwoVarN;
     const double sqrt2pi = std::sqrt(6.283185307179586);

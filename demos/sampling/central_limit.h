@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "fw/i18n.h"
-#include "core/sampling_dialog.h"
-#include "core/sampling_run.h"
+#include "demos/sampling/sampling_dialog.h"
+#include "demos/sampling/sampling_run.h"
 #include "demos/sampling/mean_moments.h"
 
 namespace demos {
@@ -24,22 +24,23 @@ protected:
     void InitFields() override;
 };
 
-class CCentDlg : public core::CSamplingDlg {
+class CCentDlg : public CSamplingDlg {
 public:
     CCentDlg();
 };
 
-class CCentView : public core::CSamplingView {
+class CCentView : public CSamplingView {
 protected:
-    std::unique_ptr<core::CSamplingDlg> MakeDialog() const override;
-    core::SamplingAxes ChooseAxes() override;
-    void DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, const gfx::Rect& frame) override;
-    core::SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
-    std::string ClosingText(const core::SampleStatistic& s) override;
-    std::string LongText(const core::SampleStatistic& s) override;
-    std::vector<core::OverlayCurve> OverlayCurves(const core::SamplingAxes& axes, float count, int HL, int HR) override;
+    std::unique_ptr<CSamplingDlg> MakeDialog() const override;
+    SamplingAxes ChooseAxes() override;
+    void DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& frame) override;
+    SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
+    std::string ClosingText(const SampleStatistic& s) override;
+    std::string LongText(const SampleStatistic& s) override;
+    std::vector<OverlayCurve> OverlayCurves(const SamplingAxes& axes, float count, int HL, int HR) override;
     const char* StatisticName() const override { return N_("sample mean"); }
     const char* StatisticNames() const override { return N_("sample means"); }
+    const char* Caption() const override { return N_("Each bar counts means of samples of {n} from the {name} population; the curve is normal"); }
     std::string OverlayWords() const override;
 
 private:

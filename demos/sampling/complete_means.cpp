@@ -25,6 +25,9 @@ namespace demos {
 namespace {
 
 
+// With the aids, under the title: what the picture shows.
+constexpr const char* kCaption = N_("The means of all samples of {n} from the values 1 to {N}");
+
 }  // namespace
 
 // Draws the current sample in the current text colour with `pen`: the values one under
@@ -140,9 +143,7 @@ float CAllView::ExpectedBinCount(float count, float x) const {
 // --- Document -----------------------------------------------------------------------------
 
 bool CAllDoc::OnNewDocument() {
-    if (!fw::Document::OnNewDocument()) return false;
-    m_bShowPrompt = 0;
-    m_bParamsSet = 0;
+    if (!CStartDemoDoc::OnNewDocument()) return false;
     m_bDone = 0;
     m_pBins.reset();
     return true;
@@ -191,18 +192,6 @@ fw::Task<bool> CAllView::AskParameters() {
         doc.m_nSampleSize = dlg.m_nSampleSize;
         doc.m_nPopSize = dlg.m_nPopSize;
     });
-}
-
-bool CAllView::OnCommand(int id) {
-    if (id != core::ID_START_DEMO) return false;
-    if (GetDocument()->m_bParamsSet != 1) StartRun(core::AskForParameters(*this, AskParameters(), nullptr));
-    return true;
-}
-
-bool CAllView::OnUpdateCommand(int id, fw::CmdUI& ui) {
-    if (id != core::ID_START_DEMO) return false;
-    ui.Enable(GetDocument()->m_bShowPrompt == 1);
-    return true;
 }
 
 void CAllView::OnKeyUp(int vk, int repeat, unsigned flags) {
@@ -379,7 +368,7 @@ bool CAllView::DrawLayout(gfx::Surface& dc) {
 
     // 11. Title and axis labels.
     dc.TextOut(x0, 0, "COMPLETE MEANS DISTRIBUTION");
-    core::DrawCaption(dc, x0, th, x1 - x0 - 2, resources::IDR_COMPLETE_MEANS, core::CaptionCounts(n, N));
+    core::DrawCaption(dc, x0, th, x1 - x0 - 2, kCaption, core::CaptionCounts(n, N));
     dc.TextOut(x0, y0, fw::Format("%.0f", ymax));
     dc.TextOut(x0 + 2 * tw, y0 + th, fw::Format("# of samples=%ld", long(count)));
     dc.TextOut(x0 + 2 * tw, y0 + 2 * th, fw::Format("sample size=%hd", S.n));

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/aids.h"
+#include "core/demo_flow.h"
 #include "core/plot_view.h"
 #include "core/predict.h"
 #include "resources/ids.h"
@@ -14,14 +15,12 @@ namespace demos {
 
 // The exact sampling distribution of the mean: every ordered sample of n values from the
 // population 1, 2, ..., N, in odometer order, with the normal approximation laid over it.
-class CAllDoc : public fw::Document {
+class CAllDoc : public core::CStartDemoDoc {
 public:
     bool OnNewDocument() override;
     void DescribeState(fw::FieldWriter& w) const override;
 
     int16_t m_bDone = 0;
-    int16_t m_bShowPrompt = 0;
-    int16_t m_bParamsSet = 0;
     int16_t m_nSampleSize = 1;   // n, 1 to 5
     int16_t m_nPopSize = 2;      // N, 2 to 5
     float m_fCount = 0.0f;       // means counted, or ABORT_VALUE
@@ -41,7 +40,7 @@ public:
     int16_t m_nPopSize = 2;
 };
 
-class CAllView : public core::CPlotView {
+class CAllView : public core::CStartDemoView<core::CPlotView> {
 public:
     CAllDoc* GetDocument() const { return static_cast<CAllDoc*>(fw::View::GetDocument()); }
     void OnInitialUpdate() override;
@@ -49,8 +48,6 @@ public:
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     bool OnHelp() override;
     std::string KeyHint() const override;
-    bool OnCommand(int id) override;
-    bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
     // Each possible mean with its count and its exact probability.
     std::optional<fw::DataTable> Data() const override;
     std::string Description() const override;
@@ -83,7 +80,7 @@ private:
     };
 
     // The parameter dialog; on OK n and N go into the document.
-    fw::Task<bool> AskParameters();
+    fw::Task<bool> AskParameters() override;
     // The paint that performs the run, drawn step by step by the window's run.
     fw::Task<> RunDemo();
     // Steps 6 to 12: the layout; false when the window is too small to hold the plot.

@@ -25,7 +25,7 @@ void CMeanMomentsDoc::DescribeState(fw::FieldWriter& w) const {
     DescribeBins(w);
 }
 
-void CMeanMomentsDoc::StoreMoments(const core::SamplingRunState& S) {
+void CMeanMomentsDoc::StoreMoments(const SamplingRunState& S) {
     m_fPopMean = S.mu;
     if (!m_bDone) {
         m_fSdMean = float(std::sqrt(S.sigma2 / double(S.n)));

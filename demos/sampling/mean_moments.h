@@ -1,13 +1,13 @@
 #pragma once
 #include <cstdint>
 
-#include "core/sampling_run.h"
+#include "demos/sampling/sampling_run.h"
 
 namespace demos {
 
 // The documents of Central Limit, Student's t and Zentral Limit: the shared fields plus
 // the moments of the sample mean and two count-axis scale values.
-class CMeanMomentsDoc : public core::CSamplingDoc {
+class CMeanMomentsDoc : public CSamplingDoc {
 public:
     explicit CMeanMomentsDoc(int32_t scaleHigh) : scaleHighDefault_(scaleHigh) {}
     void DescribeState(fw::FieldWriter& w) const override;
@@ -19,7 +19,7 @@ public:
     int32_t m_lScaleMid = 2;
 
     // Part A's first step: mu always; s and 2 sigma^2 / n on the first run paint only.
-    void StoreMoments(const core::SamplingRunState& S);
+    void StoreMoments(const SamplingRunState& S);
 
 protected:
     void InitFields() override;

@@ -17,11 +17,11 @@ constexpr float kNoSpread = 1000000.0f;
 
 }  // namespace
 
-CStutDlg::CStutDlg() : core::CSamplingDlg(resources::IDD_STUDENTS_T, 10000, 3, 1, 2, 100) {}
+CStutDlg::CStutDlg() : CSamplingDlg(resources::IDD_STUDENTS_T, 10000, 3, 1, 2, 100) {}
 
-std::unique_ptr<core::CSamplingDlg> CStutView::MakeDialog() const { return std::make_unique<CStutDlg>(); }
+std::unique_ptr<CSamplingDlg> CStutView::MakeDialog() const { return std::make_unique<CStutDlg>(); }
 
-core::SamplingAxes CStutView::ChooseAxes() {
+SamplingAxes CStutView::ChooseAxes() {
     CStutDoc& doc = StutDoc();
     // 1. Population moments kept.
     doc.StoreMoments(RunState());
@@ -29,14 +29,14 @@ core::SamplingAxes CStutView::ChooseAxes() {
     df_ = double(RunState().n) - 1.0;
     e_ = -0.5 * (df_ + 1.0);
     // 3.-4.
-    core::SamplingAxes axes;
+    SamplingAxes axes;
     axes.xmin = -5.0f;
     axes.xmax = 5.0f;
     axes.ymax = float(CountAxisMax(doc.m_nSamples, doc.m_lScaleHigh, doc.m_lScaleMid, 5000));
     return axes;
 }
 
-void CStutView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, const gfx::Rect& frame) {
+void CStutView::DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& frame) {
     const auto [HL, HT, HR, HB] = frame;
     const int D = HR - HL - 64;
     dc.TextOut(HL, 0, "STUDENT'S T DISTRIBUTION");
@@ -53,7 +53,7 @@ void CStutView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, con
     if (core::TeachingAids()) core::AssumptionNote(dc, frame, core::NotePlace::UnderCounts, {N_("The curves assume"), N_("a normal population.")});
 }
 
-core::SampleStatistic CStutView::ComputeStatistic(float sum, float sumOfSquares) {
+SampleStatistic CStutView::ComputeStatistic(float sum, float sumOfSquares) {
     const int n = RunState().n;
     // 2. The variance with divisor n, in double precision.
     const float mean = sum / float(n);
@@ -61,21 +61,21 @@ core::SampleStatistic CStutView::ComputeStatistic(float sum, float sumOfSquares)
     // 3. t, unless there is no spread.
     float t = kNoSpread;
     if (v > 0.000001) t = float((double(mean) - double(RunState().mu)) / std::sqrt(v / df_));
-    return core::SampleStatistic{t, mean};
+    return SampleStatistic{t, mean};
 }
 
-std::string CStutView::ClosingText(const core::SampleStatistic& s) {
+std::string CStutView::ClosingText(const SampleStatistic& s) {
     return fw::Format(")/%hd = %5.2f   t score = %5.2f", RunState().n, s.mean, s.value);
 }
 
-std::string CStutView::LongText(const core::SampleStatistic& s) {
+std::string CStutView::LongText(const SampleStatistic& s) {
     return fw::Format("          t score = %5.2f", s.value);
 }
 
-std::vector<core::OverlayCurve> CStutView::OverlayCurves(const core::SamplingAxes&, float count, int HL, int HR) {
+std::vector<OverlayCurve> CStutView::OverlayCurves(const SamplingAxes&, float count, int HL, int HR) {
     const double sqrt2pi = std::sqrt(2.0 * 3.141592653589793);
     // 1. The standard normal.
-    core::OverlayCurve normal{"standard normal", core::Colours().overlay, count,
+    OverlayCurve normal{"standard normal", core::Colours().overlay, count,
                               [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }};
     // 2. Student's t, scaled so that its area over [-5, 5] is the number counted.
     const double df = df_, e = e_;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fw/i18n.h"
-#include "core/sampling_dialog.h"
+#include "demos/sampling/sampling_dialog.h"
 #include "demos/sampling/mean_moments.h"
 
 namespace demos {
@@ -13,23 +13,24 @@ public:
     CStutDoc() : CMeanMomentsDoc(6) {}
 };
 
-class CStutDlg : public core::CSamplingDlg {
+class CStutDlg : public CSamplingDlg {
 public:
     CStutDlg();
 };
 
-class CStutView : public core::CSamplingView {
+class CStutView : public CSamplingView {
 protected:
-    std::unique_ptr<core::CSamplingDlg> MakeDialog() const override;
-    core::SamplingAxes ChooseAxes() override;
-    void DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, const gfx::Rect& frame) override;
+    std::unique_ptr<CSamplingDlg> MakeDialog() const override;
+    SamplingAxes ChooseAxes() override;
+    void DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& frame) override;
     bool NeedsSumOfSquares() const override { return true; }
-    core::SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
-    std::string ClosingText(const core::SampleStatistic& s) override;
-    std::string LongText(const core::SampleStatistic& s) override;
-    std::vector<core::OverlayCurve> OverlayCurves(const core::SamplingAxes& axes, float count, int HL, int HR) override;
+    SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
+    std::string ClosingText(const SampleStatistic& s) override;
+    std::string LongText(const SampleStatistic& s) override;
+    std::vector<OverlayCurve> OverlayCurves(const SamplingAxes& axes, float count, int HL, int HR) override;
     const char* StatisticName() const override { return N_("t score"); }
     const char* StatisticNames() const override { return N_("t scores"); }
+    const char* Caption() const override { return N_("Each bar counts t of a sample of {n} from the {name} population; red: the t curve"); }
     std::string OverlayWords() const override;
 
 private:

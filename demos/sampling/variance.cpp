@@ -28,9 +28,9 @@ void CVariDoc::DescribeState(fw::FieldWriter& w) const {
     DescribeBins(w);
 }
 
-CVariDlg::CVariDlg() : core::CSamplingDlg(resources::IDD_VARIANCE, 10000, 10, 1, 2, 50) {}
+CVariDlg::CVariDlg() : CSamplingDlg(resources::IDD_VARIANCE, 10000, 10, 1, 2, 50) {}
 
-std::unique_ptr<core::CSamplingDlg> CVariView::MakeDialog() const { return std::make_unique<CVariDlg>(); }
+std::unique_ptr<CSamplingDlg> CVariView::MakeDialog() const { return std::make_unique<CVariDlg>(); }
 
 float ChiSquareCurve(float x, double e, double q) {
     // 1. Nothing near zero.
@@ -44,7 +44,7 @@ float ChiSquareCurve(float x, double e, double q) {
     return float(std::exp(L));
 }
 
-core::SamplingAxes CVariView::ChooseAxes() {
+SamplingAxes CVariView::ChooseAxes() {
     const CVariDoc& doc = static_cast<const CVariDoc&>(Doc());
     // 1. Degrees of freedom and scale.
     n_ = float(RunState().n);
@@ -53,14 +53,14 @@ core::SamplingAxes CVariView::ChooseAxes() {
     e_ = 0.5 * df_ - 1.0;
     q_ = df_ / RunState().sigma2;
     // 2.-3.
-    core::SamplingAxes axes;
+    SamplingAxes axes;
     axes.xmin = 0.0f;
     axes.xmax = float(4.0 * RunState().sigma2);
     axes.ymax = float((doc.m_nSamples / 1000) * doc.m_lScaleHigh);
     return axes;
 }
 
-void CVariView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, const gfx::Rect& frame) {
+void CVariView::DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& frame) {
     const auto [HL, HT, HR, HB] = frame;
     const float sigma2 = float(RunState().sigma2);
     const int M = (HR + HL - 3) / 2;
@@ -79,22 +79,22 @@ void CVariView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, con
     if (core::TeachingAids()) core::AssumptionNote(dc, frame, core::NotePlace::UnderPopulation, {N_("The curve assumes a normal population.")});
 }
 
-core::SampleStatistic CVariView::ComputeStatistic(float sum, float sumOfSquares) {
+SampleStatistic CVariView::ComputeStatistic(float sum, float sumOfSquares) {
     // 2. The variance.
     const float mean = sum / n_;
     const float s2 = (sumOfSquares - mean * sum) / fdf_;
-    return core::SampleStatistic{s2, mean};
+    return SampleStatistic{s2, mean};
 }
 
-std::string CVariView::ClosingText(const core::SampleStatistic& s) {
+std::string CVariView::ClosingText(const SampleStatistic& s) {
     return fw::Format(")/%hd = %5.2f  variance = %5.2f", RunState().n, s.mean, s.value);
 }
 
-std::string CVariView::LongText(const core::SampleStatistic& s) {
+std::string CVariView::LongText(const SampleStatistic& s) {
     return fw::Format("       variance = %5.2f", s.value);
 }
 
-std::vector<core::OverlayCurve> CVariView::OverlayCurves(const core::SamplingAxes& axes, float count, int HL,
+std::vector<OverlayCurve> CVariView::OverlayCurves(const SamplingAxes& axes, float count, int HL,
                                                          int HR) {
     const double e = e_, q = q_;
     auto f = [e, q](float x) { return ChiSquareCurve(x, e, q); };

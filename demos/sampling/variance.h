@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "fw/i18n.h"
-#include "core/sampling_dialog.h"
-#include "core/sampling_run.h"
+#include "demos/sampling/sampling_dialog.h"
+#include "demos/sampling/sampling_run.h"
 
 namespace demos {
 
 // The sample variances (divisor n - 1) of samples pile up into a histogram from 0 to
 // 4 sigma^2, with the scaled chi-square curve of n - 1 degrees of freedom laid over it.
-class CVariDoc : public core::CSamplingDoc {
+class CVariDoc : public CSamplingDoc {
 public:
     void DescribeState(fw::FieldWriter& w) const override;
 
@@ -20,23 +20,24 @@ protected:
     void InitFields() override { m_lScaleHigh = 10; }
 };
 
-class CVariDlg : public core::CSamplingDlg {
+class CVariDlg : public CSamplingDlg {
 public:
     CVariDlg();
 };
 
-class CVariView : public core::CSamplingView {
+class CVariView : public CSamplingView {
 protected:
-    std::unique_ptr<core::CSamplingDlg> MakeDialog() const override;
-    core::SamplingAxes ChooseAxes() override;
-    void DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, const gfx::Rect& frame) override;
+    std::unique_ptr<CSamplingDlg> MakeDialog() const override;
+    SamplingAxes ChooseAxes() override;
+    void DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& frame) override;
     bool NeedsSumOfSquares() const override { return true; }
-    core::SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
-    std::string ClosingText(const core::SampleStatistic& s) override;
-    std::string LongText(const core::SampleStatistic& s) override;
-    std::vector<core::OverlayCurve> OverlayCurves(const core::SamplingAxes& axes, float count, int HL, int HR) override;
+    SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
+    std::string ClosingText(const SampleStatistic& s) override;
+    std::string LongText(const SampleStatistic& s) override;
+    std::vector<OverlayCurve> OverlayCurves(const SamplingAxes& axes, float count, int HL, int HR) override;
     const char* StatisticName() const override { return N_("sample variance"); }
     const char* StatisticNames() const override { return N_("sample variances"); }
+    const char* Caption() const override { return N_("Each bar counts variances of samples of {n} from the {name} population; curve: chi-square"); }
     std::string OverlayWords() const override;
 
 private:

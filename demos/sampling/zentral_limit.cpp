@@ -8,18 +8,18 @@
 
 namespace demos {
 
-CZentDlg::CZentDlg() : core::CSamplingDlg(resources::IDD_ZENTRAL_LIMIT, 10000, 10, 1, 1, 100) {}
+CZentDlg::CZentDlg() : CSamplingDlg(resources::IDD_ZENTRAL_LIMIT, 10000, 10, 1, 1, 100) {}
 
-std::unique_ptr<core::CSamplingDlg> CZentView::MakeDialog() const { return std::make_unique<CZentDlg>(); }
+std::unique_ptr<CSamplingDlg> CZentView::MakeDialog() const { return std::make_unique<CZentDlg>(); }
 
-core::SamplingAxes CZentView::ChooseAxes() {
+SamplingAxes CZentView::ChooseAxes() {
     CZentDoc& doc = ZentDoc();
     const int W = core::MainFrame().m_nRefWidth;
     // 1. Population moments kept.
     doc.StoreMoments(RunState());
     s_ = doc.m_fSdMean;
     // 2.-3.
-    core::SamplingAxes axes;
+    SamplingAxes axes;
     axes.xmin = -3.0f;
     axes.xmax = 3.0f;
     axes.ymax = float(CountAxisMax(doc.m_nSamples, doc.m_lScaleHigh, doc.m_lScaleMid, 4000));
@@ -28,7 +28,7 @@ core::SamplingAxes CZentView::ChooseAxes() {
     return axes;
 }
 
-void CZentView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes&, const gfx::Rect& frame) {
+void CZentView::DrawLabels(gfx::Surface& dc, const SamplingAxes&, const gfx::Rect& frame) {
     const auto [HL, HT, HR, HB] = frame;
     const int D = HR - HL - 64;
     dc.TextOut(HL, 0, "SAMPLE MEAN DISTRIBUTION");
@@ -45,18 +45,18 @@ void CZentView::DrawLabels(gfx::Surface& dc, const core::SamplingAxes&, const gf
     dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", 3.0));
 }
 
-core::SampleStatistic CZentView::ComputeStatistic(float sum, float) {
+SampleStatistic CZentView::ComputeStatistic(float sum, float) {
     const float mean = sum / float(RunState().n);
-    return core::SampleStatistic{(mean - RunState().mu) / s_, mean};
+    return SampleStatistic{(mean - RunState().mu) / s_, mean};
 }
 
-std::string CZentView::ClosingText(const core::SampleStatistic& s) {
+std::string CZentView::ClosingText(const SampleStatistic& s) {
     return fw::Format(")/%hd - %5.2f ) / %5.2f = %5.2f", RunState().n, RunState().mu, s_, s.value);
 }
 
-std::string CZentView::LongText(const core::SampleStatistic& s) { return fw::Format("zscore = %5.2f", s.value); }
+std::string CZentView::LongText(const SampleStatistic& s) { return fw::Format("zscore = %5.2f", s.value); }
 
-void CZentView::CorrectCount(gfx::Surface& dc, const core::SamplingAxes&, int32_t a, const gfx::Rect& plot) {
+void CZentView::CorrectCount(gfx::Surface& dc, const SamplingAxes&, int32_t a, const gfx::Rect& plot) {
     const int32_t samples = ZentDoc().m_nSamples;
     const int midY = (plot.bottom + plot.top - 10) / 2;
     // 1. Erase what step 8 drew.
@@ -78,7 +78,7 @@ void CZentView::CorrectCount(gfx::Surface& dc, const core::SamplingAxes&, int32_
     }
 }
 
-std::vector<core::OverlayCurve> CZentView::OverlayCurves(const core::SamplingAxes&, float count, int, int) {
+std::vector<OverlayCurve> CZentView::OverlayCurves(const SamplingAxes&, float count, int, int) {
     const double sqrt2pi = std::sqrt(6.283185307179586);
     return {{"standard normal", core::Colours().overlay, count,
              [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }}};

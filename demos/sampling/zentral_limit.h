@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fw/i18n.h"
-#include "core/sampling_dialog.h"
+#include "demos/sampling/sampling_dialog.h"
 #include "demos/sampling/mean_moments.h"
 
 namespace demos {
@@ -13,24 +13,25 @@ public:
     CZentDoc() : CMeanMomentsDoc(4) {}
 };
 
-class CZentDlg : public core::CSamplingDlg {
+class CZentDlg : public CSamplingDlg {
 public:
     CZentDlg();
 };
 
-class CZentView : public core::CSamplingView {
+class CZentView : public CSamplingView {
 protected:
-    std::unique_ptr<core::CSamplingDlg> MakeDialog() const override;
-    core::SamplingAxes ChooseAxes() override;
-    void DrawLabels(gfx::Surface& dc, const core::SamplingAxes& axes, const gfx::Rect& frame) override;
+    std::unique_ptr<CSamplingDlg> MakeDialog() const override;
+    SamplingAxes ChooseAxes() override;
+    void DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& frame) override;
     const char* FormulaOpening() const override { return "(("; }
-    core::SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
-    std::string ClosingText(const core::SampleStatistic& s) override;
-    std::string LongText(const core::SampleStatistic& s) override;
+    SampleStatistic ComputeStatistic(float sum, float sumOfSquares) override;
+    std::string ClosingText(const SampleStatistic& s) override;
+    std::string LongText(const SampleStatistic& s) override;
     const char* StatisticNames() const override { return N_("z scores"); }
+    const char* Caption() const override { return N_("Standardised means of samples of {n} from the {name} population; curve: standard normal"); }
     std::string OverlayWords() const override;
-    void CorrectCount(gfx::Surface& dc, const core::SamplingAxes& axes, int32_t a, const gfx::Rect& plot) override;
-    std::vector<core::OverlayCurve> OverlayCurves(const core::SamplingAxes& axes, float count, int HL, int HR) override;
+    void CorrectCount(gfx::Surface& dc, const SamplingAxes& axes, int32_t a, const gfx::Rect& plot) override;
+    std::vector<OverlayCurve> OverlayCurves(const SamplingAxes& axes, float count, int HL, int HR) override;
     const char* StatisticName() const override { return N_("z score"); }
 
 private:

@@ -29,6 +29,9 @@ constexpr int kSubSteps = 12;
 // Bin k's count position.
 gfx::Point CountPlace(int hx, int ty, int k) { return gfx::Point{hx - 192 + 48 * k - 10, ty + 416}; }
 
+// With the aids, under the title: what the picture shows.
+constexpr const char* kCaption = N_("A ball goes left at each peg with chance {p}");
+
 }  // namespace
 
 int16_t LeftThreshold(float probLeft) { return int16_t(double(probLeft) * 32767.0 + 0.5); }
@@ -40,7 +43,7 @@ gfx::Size QuinPage(gfx::Size reference) { return PageForBoard(reference, kQuincu
 // --- Document ---------------------------------------------------------------------------
 
 bool CQuinDoc::OnNewDocument() {
-    if (!fw::Document::OnNewDocument()) return false;
+    if (!CStartDemoDoc::OnNewDocument()) return false;
     m_bStopped = 0;
     m_bDone = 0;
     return true;
@@ -69,23 +72,10 @@ void CLeftProbDlg::DoDataExchange(fw::DataExchange& dx) {
 void CQuinView::OnInitialUpdate() { SetScaleToFitSize(QuinPage(core::MainFrame().Page())); }
 
 // Opens the dialog; on OK takes the probability into the document.
-fw::Task<bool> CQuinView::AskProbability() {
+fw::Task<bool> CQuinView::AskParameters() {
     return core::AskSettings<CLeftProbDlg>(*GetDocument(), [](CQuinDoc& doc, const CLeftProbDlg& dlg) {
         doc.m_fProbLeft = dlg.m_fProbLeft;
     });
-}
-
-bool CQuinView::OnCommand(int id) {
-    if (id != core::ID_START_DEMO) return false;
-    if (GetDocument()->m_bParamsSet == 0) StartRun(core::AskForParameters(*this, AskProbability(), nullptr));
-    else Invalidate(false);
-    return true;
-}
-
-bool CQuinView::OnUpdateCommand(int id, fw::CmdUI& ui) {
-    if (id != core::ID_START_DEMO) return false;
-    ui.Enable(GetDocument()->m_bShowPrompt != 0);
-    return true;
 }
 
 std::string CQuinView::KeyHint() const {
@@ -122,27 +112,14 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     RunState& S = quin_;
     CQuinDoc* doc = GetDocument();
     // 1. (A stopped window shows its board and counts below, not a white window.)
-    // 2. The page and the background.
+    // 2. The page.
     const gfx::Size page = PageSize();
     S.stop = 0;
     S.line.W1 = int16_t(page.cx - 1);
     S.line.H1 = int16_t(page.cy - 1);
-    dc.SetBkColor(core::Colours().ground);
-    dc.SetBkMode(gfx::BkMode::Transparent);
-    core::FillBackground(dc, core::Colours().ground);
-    // 3. The start hint, while the prompt stands.
-    if (doc->m_bShowPrompt) {
-        dc.TextOut(core::kHintX, core::kHintY, kQuinStartHint);
-        co_return;
-    }
-    // 4. The hint erased.
-    dc.SetTextColor(core::Colours().ground);
-    dc.TextOut(core::kHintX, core::kHintY, kQuinStartHint);
-    // 5. The dialog, until the parameters are set.
-    if (doc->m_bParamsSet == 0) {
-        co_await core::AskForParameters(*this, AskProbability(), &doc->m_bShowPrompt);
-        co_return;
-    }
+    // 2.-5. The background, then the start hint while the prompt stands, else the hint
+    // erased and, until the probability is set, the dialog.
+    if (!co_await PaintStartSteps(dc, kQuinStartHint)) co_return;
     // 6. (The random source is reseeded below, only when a run starts.)
     const core::FrameResources& frame = core::MainFrame();
     dc.SelectFont(frame.m_font12);
@@ -150,16 +127,12 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     const int16_t balls = int16_t(1 << kRows);
     const int hx = page.cx / 2, ty = (page.cy - kQuincunxBoard.height) / 2;
     // 7. The board.
-    const gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(core::Colours().board));
-    S.line.dc = &dc;
-    S.line.color = core::Colours().board;
-    DrawBoard(S.line, kQuincunxBoard, hx, ty);
-    dc.SelectBrush(oldBrush);
+    DrawBoardOn(dc, S.line, kQuincunxBoard, hx, ty);
     // The caption in the top right corner: the top left one holds the stopped run's words.
     {
         const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
         // Clear of the board's top in the middle.
-        core::DrawCaption(dc, page.cx - 4, 2, page.cx / 2 - 24, resources::IDR_BINOMIAL, core::CaptionWords({}, fw::Format("%.2f", double(doc->m_fProbLeft))), core::CaptionCorner::TopRight);
+        core::DrawCaption(dc, page.cx - 4, 2, page.cx / 2 - 24, kCaption, core::CaptionWords({}, fw::Format("%.2f", double(doc->m_fProbLeft))), core::CaptionCorner::TopRight);
         dc.SetTextColor(colour);
     }
     if (doc->m_bStopped) {
@@ -168,12 +141,7 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     }
     // 8. A finished run: its counts.
     if (doc->m_bDone) {
-        dc.SetTextColor(core::Colours().mark);
-        for (int k = 0; k < 9; ++k) {
-            if (doc->m_nCounts[k] == 0) continue;
-            const gfx::Point p = CountPlace(hx, ty, k);
-            DrawCount(dc, p.x, p.y, doc->m_nCounts[k]);
-        }
+        DrawBinCounts(dc, doc->m_nCounts, CountPlace, hx, ty);
         DrawPredictionResult(dc, hx, ty, true);
         co_return;
     }
@@ -208,18 +176,13 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
 std::string CQuinView::Description() const {
     const CQuinDoc* doc = GetDocument();
     const RunState& S = quin_;
-    auto bins = [](const int16_t* counts) {
-        std::string text = "; the bins from left to right hold ";
-        for (int k = 0; k < 9; ++k) text += fw::Format(k == 0 ? "%hd" : ", %hd", counts[k]);
-        return text;
-    };
     const std::string board =
         fw::Format("A pegboard of 8 rows, each ball going left with probability %.2f", double(doc->m_fProbLeft));
     if (predicting_) return board + ": before the run, waiting for your prediction of where the balls pile up; Enter skips";
-    if (S.running) return board + fw::Format(": %hd of 256 balls have landed", S.landed) + bins(S.live);
-    if (doc->m_bStopped) return board + fw::Format(": stopped after %hd of 256 balls", S.landed) + bins(S.live);
+    if (S.running) return board + fw::Format(": %hd of 256 balls have landed", S.landed) + BinsWords(S.live);
+    if (doc->m_bStopped) return board + fw::Format(": stopped after %hd of 256 balls", S.landed) + BinsWords(S.live);
     if (doc->m_bDone) {
-        std::string text = board + ": all 256 balls have landed" + bins(doc->m_nCounts);
+        std::string text = board + ": all 256 balls have landed" + BinsWords(doc->m_nCounts);
         if (prediction_.centreSet) {
             text += "; " + core::PredictionWords(prediction_, PredictionPlace(0, 0), BinMoments(doc->m_nCounts));
         }
@@ -230,12 +193,7 @@ std::string CQuinView::Description() const {
 }
 
 void CQuinView::DrawStopped(gfx::Surface& dc, int hx, int ty) {
-    dc.SetTextColor(core::Colours().mark);
-    for (int k = 0; k < 9; ++k) {
-        if (quin_.stoppedCounts[k] == 0) continue;
-        const gfx::Point p = CountPlace(hx, ty, k);
-        DrawCount(dc, p.x, p.y, quin_.stoppedCounts[k]);
-    }
+    DrawBinCounts(dc, quin_.stoppedCounts, CountPlace, hx, ty);
     // The stopped line takes the result's corner: only the marks stay.
     DrawPredictionResult(dc, hx, ty, false);
     DrawStoppedLine(dc, hx, ty);
@@ -332,16 +290,9 @@ fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty,
                 DrawBall(dc, b.x, b.y, core::Colours().ground);
                 const int k = (b.x - (hx - 192)) / 48;
                 ++finished;
-                const gfx::Point p = CountPlace(hx, ty, k);
-                if (counts[k] != 0) {
-                    dc.SetTextColor(core::Colours().ground);
-                    DrawCount(dc, p.x, p.y, counts[k]);
-                }
-                counts[k] = int16_t(counts[k] + 1);
+                CountLanding(dc, CountPlace(hx, ty, k), counts[k], S.ballColor);
                 S.live[k] = counts[k];
                 S.landed = finished;
-                dc.SetTextColor(S.ballColor);
-                DrawCount(dc, p.x, p.y, counts[k]);
                 b.x = int16_t(hx);
                 b.y = int16_t(ty);
             } else if (b.age % 2 == 1) {

@@ -3,6 +3,7 @@
 #include "fw/i18n.h"
 #include <optional>
 
+#include "core/demo_flow.h"
 #include "fw/dialog.h"
 #include "demos/spinners/pegboard.h"
 #include "fw/document.h"
@@ -16,13 +17,11 @@ namespace demos {
 
 // A pegboard (quincunx): 256 balls fall through eight rows of pegs, going left at each peg
 // with the chosen probability, and pile up in nine bins as a binomial distribution.
-class CQuinDoc : public fw::Document {
+class CQuinDoc : public core::CStartDemoDoc {
 public:
     bool OnNewDocument() override;
     void DescribeState(fw::FieldWriter& w) const override;
 
-    int16_t m_bShowPrompt = 0;
-    int16_t m_bParamsSet = 0;
     int16_t m_bStopped = 0;
     int16_t m_bDone = 0;
     float m_fProbLeft = 0.5f;
@@ -37,15 +36,13 @@ public:
     float m_fProbLeft = 0.5f;
 };
 
-class CQuinView : public fw::View {
+class CQuinView : public core::CStartDemoView<fw::View> {
 public:
     CQuinDoc* GetDocument() const { return static_cast<CQuinDoc*>(fw::View::GetDocument()); }
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     std::string KeyHint() const override;
-    bool OnCommand(int id) override;
-    bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
     // The bins of a finished board: counts and the binomial expectation.
     std::optional<fw::DataTable> Data() const override;
 
@@ -71,7 +68,9 @@ private:
     // drawn at once for a finished board.
     fw::Task<> Paint(gfx::Surface& dc);
     bool PaintWaits() const;
-    fw::Task<bool> AskProbability();
+    fw::Task<bool> AskParameters() override;
+    // "Start Demo" with the probability taken repaints the board.
+    void OnStartDemoWithSettings() override { Invalidate(false); }
     // A stopped window: the board, the counts so far and a line saying so.
     void DrawStopped(gfx::Surface& dc, int hx, int ty);
     void DrawStoppedLine(gfx::Surface& dc, int hx, int ty);

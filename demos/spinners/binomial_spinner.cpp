@@ -24,6 +24,9 @@ constexpr int kSubSteps = 16;
 constexpr int kRows = 3;
 constexpr int16_t kBalls = 1 << kRows;
 
+// With the aids, under the title: what the picture shows.
+constexpr const char* kCaption = N_("The spinner sends a ball left with chance {p}");
+
 }  // namespace
 
 bool DialClearsBoard(gfx::Size page) {
@@ -50,14 +53,10 @@ gfx::Point SkinCountPlace(int hx, int ty, int k) { return gfx::Point{hx - 144 + 
 
 // --- Document ---------------------------------------------------------------------------
 
-CSkinDoc::CSkinDoc() {
-    m_bShowPrompt = 0;
-    m_bParamsSet = 0;
-    m_bStopped = 0;
-}
+CSkinDoc::CSkinDoc() { m_bStopped = 0; }
 
 bool CSkinDoc::OnNewDocument() {
-    if (!fw::Document::OnNewDocument()) return false;
+    if (!CStartDemoDoc::OnNewDocument()) return false;
     m_bDone = 0;
     return true;
 }
@@ -85,23 +84,10 @@ void CSkinView::OnInitialUpdate() {
 }
 
 // Opens the dialog; on OK takes the choice into the document.
-fw::Task<bool> CSkinView::AskChoice() {
+fw::Task<bool> CSkinView::AskParameters() {
     return core::AskSettings<CChooseProbDlg>(*GetDocument(), [](CSkinDoc& doc, const CChooseProbDlg& dlg) {
         doc.m_nProbChoice = dlg.m_nProbChoice;
     });
-}
-
-bool CSkinView::OnCommand(int id) {
-    if (id != core::ID_START_DEMO) return false;
-    if (GetDocument()->m_bParamsSet == 0) StartRun(core::AskForParameters(*this, AskChoice(), nullptr));
-    else Invalidate(false);
-    return true;
-}
-
-bool CSkinView::OnUpdateCommand(int id, fw::CmdUI& ui) {
-    if (id != core::ID_START_DEMO) return false;
-    ui.Enable(GetDocument()->m_bShowPrompt != 0);
-    return true;
 }
 
 void CSkinView::OnKeyUp(int, int, unsigned flags) {
@@ -132,28 +118,15 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     CSkinDoc* doc = GetDocument();
     // 1. A stopped run shows nothing.
     if (doc->m_bStopped) co_return;
-    // 2. The page and the background.
+    // 2. The page.
     const gfx::Size page = PageSize();
     S.stop = 0;
     S.line.W1 = int16_t(page.cx - 1);
     S.line.H1 = int16_t(page.cy - 1);
-    dc.SetBkColor(core::Colours().ground);
-    dc.SetBkMode(gfx::BkMode::Transparent);
-    core::FillBackground(dc, core::Colours().ground);
-    // 3. The start hint, while the prompt stands.
-    if (doc->m_bShowPrompt) {
-        dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
-        co_return;
-    }
-    // 4. The hint erased.
-    dc.SetTextColor(core::Colours().ground);
-    dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
+    // 2.-5. The background, then the start hint while the prompt stands, else the hint
+    // erased and, until the probability is chosen, the dialog.
+    if (!co_await PaintStartSteps(dc, kSpinnerStartHint)) co_return;
     dc.SetTextColor(core::Colours().accent);
-    // 5. The dialog, until the parameters are set.
-    if (doc->m_bParamsSet == 0) {
-        co_await core::AskForParameters(*this, AskChoice(), &doc->m_bShowPrompt);
-        co_return;
-    }
     // 6. Font, sectors and layout.
     const core::FrameResources& frame = core::MainFrame();
     dc.SelectFont(frame.m_font12);
@@ -169,26 +142,17 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
         DrawSpinner(dc, int16_t(H / 4), int16_t(H / 4), int16_t(H / 4 - 10), startAngle, sectors, "RLLL", 18, cw);
     }
     // 8. The board.
-    const gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(core::Colours().board));
-    S.line.dc = &dc;
-    S.line.color = core::Colours().board;
-    DrawBoard(S.line, kSpinnerBoard, hx, ty);
-    dc.SelectBrush(oldBrush);
+    DrawBoardOn(dc, S.line, kSpinnerBoard, hx, ty);
     // The caption in the top right corner, the spinner taking the left.
     {
         const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
         // Clear of the board's top in the middle.
-        core::DrawCaption(dc, W - 4, 2, W / 2 - 24, resources::IDR_BINOMIAL_SPINNER, core::CaptionWords({}, threeQuarters ? "3/4" : "1/2"), core::CaptionCorner::TopRight);
+        core::DrawCaption(dc, W - 4, 2, W / 2 - 24, kCaption, core::CaptionWords({}, threeQuarters ? "3/4" : "1/2"), core::CaptionCorner::TopRight);
         dc.SetTextColor(colour);
     }
     // 9. A finished run: its counts.
     if (doc->m_bDone) {
-        dc.SetTextColor(core::Colours().mark);
-        for (int k = 0; k < 4; ++k) {
-            if (doc->m_nCounts[k] == 0) continue;
-            const gfx::Point p = SkinCountPlace(hx, ty, k);
-            DrawCount(dc, p.x, p.y, doc->m_nCounts[k]);
-        }
+        DrawBinCounts(dc, doc->m_nCounts, SkinCountPlace, hx, ty);
         S.line.dc = nullptr;
         co_return;
     }
@@ -249,16 +213,9 @@ fw::Task<CSkinView::RunEnd> CSkinView::Animate(gfx::Surface& dc, int hx, int ty,
             DrawBall(dc, ball.x, ball.y, core::Colours().ground);
             const int k = std::clamp((ball.x - (hx - 144)) / 96, 0, 3);
             ++finished;
-            const gfx::Point p = SkinCountPlace(hx, ty, k);
-            if (counts[k] != 0) {
-                dc.SetTextColor(core::Colours().ground);
-                DrawCount(dc, p.x, p.y, counts[k]);
-            }
-            counts[k] = int16_t(counts[k] + 1);
+            CountLanding(dc, SkinCountPlace(hx, ty, k), counts[k], S.ballColor);
             S.live[k] = counts[k];
             S.landed = finished;
-            dc.SetTextColor(S.ballColor);
-            DrawCount(dc, p.x, p.y, counts[k]);
             ball.x = int16_t(hx);
             ball.y = int16_t(ty);
         } else if (ball.age % 2 == 1) {
@@ -285,17 +242,12 @@ std::optional<fw::DataTable> CSkinView::Data() const {
 std::string CSkinView::Description() const {
     const CSkinDoc* doc = GetDocument();
     const RunState& S = skin_;
-    auto bins = [](const int16_t* counts) {
-        std::string text = "; the bins from left to right hold ";
-        for (int k = 0; k < 4; ++k) text += fw::Format(k == 0 ? "%hd" : ", %hd", counts[k]);
-        return text;
-    };
     const std::string board =
         std::string("A pegboard of 3 rows, the spinner sending each ball left with probability ") +
         (doc->m_nProbChoice == 1 ? "3/4" : "1/2");
-    if (S.running) return board + fw::Format(": %hd of %d balls have landed", S.landed, kBalls) + bins(S.live);
-    if (doc->m_bStopped) return board + fw::Format(": stopped after %hd of %d balls", S.landed, kBalls) + bins(S.live);
-    if (doc->m_bDone) return board + fw::Format(": all %d balls have landed", kBalls) + bins(doc->m_nCounts);
+    if (S.running) return board + fw::Format(": %hd of %d balls have landed", S.landed, kBalls) + BinsWords(S.live);
+    if (doc->m_bStopped) return board + fw::Format(": stopped after %hd of %d balls", S.landed, kBalls) + BinsWords(S.live);
+    if (doc->m_bDone) return board + fw::Format(": all %d balls have landed", kBalls) + BinsWords(doc->m_nCounts);
     if (doc->m_bShowPrompt) return "No run yet: choose Start Demo on the Demo menu to choose the probability.";
     return {};
 }

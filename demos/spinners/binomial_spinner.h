@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/demo_flow.h"
 #include "demos/spinners/pegboard.h"
 #include "demos/spinners/spinner_view.h"
 #include "fw/dialog.h"
@@ -14,14 +15,12 @@ namespace demos {
 
 // A slowed-down pegboard: eight balls fall one at a time through three rows of pegs, and
 // at each peg the spinner decides the way, after the student releases a key.
-class CSkinDoc : public fw::Document {
+class CSkinDoc : public core::CStartDemoDoc {
 public:
     CSkinDoc();
     bool OnNewDocument() override;
     void DescribeState(fw::FieldWriter& w) const override;
 
-    int16_t m_bShowPrompt = 0;
-    int16_t m_bParamsSet = 0;
     int16_t m_nProbChoice = 0;   // 0: left probability 1/2; 1: 3/4
     int16_t m_bDone = 0;
     int16_t m_bStopped = 0;
@@ -36,7 +35,7 @@ public:
     int16_t m_nProbChoice = 0;
 };
 
-class CSkinView : public CSpinView {
+class CSkinView : public core::CStartDemoView<CSpinView> {
 public:
     CSkinDoc* GetDocument() const { return static_cast<CSkinDoc*>(fw::View::GetDocument()); }
     std::string Description() const override;
@@ -44,8 +43,6 @@ public:
     void OnDraw(gfx::Surface& dc) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     bool OnHelp() override;
-    bool OnCommand(int id) override;
-    bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
     // The bins of a finished board: counts and the binomial expectation.
     std::optional<fw::DataTable> Data() const override;
 
@@ -67,7 +64,9 @@ private:
     // drawn at once for a finished window.
     fw::Task<> Paint(gfx::Surface& dc);
     bool PaintWaits() const;
-    fw::Task<bool> AskChoice();
+    fw::Task<bool> AskParameters() override;
+    // "Start Demo" with the choice taken repaints the window.
+    void OnStartDemoWithSettings() override { Invalidate(false); }
     fw::Task<RunEnd> Animate(gfx::Surface& dc, int hx, int ty, int16_t counts[4]);
 
     RunState skin_;

@@ -31,6 +31,9 @@ constexpr int kSampleSize = 4;
 // fall off the page); a smaller main frame gets a larger page of its shape.
 constexpr gfx::Size kMinimumPage{640, 442};
 
+// With the aids, under the title: what the picture shows.
+constexpr const char* kCaption = N_("Means of 4 spins of the {name} spinner");
+
 }  // namespace
 
 SlimStatistics SlimStats(int16_t shape) {
@@ -66,10 +69,8 @@ gfx::Size SlimPage(gfx::Size reference) {
 // --- Document ---------------------------------------------------------------------------
 
 bool CSlimDoc::OnNewDocument() {
-    if (!fw::Document::OnNewDocument()) return false;
-    m_bShowPrompt = 0;
+    if (!CStartDemoDoc::OnNewDocument()) return false;
     m_bDone = 0;
-    m_bParamsSet = 0;
     m_bStopped = 0;
     m_pBins.reset();
     m_samples.clear();
@@ -116,19 +117,6 @@ fw::Task<bool> CSlimView::AskParameters() {
     });
 }
 
-bool CSlimView::OnCommand(int id) {
-    if (id != core::ID_START_DEMO) return false;
-    if (GetDocument()->m_bParamsSet == 0) StartRun(core::AskForParameters(*this, AskParameters(), nullptr));
-    else Invalidate(false);
-    return true;
-}
-
-bool CSlimView::OnUpdateCommand(int id, fw::CmdUI& ui) {
-    if (id != core::ID_START_DEMO) return false;
-    ui.Enable(GetDocument()->m_bShowPrompt != 0);
-    return true;
-}
-
 void CSlimView::OnKeyUp(int, int, unsigned flags) {
     if ((flags & 0xFF) == 1) slim_.stop = 1;
 }
@@ -152,25 +140,11 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     CSlimDoc* doc = GetDocument();
     // 1. A stopped run shows nothing.
     if (doc->m_bStopped) co_return;
-    // 2. The background.
     S.stop = 0;
-    dc.SetBkColor(core::Colours().ground);
-    dc.SetBkMode(gfx::BkMode::Transparent);
-    core::FillBackground(dc, core::Colours().ground);
-    // 3. The start hint, while the prompt stands.
-    if (doc->m_bShowPrompt) {
-        dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
-        co_return;
-    }
-    // 4. The hint erased.
-    dc.SetTextColor(core::Colours().ground);
-    dc.TextOut(core::kHintX, core::kHintY, kSpinnerStartHint);
+    // 2.-5. The background, then the start hint while the prompt stands, else the hint
+    // erased and, until the parameters are set, the dialog.
+    if (!co_await PaintStartSteps(dc, kSpinnerStartHint)) co_return;
     dc.SetTextColor(core::Colours().accent);
-    // 5. The dialog, until the parameters are set.
-    if (doc->m_bParamsSet == 0) {
-        co_await core::AskForParameters(*this, AskParameters(), &doc->m_bShowPrompt);
-        co_return;
-    }
     // 6. The font.
     const core::FrameResources& frame = core::MainFrame();
     dc.SelectFont(frame.m_font12);
@@ -212,7 +186,7 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     // 11. Title and axis labels.
     dc.SetTextColor(core::Colours().accent);
     dc.TextOut(T, 0, "SAMPLE MEAN DISTRIBUTION");
-    core::DrawCaption(dc, T, ch, S.W1 - T - 2, resources::IDR_CENTRAL_SPINNER, core::CaptionWords(doc->m_nShape == 1 ? N_("V-shaped") : N_("uniform")));
+    core::DrawCaption(dc, T, ch, S.W1 - T - 2, kCaption, core::CaptionWords(doc->m_nShape == 1 ? N_("V-shaped") : N_("uniform")));
     dc.TextOut(T, 40 - ch / 2, fw::Format("%3.0f", 20.0));
     dc.TextOut(T, (bottom - ch + 40) / 2, " 10");
     dc.TextOut(T, bottom - ch / 2, fw::Format("%3.0f", 0.0));

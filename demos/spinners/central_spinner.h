@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/demo_flow.h"
 #include "core/plot_view.h"
 #include "demos/spinners/spinner_view.h"
 #include "fw/dialog.h"
@@ -17,14 +18,12 @@ namespace demos {
 // Sample means from a population the student can see: a spinner of three (Uniform) or
 // five (V-shaped) sectors, four spins a sample, each mean added to a histogram, and the
 // expected counts dotted over it at the end.
-class CSlimDoc : public fw::Document {
+class CSlimDoc : public core::CStartDemoDoc {
 public:
     bool OnNewDocument() override;
     void DescribeState(fw::FieldWriter& w) const override;
 
-    int16_t m_bShowPrompt = 0;
     int16_t m_bDone = 0;
-    int16_t m_bParamsSet = 0;
     int16_t m_bStopped = 0;
     int16_t m_nShape = 0;      // 0 Uniform, 1 V-shaped
     int32_t m_lSamples = 5;    // 1 to 20
@@ -43,15 +42,13 @@ public:
     int16_t m_nShape = 0;
 };
 
-class CSlimView : public CSpinView {
+class CSlimView : public core::CStartDemoView<CSpinView> {
 public:
     CSlimDoc* GetDocument() const { return static_cast<CSlimDoc*>(fw::View::GetDocument()); }
     std::string Description() const override;
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
-    bool OnCommand(int id) override;
-    bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
     // Each sample counted: its four values and its mean.
     std::optional<fw::DataTable> Data() const override;
 
@@ -84,7 +81,9 @@ private:
     // drawn at once for a finished window.
     fw::Task<> Paint(gfx::Surface& dc);
     bool PaintWaits() const;
-    fw::Task<bool> AskParameters();
+    fw::Task<bool> AskParameters() override;
+    // "Start Demo" with the parameters taken repaints the window.
+    void OnStartDemoWithSettings() override { Invalidate(false); }
     // One sample of four spins, shown under the spinner; its mean, or ABORT_VALUE when the
     // run is to end at once.
     fw::Task<float> TakeSample(gfx::Surface& dc);

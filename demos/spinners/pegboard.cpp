@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/palette.h"
 #include "fw/format.h"
 
 namespace demos {
@@ -62,6 +63,14 @@ void DrawBoard(PixelLine& line, const BoardGeometry& g, int hx, int ty) {
     dc.FloodFill(hx - g.fillX, ty + g.fillY, line.color);
 }
 
+void DrawBoardOn(gfx::Surface& dc, PixelLine& line, const BoardGeometry& g, int hx, int ty) {
+    const gfx::Brush oldBrush = dc.SelectBrush(gfx::Brush::Solid(core::Colours().board));
+    line.dc = &dc;
+    line.color = core::Colours().board;
+    DrawBoard(line, g, hx, ty);
+    dc.SelectBrush(oldBrush);
+}
+
 gfx::Size PageForBoard(gfx::Size page, const BoardGeometry& g) {
     return PageAtLeast(page, gfx::Size{2 * g.bottomHalf + 1, g.height + 1});
 }
@@ -93,6 +102,31 @@ void DrawEntryMark(gfx::Surface& dc, int hx, int ty, gfx::Color colour) {
 }
 
 void DrawCount(gfx::Surface& dc, int x, int y, int16_t count) { dc.TextOut(x, y, fw::Format("%*hd", 2, count)); }
+
+void DrawBinCounts(gfx::Surface& dc, std::span<const int16_t> counts, CountPlaceFn place, int hx, int ty) {
+    dc.SetTextColor(core::Colours().mark);
+    for (int k = 0; k < int(counts.size()); ++k) {
+        if (counts[size_t(k)] == 0) continue;
+        const gfx::Point p = place(hx, ty, k);
+        DrawCount(dc, p.x, p.y, counts[size_t(k)]);
+    }
+}
+
+void CountLanding(gfx::Surface& dc, gfx::Point place, int16_t& count, gfx::Color colour) {
+    if (count != 0) {
+        dc.SetTextColor(core::Colours().ground);
+        DrawCount(dc, place.x, place.y, count);
+    }
+    count = int16_t(count + 1);
+    dc.SetTextColor(colour);
+    DrawCount(dc, place.x, place.y, count);
+}
+
+std::string BinsWords(std::span<const int16_t> counts) {
+    std::string text = "; the bins from left to right hold ";
+    for (size_t k = 0; k < counts.size(); ++k) text += fw::Format(k == 0 ? "%hd" : ", %hd", counts[k]);
+    return text;
+}
 
 fw::DataTable BinomialTable(std::span<const int16_t> counts, double probLeft, int balls) {
     const int rows = int(counts.size()) - 1;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "fw/data_table.h"
 #include "gfx/color.h"
@@ -34,6 +35,9 @@ inline constexpr BoardGeometry kSpinnerBoard{3, 48, 44, 75, 27, 300, 482, 268, 4
 // Draws the board with its top centre at (hx, ty) in the line's colour; the pegs and the
 // body are flood-filled with the surface's current brush up to that colour.
 void DrawBoard(PixelLine& line, const BoardGeometry& g, int hx, int ty);
+// The same in the board colour, filled with its brush: `line` is left drawing on `dc` in
+// that colour, and the surface's brush is put back.
+void DrawBoardOn(gfx::Surface& dc, PixelLine& line, const BoardGeometry& g, int hx, int ty);
 
 // The smallest page, keeping the shape of `page`, on which a board of `g` fits whole
 // (`page` itself when it is large enough).
@@ -60,5 +64,15 @@ fw::DataTable BinomialTable(std::span<const int16_t> counts, double probLeft, in
 
 // A bin's count as "%*hd" with width 2, top-left at (x, y), in the surface's text colour.
 void DrawCount(gfx::Surface& dc, int x, int y, int16_t count);
+
+// Where bin k's count stands on a board whose top centre is (hx, ty).
+using CountPlaceFn = gfx::Point (*)(int hx, int ty, int k);
+// Every bin's count but the empty ones, at its place, in the mark colour.
+void DrawBinCounts(gfx::Surface& dc, std::span<const int16_t> counts, CountPlaceFn place, int hx, int ty);
+// A ball landed in the bin whose count stands at `place`: the count goes up by one, the
+// old number erased in the ground colour and the new one drawn in `colour`.
+void CountLanding(gfx::Surface& dc, gfx::Point place, int16_t& count, gfx::Color colour);
+// The bins for a description: "; the bins from left to right hold 3, 0, 5".
+std::string BinsWords(std::span<const int16_t> counts);
 
 }  // namespace demos

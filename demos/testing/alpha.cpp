@@ -71,6 +71,10 @@ double UpperTail(int distribution, double x) {
 }
 
 
+// With the aids, under the title: what the picture shows.
+// xgettext:no-c-format
+constexpr const char* kCaption = N_("The shaded {p} the 5 % of the {name} distribution where the test rejects");
+
 }  // namespace
 
 // --- Document ---------------------------------------------------------------------------
@@ -134,7 +138,6 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     // 8. The plot's frame.
     int L = 0, T = 30, R = W - 16, B = H - 70;
     const int labelX = 2 * (W - 16) / 3;
-    const int D = R - L - 64;
     // 9. The values along the x axis.
     float v[7];
     for (int j = -3; j <= 3; ++j) v[j + 3] = dist.centre + 2.0f * float(j);
@@ -142,34 +145,14 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     // 10. Title and axis labels.
     dc.TextOut(0, 0, dist.title);
     const bool twoTailed = doc->m_nTails == 1 && distribution != kChiSquare;
-    core::DrawCaption(dc, L + 40, dc.GetTextMetrics().tmHeight, R - L - 40, resources::IDR_ALPHA,
+    core::DrawCaption(dc, L + 40, dc.GetTextMetrics().tmHeight, R - L - 40, kCaption,
                       core::CaptionWords(dist.name, twoTailed ? N_("tails are") : N_("tail is")));
-    dc.TextOut(L, T - 5, fw::Format("%.2f", ymax));
-    dc.TextOut(L, (B + T - 10) / 2, fw::Format("%.2f", ymax * 0.5f));
-    dc.TextOut(L, B - 5, fw::Format("%3.0f", ymin));
-    dc.TextOut(L + 32, B + 12, fw::Format("%4.1f", v[0]));
-    dc.TextOut((D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[1]));
-    dc.TextOut((2 * D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[2]));
-    dc.TextOut((R + L + 1) / 2 - 4, B + 12, fw::Format("%5.2f", v[3]));
-    dc.TextOut((4 * D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[4]));
-    dc.TextOut((5 * D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[5]));
-    dc.TextOut(R - 32, B + 12, fw::Format("%4.1f", v[6]));
+    DrawDensityAxisLabels(dc, L, T, R, B, ymin, ymax, v);
     // 11. The curve's frame.
     R = R - 4;
     L = L + 40;
     DensityPlot& p = g_plot;
-    p = DensityPlot{};
-    p.dc = &dc;
-    p.Xmax = int16_t(W - 1);
-    p.Ymax = int16_t(H - 1);
-    p.L = int16_t(L);
-    p.T = int16_t(T);
-    p.PW = int16_t(R - L);
-    p.PH = int16_t(B - T);
-    p.xmin = xmin;
-    p.xmax = xmax;
-    p.ymin = ymin;
-    p.ymax = ymax;
+    p.Start(dc, W, H, gfx::Rect{L, T, R, B}, xmin, xmax, ymin, ymax);
     p.f = dist.f;
     // 12. The curve.
     p.color = core::Colours().overlay;

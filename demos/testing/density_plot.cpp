@@ -3,8 +3,39 @@
 #include <algorithm>
 
 #include "demos/pixel_line.h"
+#include "fw/format.h"
 
 namespace demos {
+
+void DensityPlot::Start(gfx::Surface& surface, int W, int H, const gfx::Rect& area, float x0, float x1, float y0,
+                        float y1) {
+    *this = DensityPlot{};
+    dc = &surface;
+    Xmax = int16_t(W - 1);
+    Ymax = int16_t(H - 1);
+    L = int16_t(area.left);
+    T = int16_t(area.top);
+    PW = int16_t(area.right - area.left);
+    PH = int16_t(area.bottom - area.top);
+    xmin = x0;
+    xmax = x1;
+    ymin = y0;
+    ymax = y1;
+}
+
+void DrawDensityAxisLabels(gfx::Surface& dc, int L, int T, int R, int B, float ymin, float ymax, const float (&v)[7]) {
+    const int D = R - L - 64;
+    dc.TextOut(L, T - 5, fw::Format("%.2f", ymax));
+    dc.TextOut(L, (B + T - 10) / 2, fw::Format("%.2f", ymax * 0.5f));
+    dc.TextOut(L, B - 5, fw::Format("%3.0f", ymin));
+    dc.TextOut(L + 32, B + 12, fw::Format("%4.1f", v[0]));
+    dc.TextOut((D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[1]));
+    dc.TextOut((2 * D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[2]));
+    dc.TextOut((R + L + 1) / 2 - 4, B + 12, fw::Format("%5.2f", v[3]));
+    dc.TextOut((4 * D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[4]));
+    dc.TextOut((5 * D + 3) / 6 + L + 28, B + 12, fw::Format("%5.2f", v[5]));
+    dc.TextOut(R - 32, B + 12, fw::Format("%4.1f", v[6]));
+}
 
 void DensityPlot::PixelLineTo(int x, int y) {
     PixelLine line{dc, color, penX, penY, Xmax, Ymax};

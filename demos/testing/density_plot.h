@@ -26,6 +26,9 @@ struct DensityPlot {
     int16_t offX = 0, baseY = 0;       // results of the last PlotDensity
     float xscale = 0, yscale = 0;
 
+    // A fresh plot on `dc`, a page of W x H, into the curve area `area` over the ranges given;
+    // the density and the colour are the caller's to set.
+    void Start(gfx::Surface& dc, int W, int H, const gfx::Rect& area, float x0, float x1, float y0, float y1);
     void MoveTo(int x, int y) { penX = int16_t(x); penY = int16_t(y); }
     // PixelLine::LineTo from the pen, clipped to 0..Xmax, 0..Ymax.
     void PixelLineTo(int x, int y);
@@ -33,6 +36,10 @@ struct DensityPlot {
     // the last point drawn.
     int16_t PlotDensity();
 };
+
+// A figure's axis labels around its frame (L, T) to (R, B): the density's maximum, half of
+// it and its minimum up the left side, the seven x values `v` along the bottom.
+void DrawDensityAxisLabels(gfx::Surface& dc, int L, int T, int R, int B, float ymin, float ymax, const float (&v)[7]);
 
 // The data of a figure: each curve at the x values PlotDensity samples over a frame PW
 // wide, then each shaded region's bounds and area (integrated in double precision).

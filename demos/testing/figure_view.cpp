@@ -10,26 +10,7 @@ namespace demos {
 namespace {
 }
 
-bool CFigureDoc::OnNewDocument() {
-    if (!fw::Document::OnNewDocument()) return false;
-    m_bShowPrompt = 0;
-    m_bParamsSet = 0;
-    return true;
-}
-
 void CFigureView::OnInitialUpdate() { SetScaleToFitSize(core::MainFrame().Page()); }
-
-bool CFigureView::OnCommand(int id) {
-    if (id != core::ID_START_DEMO) return false;
-    if (FigureDoc().m_bParamsSet != 1) StartRun(core::AskForParameters(*this, AskParameters(), nullptr));
-    return true;
-}
-
-bool CFigureView::OnUpdateCommand(int id, fw::CmdUI& ui) {
-    if (id != core::ID_START_DEMO) return false;
-    ui.Enable(FigureDoc().m_bShowPrompt == 1);
-    return true;
-}
 
 void CFigureView::OnDraw(gfx::Surface& dc) {
     CFigureDoc& doc = FigureDoc();

@@ -139,15 +139,16 @@ TEST(Captions, EachDemonstrationHasOneLineOnThePageClearOfAllOtherText) {
     }
 }
 
-// The table knows every demonstration of the catalogue, and fills its blanks.
-TEST(Captions, EveryDemonstrationHasACaptionWithItsBlanksFilled) {
-    core::CaptionFields f{7, 4, "uniform", "0.25"};
-    for (const auto& e : app::Catalogue()) {
-        const std::string text = core::CaptionText(e.resourceId, f);
-        EXPECT_FALSE(text.empty()) << e.renderName;
-        EXPECT_EQ(text.find('{'), std::string::npos) << text;
-    }
-    EXPECT_EQ(core::CaptionText(0, f), "");
+// A pattern's blanks take the window's settings, each wherever it stands; no pattern, no
+// caption (an empty text would be the catalogue's header once translated).
+TEST(Captions, TheBlanksAreFilledWhereverTheyStand) {
+    const core::CaptionFields f{7, 4, "uniform", "0.25"};
+    EXPECT_EQ(core::CaptionText("{n} of {N} from the {name} population, {n} again at {p}", f),
+              "7 of 4 from the uniform population, 7 again at 0.25");
+    // A value that holds a blank's letters is not filled again.
+    EXPECT_EQ(core::CaptionText("{p}{p}", core::CaptionWords({}, "{p}")), "{p}{p}");
+    EXPECT_EQ(core::CaptionText("", f), "");
+    EXPECT_EQ(core::CaptionText(nullptr, f), "");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ void FullSpeed(headless::HeadlessPlatform& p, uint32_t at, fw::WindowId window) 
 }
 
 std::vector<int64_t> Bins(const fw::Frame& f) {
-    const auto& doc = static_cast<const core::CSamplingDoc&>(f.GetDocument());
+    const auto& doc = static_cast<const demos::CSamplingDoc&>(f.GetDocument());
     std::vector<int64_t> out;
     if (doc.m_pBins) {
         for (const core::HistBin& b : *doc.m_pBins) out.push_back(int64_t(b.count));
@@ -167,7 +167,7 @@ TEST(SideBySide, ClosingOneOfTwoRunningWindowsLeavesTheOtherToRunToItsEnd) {
         h.Run();
         EXPECT_EQ(h.app.FindFrame(aId), nullptr);
         ASSERT_NE(b, nullptr);
-        const auto& doc = static_cast<const core::CSamplingDoc&>(b->GetDocument());
+        const auto& doc = static_cast<const demos::CSamplingDoc&>(b->GetDocument());
         EXPECT_EQ(doc.m_bDone, 1);
         EXPECT_EQ(doc.m_fCount, 2000.0f);
         binsB = Bins(*b);
@@ -213,7 +213,7 @@ TEST(SideBySide, AWindowGivenAnothersSettingsRunsAfreshInTheSameSecond) {
     fw::Frame* fresh = again(true);
     EXPECT_EQ(h.platform.dialogsShown, 1);
     for (const fw::Frame* f : {same, fresh}) {
-        const auto& doc = static_cast<const core::CSamplingDoc&>(f->GetDocument());
+        const auto& doc = static_cast<const demos::CSamplingDoc&>(f->GetDocument());
         EXPECT_EQ(doc.m_nSampleSize, 4);
         EXPECT_EQ(doc.m_nSamples, 1000);
         EXPECT_EQ(doc.m_nShape, 0);

@@ -125,7 +125,7 @@ TEST(Layers, TheRulesJudgeIncludesAsTheLayersSay) {
         {"gfx/font.cpp", {false, "resources/ids.h"}, false},
         {"core/captions.cpp", {false, "resources/ids.h"}, true},
         {"fw/dialog.cpp", {false, "resources/dialogs.h"}, false},
-        {"core/sampling_dialog.cpp", {false, "resources/dialogs.h"}, true},
+        {"core/x.cpp", {false, "resources/dialogs.h"}, true},
         {"resources/dialogs.cpp", {false, "fw/dialog.h"}, true},
         {"resources/dialogs_spinners.cpp", {false, "demos/spinners/spinner_dialogs.h"}, false},
         {"resources/strings.cpp", {false, "core/demo_flow.h"}, false},

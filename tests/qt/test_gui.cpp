@@ -59,7 +59,7 @@
 #include "core/frame_resources.h"
 #include "core/aids.h"
 #include "core/palette.h"
-#include "core/sampling_run.h"
+#include "demos/sampling/sampling_run.h"
 #include "demos/anova/target_game.h"
 #include "demos/spinners/binomial.h"
 #include "demos/spinners/binomial_spinner.h"
@@ -783,7 +783,7 @@ private slots:
                 Press(w, "OK");
             });
             QVERIFY(s.kivo.InitInstance());
-            auto done = [](const fw::Frame* f) { return static_cast<const core::CSamplingDoc&>(f->GetDocument()).m_bDone != 0; };
+            auto done = [](const fw::Frame* f) { return static_cast<const demos::CSamplingDoc&>(f->GetDocument()).m_bDone != 0; };
             QVERIFY(s.PumpUntil([&] { return s.Active() != nullptr && s.Active()->GetView().RunInProgress(); }, 4000));
             s.PumpRounds(20);
             fw::Frame* first = s.Active();
@@ -813,8 +813,8 @@ private slots:
             // No dialog asked: the same settings taken.
             QVERIFY(d.AllUsed());
             QVERIFY2(d.unexpected.isEmpty(), qPrintable(d.unexpected.join("; ")));
-            const auto& a = static_cast<const core::CSamplingDoc&>(first->GetDocument());
-            const auto& b = static_cast<const core::CSamplingDoc&>(again->GetDocument());
+            const auto& a = static_cast<const demos::CSamplingDoc&>(first->GetDocument());
+            const auto& b = static_cast<const demos::CSamplingDoc&>(again->GetDocument());
             QCOMPARE(a.m_nSampleSize, int16_t(4));
             QCOMPARE(a.m_nSamples, int32_t(1000));
             QCOMPARE(b.m_nSampleSize, int16_t(4));
@@ -1534,7 +1534,7 @@ private slots:
         QVERIFY(s.PumpUntil([&] { return frame->GetView().RunInProgress(); }, 50));
         QTest::keyClick(s.ActiveView(), Qt::Key_0);
         QVERIFY(s.PumpUntil([&] { return !frame->GetView().RunInProgress(); }, 4000));
-        const auto& doc = static_cast<core::CSamplingDoc&>(frame->GetDocument());
+        const auto& doc = static_cast<demos::CSamplingDoc&>(frame->GetDocument());
         QCOMPARE(doc.m_bDone, int16_t(1));
         QVERIFY(doc.m_pBins != nullptr);
         frame->GetView().SetTextLog(nullptr);

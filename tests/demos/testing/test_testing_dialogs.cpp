@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/headless/headless_platform.h"
-#include "core/sampling_dialog.h"
+#include "demos/sampling/sampling_dialog.h"
 #include "demos/testing/alpha.h"
 #include "demos/testing/power.h"
 #include "fw/app.h"
@@ -131,7 +131,7 @@ TEST_F(DialogTest, HostileEntriesAreRefusedWithTheRightText) {
         SCOPED_TRACE(testing::PrintToString(c.entry));
         // A count: the samples field of a sampling dialog (1000 to 50000).
         platform.messageBoxLog.clear();
-        core::CSamplingDlg counts(103, 10000, 10, 1, 1, 100);
+        demos::CSamplingDlg counts(103, 10000, 10, 1, 1, 100);
         counts.OnInitDialog();
         counts.SetDlgItemText(1002, c.entry);
         counts.Click(fw::IDOK);

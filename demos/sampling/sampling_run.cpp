@@ -1,4 +1,4 @@
-#include "core/sampling_run.h"
+#include "demos/sampling/sampling_run.h"
 #include "fw/i18n.h"
 
 #include <algorithm>
@@ -20,14 +20,15 @@
 #include "fw/format.h"
 #include "gfx/saved_state.h"
 
-namespace core {
+namespace demos {
+
+// The family's base, written in the words of the shared services it is built on.
+using namespace core;
 
 // --- Document -------------------------------------------------------------------------
 
 bool CSamplingDoc::OnNewDocument() {
-    if (!fw::Document::OnNewDocument()) return false;
-    m_bShowPrompt = 0;
-    m_bParamsSet = 0;
+    if (!CStartDemoDoc::OnNewDocument()) return false;
     m_bDone = 0;
     m_pBins.reset();
     InitFields();
@@ -50,18 +51,6 @@ void CSamplingDoc::DescribeBins(fw::FieldWriter& w) const {
 void CSamplingView::OnInitialUpdate() {
     SetScaleToFitSize(MainFrame().Page());
     RunState().helpRequested = 0;
-}
-
-bool CSamplingView::OnCommand(int id) {
-    if (id != ID_START_DEMO) return false;
-    if (!Doc().m_bParamsSet) StartRun(AskForParameters(*this, AskParameters(Doc()), nullptr));
-    return true;
-}
-
-bool CSamplingView::OnUpdateCommand(int id, fw::CmdUI& ui) {
-    if (id != ID_START_DEMO) return false;
-    ui.Enable(Doc().m_bShowPrompt != 0);
-    return true;
 }
 
 void CSamplingView::OnKeyUp(int vk, int repeat, unsigned flags) {
@@ -96,7 +85,8 @@ bool CSamplingView::OnHelp() {
     return false;   // the frame opens the demonstration's topic
 }
 
-fw::Task<bool> CSamplingView::AskParameters(CSamplingDoc& doc) {
+fw::Task<bool> CSamplingView::AskParameters() {
+    CSamplingDoc& doc = Doc();
     // A window run again takes the first one's settings without asking.
     if (const fw::Document::Settings given = doc.TakeGivenSettings()) {
         given(doc);
@@ -148,7 +138,7 @@ void CSamplingView::OnDraw(gfx::Surface& dc) {
     dc.SetTextColor(Colours().accent);
     // 5. The dialog opens once this paint has shown the window.
     if (!doc.m_bParamsSet) {
-        StartRun(AskForParameters(*this, AskParameters(doc), &doc.m_bShowPrompt));
+        StartRun(AskForParameters(*this, AskParameters(), &doc.m_bShowPrompt));
         return;
     }
     // 6. A finished window: its stored result.
@@ -213,8 +203,6 @@ fw::Task<> CSamplingView::RunDemo() {
 }
 
 void CSamplingView::DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels) {
-    const fw::DocTemplate* kind = GetDocument()->GetDocTemplate();
-    if (!kind) return;
     const SamplingRunState& S = RunState();
     CaptionFields fields;
     fields.n = S.n;
@@ -224,7 +212,7 @@ void CSamplingView::DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels) {
     // Under the title, clear of the count axis's top label, up to the population panel's
     // axis labels (at 3 W / 4 + 36).
     const int x = labels.left + 40;
-    DrawCaption(dc, x, dc.GetTextMetrics().tmHeight, 3 * MainFrame().m_nRefWidth / 4 + 32 - x, kind->ResourceId(), fields);
+    DrawCaption(dc, x, dc.GetTextMetrics().tmHeight, 3 * MainFrame().m_nRefWidth / 4 + 32 - x, Caption(), fields);
 }
 
 SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {
@@ -540,4 +528,4 @@ void CSamplingView::DrawPredictionResult(gfx::Surface& dc, const SamplingAxes& a
     DrawPredictionText(dc, l, PredictionResult(prediction_, l, counted_), Colours().ink);
 }
 
-}  // namespace core
+}  // namespace demos

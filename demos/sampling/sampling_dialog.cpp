@@ -1,9 +1,9 @@
-#include "core/sampling_dialog.h"
+#include "demos/sampling/sampling_dialog.h"
 
 #include "resources/dialogs.h"
 #include "resources/ids.h"
 
-namespace core {
+namespace demos {
 
 CSamplingDlg::CSamplingDlg(int resourceId, int32_t samples, int16_t sampleSize, int16_t shape, int16_t sizeMin,
                            int16_t sizeMax)
@@ -22,4 +22,4 @@ void CSamplingDlg::DoDataExchange(fw::DataExchange& dx) {
     fw::DDX_Radio(dx, resources::IDC_SHAPE_UNIFORM, m_nShape, "m_nShape");
 }
 
-}  // namespace core
+}  // namespace demos

@@ -5,32 +5,33 @@
 #include <string>
 #include <vector>
 
+#include "core/demo_flow.h"
 #include "core/palette.h"
 #include "core/plot_view.h"
 #include "core/population.h"
 #include "core/predict.h"
-#include "core/sampling_dialog.h"
+#include "demos/sampling/sampling_dialog.h"
 #include "fw/data_table.h"
 #include "fw/document.h"
 #include "fw/task.h"
 
 namespace core {
-
 class TransientMarks;
+}
+
+namespace demos {
 
 // What the four sampling demonstrations' documents share.
-class CSamplingDoc : public fw::Document {
+class CSamplingDoc : public core::CStartDemoDoc {
 public:
     bool OnNewDocument() override;
 
-    int16_t m_bShowPrompt = 0;
-    int16_t m_bParamsSet = 0;
     int32_t m_nSamples = 0;
     int16_t m_nSampleSize = 0;
     int16_t m_nShape = 0;
     int16_t m_bDone = 0;
     float m_fCount = 0.0f;
-    HistBins m_pBins;
+    core::HistBins m_pBins;
 
 protected:
     // The new-document values of a demonstration's own fields.
@@ -48,11 +49,11 @@ struct SamplingRunState {
     int displayY = 0;
     int centreWidth = 0;
     std::string formulaText;
-    PopulationShape shape = Uniform;
-    Sampler sampler = nullptr;
+    core::PopulationShape shape = core::Uniform;
+    core::Sampler sampler = nullptr;
     float mu = 0.0f;
     double sigma2 = 0.0;
-    NormalSpare spare;
+    core::NormalSpare spare;
     // The statistics drawn so far this run, for the description.
     int32_t drawn = 0;
     double sumValues = 0.0, sumSquares = 0.0;
@@ -81,20 +82,18 @@ struct OverlayCurve {
     std::string name;   // "normal": the data's column is "expected count, normal (samples)"
     gfx::Color colour;
     float count = 0.0f;
-    CurveFunction density;
+    core::CurveFunction density;
 };
 
 // A sampling demonstration's view: the shared paint, keys, help request and formula
 // display, with each demonstration's statistic, axes, texts and curves supplied by it.
-class CSamplingView : public CPlotView {
+class CSamplingView : public core::CStartDemoView<core::CPlotView> {
 public:
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
     void OnKeyUp(int vk, int repeat, unsigned flags) override;
     bool OnHelp() override;
     std::string KeyHint() const override;
-    bool OnCommand(int id) override;
-    bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
     // Each histogram column of a finished run: its edges, its count and the overlays'
     // expected counts.
     std::optional<fw::DataTable> Data() const override;
@@ -128,6 +127,9 @@ protected:
     // overlay draws over it.
     virtual const char* StatisticNames() const = 0;
     virtual std::string OverlayWords() const = 0;
+    // With the aids, the caption under the title: its pattern, {n} the sample size and
+    // {name} the population.
+    virtual const char* Caption() const = 0;
     virtual void CorrectCount(gfx::Surface& dc, const SamplingAxes& axes, int32_t a, const gfx::Rect& plot);
 
     void DrawSampleCounts(gfx::Surface& dc, int HL, int HT);
@@ -135,11 +137,11 @@ protected:
     // Dots of the expected count per column for `count` samples under `density`, by the
     // overlay scale shared by the demonstrations.
     void PlotExpectedCounts(gfx::Surface& dc, gfx::Color colour, const SamplingAxes& axes, float count,
-                            const CurveFunction& density, int HL, int HR);
+                            const core::CurveFunction& density, int HL, int HR);
 
 private:
     // Opens the dialog; on OK takes the three fields into the document and returns true.
-    fw::Task<bool> AskParameters(CSamplingDoc& doc);
+    fw::Task<bool> AskParameters() override;
     // The paint that performs the run, drawn step by step by the window's run.
     fw::Task<> RunDemo();
     // Paint steps 2 to 4, which every paint draws first.
@@ -156,19 +158,19 @@ private:
     static gfx::Rect PopulationPlot();
     // With the aids: the shown sample's values under the population panel's axis, and its
     // statistic under the histogram's, where the histogram counts it.
-    void MarkSample(gfx::Surface& dc, float statistic, TransientMarks& marks);
+    void MarkSample(gfx::Surface& dc, float statistic, core::TransientMarks& marks);
     fw::Task<float> NextStatistic();
     fw::Task<> WaitForFormula();
 
     // Predict first: where the prompt, the marks and the result go.
-    PredictionLayout PredictionPlace(const SamplingAxes& axes, const gfx::Rect& plot) const;
+    core::PredictionLayout PredictionPlace(const SamplingAxes& axes, const gfx::Rect& plot) const;
     void DrawPredictionResult(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& plot);
 
     mutable SamplingRunState sampling_;
     // The last run's prediction and the statistics its histogram counted.
-    Prediction prediction_;
-    PredictionLayout predictionLayout_;
-    Moments counted_;
+    core::Prediction prediction_;
+    core::PredictionLayout predictionLayout_;
+    core::Moments counted_;
     bool predicting_ = false;
     // The axes and overlays of the last finished run, for its data.
     struct Finished {
@@ -180,4 +182,4 @@ private:
     std::optional<Finished> finished_;
 };
 
-}  // namespace core
+}  // namespace demos

@@ -3,7 +3,7 @@
 
 #include "fw/dialog.h"
 
-namespace core {
+namespace demos {
 
 // The parameter dialog the four sampling demonstrations share: number of samples,
 // sample size and population shape, each demonstration with its own template,
@@ -22,4 +22,4 @@ private:
     int16_t sizeMin_, sizeMax_;
 };
 
-}  // namespace core
+}  // namespace demos
