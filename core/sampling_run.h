@@ -90,7 +90,7 @@ class CSamplingView : public CPlotView {
 public:
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
-    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    void OnKeyUp(fw::Key key, unsigned mods) override;
     bool OnHelp() override;
     std::string KeyHint() const override;
     bool OnCommand(int id) override;

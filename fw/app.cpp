@@ -138,7 +138,7 @@ bool App::TranslateMessage(const Msg& msg) {
     if (msg.type != MsgType::KeyDown) return false;
     unsigned mods = msg.flags & (kModShift | kModControl | kModAlt);
     for (const auto& a : accelerators_) {
-        if (a.vk == msg.wParam && a.modifiers == mods) {
+        if (a.key == msg.key && a.modifiers == mods) {
             // At once, as an accelerator's command is sent rather than posted.
             ExecuteCommand(a.command, msg.window);
             return true;
@@ -160,8 +160,8 @@ void App::DispatchMessage(const Msg& msg) {
     View* view = FindView(msg.window);
     if (view == nullptr) return;
     switch (msg.type) {
-        case MsgType::KeyDown: view->OnKeyDown(msg.wParam, 1, msg.flags); break;
-        case MsgType::KeyUp: view->OnKeyUp(msg.wParam, 1, msg.flags); break;
+        case MsgType::KeyDown: view->OnKeyDown(msg.key, msg.flags); break;
+        case MsgType::KeyUp: view->OnKeyUp(msg.key, msg.flags); break;
         case MsgType::LButtonDown: view->OnLButtonDown(msg.flags, msg.pt); break;
         case MsgType::LButtonUp: view->OnLButtonUp(msg.flags, msg.pt); break;
         case MsgType::RButtonDown: view->OnRButtonDown(msg.flags, msg.pt); break;

@@ -46,7 +46,7 @@ public:
 };
 
 struct Accelerator {
-    int vk;
+    Key key;
     unsigned modifiers;   // kModShift | kModControl | kModAlt
     int command;
 };

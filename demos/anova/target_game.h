@@ -101,10 +101,10 @@ std::string JoinLines(const std::vector<std::string>& lines);
 class CDrillView : public fw::View {
 public:
     void OnInitialUpdate() override;
-    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    void OnKeyUp(fw::Key key, unsigned mods) override;
     std::string KeyHint() const override;
     void OnLButtonDown(unsigned flags, gfx::Point pt) override;
-    void OnKeyDown(int vk, int repeat, unsigned flags) override;
+    void OnKeyDown(fw::Key key, unsigned mods) override;
 
 protected:
     explicit CDrillView(DrillState& state) : state_(state) {}

@@ -46,7 +46,7 @@ public:
     CAllDoc* GetDocument() const { return static_cast<CAllDoc*>(fw::View::GetDocument()); }
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
-    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    void OnKeyUp(fw::Key key, unsigned mods) override;
     bool OnHelp() override;
     std::string KeyHint() const override;
     bool OnCommand(int id) override;

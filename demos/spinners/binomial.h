@@ -42,7 +42,7 @@ public:
     CQuinDoc* GetDocument() const { return static_cast<CQuinDoc*>(fw::View::GetDocument()); }
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
-    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    void OnKeyUp(fw::Key key, unsigned mods) override;
     std::string KeyHint() const override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;

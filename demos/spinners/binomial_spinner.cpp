@@ -104,8 +104,8 @@ bool CSkinView::OnUpdateCommand(int id, fw::CmdUI& ui) {
     return true;
 }
 
-void CSkinView::OnKeyUp(int, int, unsigned flags) {
-    if ((flags & 0xFF) == 1) skin_.stop = 1;
+void CSkinView::OnKeyUp(fw::Key key, unsigned) {
+    if (key == fw::Key::Escape) skin_.stop = 1;
 }
 
 bool CSkinView::OnHelp() {

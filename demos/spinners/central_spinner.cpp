@@ -129,8 +129,8 @@ bool CSlimView::OnUpdateCommand(int id, fw::CmdUI& ui) {
     return true;
 }
 
-void CSlimView::OnKeyUp(int, int, unsigned flags) {
-    if ((flags & 0xFF) == 1) slim_.stop = 1;
+void CSlimView::OnKeyUp(fw::Key key, unsigned) {
+    if (key == fw::Key::Escape) slim_.stop = 1;
 }
 
 // --- Paint ------------------------------------------------------------------------------
