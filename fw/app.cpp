@@ -193,7 +193,7 @@ App::TurnResult App::Turn() {
             platform_.Quit();
             return TurnResult::Quit;
         }
-        if (!TranslateMessage(msg)) DispatchMessage(msg);
+        if (!TranslateMessage(msg) && !RunTakesKey(msg)) DispatchMessage(msg);
         NotifyRuns(msg);
         result = TurnResult::Busy;
     } else if (!ready_.empty()) {
@@ -301,6 +301,13 @@ void App::NotifyRuns(const Msg& msg) {
         r->got_ = msg;
         MakeReady(*r);
     }
+}
+
+bool App::RunTakesKey(const Msg& msg) const {
+    if (msg.type != MsgType::KeyDown && msg.type != MsgType::KeyUp) return false;
+    return std::any_of(runs_.begin(), runs_.end(), [&](const fw::Run* r) {
+        return r->waits_ == fw::Run::Waits::Message && r->window_ == msg.window && r->filter_ && r->filter_(msg);
+    });
 }
 
 void App::Unregister(fw::Run& run) {

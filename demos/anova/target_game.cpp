@@ -160,7 +160,10 @@ void DrawAim(gfx::Surface& dc, gfx::Point p, const gfx::Pen& pen) {
 }  // namespace
 
 fw::Task<> Session::WaitForKey() {
-    co_await fw::NextMessage([](const fw::Msg& m) { return m.type == fw::MsgType::KeyUp && !AimKey(m); });
+    const fw::Msg released =
+        co_await fw::NextMessage([](const fw::Msg& m) { return m.type == fw::MsgType::KeyUp && !AimKey(m); });
+    // The key is the run's, not the view's: Esc ends the session from here too.
+    if (released.key == fw::Key::Escape) state_.escapeRequested = 1;
 }
 
 fw::Task<> Session::WaitForTickOrClick() {

@@ -104,10 +104,6 @@ bool CSkinView::OnUpdateCommand(int id, fw::CmdUI& ui) {
     return true;
 }
 
-void CSkinView::OnKeyUp(fw::Key key, unsigned) {
-    if (key == fw::Key::Escape) skin_.stop = 1;
-}
-
 bool CSkinView::OnHelp() {
     skin_.help = 1;
     return false;   // the frame opens the demonstration's topic

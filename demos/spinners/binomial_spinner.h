@@ -42,12 +42,14 @@ public:
     std::string Description() const override;
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
-    void OnKeyUp(fw::Key key, unsigned mods) override;
     bool OnHelp() override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
     // The bins of a finished board: counts and the binomial expectation.
     std::optional<fw::DataTable> Data() const override;
+
+protected:
+    void EscReleased() override { skin_.stop = 1; }
 
 private:
     // The run state of this window.

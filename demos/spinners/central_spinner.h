@@ -49,11 +49,13 @@ public:
     std::string Description() const override;
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
-    void OnKeyUp(fw::Key key, unsigned mods) override;
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
     // Each sample counted: its four values and its mean.
     std::optional<fw::DataTable> Data() const override;
+
+protected:
+    void EscReleased() override { slim_.stop = 1; }
 
 private:
     // The run state of this window.

@@ -299,10 +299,9 @@ TEST(Spinner, KeysReleasedWhileThePointerTurnsEndTheWaitAtOnce) {
     core::ReseedFromClock(1000);
     const Draw draw(2);
     EXPECT_EQ(v.results[0], draw.NextTarget() / (draw.tickCount / 2));
-    // The release stayed queued while the pointer turned and reached the window as the
-    // spin ended.
-    ASSERT_EQ(v.keyUpAt.size(), 1u);
-    EXPECT_EQ(v.keyUpAt[0], ended);
+    // The release stayed queued while the pointer turned and ended the spin's wait; it was
+    // the run's, so the view's handler never saw it.
+    EXPECT_TRUE(v.keyUpAt.empty());
     EXPECT_GE(delays, 181u);
     EXPECT_EQ(ended - begun, waited);
     EXPECT_EQ(waited, delays + 1428);
