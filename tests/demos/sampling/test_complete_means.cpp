@@ -462,7 +462,7 @@ TEST_F(CompleteMeansRun, AnotherWindowsTimerDoesNotCutASampleShort) {
 }
 
 TEST_F(CompleteMeansRun, KeypadOperatorsAreNotDigits) {
-    // Add on the keypad (scan code 78) comes out of the keypad mapping as 59, no digit.
+    // Add on the keypad is a key of the keypad, and no digit.
     fw::Frame* f = Open(3, 2);
     h.platform.AddKey(10, fw::Key::NumpadAdd);
     h.Run();
