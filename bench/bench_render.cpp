@@ -59,7 +59,7 @@ void BM_CentralLimitNormal50000x100(benchmark::State& state) {
     request.sets = {{"m_nSamples", "50000"}, {"m_nSampleSize", "100"}, {"m_nShape", "3"}};
     tools::ScriptEvent zero;
     zero.at = 1;
-    tools::ParseKeyName("0", &zero.vk, &zero.scan);
+    tools::ParseKeyName("0", &zero.key);
     request.events = {zero};
     for (auto _ : state) {
         tools::RenderResult result = tools::Render(request);

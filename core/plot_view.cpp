@@ -63,8 +63,8 @@ void CPlotView::PlotCurve(gfx::Surface& dc, gfx::Color color, int nX, int nY, fl
     }
 }
 
-void CPlotView::OnKeyUp(int, int, unsigned flags) {
-    if ((flags & 0xFF) == 1) escReleased_ = true;
+void CPlotView::OnKeyUp(fw::Key key, unsigned) {
+    if (key == fw::Key::Escape) escReleased_ = true;
 }
 
 fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int nY, float xmin, float xmax,

@@ -42,7 +42,7 @@ public:
                    float ymax, const CurveFunction& f, bool bFill);
 
     // Pulls values from gen into one-pixel columns, growing each column on screen as it
-    // fills, with a look at the messages after each growth; Esc (scan code 1) released in
+    // fills, with a look at the messages after each growth; Esc released in
     // this window stops it. *pCount receives the number counted, or ABORT_VALUE.
     // Null when the columns cannot be allocated; one empty column, nothing counted, when
     // the plot rectangle has no width or height. With `counted`, each value put into a
@@ -60,7 +60,7 @@ public:
 
     void OnDraw(gfx::Surface&) override {}
     // Esc released: a histogram growing in this window stops.
-    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    void OnKeyUp(fw::Key key, unsigned mods) override;
 
     int16_t m_nLeft = 0, m_nRight = 0, m_nTop = 0, m_nBottom = 0, m_nWidth = 0, m_nHeight = 0;
 

@@ -120,7 +120,7 @@ fw::Task<Prediction> AskPrediction(fw::View& view, gfx::Surface& dc, const Predi
     while (!p.spreadSet) {
         const fw::Msg m = co_await fw::NextMessage([](const fw::Msg& msg) {
             return msg.type == fw::MsgType::LButtonDown ||
-                   (msg.type == fw::MsgType::KeyDown && msg.wParam == fw::VK_RETURN);
+                   (msg.type == fw::MsgType::KeyDown && msg.key == fw::Key::Enter);
         });
         if (m.type == fw::MsgType::KeyDown) break;
         const int x = view.DPtoLP(m.pt).x;

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 Check(e.pt.x >= -32767 && e.pt.x <= 32767 && e.pt.y >= -32767 && e.pt.y <= 32767, "a click off range");
             }
             if (e.kind == Kind::Command) Check(e.command >= 0 && e.command <= 65535, "a command out of range");
-            if (e.kind == Kind::Key) Check(e.vk > 0 && e.vk < 256, "a key out of range");
+            if (e.kind == Kind::Key) Check(e.key != fw::Key::None, "a key without a name");
             for (const auto& [member, value] : e.members) Check(!member.empty(), "a dialog field without a name");
         }
     } else {

@@ -137,7 +137,7 @@ bool App::TranslateMessage(const Msg& msg) {
     if (msg.type != MsgType::KeyDown) return false;
     unsigned mods = msg.flags & (kModShift | kModControl | kModAlt);
     for (const auto& a : accelerators_) {
-        if (a.vk == msg.wParam && a.modifiers == mods) {
+        if (a.key == msg.key && a.modifiers == mods) {
             // At once, as an accelerator's command is sent rather than posted.
             ExecuteCommand(a.command, msg.window);
             return true;
@@ -159,8 +159,8 @@ void App::DispatchMessage(const Msg& msg) {
     View* view = FindView(msg.window);
     if (view == nullptr) return;
     switch (msg.type) {
-        case MsgType::KeyDown: view->OnKeyDown(msg.wParam, 1, msg.flags); break;
-        case MsgType::KeyUp: view->OnKeyUp(msg.wParam, 1, msg.flags); break;
+        case MsgType::KeyDown: view->OnKeyDown(msg.key, msg.flags); break;
+        case MsgType::KeyUp: view->OnKeyUp(msg.key, msg.flags); break;
         case MsgType::LButtonDown: view->OnLButtonDown(msg.flags, msg.pt); break;
         case MsgType::LButtonUp: view->OnLButtonUp(msg.flags, msg.pt); break;
         case MsgType::RButtonDown: view->OnRButtonDown(msg.flags, msg.pt); break;
@@ -192,7 +192,7 @@ App::TurnResult App::Turn() {
             platform_.Quit();
             return TurnResult::Quit;
         }
-        if (!TranslateMessage(msg)) DispatchMessage(msg);
+        if (!TranslateMessage(msg) && !RunTakesKey(msg)) DispatchMessage(msg);
         NotifyRuns(msg);
         result = TurnResult::Busy;
     } else if (!ready_.empty()) {
@@ -300,6 +300,13 @@ void App::NotifyRuns(const Msg& msg) {
         r->got_ = msg;
         MakeReady(*r);
     }
+}
+
+bool App::RunTakesKey(const Msg& msg) const {
+    if (msg.type != MsgType::KeyDown && msg.type != MsgType::KeyUp) return false;
+    return std::any_of(runs_.begin(), runs_.end(), [&](const fw::Run* r) {
+        return r->waits_ == fw::Run::Waits::Message && r->window_ == msg.window && r->filter_ && r->filter_(msg);
+    });
 }
 
 void App::Unregister(fw::Run& run) {

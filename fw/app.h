@@ -46,7 +46,7 @@ public:
 };
 
 struct Accelerator {
-    int vk;
+    Key key;
     unsigned modifiers;   // kModShift | kModControl | kModAlt
     int command;
 };
@@ -174,6 +174,8 @@ private:
     void ResumeRun(fw::Run& run);
     // After a dispatch: the runs waiting for this message go on.
     void NotifyRuns(const Msg& msg);
+    // A key that ends the wait of its window's run: the run's alone, not the view's.
+    bool RunTakesKey(const Msg& msg) const;
     void Unregister(fw::Run& run);
     bool NextTimer(Msg& msg, bool remove);
     void DestroyFrame(WindowId id);

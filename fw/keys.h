@@ -1,27 +1,38 @@
 #pragma once
+#include <cstdint>
 
-// Virtual-key codes and PC keyboard scan codes, as the demonstrations read them.
+// The keys of a PC keyboard by name. Each backend turns its own key events into these once;
+// the framework and the demonstrations read nothing else.
 namespace fw {
 
-enum VirtualKey : int {
-    VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
-    VK_MENU = 0x12, VK_PAUSE = 0x13, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
-    VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25,
-    VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
-    VK_NUMPAD0 = 0x60, VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D,
-    VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F,
-    VK_F1 = 0x70, VK_F2, VK_F3, VK_F4, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9, VK_F10, VK_F11, VK_F12,
-    VK_NUMLOCK = 0x90, VK_SCROLL = 0x91,
+enum class Key : uint8_t {
+    None,
+    Escape, Enter, Space, Tab, Backspace,
+    // The main row's digits, then the keypad's (with Num Lock on).
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    Numpad0, Numpad1, Numpad2, Numpad3, Numpad4, Numpad5, Numpad6, Numpad7, Numpad8, Numpad9,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    // The grey navigation keys, and the keypad's twins of them with Num Lock off.
+    Left, Up, Right, Down, Home, End, PageUp, PageDown, Insert, Delete,
+    Clear,   // keypad 5 with Num Lock off
+    NumpadMultiply, NumpadAdd, NumpadSubtract, NumpadDecimal, NumpadDivide,
+    Comma, Period, Minus, Equal, Slash,
+    Shift, Control, Alt,
+    NumLock, CapsLock, ScrollLock, Pause,
 };
 
-// Scan code of a key on a PC keyboard (0 when unknown). `keypad` selects the numeric
-// keypad's keys for digits and operators (with Num Lock on, their virtual keys are
-// VK_NUMPAD0..9).
-int PcScanCode(int vk, bool keypad = false);
+// Modifier state carried in key and mouse flags.
+constexpr unsigned kModShift = 0x1000, kModControl = 0x2000, kModAlt = 0x4000;
 
-// Key message flags: scan code in the low 8 bits, bit 8 for extended keys.
-constexpr unsigned KeyFlags(int scan, bool extended = false) {
-    return unsigned(scan & 0xFF) | (extended ? 0x100u : 0u);
+// The key `n` places after `first` (Digit0 + 3 is Digit3).
+constexpr Key KeyAfter(Key first, int n) { return Key(int(first) + n); }
+constexpr bool IsNumpadDigit(Key k) { return k >= Key::Numpad0 && k <= Key::Numpad9; }
+// 0 to 9 for a digit of the main row or the keypad; -1 for any other key.
+constexpr int DigitOf(Key k) {
+    if (k >= Key::Digit0 && k <= Key::Digit9) return int(k) - int(Key::Digit0);
+    if (IsNumpadDigit(k)) return int(k) - int(Key::Numpad0);
+    return -1;
 }
 
 }  // namespace fw

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "fw/keys.h"
 #include "gfx/geometry.h"
 
 namespace fw {
@@ -18,13 +19,11 @@ enum class MsgType {
 struct Msg {
     MsgType type = MsgType::Quit;
     WindowId window = kMainWindow;
-    int wParam = 0;        // virtual key, command id or timer id
-    unsigned flags = 0;    // key: scan code (low 8 bits), extended bit 8; mouse: modifier state
+    int wParam = 0;        // command id or timer id
+    Key key = Key::None;   // key messages: the key
+    unsigned flags = 0;    // key and mouse: modifier state (kModShift, kModControl, kModAlt)
     gfx::Point pt{};       // mouse: device pixels in the view's client area
     uint32_t time = 0;     // millisecond clock when posted
 };
-
-// Modifier state carried in key and mouse flags above bit 8.
-constexpr unsigned kModShift = 0x1000, kModControl = 0x2000, kModAlt = 0x4000;
 
 }  // namespace fw

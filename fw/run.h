@@ -80,8 +80,9 @@ private:
 Run* CurrentRun();
 
 // --- What a run awaits ---------------------------------------------------------------------
-// Each resumes the run after the loop has dispatched the message that ends the wait, so the
-// view's own handlers have seen it first.
+// Each resumes the run after the loop has looked at the message that ends the wait. A key
+// that ends it is the run's alone: the view's key handlers do not see it, so a key reaches a
+// demonstration once. Any other message is dispatched to the view first.
 
 class MessageAwaiter {
 public:

@@ -80,8 +80,10 @@ public:
     // Handlers.
     virtual void OnInitialUpdate() {}
     virtual void OnDraw(gfx::Surface& dc) = 0;
-    virtual void OnKeyDown(int /*vk*/, int /*repeat*/, unsigned /*flags*/) {}
-    virtual void OnKeyUp(int /*vk*/, int /*repeat*/, unsigned /*flags*/) {}
+    // A key went down or up; `mods` holds kModShift, kModControl and kModAlt. A key that
+    // ends a wait of this window's run goes to the run instead.
+    virtual void OnKeyDown(Key /*key*/, unsigned /*mods*/) {}
+    virtual void OnKeyUp(Key /*key*/, unsigned /*mods*/) {}
     virtual void OnLButtonDown(unsigned /*flags*/, gfx::Point /*pt*/) {}
     virtual void OnLButtonUp(unsigned /*flags*/, gfx::Point /*pt*/) {}
     virtual void OnRButtonDown(unsigned /*flags*/, gfx::Point /*pt*/) {}

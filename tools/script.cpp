@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "fw/keys.h"
 
 namespace tools {
 
@@ -84,48 +83,37 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
-bool ParseKeyName(const std::string& name, int* vk, int* scan, unsigned* flags) {
+bool ParseKeyName(const std::string& name, fw::Key* key, unsigned* mods) {
     unsigned ignored = 0;
-    if (flags == nullptr) flags = &ignored;
+    if (mods == nullptr) mods = &ignored;
     // "shift+NAME": the key with Shift held.
     if (name.rfind("shift+", 0) == 0) {
-        if (!ParseKeyName(name.substr(6), vk, scan, flags)) return false;
-        *flags |= fw::kModShift;
+        if (!ParseKeyName(name.substr(6), key, mods)) return false;
+        *mods |= fw::kModShift;
         return true;
     }
-    static const std::pair<const char*, int> arrows[] = {
-        {"left", fw::VK_LEFT}, {"right", fw::VK_RIGHT}, {"up", fw::VK_UP}, {"down", fw::VK_DOWN}};
-    for (const auto& [n, v] : arrows) {
-        if (name == n) {
-            *vk = v;
-            *scan = fw::PcScanCode(v);
-            *flags = 0x100;   // the arrow keys are extended keys
-            return true;
-        }
-    }
-    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
-        *vk = static_cast<unsigned char>(name[0]);
-        *scan = fw::PcScanCode(*vk);
+    *mods = 0;
+    const unsigned char first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
+    if (name.size() == 1 && std::isdigit(first)) {
+        *key = fw::KeyAfter(fw::Key::Digit0, first - '0');
         return true;
     }
     if (name.size() == 3 && name.rfind("kp", 0) == 0 && name[2] >= '0' && name[2] <= '9') {
-        *vk = fw::VK_NUMPAD0 + (name[2] - '0');
-        *scan = fw::PcScanCode(*vk, true);
+        *key = fw::KeyAfter(fw::Key::Numpad0, name[2] - '0');
         return true;
     }
-    if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]))) {
-        *vk = std::toupper(static_cast<unsigned char>(name[0]));
-        *scan = fw::PcScanCode(*vk);
+    if (name.size() == 1 && std::isalpha(first)) {
+        *key = fw::KeyAfter(fw::Key::A, std::toupper(first) - 'A');
         return true;
     }
-    static const std::pair<const char*, int> named[] = {
-        {"esc", fw::VK_ESCAPE}, {"f1", fw::VK_F1}, {"f10", fw::VK_F10}, {"space", fw::VK_SPACE},
-        {"enter", fw::VK_RETURN}, {"numlock", fw::VK_NUMLOCK},
+    static const std::pair<const char*, fw::Key> named[] = {
+        {"left", fw::Key::Left}, {"right", fw::Key::Right}, {"up", fw::Key::Up},       {"down", fw::Key::Down},
+        {"esc", fw::Key::Escape}, {"f1", fw::Key::F1},      {"f10", fw::Key::F10},     {"space", fw::Key::Space},
+        {"enter", fw::Key::Enter}, {"numlock", fw::Key::NumLock},
     };
-    for (const auto& [n, v] : named) {
+    for (const auto& [n, k] : named) {
         if (name == n) {
-            *vk = v;
-            *scan = fw::PcScanCode(v);
+            *key = k;
             return true;
         }
     }
@@ -154,7 +142,7 @@ bool ParseEvents(const std::string& text, std::vector<ScriptEvent>* out, std::st
         for (std::string w; words >> w;) args.push_back(w);
         if (action == "key") {
             ev.kind = ScriptEvent::Kind::Key;
-            if (args.size() != 1 || !ParseKeyName(args[0], &ev.vk, &ev.scan, &ev.keyFlags)) return fail("unknown key");
+            if (args.size() != 1 || !ParseKeyName(args[0], &ev.key, &ev.mods)) return fail("unknown key");
         } else if (action == "click" || action == "rclick") {
             ev.kind = action == "click" ? ScriptEvent::Kind::Click : ScriptEvent::Kind::RightClick;
             long long x = 0, y = 0;
@@ -200,7 +188,7 @@ void QueueScript(headless::HeadlessPlatform& platform, const headless::HeadlessP
         fw::Msg m;
         m.window = headless::HeadlessPlatform::kActiveWindow;
         switch (ev.kind) {
-            case ScriptEvent::Kind::Key: platform.AddKey(ev.at, ev.vk, ev.scan, ev.keyFlags); continue;
+            case ScriptEvent::Kind::Key: platform.AddKey(ev.at, ev.key, ev.mods); continue;
             case ScriptEvent::Kind::DialogOk:
             case ScriptEvent::Kind::DialogCancel:
                 // Dialogs are answered in the order they open, whenever that is.

@@ -15,8 +15,8 @@ struct ScriptEvent {
     enum class Kind { Key, Click, RightClick, Command, DialogOk, DialogCancel };
     uint32_t at = 0;
     Kind kind = Kind::Key;
-    int vk = 0, scan = 0;                     // Key
-    unsigned keyFlags = 0;                    // Key: extended bit and Shift
+    fw::Key key = fw::Key::None;              // Key
+    unsigned mods = 0;                        // Key: fw::kModShift
     gfx::Point pt{};                          // Click, RightClick: logical page coordinates
     int command = 0;                          // Command
     std::vector<std::pair<std::string, std::string>> members;   // DialogOk
@@ -33,8 +33,8 @@ bool ReadEventsFile(const std::string& path, std::string* text, std::string* err
 std::string Printable(std::string_view text);
 // Parses a key name of the events file ("0"-"9", "kp0"-"kp9", "esc", "f1", "space",
 // "enter", "numlock", letters, the arrows "left", "right", "up", "down", and any of them
-// as "shift+NAME"); `flags` gets the extended bit and Shift.
-bool ParseKeyName(const std::string& name, int* vk, int* scan, unsigned* flags = nullptr);
+// as "shift+NAME"); `mods` gets Shift.
+bool ParseKeyName(const std::string& name, fw::Key* key, unsigned* mods = nullptr);
 
 // Queues a run's script on the platform before its window opens: the answer to the first
 // parameter dialog, the answers to the Yes/No boxes in order, and the timed input, whose

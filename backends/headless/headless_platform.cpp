@@ -27,12 +27,12 @@ void HeadlessPlatform::AddCall(uint32_t atMs, std::function<void()> call) {
     lastEventAt_ = std::max(lastEventAt_, atMs);
 }
 
-void HeadlessPlatform::AddKey(uint32_t atMs, int vk, int scan, unsigned flags) {
+void HeadlessPlatform::AddKey(uint32_t atMs, fw::Key key, unsigned mods) {
     fw::Msg down;
     down.type = fw::MsgType::KeyDown;
     down.window = kActiveWindow;
-    down.wParam = vk;
-    down.flags = fw::KeyFlags(scan) | flags;
+    down.key = key;
+    down.flags = mods;
     AddEvent(atMs, down);
     fw::Msg up = down;
     up.type = fw::MsgType::KeyUp;

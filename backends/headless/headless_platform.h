@@ -42,8 +42,8 @@ public:
     // Input, in the order it is to arrive. `msg.pt` of mouse events is in logical page
     // coordinates; it is turned into device pixels of the target view on delivery.
     void AddEvent(uint32_t atMs, const fw::Msg& msg);
-    // Press and release; `flags` adds the extended bit and modifiers (fw::kModShift).
-    void AddKey(uint32_t atMs, int vk, int scan, unsigned flags = 0);
+    // Press and release, with `mods` (fw::kModShift) held.
+    void AddKey(uint32_t atMs, fw::Key key, unsigned mods = 0);
     // Something the user does to a window that is not a message (resize it, uncover it).
     void AddCall(uint32_t atMs, std::function<void()> call);
     void AddDialogAnswer(DialogAnswer answer) { dialogAnswers_.push_back(std::move(answer)); }

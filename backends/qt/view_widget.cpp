@@ -192,8 +192,8 @@ void ViewWidget::keyReleaseEvent(QKeyEvent* event) {
 
 void ViewWidget::PostKey(const fw::Msg& key) {
     if (!fw::App::Exists()) return;
-    if (key.type == fw::MsgType::KeyDown) pressed_.insert(key.wParam);
-    else if (pressed_.erase(key.wParam) == 0) return;
+    if (key.type == fw::MsgType::KeyDown) pressed_.insert(key.key);
+    else if (pressed_.erase(key.key) == 0) return;
     fw::Msg m = key;
     m.window = id_;
     fw::App::Get().Post(m);

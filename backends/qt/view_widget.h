@@ -67,7 +67,7 @@ private:
     LockKeys& locks_;
     uint64_t shownChange_ = ~uint64_t(0);
     int screenPaints_ = 0;
-    std::set<int> pressed_;   // virtual keys whose press this window took
+    std::set<fw::Key> pressed_;   // keys whose press this window took
     QString shownDescription_;
     QString lastAnnouncement_;
 };

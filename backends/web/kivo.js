@@ -395,34 +395,15 @@ $('helpindex').onclick = () => kivoShowHelp('index');
 $('helpusing').onclick = () => kivoShowHelp('using');
 
 // --- Input -------------------------------------------------------------------------
-const NAV_KEYPAD = [0x2D, 0x23, 0x28, 0x22, 0x25, 0x0C, 0x27, 0x24, 0x26, 0x21];   // Num Lock off
-const NAMED = { Escape: 0x1B, Enter: 0x0D, NumpadEnter: 0x0D, Space: 0x20, Tab: 0x09, Backspace: 0x08,
-                NumLock: 0x90, ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28,
-                Home: 0x24, End: 0x23, PageUp: 0x21, PageDown: 0x22, Insert: 0x2D, Delete: 0x2E,
-                NumpadMultiply: 0x6A, NumpadAdd: 0x6B, NumpadSubtract: 0x6D, NumpadDecimal: 0x6E,
-                NumpadDivide: 0x6F, ShiftLeft: 0x10, ShiftRight: 0x10, ControlLeft: 0x11, ControlRight: 0x11 };
-const EXTENDED = new Set(['NumpadEnter', 'ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'Home', 'End',
-                          'PageUp', 'PageDown', 'Insert', 'Delete', 'NumpadDivide']);
-// [virtual key, keypad, extended] of a browser key event, or null.
-function keyOf(ev) {
-  const code = ev.code;
-  let m;
-  if ((m = /^Digit(\d)$/.exec(code))) return [0x30 + +m[1], 0, 0];
-  if ((m = /^Numpad(\d)$/.exec(code))) {
-    return /^\d$/.test(ev.key) ? [0x60 + +m[1], 1, 0] : [NAV_KEYPAD[+m[1]], 1, 0];
-  }
-  if ((m = /^Key([A-Z])$/.exec(code))) return [m[1].charCodeAt(0), 0, 0];
-  if ((m = /^F(\d+)$/.exec(code))) return [0x70 + +m[1] - 1, 0, 0];
-  if (code in NAMED) return [NAMED[code], code.startsWith('Numpad') ? 1 : 0, EXTENDED.has(code) ? 1 : 0];
-  return null;
-}
 function mods(ev) { return (ev.shiftKey ? 0x1000 : 0) | (ev.ctrlKey ? 0x2000 : 0) | (ev.altKey ? 0x4000 : 0); }
 function onKey(ev, down) {
   if ($('dialog') || $('box')) return;
-  const k = keyOf(ev);
-  if (!k) return;
+  // The program names the key (web_platform.cpp); one it does not take stays the browser's.
+  const typedDigit = /^\d$/.test(ev.key) ? 1 : 0;
+  const taken = Module.ccall('kivo_key', 'number', ['string', 'number', 'number', 'number'],
+                             [ev.code, typedDigit, down ? 1 : 0, mods(ev)]);
+  if (!taken) return;
   ev.preventDefault();
-  Module._kivo_key(k[0], k[1], k[2], down ? 1 : 0, mods(ev));
   wake();
 }
 canvas.addEventListener('keydown', (ev) => onKey(ev, true));

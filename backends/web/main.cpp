@@ -327,17 +327,19 @@ EMSCRIPTEN_KEEPALIVE int kivo_idle() {
     return !program->app.HasRuns() && !program->app.PeekMessage(probe, false) ? 1 : 0;
 }
 
-// A key from the page: its virtual key, whether it is on the keypad or an extended key,
-// whether it went down.
-EMSCRIPTEN_KEEPALIVE void kivo_key(int vk, int keypad, int extended, int down, unsigned mods) {
-    const int scan = fw::PcScanCode(vk, keypad != 0);
+// A key from the page: the browser's code for it, whether a keypad key typed a digit,
+// whether it went down. 0 for a key the program does not take.
+EMSCRIPTEN_KEEPALIVE int kivo_key(const char* code, int typedDigit, int down, unsigned mods) {
+    const fw::Key key = web::BrowserKey(code, typedDigit != 0);
+    if (key == fw::Key::None) return 0;
     fw::Msg m;
     m.type = down ? fw::MsgType::KeyDown : fw::MsgType::KeyUp;
     m.window = Active();
-    m.wParam = vk;
-    m.flags = fw::KeyFlags(scan, extended != 0) | mods;
+    m.key = key;
+    m.flags = mods;
     m.time = program->app.GetTickCount();
     program->app.Post(m);
+    return 1;
 }
 
 // A mouse button at canvas pixel (x, y): button 0 left, 2 right.

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <charconv>
 #include <cstdio>
 
 #include <string>
@@ -28,6 +29,50 @@ const char* KindName(fw::ControlKind k) {
 }
 
 }  // namespace
+
+fw::Key BrowserKey(std::string_view code, bool typedDigit) {
+    using fw::Key;
+    auto digitAfter = [&](std::string_view prefix, int* d) {
+        if (code.size() != prefix.size() + 1 || code.substr(0, prefix.size()) != prefix) return false;
+        const char c = code.back();
+        *d = c - '0';
+        return c >= '0' && c <= '9';
+    };
+    int d = 0;
+    if (digitAfter("Digit", &d)) return fw::KeyAfter(Key::Digit0, d);
+    if (digitAfter("Numpad", &d)) {
+        if (typedDigit) return fw::KeyAfter(Key::Numpad0, d);
+        // Num Lock off: the keypad's navigation keys.
+        static constexpr Key kNavigation[10] = {Key::Insert, Key::End,   Key::Down,  Key::PageDown, Key::Left,
+                                                Key::Clear,  Key::Right, Key::Home,  Key::Up,       Key::PageUp};
+        return kNavigation[d];
+    }
+    if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') {
+        return fw::KeyAfter(Key::A, code[3] - 'A');
+    }
+    if (code.size() >= 2 && code[0] == 'F' && code[1] != '0') {
+        int n = 0;
+        const char* end = code.data() + code.size();
+        const auto [at, ec] = std::from_chars(code.data() + 1, end, n);
+        if (ec == std::errc() && at == end) return n >= 1 && n <= 12 ? fw::KeyAfter(Key::F1, n - 1) : Key::None;
+    }
+    static constexpr std::pair<std::string_view, Key> kNamed[] = {
+        {"Escape", Key::Escape},       {"Enter", Key::Enter},         {"NumpadEnter", Key::Enter},
+        {"Space", Key::Space},         {"Tab", Key::Tab},             {"Backspace", Key::Backspace},
+        {"NumLock", Key::NumLock},     {"ArrowLeft", Key::Left},      {"ArrowUp", Key::Up},
+        {"ArrowRight", Key::Right},    {"ArrowDown", Key::Down},      {"Home", Key::Home},
+        {"End", Key::End},             {"PageUp", Key::PageUp},       {"PageDown", Key::PageDown},
+        {"Insert", Key::Insert},       {"Delete", Key::Delete},       {"NumpadMultiply", Key::NumpadMultiply},
+        {"NumpadAdd", Key::NumpadAdd}, {"NumpadSubtract", Key::NumpadSubtract},
+        {"NumpadDecimal", Key::NumpadDecimal}, {"NumpadDivide", Key::NumpadDivide},
+        {"ShiftLeft", Key::Shift},     {"ShiftRight", Key::Shift},    {"ControlLeft", Key::Control},
+        {"ControlRight", Key::Control},
+    };
+    for (const auto& [name, key] : kNamed) {
+        if (code == name) return key;
+    }
+    return Key::None;
+}
 
 std::string Quote(const std::string& s) {
     std::string out = "\"";

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,11 @@ namespace web {
 
 // `s` as a JSON string.
 std::string Quote(const std::string& s);
+
+// The key of a browser key event, by its `code` ("KeyA", "Numpad0", "ArrowLeft");
+// `typedDigit` tells a keypad digit (Num Lock on) from its navigation twin. None for a key
+// the page leaves to the browser.
+fw::Key BrowserKey(std::string_view code, bool typedDigit);
 
 // The browser as a platform: the page's own event loop turns the framework's loop (see
 // main.cpp), the views' bitmaps go to the page's canvas, and dialogs, message boxes and

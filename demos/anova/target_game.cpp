@@ -170,8 +170,8 @@ namespace {
 
 // The keys that aim (and Shift, for their large steps) are no answer to N_("Hit any key").
 bool AimKey(const fw::Msg& m) {
-    const int vk = int(m.wParam);
-    return vk == fw::VK_LEFT || vk == fw::VK_RIGHT || vk == fw::VK_UP || vk == fw::VK_DOWN || vk == fw::VK_SHIFT;
+    using enum fw::Key;
+    return m.key == Left || m.key == Right || m.key == Up || m.key == Down || m.key == Shift;
 }
 
 void DrawAim(gfx::Surface& dc, gfx::Point p, const gfx::Pen& pen) {
@@ -186,7 +186,10 @@ void DrawAim(gfx::Surface& dc, gfx::Point p, const gfx::Pen& pen) {
 }  // namespace
 
 fw::Task<> Session::WaitForKey() {
-    co_await fw::NextMessage([](const fw::Msg& m) { return m.type == fw::MsgType::KeyUp && !AimKey(m); });
+    const fw::Msg released =
+        co_await fw::NextMessage([](const fw::Msg& m) { return m.type == fw::MsgType::KeyUp && !AimKey(m); });
+    // The key is the run's, not the view's: Esc ends the session from here too.
+    if (released.key == fw::Key::Escape) state_.escapeRequested = 1;
 }
 
 fw::Task<> Session::WaitForTickOrClick() {
@@ -353,24 +356,24 @@ std::string CDrillView::KeyHint() const {
     return N_("Click the target; Esc ends the session");
 }
 
-void CDrillView::OnKeyUp(int vk, int, unsigned flags) {
-    if ((flags & 0xFF) == 1) state_.escapeRequested = 1;
+void CDrillView::OnKeyUp(fw::Key key, unsigned) {
+    if (key == fw::Key::Escape) state_.escapeRequested = 1;
     // Space shoots at the aim while a target moves.
-    if (vk == fw::VK_SPACE && state_.moving && !state_.clicked) {
+    if (key == fw::Key::Space && state_.moving && !state_.clicked) {
         state_.click = state_.aim;
         state_.clicked = 1;
     }
 }
 
-void CDrillView::OnKeyDown(int vk, int, unsigned flags) {
+void CDrillView::OnKeyDown(fw::Key key, unsigned mods) {
     if (!state_.moving) return;
-    const int step = (flags & fw::kModShift) != 0 ? 40 : 4;
+    const int step = (mods & fw::kModShift) != 0 ? 40 : 4;
     gfx::Point& a = state_.aim;
-    switch (vk) {
-        case fw::VK_LEFT: a.x -= step; break;
-        case fw::VK_RIGHT: a.x += step; break;
-        case fw::VK_UP: a.y -= step; break;
-        case fw::VK_DOWN: a.y += step; break;
+    switch (key) {
+        case fw::Key::Left: a.x -= step; break;
+        case fw::Key::Right: a.x += step; break;
+        case fw::Key::Up: a.y -= step; break;
+        case fw::Key::Down: a.y += step; break;
         default: return;
     }
     const gfx::Size page = PageSize();

@@ -136,10 +136,10 @@ public:
     // or abandoned window is drawn at once.
     void OnDraw(gfx::Surface& dc) override;
     void OnInitialUpdate() override;
-    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    void OnKeyUp(fw::Key key, unsigned mods) override;
     std::string KeyHint() const override;
     void OnLButtonDown(unsigned flags, gfx::Point pt) override;
-    void OnKeyDown(int vk, int repeat, unsigned flags) override;
+    void OnKeyDown(fw::Key key, unsigned mods) override;
 
 protected:
     explicit CDrillView(DrillState& state) : state_(state) {}

@@ -194,19 +194,18 @@ std::string CCorrView::KeyHint() const {
     return N_("1-9 interchange that many pairs; the right button asks how many");
 }
 
-void CCorrView::OnKeyUp(int vk, int /*repeat*/, unsigned flags) {
+void CCorrView::OnKeyUp(fw::Key key, unsigned mods) {
     CCorrDoc* doc = GetDocument();
     // P (for pairs) and Shift+F10, the desktop's key for the right button, do what the
     // right button does.
-    if (vk == 'P' || (vk == fw::VK_F10 && (flags & fw::kModShift) != 0)) {
+    if (key == fw::Key::P || (key == fw::Key::F10 && (mods & fw::kModShift) != 0)) {
         if (doc->m_nPendingPairs == 0) StartRun(AskPairs());
         return;
     }
-    int code = vk;
-    // Keypad digits (codes 96 to 105) onto "0" to "9".
-    if (int(flags & 0xFF) > 70) code -= 48;
-    if (code >= '0' && code <= '9') {
-        doc->m_nPendingPairs = int16_t(code == '0' ? 10 : code - '0');
+    // The keypad's digits count as the main keyboard's.
+    const int d = fw::DigitOf(key);
+    if (d >= 0) {
+        doc->m_nPendingPairs = int16_t(d == 0 ? 10 : d);
         Interchange(*doc);
     }
     FinishInterchange();

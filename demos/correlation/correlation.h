@@ -58,7 +58,7 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
     void OnRButtonDown(unsigned flags, gfx::Point pt) override;
-    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    void OnKeyUp(fw::Key key, unsigned mods) override;
     // The 26 pairs as they stand, then r.
     std::optional<fw::DataTable> Data() const override;
     std::string KeyHint() const override;

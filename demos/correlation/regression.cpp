@@ -253,21 +253,21 @@ void CRegrView::OnLButtonDown(unsigned /*flags*/, gfx::Point pt) {
     PlacePoint(int16_t(lp.x), int16_t(lp.y));
 }
 
-void CRegrView::OnKeyDown(int vk, int /*repeat*/, unsigned flags) {
+void CRegrView::OnKeyDown(fw::Key key, unsigned mods) {
     if (state_.bAnswer != 0) return;
-    if (vk == fw::VK_RETURN || vk == fw::VK_SPACE) {
+    if (key == fw::Key::Enter || key == fw::Key::Space) {
         if (!crosshair_) return;
         PlacePoint(crossX_, crossY_);
         Announce(crossX_ > state_.nMeanMarkX ? "second point set" : "first point set");
         return;
     }
-    const int step = (flags & fw::kModShift) != 0 ? 40 : 4;
+    const int step = (mods & fw::kModShift) != 0 ? 40 : 4;
     int dx = 0, dy = 0;
-    switch (vk) {
-        case fw::VK_LEFT: dx = -step; break;
-        case fw::VK_RIGHT: dx = step; break;
-        case fw::VK_UP: dy = -step; break;
-        case fw::VK_DOWN: dy = step; break;
+    switch (key) {
+        case fw::Key::Left: dx = -step; break;
+        case fw::Key::Right: dx = step; break;
+        case fw::Key::Up: dy = -step; break;
+        case fw::Key::Down: dy = step; break;
         default: return;
     }
     const gfx::Size page = PageSize();
@@ -298,8 +298,8 @@ void CRegrView::PlacePoint(int16_t x, int16_t y) {
         scatter::UpdateAllViews(*GetDocument());
 }
 
-void CRegrView::OnKeyUp(int /*vk*/, int /*repeat*/, unsigned flags) {
-    if (state_.bAnswer == 0 && (flags & 0xFF) == 1) {
+void CRegrView::OnKeyUp(fw::Key key, unsigned) {
+    if (state_.bAnswer == 0 && key == fw::Key::Escape) {
         state_.bAnswer = 1;
         state_.bRepaintAgain = 1;
         state_.bFirstClick = 0;

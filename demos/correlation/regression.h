@@ -41,8 +41,8 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
     void OnLButtonDown(unsigned flags, gfx::Point pt) override;
-    void OnKeyDown(int vk, int repeat, unsigned flags) override;
-    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    void OnKeyDown(fw::Key key, unsigned mods) override;
+    void OnKeyUp(fw::Key key, unsigned mods) override;
     bool OnHelp() override;
     // The five points with the student's line and the least-squares line: fitted values,
     // deviations and the sums of squared deviations.

@@ -194,12 +194,10 @@ fw::Task<bool> CAllView::AskParameters() {
     });
 }
 
-void CAllView::OnKeyUp(int vk, int repeat, unsigned flags) {
-    CPlotView::OnKeyUp(vk, repeat, flags);
-    int code = vk;
-    // The keypad's digits (scan codes above 70) act like the main keyboard's.
-    if (int(flags & 0xFF) > 70) code -= 48;
-    if (code >= '0' && code <= '9') means_.speedDigit = int16_t(code - '0');
+void CAllView::OnKeyUp(fw::Key key, unsigned mods) {
+    CPlotView::OnKeyUp(key, mods);
+    // The keypad's digits act like the main keyboard's.
+    if (const int d = fw::DigitOf(key); d >= 0) means_.speedDigit = int16_t(d);
 }
 
 std::string CAllView::KeyHint() const {

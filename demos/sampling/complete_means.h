@@ -45,7 +45,7 @@ public:
     CAllDoc* GetDocument() const { return static_cast<CAllDoc*>(fw::View::GetDocument()); }
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
-    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    void OnKeyUp(fw::Key key, unsigned mods) override;
     bool OnHelp() override;
     std::string KeyHint() const override;
     // Each possible mean with its count and its exact probability.

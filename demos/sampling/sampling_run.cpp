@@ -53,19 +53,23 @@ void CSamplingView::OnInitialUpdate() {
     RunState().helpRequested = 0;
 }
 
-void CSamplingView::OnKeyUp(int vk, int repeat, unsigned flags) {
-    CPlotView::OnKeyUp(vk, repeat, flags);
+namespace {
+
+// Pause shares Num Lock's scan code on a PC keyboard, and has always stepped too.
+bool StepKey(fw::Key key) { return key == fw::Key::NumLock || key == fw::Key::Pause; }
+
+}  // namespace
+
+void CSamplingView::OnKeyUp(fw::Key key, unsigned mods) {
+    CPlotView::OnKeyUp(key, mods);
     SamplingRunState& S = RunState();
-    const int s = int(flags & 0xFF);
-    int v = vk;
-    // The keypad's digits (scan codes above 70) count as the main keyboard's.
-    if (s > 70) v -= 48;
-    if (s == 69) {
+    // The keypad's digits count as the main keyboard's.
+    const int d = fw::DigitOf(key);
+    if (StepKey(key)) {
         S.stepMode = 1;
-    } else if (v >= '0' && v <= '9') {
-        const int d = v - '0';
+    } else if (d >= 0) {
         S.delay = int16_t(d * d * 100);
-    } else if (vk == fw::VK_RETURN && S.stoppedForHelp && !RunInProgress()) {
+    } else if (key == fw::Key::Enter && S.stoppedForHelp && !RunInProgress()) {
         S.stoppedForHelp = 0;
         Invalidate(false);
     }
@@ -404,8 +408,8 @@ fw::Task<> CSamplingView::WaitForFormula() {
     SamplingRunState& S = RunState();
     if (S.stepMode) {
         // Until a key is pressed; Num Lock keeps stepping, any other key ends it.
-        const fw::Msg key = co_await fw::KeyPressed();
-        if ((key.flags & 0xFF) != 69) S.stepMode = 0;
+        const fw::Msg press = co_await fw::KeyPressed();
+        if (!StepKey(press.key)) S.stepMode = 0;
         co_return;
     }
     co_await fw::Wait(uint32_t(S.delay));

@@ -91,7 +91,7 @@ class CSamplingView : public core::CStartDemoView<core::CPlotView> {
 public:
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
-    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    void OnKeyUp(fw::Key key, unsigned mods) override;
     bool OnHelp() override;
     std::string KeyHint() const override;
     // Each histogram column of a finished run: its edges, its count and the overlays'

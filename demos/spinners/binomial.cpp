@@ -84,12 +84,11 @@ std::string CQuinView::KeyHint() const {
     return N_("Keypad 1-9 speed, keypad 0 full speed (with Num Lock on), Esc stop");
 }
 
-void CQuinView::OnKeyUp(int vk, int, unsigned flags) {
-    const int scan = int(flags & 0xFF);
-    if (scan == 1) {
+void CQuinView::OnKeyUp(fw::Key key, unsigned) {
+    if (key == fw::Key::Escape) {
         quin_.stop = 1;
-    } else if (scan > 70 && vk >= fw::VK_NUMPAD0 && vk <= fw::VK_NUMPAD0 + 9) {
-        const int d = vk - fw::VK_NUMPAD0;
+    } else if (fw::IsNumpadDigit(key)) {
+        const int d = fw::DigitOf(key);
         quin_.delay = int16_t(10 * d * d);
     }
 }

@@ -41,7 +41,7 @@ public:
     CQuinDoc* GetDocument() const { return static_cast<CQuinDoc*>(fw::View::GetDocument()); }
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
-    void OnKeyUp(int vk, int repeat, unsigned flags) override;
+    void OnKeyUp(fw::Key key, unsigned mods) override;
     std::string KeyHint() const override;
     // The bins of a finished board: counts and the binomial expectation.
     std::optional<fw::DataTable> Data() const override;

@@ -90,10 +90,6 @@ fw::Task<bool> CSkinView::AskParameters() {
     });
 }
 
-void CSkinView::OnKeyUp(int, int, unsigned flags) {
-    if ((flags & 0xFF) == 1) skin_.stop = 1;
-}
-
 bool CSkinView::OnHelp() {
     skin_.help = 1;
     return false;   // the frame opens the demonstration's topic

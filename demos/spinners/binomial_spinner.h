@@ -41,10 +41,12 @@ public:
     std::string Description() const override;
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
-    void OnKeyUp(int vk, int repeat, unsigned flags) override;
     bool OnHelp() override;
     // The bins of a finished board: counts and the binomial expectation.
     std::optional<fw::DataTable> Data() const override;
+
+protected:
+    void EscReleased() override { skin_.stop = 1; }
 
 private:
     // The run state of this window.

@@ -117,10 +117,6 @@ fw::Task<bool> CSlimView::AskParameters() {
     });
 }
 
-void CSlimView::OnKeyUp(int, int, unsigned flags) {
-    if ((flags & 0xFF) == 1) slim_.stop = 1;
-}
-
 // --- Paint ------------------------------------------------------------------------------
 
 bool CSlimView::PaintWaits() const {
@@ -281,7 +277,7 @@ fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
     const int x = S.quarter - 4;
     auto label = [](int k) { return std::string(1, kSlimLabels[k]); };
     // 1. A key starts the sample.
-    co_await fw::KeyReleased();
+    co_await KeyRelease();
     // 2. Four spins, each shown.
     int16_t sum = 0;
     int16_t k[kSampleSize] = {};
@@ -319,7 +315,7 @@ fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
     S.sample += fw::Format(", mean %4.2f", mean);
     Announce(meanText);
     // 5. Shown until a key.
-    co_await fw::KeyReleased();
+    co_await KeyRelease();
     // 6. Erased.
     S.sample.clear();
     dc.SetTextColor(core::Colours().ground);
@@ -398,7 +394,7 @@ fw::Task<core::HistBins> CSlimView::AnimateMeans(gfx::Surface& dc, int nx, int n
         if (S.stop) co_return bins;
     }
     // 6. The count, after a key.
-    co_await fw::KeyReleased();
+    co_await KeyRelease();
     *pCount = float(counted);
     co_return bins;
 }

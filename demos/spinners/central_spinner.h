@@ -48,9 +48,11 @@ public:
     std::string Description() const override;
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
-    void OnKeyUp(int vk, int repeat, unsigned flags) override;
     // Each sample counted: its four values and its mean.
     std::optional<fw::DataTable> Data() const override;
+
+protected:
+    void EscReleased() override { slim_.stop = 1; }
 
 private:
     // The run state of this window.

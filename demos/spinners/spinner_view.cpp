@@ -28,6 +28,15 @@ void CSpinView::OnInitialUpdate() {
 
 std::string CSpinView::KeyHint() const { return RunWaitsForKey() ? N_("Press any key to spin") : ""; }
 
+void CSpinView::OnKeyUp(fw::Key key, unsigned) {
+    if (key == fw::Key::Escape) EscReleased();
+}
+
+fw::Task<> CSpinView::KeyRelease() {
+    const fw::Msg released = co_await fw::KeyReleased();
+    if (released.key == fw::Key::Escape) EscReleased();
+}
+
 bool CSpinView::OnHelp() {
     // Only the run it was asked in stops: a request made after the last spin must not end
     // a later run.
@@ -131,7 +140,7 @@ fw::Task<int16_t> CSpinView::Spin(gfx::Surface& dc) {
     DrawPointer(dc, core::Palette::PenOf(core::Colours().ground), S.tipX[target], S.tipY[target]);
     DrawPointer(dc, core::Palette::PenOf(core::Colours().overlay), mx, my);
     // 5. Keys released while the pointer turned are queued and end the wait at once.
-    co_await fw::KeyReleased();
+    co_await KeyRelease();
     // 6. The pointer erased.
     DrawPointer(dc, core::Palette::PenOf(core::Colours().ground), mx, my);
     // 7. The sector, unless stopped.

@@ -41,6 +41,8 @@ public:
     // frame still shows the topic.
     bool OnHelp() override;
     std::string KeyHint() const override;
+    // Esc released while the run does not wait for a key.
+    void OnKeyUp(fw::Key key, unsigned mods) override;
 
     // Reseeds the random source, builds the tick tables and draws the dial: two circles
     // in the current pen, sector boundaries in the light pen, one label character a sector
@@ -57,6 +59,10 @@ public:
 protected:
     // A run starts: a stop asked for before it belongs to no run.
     void ClearStopRequest() { spinner_.stopRequested = 0; }
+    // Esc was released: the demonstration's run stops where it next looks.
+    virtual void EscReleased() {}
+    // The next key released in this window; Esc's is also EscReleased.
+    fw::Task<> KeyRelease();
 
 private:
     void DrawPointer(gfx::Surface& dc, const gfx::Pen& pen, int x, int y);

@@ -112,8 +112,7 @@ TEST_F(PlotViewTest, AbortValueIsPassedOnAndEscStops) {
     fw::Msg up;
     up.type = fw::MsgType::KeyUp;
     up.window = view->Id();
-    up.wParam = 0x1B;
-    up.flags = 1;
+    up.key = fw::Key::Escape;
     app.Post(up);
     HistBins bins = Animate(640, 442, 0.0f, 100.0f, 0.0f, 50.0f, 10,
                                            FromList({1, 2, 3, 4, 5}), &count);

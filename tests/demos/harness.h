@@ -60,8 +60,7 @@ public:
             fw::Msg up;
             up.type = fw::MsgType::KeyUp;
             up.window = fw::App::Get().ActiveFrame()->Id();
-            up.wParam = fw::VK_ESCAPE;
-            up.flags = fw::KeyFlags(1);
+            up.key = fw::Key::Escape;
             fw::App::Get().Post(up);
         }
     }

@@ -24,7 +24,7 @@ inline tools::ScriptEvent KeyEvent(uint32_t at, const char* name) {
     tools::ScriptEvent e;
     e.at = at;
     e.kind = tools::ScriptEvent::Kind::Key;
-    tools::ParseKeyName(name, &e.vk, &e.scan);
+    tools::ParseKeyName(name, &e.key);
     return e;
 }
 

@@ -65,8 +65,7 @@ TEST_P(Colours, TextsAndDrawingUseTheDemonstrationsColours) {
     for (int i = 0; i < c.keys; ++i) {
         tools::ScriptEvent e;
         e.at = uint32_t(1000 + 20000 * i);
-        e.vk = fw::VK_SPACE;
-        e.scan = fw::PcScanCode(fw::VK_SPACE);
+        e.key = fw::Key::Space;
         req.events.push_back(e);
     }
     const tools::RenderResult r = tools::Render(req);

@@ -47,7 +47,7 @@ tools::ScriptEvent Enter(uint32_t at) {
     tools::ScriptEvent e;
     e.at = at;
     e.kind = tools::ScriptEvent::Kind::Key;
-    tools::ParseKeyName("enter", &e.vk, &e.scan, &e.keyFlags);
+    tools::ParseKeyName("enter", &e.key, &e.mods);
     return e;
 }
 
@@ -429,8 +429,8 @@ TEST(PredictFirst, TheWindowSaysItWaitsForThePredictionUntilEnter) {
             // Five seconds on, not one sample has been drawn.
             ranWhileWaiting = !h.TextsLike("(").empty();
         });
-        h.platform.AddKey(5001, fw::VK_RETURN, fw::PcScanCode(fw::VK_RETURN));
-        h.platform.AddKey(5002, '0', fw::PcScanCode('0'));
+        h.platform.AddKey(5001, fw::Key::Enter);
+        h.platform.AddKey(5002, fw::Key::Digit0);
         h.platform.AddCall(5003, [&] { hintAfter = f->GetView().KeyHint(); });
         h.Run();
         EXPECT_EQ(h.TextsLike("You predicted").size(), 0u);

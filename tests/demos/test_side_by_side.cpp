@@ -15,17 +15,16 @@ constexpr int64_t kTime = 1000;   // calendar seconds when the program starts
 constexpr gfx::Size kPage{1024, 700};
 
 // A key released in one window, whichever is active.
-void KeyUpIn(headless::HeadlessPlatform& p, uint32_t at, fw::WindowId window, int vk, int scan) {
+void KeyUpIn(headless::HeadlessPlatform& p, uint32_t at, fw::WindowId window, fw::Key key) {
     fw::Msg m;
     m.type = fw::MsgType::KeyUp;
     m.window = window;
-    m.wParam = vk;
-    m.flags = fw::KeyFlags(scan);
+    m.key = key;
     p.AddEvent(at, m);
 }
 // The sampling demonstrations' full speed.
 void FullSpeed(headless::HeadlessPlatform& p, uint32_t at, fw::WindowId window) {
-    KeyUpIn(p, at, window, '0', fw::PcScanCode('0'));
+    KeyUpIn(p, at, window, fw::Key::Digit0);
 }
 
 std::vector<int64_t> Bins(const fw::Frame& f) {
@@ -54,7 +53,7 @@ tools::ScriptEvent KeyEvent(uint32_t at, const char* name) {
     tools::ScriptEvent e;
     e.at = at;
     e.kind = tools::ScriptEvent::Kind::Key;
-    EXPECT_TRUE(tools::ParseKeyName(name, &e.vk, &e.scan));
+    EXPECT_TRUE(tools::ParseKeyName(name, &e.key));
     return e;
 }
 
@@ -77,7 +76,7 @@ TEST(SideBySide, ThreeRunsAtOnceEachGiveWhatTheyGiveAlone) {
             allRunning = a->GetView().RunInProgress() && b->GetView().RunInProgress() && c->GetView().RunInProgress();
             FullSpeed(h.platform, 40001, a->Id());
             FullSpeed(h.platform, 40001, b->Id());
-            KeyUpIn(h.platform, 40001, c->Id(), fw::VK_NUMPAD0, 82);
+            KeyUpIn(h.platform, 40001, c->Id(), fw::Key::Numpad0);
         });
         h.Run();
         EXPECT_TRUE(allRunning);

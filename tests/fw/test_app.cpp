@@ -14,7 +14,12 @@ public:
     std::vector<uint32_t> timerAt;
     int killTimerAfter = 0;   // kills timer 7 after that many ticks
     void OnDraw(gfx::Surface&) override { log.push_back("paint"); }
-    void OnKeyUp(int vk, int, unsigned) override { log.push_back("keyup " + std::to_string(vk)); }
+    void OnKeyUp(fw::Key key, unsigned) override {
+        log.push_back(key == fw::Key::F1       ? "keyup F1"
+                      : key == fw::Key::Escape ? "keyup Esc"
+                      : key == fw::Key::Digit5 ? "keyup 5"
+                                               : "keyup other");
+    }
     void OnTimer(int id) override {
         log.push_back("timer " + std::to_string(id));
         timerAt.push_back(fw::App::Get().GetTickCount());
@@ -32,16 +37,22 @@ struct UnwindProbe {
     ~UnwindProbe() { *unwound = true; }
 };
 
-// A run that waits for key releases until Esc's (scan code 1), logging into its view.
+// A run that waits for key releases until Esc's, logging into its view.
 fw::Task<> UntilEsc(ProbeView* view, bool* unwound) {
     UnwindProbe probe{unwound};
     for (;;) {
         const fw::Msg m = co_await fw::KeyReleased();
-        if ((m.flags & 0xFF) == 1) {
+        if (m.key == fw::Key::Escape) {
             view->log.push_back("esc");
             co_return;
         }
     }
+}
+
+// A run that waits for one key press and logs it into its view.
+fw::Task<> OnePress(ProbeView* view) {
+    const fw::Msg m = co_await fw::KeyPressed();
+    view->log.push_back(m.key == fw::Key::Digit5 ? "press 5" : "press other");
 }
 
 class ProbeDoc : public fw::Document {};
@@ -153,18 +164,31 @@ TEST_F(AppTest, EscDuringARunReachesTheRunAndF1BecomesAHelpRequest) {
     bool unwound = false;
     ASSERT_TRUE(v.StartRun(UntilEsc(&v, &unwound)));
     EXPECT_FALSE(v.StartRun(UntilEsc(&v, &unwound)));   // one run at a time
-    app.SetAccelerators({{fw::VK_F1, 0, fw::ID_HELP}});
-    platform.AddKey(10, fw::VK_F1, fw::PcScanCode(fw::VK_F1));
-    platform.AddKey(20, fw::VK_ESCAPE, 1);
+    app.SetAccelerators({{fw::Key::F1, 0, fw::ID_HELP}});
+    platform.AddKey(10, fw::Key::F1);
+    platform.AddKey(20, fw::Key::Escape);
     app.Run();
     // F1 went through the view (which declined) to the demonstration's topic; each release
-    // reached the view's handler before the run, which ended at Esc's.
-    EXPECT_EQ(v.log, (std::vector<std::string>{"paint", "help", "keyup 112", "keyup 27", "esc"}));
+    // ended the run's wait and was the run's alone: the view's handler saw neither.
+    EXPECT_EQ(v.log, (std::vector<std::string>{"paint", "help", "esc"}));
     ASSERT_EQ(platform.helpLog.size(), 1u);
     EXPECT_EQ(platform.helpLog[0].context, 0x20004u);
     EXPECT_TRUE(unwound);
     EXPECT_FALSE(v.RunInProgress());
     EXPECT_FALSE(platform.waiting());
+}
+
+TEST_F(AppTest, AKeyGoesToTheRunWaitingForItOrElseToTheView) {
+    ProbeView& v = Open();
+    app.PumpPending();
+    ASSERT_TRUE(v.StartRun(OnePress(&v)));
+    // The press of 5 ends the run's wait and is the run's; its release, with no run waiting
+    // for it, is the view's, as are both halves of Esc after the run.
+    platform.AddKey(10, fw::Key::Digit5);
+    platform.AddKey(20, fw::Key::Escape);
+    app.Run();
+    EXPECT_EQ(v.log, (std::vector<std::string>{"paint", "press 5", "keyup 5", "keyup Esc"}));
+    EXPECT_FALSE(v.RunInProgress());
 }
 
 TEST_F(AppTest, ATurnAtATimeDoesWhatTheLoopDoesAndNeverWaits) {
@@ -179,7 +203,7 @@ TEST_F(AppTest, ATurnAtATimeDoesWhatTheLoopDoesAndNeverWaits) {
     ASSERT_TRUE(v.StartRun(UntilEsc(&v, &unwound)));
     app.SetTimer(v.Id(), 7, 250);
     v.killTimerAfter = 2;
-    platform.AddKey(600, fw::VK_ESCAPE, 1);
+    platform.AddKey(600, fw::Key::Escape);
     int idles = 0;
     for (int turns = 0; turns < 1000; ++turns) {
         const fw::App::TurnResult r = app.Turn();
@@ -189,7 +213,7 @@ TEST_F(AppTest, ATurnAtATimeDoesWhatTheLoopDoesAndNeverWaits) {
         if (!platform.WaitForInput(app.NextTimerDue())) break;
     }
     EXPECT_EQ(v.timerAt, (std::vector<uint32_t>{250, 500}));
-    EXPECT_EQ(v.log, (std::vector<std::string>{"paint", "timer 7", "timer 7", "keyup 27", "esc"}));
+    EXPECT_EQ(v.log, (std::vector<std::string>{"paint", "timer 7", "timer 7", "esc"}));
     EXPECT_TRUE(unwound);
     EXPECT_GE(idles, 3);   // before each timer and before the key
     app.PostQuitMessage(0);

@@ -247,17 +247,17 @@ class ProbeView : public fw::View {
 public:
     struct Key {
         bool down;
-        int vk;
-        unsigned flags;
+        fw::Key key;
+        unsigned mods;
     };
     int paints = 0;
     int keyUps = 0;
     std::vector<Key> keys;
     void OnDraw(gfx::Surface&) override { ++paints; }
-    void OnKeyDown(int vk, int, unsigned flags) override { keys.push_back({true, vk, flags}); }
-    void OnKeyUp(int vk, int, unsigned flags) override {
+    void OnKeyDown(fw::Key key, unsigned mods) override { keys.push_back({true, key, mods}); }
+    void OnKeyUp(fw::Key key, unsigned mods) override {
         ++keyUps;
-        keys.push_back({false, vk, flags});
+        keys.push_back({false, key, mods});
     }
 };
 
@@ -1248,30 +1248,42 @@ private slots:
         }
     }
 
-    // The keys a student presses in a demonstration window, as the demonstrations read
-    // them: virtual key and PC scan code (bit 8 for the extended keys).
-    void keysReachTheViewAsThePcKeyboardSendsThem_data() {
+    // The keys a student presses in a demonstration window, by the names the
+    // demonstrations read, with the modifiers held.
+    void keysReachTheViewByName_data() {
         QTest::addColumn<int>("key");
-        QTest::addColumn<bool>("keypad");
-        QTest::addColumn<int>("vk");
-        QTest::addColumn<int>("flags");
-        QTest::newRow("Esc") << int(Qt::Key_Escape) << false << 0x1B << 1;
-        QTest::newRow("Space") << int(Qt::Key_Space) << false << 0x20 << 57;
-        QTest::newRow("Enter") << int(Qt::Key_Return) << false << 0x0D << 28;
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true << 0x0D << (28 | 0x100);
-        QTest::newRow("Num Lock") << int(Qt::Key_NumLock) << false << 0x90 << 69;
-        const int rowScan[10] = {11, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-        const int padScan[10] = {82, 79, 80, 81, 75, 76, 77, 71, 72, 73};
+        QTest::addColumn<int>("qtMods");
+        QTest::addColumn<int>("named");
+        QTest::addColumn<int>("mods");
+        auto row = [](const char* name, Qt::Key key, Qt::KeyboardModifiers qt, fw::Key named, unsigned mods) {
+            QTest::newRow(name) << int(key) << int(qt) << int(named) << int(mods);
+        };
+        using enum fw::Key;
+        row("Esc", Qt::Key_Escape, Qt::NoModifier, Escape, 0);
+        row("Space", Qt::Key_Space, Qt::NoModifier, Space, 0);
+        row("Enter", Qt::Key_Return, Qt::NoModifier, Enter, 0);
+        row("keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, Enter, 0);
+        row("Num Lock", Qt::Key_NumLock, Qt::NoModifier, NumLock, 0);
+        row("Pause", Qt::Key_Pause, Qt::NoModifier, Pause, 0);
+        row("F12", Qt::Key_F12, Qt::NoModifier, F12, 0);
+        row("Shift+F10", Qt::Key_F10, Qt::ShiftModifier, F10, fw::kModShift);
+        row("left arrow", Qt::Key_Left, Qt::NoModifier, Left, 0);
+        row("keypad 7, Num Lock off", Qt::Key_Home, Qt::KeypadModifier, Home, 0);
+        row("keypad 5, Num Lock off", Qt::Key_Clear, Qt::KeypadModifier, Clear, 0);
+        row("keypad plus", Qt::Key_Plus, Qt::KeypadModifier, NumpadAdd, 0);
+        row("plus on the main keys", Qt::Key_Plus, Qt::ShiftModifier, Equal, fw::kModShift);
+        row("asterisk on the main keys", Qt::Key_Asterisk, Qt::ShiftModifier, Digit8, fw::kModShift);
         for (int d = 0; d <= 9; ++d) {
-            QTest::addRow("digit %d", d) << int(Qt::Key_0) + d << false << 0x30 + d << rowScan[d];
-            QTest::addRow("keypad %d", d) << int(Qt::Key_0) + d << true << 0x60 + d << padScan[d];
+            QTest::addRow("digit %d", d) << int(Qt::Key_0) + d << int(Qt::NoModifier) << int(fw::KeyAfter(Digit0, d)) << 0;
+            QTest::addRow("keypad %d", d) << int(Qt::Key_0) + d << int(Qt::KeypadModifier)
+                                          << int(fw::KeyAfter(Numpad0, d)) << 0;
         }
     }
-    void keysReachTheViewAsThePcKeyboardSendsThem() {
+    void keysReachTheViewByName() {
         QFETCH(int, key);
-        QFETCH(bool, keypad);
-        QFETCH(int, vk);
-        QFETCH(int, flags);
+        QFETCH(int, qtMods);
+        QFETCH(int, named);
+        QFETCH(int, mods);
         fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
                               [] { return std::make_unique<ProbeView>(); });
         Session s;
@@ -1280,13 +1292,17 @@ private slots:
         fw::Frame* frame = s.app.OpenNew(probe);
         s.PumpIdle();
         auto& view = static_cast<ProbeView&>(frame->GetView());
-        QTest::keyClick(s.ActiveView(), Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        QTest::keyClick(s.ActiveView(), Qt::Key(key), Qt::KeyboardModifiers(qtMods));
         s.PumpIdle();
+        // With Shift held, Shift's own press and release come around the key's.
+        if (qtMods & Qt::ShiftModifier) {
+            std::erase_if(view.keys, [](const ProbeView::Key& k) { return k.key == fw::Key::Shift; });
+        }
         QCOMPARE(int(view.keys.size()), 2);
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(view.keys[i].down, i == 0);
-            QCOMPARE(view.keys[i].vk, vk);
-            QCOMPARE(int(view.keys[i].flags), flags);
+            QCOMPARE(int(view.keys[i].key), named);
+            QCOMPARE(int(view.keys[i].mods), mods);
         }
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
@@ -1308,8 +1324,8 @@ private slots:
         QCOMPARE(s.platform.Help()->CurrentContext(), 0x20004u);
         QVERIFY(!view.keys.empty());
         QCOMPARE(view.keys.back().down, false);
-        QCOMPARE(view.keys.back().vk, 0x70);
-        QCOMPARE(int(view.keys.back().flags), 59);
+        QCOMPARE(view.keys.back().key, fw::Key::F1);
+        QCOMPARE(int(view.keys.back().mods), 0);
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
 

@@ -69,8 +69,9 @@ struct Student {
     }
 };
 
-const int kKeys[] = {'0', '1', '2', '5', '9', fw::VK_NUMPAD0, fw::VK_NUMPAD0 + 4, fw::VK_NUMPAD0 + 9, fw::VK_ESCAPE,
-                     fw::VK_F1, fw::VK_SPACE, fw::VK_RETURN, fw::VK_NUMLOCK, 'A', 'Z', fw::VK_LEFT, fw::VK_F2};
+using enum fw::Key;
+const fw::Key kKeys[] = {Digit0, Digit1, Digit2, Digit5, Digit9, Numpad0, Numpad4, Numpad9, Escape,
+                         F1,     Space,  Enter,  NumLock, A,     Z,       Left,    F2};
 const int kCommands[] = {32775, 32775, 32773, 32774, fw::ID_HELP, fw::ID_FILE_NEW, fw::ID_HELP_INDEX, 57643};
 
 void DriveAtRandom(const std::string& demo, uint32_t seed, int events) {
@@ -89,9 +90,7 @@ void DriveAtRandom(const std::string& demo, uint32_t seed, int events) {
         m.window = headless::HeadlessPlatform::kActiveWindow;
         switch (student.Pick(20)) {
             case 0: case 1: case 2: case 3: case 4: case 5: case 6: {
-                const int vk = kKeys[student.Pick(int(std::size(kKeys)))];
-                const bool keypad = vk >= fw::VK_NUMPAD0 && vk <= fw::VK_NUMPAD0 + 9;
-                h.platform.AddKey(at, vk, fw::PcScanCode(vk, keypad));
+                h.platform.AddKey(at, kKeys[student.Pick(int(std::size(kKeys)))]);
                 break;
             }
             case 7: case 8: case 9: case 10: case 11: {

@@ -60,7 +60,7 @@ TEST(Movie, FormulasAtTheirPaceThenFullSpeedEndingOnThePicture) {
     r.sets = {{"m_nSamples", "1000"}, {"m_nSampleSize", "5"}};
     tools::ScriptEvent zero;
     zero.at = 12000;
-    tools::ParseKeyName("0", &zero.vk, &zero.scan);
+    tools::ParseKeyName("0", &zero.key);
     r.events = {zero};
     r.movie = folder / "kivo-movie-test.gif";
     auto result = tools::Render(r);
@@ -102,7 +102,7 @@ TEST(Movie, UntilEndsTheRunOnTheVirtualClock) {
 tools::ScriptEvent KeyAt(uint32_t at, const char* name) {
     tools::ScriptEvent e;
     e.at = at;
-    tools::ParseKeyName(name, &e.vk, &e.scan);
+    tools::ParseKeyName(name, &e.key);
     return e;
 }
 

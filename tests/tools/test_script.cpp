@@ -20,25 +20,31 @@ TEST(EventsFile, GoodLinesBecomeTheirEvents) {
         const char* line;
         Kind kind;
         uint32_t at;
-        int vk, scan, command;
+        fw::Key key;
+        unsigned mods;
+        int command;
         gfx::Point pt;
         size_t members;
     } cases[] = {
-        {"0 key 5", Kind::Key, 0, '5', fw::PcScanCode('5'), 0, {}, 0},
-        {"10 key kp5", Kind::Key, 10, fw::VK_NUMPAD0 + 5, fw::PcScanCode(fw::VK_NUMPAD0 + 5, true), 0, {}, 0},
-        {"20 key esc", Kind::Key, 20, fw::VK_ESCAPE, fw::PcScanCode(fw::VK_ESCAPE), 0, {}, 0},
-        {"30 key f1", Kind::Key, 30, fw::VK_F1, fw::PcScanCode(fw::VK_F1), 0, {}, 0},
-        {"40 key space", Kind::Key, 40, fw::VK_SPACE, fw::PcScanCode(fw::VK_SPACE), 0, {}, 0},
-        {"50 key enter", Kind::Key, 50, fw::VK_RETURN, fw::PcScanCode(fw::VK_RETURN), 0, {}, 0},
-        {"60 key numlock", Kind::Key, 60, fw::VK_NUMLOCK, fw::PcScanCode(fw::VK_NUMLOCK), 0, {}, 0},
-        {"70 key q", Kind::Key, 70, 'Q', fw::PcScanCode('Q'), 0, {}, 0},
-        {"  80\tkey   Q  ", Kind::Key, 80, 'Q', fw::PcScanCode('Q'), 0, {}, 0},
-        {"90 click 10 -20", Kind::Click, 90, 0, 0, 0, {10, -20}, 0},
-        {"100 rclick 32767 -32767", Kind::RightClick, 100, 0, 0, 0, {32767, -32767}, 0},
-        {"110 command 57665", Kind::Command, 110, 0, 0, 57665, {}, 0},
-        {"120 command 0", Kind::Command, 120, 0, 0, 0, {}, 0},
-        {"2147483647 dialog ok m_nSamples=1000 m_nShape=2", Kind::DialogOk, 2147483647u, 0, 0, 0, {}, 2},
-        {"130 dialog cancel", Kind::DialogCancel, 130, 0, 0, 0, {}, 0},
+        {"0 key 5", Kind::Key, 0, fw::Key::Digit5, 0, 0, {}, 0},
+        {"10 key kp5", Kind::Key, 10, fw::Key::Numpad5, 0, 0, {}, 0},
+        {"20 key esc", Kind::Key, 20, fw::Key::Escape, 0, 0, {}, 0},
+        {"30 key f1", Kind::Key, 30, fw::Key::F1, 0, 0, {}, 0},
+        {"40 key space", Kind::Key, 40, fw::Key::Space, 0, 0, {}, 0},
+        {"50 key enter", Kind::Key, 50, fw::Key::Enter, 0, 0, {}, 0},
+        {"60 key numlock", Kind::Key, 60, fw::Key::NumLock, 0, 0, {}, 0},
+        {"70 key q", Kind::Key, 70, fw::Key::Q, 0, 0, {}, 0},
+        {"  80\tkey   Q  ", Kind::Key, 80, fw::Key::Q, 0, 0, {}, 0},
+        {"85 key f10", Kind::Key, 85, fw::Key::F10, 0, 0, {}, 0},
+        {"86 key shift+f10", Kind::Key, 86, fw::Key::F10, fw::kModShift, 0, {}, 0},
+        {"87 key shift+left", Kind::Key, 87, fw::Key::Left, fw::kModShift, 0, {}, 0},
+        {"88 key down", Kind::Key, 88, fw::Key::Down, 0, 0, {}, 0},
+        {"90 click 10 -20", Kind::Click, 90, fw::Key::None, 0, 0, {10, -20}, 0},
+        {"100 rclick 32767 -32767", Kind::RightClick, 100, fw::Key::None, 0, 0, {32767, -32767}, 0},
+        {"110 command 57665", Kind::Command, 110, fw::Key::None, 0, 57665, {}, 0},
+        {"120 command 0", Kind::Command, 120, fw::Key::None, 0, 0, {}, 0},
+        {"2147483647 dialog ok m_nSamples=1000 m_nShape=2", Kind::DialogOk, 2147483647u, fw::Key::None, 0, 0, {}, 2},
+        {"130 dialog cancel", Kind::DialogCancel, 130, fw::Key::None, 0, 0, {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -50,8 +56,8 @@ TEST(EventsFile, GoodLinesBecomeTheirEvents) {
         EXPECT_EQ(e.kind, c.kind);
         EXPECT_EQ(e.at, c.at);
         if (c.kind == Kind::Key) {
-            EXPECT_EQ(e.vk, c.vk);
-            EXPECT_EQ(e.scan, c.scan);
+            EXPECT_EQ(e.key, c.key);
+            EXPECT_EQ(e.mods, c.mods);
         }
         if (c.kind == Kind::Click || c.kind == Kind::RightClick) EXPECT_EQ(e.pt, c.pt);
         if (c.kind == Kind::Command) EXPECT_EQ(e.command, c.command);

@@ -31,9 +31,9 @@ public:
     uint32_t Now() const { return t_; }
     void Gap(uint32_t ms) { t_ += ms; }
     void Answer(bool yes) { p_.AddMessageBoxAnswer(yes ? fw::IDYES : fw::IDNO); }
-    void Key(int vk = fw::VK_SPACE) {
+    void Key(fw::Key key = fw::Key::Space) {
         t_ += 1;
-        p_.AddKey(t_, vk, fw::PcScanCode(vk));
+        p_.AddKey(t_, key);
     }
     // The block starts now: the game reseeds from the calendar clock.
     void BeginBlock() {
@@ -54,7 +54,7 @@ public:
         int dy;
         Target at;
     };
-    Played Trial(int speed, int end, std::optional<Shot> shot, int readyKey = fw::VK_SPACE) {
+    Played Trial(int speed, int end, std::optional<Shot> shot, fw::Key readyKey = fw::Key::Space) {
         const int hx = HalfX(), hy = HalfY(), dx = Step(speed);
         const int dy = Drift(dx);
         Key(readyKey);

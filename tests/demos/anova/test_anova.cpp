@@ -301,8 +301,7 @@ TEST(OneWaySession, AKeyWaitEndsWithTheKeysRelease) {
     h.platform.AddMessageBoxAnswer(fw::IDNO);
     fw::Msg key;
     key.window = headless::HeadlessPlatform::kActiveWindow;
-    key.wParam = fw::VK_SPACE;
-    key.flags = fw::KeyFlags(fw::PcScanCode(fw::VK_SPACE));
+    key.key = fw::Key::Space;
     key.type = fw::MsgType::KeyDown;
     h.platform.AddEvent(10, key);
     key.type = fw::MsgType::KeyUp;
@@ -328,7 +327,7 @@ TEST(OneWaySession, EscapeAbandonsAfterTheCurrentTrialAndLaterPaintsDrawNothing)
     pl.BeginBlock();
     pl.Score(6, kEnd, 25);
     // Escape ends the ready wait: the trial still runs and scores.
-    pl.Trial(15, kEnd, Player::Shot{4, 0, 0}, fw::VK_ESCAPE);
+    pl.Trial(15, kEnd, Player::Shot{4, 0, 0}, fw::Key::Escape);
     pl.Score(6, kEnd, 25);   // never played
     fw::Frame* f = h.Open();
     h.Run();
@@ -363,7 +362,7 @@ TEST(OneWaySession, ASecondWindowRunsItsOwnSessionBesideTheFirst) {
     const uint32_t waiting = pl.Now() + 100;   // in the next "Hit any key when ready."
     pl.Gap(1000);
     // Escape ends this first session after its second trial.
-    pl.Trial(15, kEnd, Player::Shot{4, 12, 0}, fw::VK_ESCAPE);
+    pl.Trial(15, kEnd, Player::Shot{4, 12, 0}, fw::Key::Escape);
     // The second window's question: no practice.
     h.platform.AddMessageBoxAnswer(fw::IDNO);
     fw::Frame* first = h.Open();

@@ -34,12 +34,11 @@ struct Lcg {
     double Uniform() { return Next() / 32767.0; }
 };
 
-inline tools::ScriptEvent KeyEvent(uint32_t at, int vk, int scan) {
+inline tools::ScriptEvent KeyEvent(uint32_t at, fw::Key key) {
     tools::ScriptEvent e;
     e.at = at;
     e.kind = tools::ScriptEvent::Kind::Key;
-    e.vk = vk;
-    e.scan = scan;
+    e.key = key;
     return e;
 }
 
@@ -47,7 +46,7 @@ inline tools::ScriptEvent NamedKey(uint32_t at, const std::string& name) {
     tools::ScriptEvent e;
     e.at = at;
     e.kind = tools::ScriptEvent::Kind::Key;
-    EXPECT_TRUE(tools::ParseKeyName(name, &e.vk, &e.scan)) << name;
+    EXPECT_TRUE(tools::ParseKeyName(name, &e.key)) << name;
     return e;
 }
 
@@ -214,11 +213,10 @@ inline void PostClick(fw::App& app, fw::WindowId id, int x, int y, bool right = 
     app.Post(m);
 }
 
-inline void PostKey(fw::App& app, fw::WindowId id, int vk, int scan) {
+inline void PostKey(fw::App& app, fw::WindowId id, fw::Key key) {
     fw::Msg m;
     m.window = id;
-    m.wParam = vk;
-    m.flags = fw::KeyFlags(scan);
+    m.key = key;
     m.type = fw::MsgType::KeyDown;
     app.Post(m);
     m.type = fw::MsgType::KeyUp;

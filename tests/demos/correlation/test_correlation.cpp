@@ -220,14 +220,12 @@ TEST(Correlation, DigitKeysInterchangeThatManyPairsAndOnlyMoveR) {
 TEST(Correlation, OtherKeysChangeNothingAndRepaintNothing) {
     const auto fresh = Scenario{"correlation"}.Go();
     Scenario run{"correlation"};
-    const std::pair<int, int> keys[] = {
-        {'A', 30},         {'Z', 44},           {fw::VK_F2, 60},     {fw::VK_F11, 87},   {fw::VK_F12, 88},
-        {fw::VK_LEFT, 75}, {fw::VK_UP, 72},     {fw::VK_RIGHT, 77},  {fw::VK_DOWN, 80},  {fw::VK_HOME, 71},
-        {fw::VK_NEXT, 81}, {fw::VK_INSERT, 82}, {fw::VK_ADD, 78},    {fw::VK_DECIMAL, 83}, {fw::VK_SUBTRACT, 74},
-        {fw::VK_SPACE, 57}, {fw::VK_RETURN, 28}, {fw::VK_ESCAPE, 1},
-    };
+    using enum fw::Key;
+    const fw::Key keys[] = {A,     Z,      F2,     F11,    F12,           Left,          Up,
+                            Right, Down,   Home,   PageDown, Insert,      NumpadAdd,     NumpadDecimal,
+                            NumpadSubtract, Space, Enter,  Escape,        NumLock,       Clear};
     uint32_t at = 100;
-    for (auto [vk, scan] : keys) run.events.push_back(KeyEvent(at += 100, vk, scan));
+    for (fw::Key key : keys) run.events.push_back(KeyEvent(at += 100, key));
     auto r = run.Go();
     ASSERT_EQ(r.status, tools::RenderResult::Written) << r.message;
     EXPECT_EQ(r.stateJson, fresh.stateJson);
@@ -385,7 +383,7 @@ TEST_P(CorrelationLine, IsTheLeastSquaresLineBetweenItsEnds) {
     fw::Frame* f = h.Open();
     h.Pump();
     auto& doc = static_cast<demos::CCorrDoc&>(f->GetDocument());
-    for (int k = 0; k < c.tens; ++k) PostKey(h.app, f->Id(), '0', 11);
+    for (int k = 0; k < c.tens; ++k) PostKey(h.app, f->Id(), fw::Key::Digit0);
     if (c.s) {
         const float s = *c.s;
         for (int i = 0; i < kN; ++i) {

@@ -59,7 +59,7 @@ struct Window {
         h.Pump();
     }
     void Escape() {
-        PostKey(h.app, f->Id(), fw::VK_ESCAPE, 1);
+        PostKey(h.app, f->Id(), fw::Key::Escape);
         h.Pump();
     }
     GreyLine Line() { return FindGreyLine(f->GetView().Bitmap(), g, X()); }
@@ -254,7 +254,7 @@ TEST(Regression, EachWindowKeepsItsOwnClicksBesideAnother) {
     // A second window, answered at once with Esc.
     fw::Frame* second = h.Open();
     h.Pump();
-    PostKey(h.app, second->Id(), fw::VK_ESCAPE, 1);
+    PostKey(h.app, second->Id(), fw::Key::Escape);
     h.Pump();
     EXPECT_EQ(doc(second).m_bStudentLine, 0);
 

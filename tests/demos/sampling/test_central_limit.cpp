@@ -133,7 +133,7 @@ TEST(CentralLimit, StepModeWaitsForKeys) {
 TEST(CentralLimit, EscStopsTheHistogramAndTheCountIsRedrawn) {
     testutil::Harness<testutil::EscPlatform> h("central-limit");
     h.platform.AddDialogAnswer({true, {}});
-    h.platform.AddKey(1, '0', fw::PcScanCode('0'));
+    h.platform.AddKey(1, fw::Key::Digit0);
     h.platform.escAfter = 400;
     fw::Frame* f = h.Open();
     h.Run();
@@ -155,7 +155,7 @@ TEST(CentralLimit, EscStopsTheHistogramAndTheCountIsRedrawn) {
 TEST(CentralLimit, HelpAbandonsTheRunAndTheNextPaintStartsAfresh) {
     testutil::Harness<> h("central-limit");
     h.platform.AddDialogAnswer({true, {}});
-    h.platform.AddKey(100, fw::VK_F1, fw::PcScanCode(fw::VK_F1));
+    h.platform.AddKey(100, fw::Key::F1);
     fw::Frame* f = h.Open();
     auto& doc = static_cast<demos::CCentDoc&>(f->GetDocument());
     size_t formulasBefore = 0;
@@ -168,7 +168,7 @@ TEST(CentralLimit, HelpAbandonsTheRunAndTheNextPaintStartsAfresh) {
         // Uncovering the window runs again from the start, this time to the end.
         f->GetView().Invalidate(false);
     });
-    h.platform.AddKey(4001, '0', fw::PcScanCode('0'));
+    h.platform.AddKey(4001, fw::Key::Digit0);
     h.Run();
     EXPECT_EQ(formulasBefore, 2u);
     ASSERT_EQ(h.platform.helpLog.size(), 1u);
@@ -181,7 +181,7 @@ TEST(CentralLimit, HelpAbandonsTheRunAndTheNextPaintStartsAfresh) {
 TEST(CentralLimit, RepaintOfAFinishedRunRedrawsWithoutSampling) {
     testutil::Harness<> h("central-limit");
     h.platform.AddDialogAnswer({true, {{"m_nSamples", "2000"}}});
-    h.platform.AddKey(1, '0', fw::PcScanCode('0'));
+    h.platform.AddKey(1, fw::Key::Digit0);
     fw::Frame* f = h.Open();
     h.Run();
     ASSERT_EQ(static_cast<demos::CCentDoc&>(f->GetDocument()).m_bDone, 1);
@@ -292,8 +292,7 @@ TEST(CentralLimit, ASecondWindowRunsBesideTheFirst) {
         fw::Msg key;
         key.type = fw::MsgType::KeyUp;
         key.window = f->Id();
-        key.wParam = '0';
-        key.flags = fw::KeyFlags(fw::PcScanCode('0'));
+        key.key = fw::Key::Digit0;
         h.platform.AddEvent(f == first ? 30000 : 1001, key);
     }
     h.Run();

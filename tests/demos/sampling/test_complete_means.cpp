@@ -297,9 +297,9 @@ protected:
         return h.Open();
     }
     void KeyEvent(uint32_t at, const char* name) {
-        int vk = 0, scan = 0;
-        ASSERT_TRUE(tools::ParseKeyName(name, &vk, &scan));
-        h.platform.AddKey(at, vk, scan);
+        fw::Key key = fw::Key::None;
+        ASSERT_TRUE(tools::ParseKeyName(name, &key));
+        h.platform.AddKey(at, key);
     }
     static demos::CAllDoc& Doc(fw::Frame* f) { return static_cast<demos::CAllDoc&>(f->GetDocument()); }
 
@@ -462,9 +462,9 @@ TEST_F(CompleteMeansRun, AnotherWindowsTimerDoesNotCutASampleShort) {
 }
 
 TEST_F(CompleteMeansRun, KeypadOperatorsAreNotDigits) {
-    // Add on the keypad (scan code 78) comes out of the keypad mapping as 59, no digit.
+    // Add on the keypad is a key of the keypad, and no digit.
     fw::Frame* f = Open(3, 2);
-    h.platform.AddKey(10, fw::VK_ADD, 78);
+    h.platform.AddKey(10, fw::Key::NumpadAdd);
     h.Run();
     EXPECT_EQ(Durations(ShownSamples()), kOneSecondEach);
     EXPECT_EQ(Doc(f).m_fCount, 9.0f);
@@ -490,8 +490,7 @@ TEST_F(CompleteMeansRun, EscOnceShowingIsOffStopsTheHistogramAndTheCurveFitsWhat
         fw::Msg up;
         up.type = fw::MsgType::KeyUp;
         up.window = f->Id();
-        up.wParam = fw::VK_ESCAPE;
-        up.flags = fw::KeyFlags(1);
+        up.key = fw::Key::Escape;
         h.app.Post(up);
     };
     h.Run();
@@ -687,8 +686,8 @@ TEST_F(CompleteMeansRun, AWindowOpenedDuringARunRunsBesideItAndAPaintStartsNoSec
     fw::Msg ctrlN;
     ctrlN.type = fw::MsgType::KeyDown;
     ctrlN.window = headless::HeadlessPlatform::kActiveWindow;
-    ctrlN.wParam = 'N';
-    ctrlN.flags = fw::KeyFlags(fw::PcScanCode('N')) | fw::kModControl;
+    ctrlN.key = fw::Key::N;
+    ctrlN.flags = fw::kModControl;
     h.platform.AddEvent(2500, ctrlN);                                    // a new window mid-run
     h.platform.AddCall(4500, [&] { a->GetView().Invalidate(true); });   // the running one uncovered
     h.platform.AddCall(8500, [&] {

@@ -240,7 +240,7 @@ TEST(ZentralLimit, DensityLabelsAtTheSmallPage) {
 TEST(ZentralLimit, EscRewritesTheCountAndScalesTheDensityLabels) {
     testutil::Harness<testutil::EscPlatform> h("zentral-limit", {640, 442});
     h.platform.AddDialogAnswer({true, {}});
-    h.platform.AddKey(1, '0', fw::PcScanCode('0'));
+    h.platform.AddKey(1, fw::Key::Digit0);
     h.platform.escAfter = 300;
     fw::Frame* f = h.Open();
     h.Run();

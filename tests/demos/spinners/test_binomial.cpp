@@ -118,7 +118,7 @@ TEST(Binomial, BinCountsFollowTheBinomialDistribution) {
 TEST(Binomial, CountsArePrintedInPlaceAndOnlyNonEmptyBinsAreRepainted) {
     testutil::Harness<> h("binomial");
     h.platform.AddDialogAnswer({true, {{"m_fProbLeft", "0"}}});
-    h.platform.AddKey(1, fw::VK_NUMPAD0, fw::PcScanCode(fw::VK_NUMPAD0));
+    h.platform.AddKey(1, fw::Key::Numpad0);
     fw::Frame* f = h.Open();
     std::vector<gfx::TextRecord> runTexts;
     uint32_t seed = 0;
@@ -177,24 +177,24 @@ TEST(Binomial, CountsArePrintedInPlaceAndOnlyNonEmptyBinsAreRepainted) {
 TEST(Binomial, KeypadDigitsSetTheFrameDelay) {
     const struct {
         const char* what;
-        int vk, scan;
+        fw::Key key;
         int16_t delay;
     } cases[] = {
-        {"keypad 0", fw::VK_NUMPAD0, 82, 0},
-        {"keypad 1", fw::VK_NUMPAD0 + 1, 79, 10},
-        {"keypad 4", fw::VK_NUMPAD0 + 4, 75, 160},
-        {"keypad 9", fw::VK_NUMPAD0 + 9, 73, 810},
-        {"main 0", '0', 11, 160},
-        {"main 5", '5', 6, 160},
-        {"Home, on the keypad's 7", fw::VK_HOME, 71, 160},
-        {"a keypad digit's key code with a main-row scan code", fw::VK_NUMPAD0 + 5, 6, 160},
+        {"keypad 0", fw::Key::Numpad0, 0},
+        {"keypad 1", fw::Key::Numpad1, 10},
+        {"keypad 4", fw::Key::Numpad4, 160},
+        {"keypad 9", fw::Key::Numpad9, 810},
+        {"main 0", fw::Key::Digit0, 160},
+        {"main 5", fw::Key::Digit5, 160},
+        {"Home, on the keypad's 7", fw::Key::Home, 160},
+        {"keypad 5 with Num Lock off", fw::Key::Clear, 160},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testutil::Harness<> h("binomial");
         h.platform.SetIdleLimit(4000000);
         h.platform.AddDialogAnswer({true, {}});
-        h.platform.AddKey(1, c.vk, c.scan);
+        h.platform.AddKey(1, c.key);
         fw::Frame* f = h.Open();
         h.Run();
         EXPECT_EQ(static_cast<demos::CQuinDoc&>(f->GetDocument()).m_bDone, 1);
@@ -218,8 +218,8 @@ TEST(Binomial, EscStopsTheRunAndLaterPaintsShowTheCountsSoFar) {
         SCOPED_TRACE(c.what);
         testutil::Harness<> h("binomial");
         h.platform.AddDialogAnswer({true, {}});
-        if (c.fullSpeed) h.platform.AddKey(1, fw::VK_NUMPAD0, 82);
-        h.platform.AddKey(200050, fw::VK_ESCAPE, 1);
+        if (c.fullSpeed) h.platform.AddKey(1, fw::Key::Numpad0);
+        h.platform.AddKey(200050, fw::Key::Escape);
         fw::Frame* f = h.Open();
         size_t texts = 0;
         std::vector<std::string> countsAtStop;
@@ -290,7 +290,7 @@ TEST(Binomial, StartDemoAfterCancelAsksAgainAndThenRuns) {
     EXPECT_EQ(h.texts.back().color, gfx::RGB(0, 0, 0));
 
     h.platform.AddDialogAnswer({true, {{"m_fProbLeft", "0.25"}}});
-    h.platform.AddKey(1, fw::VK_NUMPAD0, 82);
+    h.platform.AddKey(1, fw::Key::Numpad0);
     h.app.ExecuteCommand(core::ID_START_DEMO, f->Id());
     EXPECT_EQ(doc.m_bShowPrompt, 0);
     EXPECT_FALSE(h.app.UpdateCommand(core::ID_START_DEMO, f->Id()).enabled);
@@ -319,7 +319,7 @@ TEST(Binomial, ASecondWindowRunsBesideTheFirst) {
     testutil::Harness<SecondWindowPlatform> h("binomial");
     h.platform.AddDialogAnswer({true, {}});
     h.platform.AddDialogAnswer({true, {{"m_fProbLeft", "0"}}});
-    h.platform.AddKey(1, fw::VK_NUMPAD0 + 1, 79);   // 10 ms frames
+    h.platform.AddKey(1, fw::Key::Numpad1);   // 10 ms frames
     fw::Frame* a = h.Open();
     h.platform.first = &static_cast<demos::CQuinDoc&>(a->GetDocument());
     fw::Frame* b = nullptr;

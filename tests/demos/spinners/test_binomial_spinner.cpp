@@ -35,7 +35,7 @@ tools::ScriptEvent Key(uint32_t at, const char* name = "space") {
     tools::ScriptEvent e;
     e.at = at;
     e.kind = tools::ScriptEvent::Kind::Key;
-    tools::ParseKeyName(name, &e.vk, &e.scan);
+    tools::ParseKeyName(name, &e.key);
     return e;
 }
 
@@ -207,7 +207,7 @@ TEST(BinomialSpinner, EscEndsTheRunAfterTheCurrentRowStepAndLaterPaintsDrawNothi
         SCOPED_TRACE(c.what);
         testutil::Harness<> h("binomial-spinner");
         h.platform.AddDialogAnswer({true, {}});
-        for (const auto& e : c.events) h.platform.AddKey(e.at, e.vk, e.scan);
+        for (const auto& e : c.events) h.platform.AddKey(e.at, e.key);
         fw::Frame* f = h.Open();
         gfx::Bitmap before;
         size_t texts = 0;
@@ -239,7 +239,7 @@ TEST(BinomialSpinner, RepaintAfterTheRunShowsBoardAndCountsWithoutSpinnerOrBall)
     const int64_t time = 77;
     testutil::Harness<> h("binomial-spinner", {1024, 700}, time);
     h.platform.AddDialogAnswer({true, {{"m_nProbChoice", "1"}}});
-    for (const auto& e : SpinKeys(24)) h.platform.AddKey(e.at, e.vk, e.scan);
+    for (const auto& e : SpinKeys(24)) h.platform.AddKey(e.at, e.key);
     fw::Frame* f = h.Open();
     std::vector<gfx::TextRecord> runTexts;
     h.platform.AddCall(200000, [&] {
@@ -335,14 +335,14 @@ TEST(BinomialSpinner, AFinishedWindowUncoveredDuringAnotherRunIsPaintedAtOnce) {
     testutil::Harness<> h("binomial-spinner");
     h.platform.AddDialogAnswer({true, {}});
     h.platform.AddDialogAnswer({true, {}});
-    for (const auto& e : SpinKeys(24)) h.platform.AddKey(e.at, e.vk, e.scan);
+    for (const auto& e : SpinKeys(24)) h.platform.AddKey(e.at, e.key);
     fw::Frame* a = h.Open();
     h.platform.AddCall(130000, [&] { h.Open(); });
     // In the second window's first spin: the first window is uncovered.
     h.platform.AddCall(137000, [&] { a->GetView().Invalidate(true); });
     gfx::Color during{};
     h.platform.AddCall(138000, [&] { during = a->GetView().Bitmap().At(kHx, kTy + 470); });
-    for (const auto& e : SpinKeys(24, 140000)) h.platform.AddKey(e.at, e.vk, e.scan);
+    for (const auto& e : SpinKeys(24, 140000)) h.platform.AddKey(e.at, e.key);
     h.Run();
     ASSERT_EQ(static_cast<demos::CSkinDoc&>(a->GetDocument()).m_bDone, 1);
     // Drawn while the other run went on: board, no dial.
@@ -355,13 +355,13 @@ TEST(BinomialSpinner, HelpBeforeTheRunDrawsSpinnerAndBoardAndTheRunFollows) {
     testutil::Harness<> h("binomial-spinner");
     h.platform.AddDialogAnswer({false, {}});
     h.platform.AddDialogAnswer({true, {}});
-    h.platform.AddKey(1000, fw::VK_F1, fw::PcScanCode(fw::VK_F1));
+    h.platform.AddKey(1000, fw::Key::F1);
     fw::Msg start;
     start.type = fw::MsgType::Command;
     start.window = headless::HeadlessPlatform::kActiveWindow;
     start.wParam = core::ID_START_DEMO;
     h.platform.AddEvent(2000, start);
-    for (const auto& e : SpinKeys(24, 7000)) h.platform.AddKey(e.at, e.vk, e.scan);
+    for (const auto& e : SpinKeys(24, 7000)) h.platform.AddKey(e.at, e.key);
     fw::Frame* f = h.Open();
     h.Run();
     ASSERT_EQ(h.platform.helpLog.size(), 1u);
@@ -401,7 +401,7 @@ TEST(SpinnerDemonstrations, TwoSpinnerRunsGoSideBySide) {
             h.app.SetActiveFrame(aId);
         });
         h.platform.AddCall(150000, [&] { h.app.SetActiveFrame(b->Id()); });
-        for (const auto& e : SpinKeys(24)) h.platform.AddKey(e.at, e.vk, e.scan);
+        for (const auto& e : SpinKeys(24)) h.platform.AddKey(e.at, e.key);
         // Just before the first run's last key.
         size_t bBlueWhileA = 0;
         h.platform.AddCall(119000, [&] {
@@ -410,7 +410,7 @@ TEST(SpinnerDemonstrations, TwoSpinnerRunsGoSideBySide) {
                               ? static_cast<demos::CSlimDoc&>(b->GetDocument()).m_bDone
                               : static_cast<demos::CSkinDoc&>(b->GetDocument()).m_bDone;
         });
-        for (int i = 0; i < c.keys; ++i) h.platform.AddKey(200000 + c.keyStep * i, fw::VK_SPACE, 57);
+        for (int i = 0; i < c.keys; ++i) h.platform.AddKey(200000 + c.keyStep * i, fw::Key::Space);
         h.Run();
         const auto& docA = static_cast<demos::CSkinDoc&>(a->GetDocument());
         ASSERT_EQ(docA.m_bDone, 1);
@@ -449,7 +449,7 @@ TEST(BinomialSpinner, ClosingTheWindowDuringARunEndsItAndANewWindowRuns) {
     h.platform.AddEvent(4000, close);   // in the first spin's wait
     fw::Frame* next = nullptr;
     h.platform.AddCall(6000, [&] { next = h.Open(); });
-    for (const auto& e : SpinKeys(24, 10000)) h.platform.AddKey(e.at, e.vk, e.scan);
+    for (const auto& e : SpinKeys(24, 10000)) h.platform.AddKey(e.at, e.key);
     h.Run();
     EXPECT_EQ(h.app.FindFrame(id), nullptr);
     ASSERT_NE(next, nullptr);

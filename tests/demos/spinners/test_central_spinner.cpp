@@ -58,7 +58,7 @@ tools::ScriptEvent Key(uint32_t at, const char* name = "space") {
     tools::ScriptEvent e;
     e.at = at;
     e.kind = tools::ScriptEvent::Kind::Key;
-    tools::ParseKeyName(name, &e.vk, &e.scan);
+    tools::ParseKeyName(name, &e.key);
     return e;
 }
 
@@ -368,7 +368,7 @@ TEST(CentralSpinner, EscLetsTheSampleFinishThenStopsWithoutTheDots) {
 TEST(CentralSpinner, AStoppedWindowIsBlankOnItsNextPaint) {
     testutil::Harness<> h("central-spinner");
     h.platform.AddDialogAnswer({true, {{"m_nSamples", "1"}}});
-    for (const auto& k : Keys(7, {{6, "esc"}})) h.platform.AddKey(k.at, k.vk, k.scan);
+    for (const auto& k : Keys(7, {{6, "esc"}})) h.platform.AddKey(k.at, k.key);
     fw::Frame* f = h.Open();
     size_t texts = 0;
     h.platform.AddCall(60000, [&] {
@@ -468,7 +468,7 @@ TEST(CentralSpinner, ValuesComeUpWithThePopulationsProbabilities) {
 TEST(CentralSpinner, ARepaintRedrawsHistogramAndDotsWithoutTheSpinner) {
     testutil::Harness<> h("central-spinner");
     h.platform.AddDialogAnswer({true, {{"m_nSamples", "6"}, {"m_nShape", "1"}}});
-    for (const auto& k : Keys(37)) h.platform.AddKey(k.at, k.vk, k.scan);
+    for (const auto& k : Keys(37)) h.platform.AddKey(k.at, k.key);
     fw::Frame* f = h.Open();
     gfx::Bitmap atEnd;
     h.platform.AddCall(60000, [&] {

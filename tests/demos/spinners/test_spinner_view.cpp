@@ -71,7 +71,7 @@ public:
     void OnDraw(gfx::Surface&) override {
         if (body) StartRun([this](gfx::Surface& dc) { return body(*this, dc); });
     }
-    void OnKeyUp(int, int, unsigned) override { keyUpAt.push_back(fw::App::Get().GetTickCount()); }
+    void OnKeyUp(fw::Key, unsigned) override { keyUpAt.push_back(fw::App::Get().GetTickCount()); }
     // One run: the dial, then `spins` spins; each result is kept. `between` runs between
     // two spins, `atEnd` after the last one, both inside the run.
     fw::Task<> Run(gfx::Surface& dc, int16_t sectors, int16_t start, int16_t radius, int spins,
@@ -104,14 +104,13 @@ struct Fixture {
             [] { return std::make_unique<TestSpinView>(); });
     }
     TestSpinView& Open() { return static_cast<TestSpinView&>(app.OpenNew(*tmpl)->GetView()); }
-    void Key(uint32_t at, int vk = fw::VK_SPACE) { platform.AddKey(at, vk, fw::PcScanCode(vk)); }
+    void Key(uint32_t at, fw::Key key = fw::Key::Space) { platform.AddKey(at, key); }
     // A press and release in one window, whichever is active.
-    void KeyTo(uint32_t at, fw::WindowId window, int vk = fw::VK_SPACE) {
+    void KeyTo(uint32_t at, fw::WindowId window, fw::Key key = fw::Key::Space) {
         fw::Msg m;
         m.type = fw::MsgType::KeyDown;
         m.window = window;
-        m.wParam = vk;
-        m.flags = fw::KeyFlags(fw::PcScanCode(vk));
+        m.key = key;
         platform.AddEvent(at, m);
         m.type = fw::MsgType::KeyUp;
         platform.AddEvent(at, m);
@@ -300,10 +299,9 @@ TEST(Spinner, KeysReleasedWhileThePointerTurnsEndTheWaitAtOnce) {
     core::ReseedFromClock(1000);
     const Draw draw(2);
     EXPECT_EQ(v.results[0], draw.NextTarget() / (draw.tickCount / 2));
-    // The release stayed queued while the pointer turned and reached the window as the
-    // spin ended.
-    ASSERT_EQ(v.keyUpAt.size(), 1u);
-    EXPECT_EQ(v.keyUpAt[0], ended);
+    // The release stayed queued while the pointer turned and ended the spin's wait; it was
+    // the run's, so the view's handler never saw it.
+    EXPECT_TRUE(v.keyUpAt.empty());
     EXPECT_GE(delays, 181u);
     EXPECT_EQ(ended - begun, waited);
     EXPECT_EQ(waited, delays + 1428);
@@ -334,11 +332,11 @@ TEST(Spinner, HelpRequestsStopOnlyTheirOwnRun) {
         const fw::WindowId other = c.otherWindow ? f.Open().Id() : v.Id();
         uint32_t secondSpinStart = 0, secondSpinEnd = 0;
         if (c.f1BeforeRun) {
-            f.KeyTo(1000, v.Id(), fw::VK_F1);
+            f.KeyTo(1000, v.Id(), fw::Key::F1);
             f.platform.AddCall(2000, [&] { v.Invalidate(false); });
         }
-        f.KeyTo(10000, v.Id(), c.f1InSpin ? fw::VK_F1 : fw::VK_SPACE);
-        if (c.f1Between || c.secondRun) f.KeyTo(20000, other, fw::VK_F1);
+        f.KeyTo(10000, v.Id(), c.f1InSpin ? fw::Key::F1 : fw::Key::Space);
+        if (c.f1Between || c.secondRun) f.KeyTo(20000, other, fw::Key::F1);
         if (c.otherWindow) f.KeyTo(20000, v.Id());
         f.KeyTo(30000, v.Id());
         int paints = 0;
