@@ -10,6 +10,7 @@
 #include <map>
 #include <span>
 #include <memory>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +94,46 @@ fw::Frame* ActiveDemo(fw::App& app) {
     return frame != nullptr && !frame->IsClosing() ? frame : nullptr;
 }
 
+// How many words one of Qt's own command-line options takes, itself included, or 0 when the
+// word is none of them. QApplication reads and removes them.
+int QtOptionWords(const std::string& word) {
+    static const char* const withValue[] = {"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
+                                            "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-display",
+                                            "-geometry", "-style", "-stylesheet", "-session", "-title", "-name"};
+    static const char* const alone[] = {"-reverse", "-nograb", "-dograb", "-sync", "-widgetcount"};
+    for (const char* o : withValue) {
+        if (word == o) return 2;
+        if (word.rfind(std::string(o) + "=", 0) == 0) return 1;
+    }
+    for (const char* o : alone) {
+        if (word == o) return 1;
+    }
+    return 0;
+}
+
+// A word of the command line as a message may show it: control characters escaped, cut short.
+std::string Printable(const std::string& word) {
+    std::string out;
+    for (unsigned char c : word.substr(0, 80)) {
+        if (c < 0x20 || c == 0x7F) {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    if (word.size() > 80) out += "...";
+    return out;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(fs::path(path), ec);
+    return ec ? path : absolute.lexically_normal().string();
+}
+
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, std::string* error) {
@@ -129,7 +170,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, s
             value = args[++i];
         } else if (args[i].rfind("--page=", 0) == 0) {
             value = std::string_view(args[i]).substr(7);
+        } else if (args[i] == "--") {
+            for (++i; i < args.size(); ++i) out->files.push_back(AbsolutePath(args[i]));
+            break;
+        } else if (const int qt = QtOptionWords(args[i]); qt > 0) {
+            i += size_t(qt - 1);
+            continue;
+        } else if (args[i].size() > 1 && args[i][0] == '-') {
+            *error = "unknown option '" + Printable(args[i]) + "'";
+            return false;
         } else {
+            out->files.push_back(AbsolutePath(args[i]));
             continue;
         }
         const std::optional<gfx::Size> page = gfx::ParseSize(value);
@@ -143,8 +194,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, s
 }
 
 std::string CommandLineUsage() {
-    return "Usage: kivo [--page WIDTHxHEIGHT] [--lang en|de|es]\n"
+    return "Usage: kivo [--page WIDTHxHEIGHT] [--lang en|de|es] [FILE...]\n"
            "Animated statistics demonstrations for introductory statistics classes.\n"
+           "Each FILE (a lesson saved from Demo > Save, such as lesson.cnt) opens in a window of\n"
+           "its own; while Kivo runs, kivo FILE opens it in the running program.\n"
            "\n"
            "Options:\n"
            "  --page WxH   the reference page the demonstrations are drawn for, in pixels\n"
@@ -180,6 +233,7 @@ bool CKivoApp::InitInstance(const StartOptions& options) {
     InitCommands();
     // 4. The main window.
     if (mainFrame_.OnCreate(options.page) != 0) return false;
+    startFiles_ = options.files;
     // 6. The shell's file-type registration is the desktop's business; nothing to do.
     // 7. to 9.
     app_.Start(StartUp());
@@ -215,14 +269,18 @@ void CKivoApp::InitCommands() {
 fw::Task<> CKivoApp::StartUp() {
     using namespace resources;
     // 7. The opening question: help, or a new demonstration.
-    const std::string question(LoadString(IDS_INTRO_QUESTION));
-    const int answer = co_await fw::AskMessageBox(question, fw::MB_YESNO | fw::MB_ICONQUESTION);
-    if (answer == fw::IDNO) app_.WinHelp(kHelpIntroduction);
-    else co_await ChooseNewType();
+    // Started with documents to open (a lesson double-clicked), there is nothing to ask.
+    if (startFiles_.empty()) {
+        const std::string question(LoadString(IDS_INTRO_QUESTION));
+        const int answer = co_await fw::AskMessageBox(question, fw::MB_YESNO | fw::MB_ICONQUESTION);
+        if (answer == fw::IDNO) app_.WinHelp(kHelpIntroduction);
+        else co_await ChooseNewType();
+    }
     // 8. Files dropped on the window open.
     shell_.AcceptDroppedFiles();
     // 9. The main window shown.
     shell_.ShowMainWindow();
+    if (!startFiles_.empty()) DropFiles(std::exchange(startFiles_, {}));
 }
 
 int CKivoApp::ExitInstance() {

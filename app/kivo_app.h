@@ -23,10 +23,12 @@ struct StartOptions {
     bool help = false;      // --help or -h
     bool version = false;   // --version
     std::string language;   // --lang: "en", "de" or "es"; empty to follow the environment
+    std::vector<std::string> files;   // documents to open, as absolute paths
 };
 // Reads the command line (program name excluded). --help and --version win over anything
-// else; otherwise anything but --page and --lang is ignored, as a file named there is neither opened
-// nor used. False with a message for a bad --page or --lang.
+// else. Qt's own options (-platform, -display ...) are left to Qt; any other word starting
+// with '-' is refused, so that a mistyped option is never taken for a file; the rest (and
+// everything after "--") are documents to open. False with a message for a bad option.
 bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, std::string* error);
 // The usage text that --help prints.
 std::string CommandLineUsage();
@@ -115,6 +117,7 @@ private:
     std::vector<std::string> recent_;
     std::vector<std::unique_ptr<fw::DocTemplate>> templates_;
     std::deque<std::string> dropped_;
+    std::vector<std::string> startFiles_;   // the command line's documents, opened once the window shows
 };
 
 }  // namespace app

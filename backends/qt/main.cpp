@@ -9,6 +9,7 @@
 #include "backends/qt/qt_images.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/qt_translations.h"
+#include "backends/qt/single_instance.h"
 #include "resources/images.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     app::StartOptions options;
     std::string error;
     if (!app::ParseCommandLine(args, &options, &error)) {
-        std::fprintf(stderr, "kivo: %s\n", error.c_str());
+        std::fprintf(stderr, "kivo: %s\n%s", error.c_str(), app::CommandLineUsage().c_str());
         return 2;
     }
     if (options.help) {
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral(KIVO_APP_ID));
     QApplication::setWindowIcon(qtui::ToIcon(resources::ApplicationIcon()));
 
+    // A lesson opened while Kivo runs opens in that Kivo.
+    if (!options.files.empty() && qtui::HandToRunningKivo(options.files)) return 0;
+
     qtui::QtPlatform platform;
     fw::App framework(platform);
     // The demonstrations' scales suit a page of about 1024 x 700.
@@ -49,6 +53,13 @@ int main(int argc, char** argv) {
     app::CKivoApp kivo(framework, window);
     window.onFilesDropped = [&kivo](const std::vector<std::string>& paths) { kivo.DropFiles(paths); };
     if (!kivo.InitInstance(options)) return 1;
+    // Another Kivo may already serve this user; then this one serves no one.
+    qtui::InstanceServer instances([&](std::vector<std::string> paths) {
+        kivo.DropFiles(paths);
+        window.raise();
+        window.activateWindow();
+    });
+    instances.Listen();
     framework.Run();
     return kivo.ExitInstance();
 }

@@ -36,6 +36,14 @@ if [ -n "$kivo" ]; then
     err=$($nodisplay "$kivo" --lang 2>&1) || rc=$?
     [ $rc -eq 2 ] || fail "kivo --lang without a language exited with $rc, not 2"
     case "$err" in *"en, de or es"*) ;; *) fail "kivo --lang printed '$err'" ;; esac
+    # A mistyped option is refused with the usage, before any window opens, not taken for a file.
+    for bad in --bogus "--pgae 40x700" -x; do
+        rc=0
+        # shellcheck disable=SC2086
+        err=$($nodisplay "$kivo" $bad 2>&1) || rc=$?
+        [ $rc -eq 2 ] || fail "kivo $bad exited with $rc, not 2"
+        case "$err" in *"unknown option"*"Usage: kivo "*) ;; *) fail "kivo $bad printed '$err'" ;; esac
+    done
 fi
 rc=0
 "$render" central-limit --lang fr -o /dev/null >/dev/null 2>&1 || rc=$?

@@ -104,10 +104,16 @@ TEST(Descriptor, TheDesktopFilesKnowEveryDemonstration) {
     const std::string mime = Slurp(kDesktop / (std::string(KIVO_APP_ID) + ".xml"));
     const std::string metainfoFile = std::string(KIVO_APP_ID) + ".metainfo.xml";
     const std::set<std::string> listed = MetainfoNames(Slurp(kDesktop / metainfoFile));
+    const std::string entry = Slurp(kDesktop / (std::string(KIVO_APP_ID) + ".desktop"));
+    const size_t at = entry.find("\nMimeType=");
+    ASSERT_NE(at, std::string::npos) << "the desktop entry declares no MimeType";
+    const std::string declared = ";" + entry.substr(at + 10, entry.find('\n', at + 1) - at - 10);
     ASSERT_FALSE(mime.empty());
     ASSERT_FALSE(listed.empty());
     for (const app::CatalogueEntry& e : app::Catalogue()) {
         const std::string type = "application/x-kivo-" + e.extension;
+        EXPECT_NE(declared.find(";" + type + ";"), std::string::npos)
+            << "resources/desktop/" << KIVO_APP_ID << ".desktop opens no " << type << ": add it to MimeType=";
         EXPECT_NE(mime.find("<mime-type type=\"" + type + "\">"), std::string::npos)
             << "resources/desktop/" << KIVO_APP_ID << ".xml has no type for " << e.Title() << ": add <mime-type type=\""
             << type << "\"> with <comment>" << e.FileTypeName() << "</comment> and <glob pattern=\"*." << e.extension

@@ -38,6 +38,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +55,7 @@
 #include "backends/qt/main_window.h"
 #include "backends/qt/qt_images.h"
 #include "backends/qt/qt_platform.h"
+#include "backends/qt/single_instance.h"
 #include "backends/qt/view_widget.h"
 #include "core/demo_flow.h"
 #include "core/frame_resources.h"
@@ -896,6 +898,86 @@ private slots:
         QVERIFY(!s.window.isFullScreen() && !checked());
         QVERIFY(!sub->isMaximized());
         QVERIFY(d.unexpected.isEmpty());
+    }
+
+    // The command line: files to open, Qt's own options left to Qt, any other option refused
+    // rather than taken for a file.
+    void commandLineNamesFilesAndRefusesUnknownOptions() {
+        const std::string here = QDir::currentPath().toStdString();
+        const struct {
+            std::vector<std::string> args;
+            bool ok;
+            std::vector<std::string> files;
+        } cases[] = {
+            {{"lesson.cnt"}, true, {here + "/lesson.cnt"}},
+            {{"/tmp/a.alp", "--lang", "de", "b/../c.bet"}, true, {"/tmp/a.alp", here + "/c.bet"}},
+            {{"-platform", "offscreen", "-reverse", "x.qui"}, true, {here + "/x.qui"}},
+            {{"--", "-odd.cnt", "--page"}, true, {here + "/-odd.cnt", here + "/--page"}},
+            {{"--bogus"}, false, {}},
+            {{"--pgae", "40x700"}, false, {}},
+            {{"-x"}, false, {}},
+            {{"x.cnt", "--help"}, true, {}},
+        };
+        for (const auto& c : cases) {
+            app::StartOptions o;
+            std::string error;
+            QStringList words;
+            for (const auto& a : c.args) words << QString::fromStdString(a);
+            const QString args = words.join(' ');
+            QCOMPARE(app::ParseCommandLine(c.args, &o, &error), c.ok);
+            if (!c.ok) QVERIFY2(error.find("unknown option") != std::string::npos, qPrintable(args));
+            QVERIFY2(o.files == c.files, qPrintable(args));
+        }
+        std::string error;
+        app::StartOptions o;
+        QVERIFY(!app::ParseCommandLine({std::string("--\x1b[31m") + std::string(200, 'x')}, &o, &error));
+        QVERIFY2(error.find('\x1b') == std::string::npos && error.size() < 200, error.c_str());
+    }
+
+    // Started with documents (a lesson double-clicked), Kivo opens each without its opening
+    // question; one that cannot be opened says so.
+    void startedWithFilesOpensThemWithoutTheQuestion() {
+        const QString lesson = files_.filePath("lesson.cnt");
+        {
+            std::ofstream(lesson.toStdString()) << "";
+        }
+        const QString missing = files_.filePath("gone.alp");
+        Session s;
+        ModalDriver d;
+        QString text;
+        d.Then(Answer(QMessageBox::Ok, &text));
+        d.Then(PressIn("Cancel"));   // the lesson's window asks for its settings
+        app::StartOptions o;
+        o.files = {lesson.toStdString(), missing.toStdString()};
+        QVERIFY(s.kivo.InitInstance(o));
+        s.PumpIdle();
+        QCOMPARE(int(s.app.Frames().size()), 1);
+        QCOMPARE(s.Active()->Title(), std::string("lesson.cnt"));
+        QCOMPARE(s.Active()->GetTemplate().ResourceId(), int(resources::IDR_CENTRAL_LIMIT));
+        QCOMPARE(text, QString("Failed to open document."));
+        QVERIFY2(d.AllUsed() && d.unexpected.isEmpty(), qPrintable(d.seen.join(" / ")));
+    }
+
+    // A second `kivo FILE` hands its files to the Kivo that runs; a socket left by one that
+    // ended is taken over; with no Kivo running, nothing answers.
+    void aSecondKivoHandsItsFilesToTheFirst() {
+        QTemporaryDir dir;
+        const QString socket = dir.filePath("kivo.socket");
+        QVERIFY(!qtui::HandToRunningKivo({"/x/a.cnt"}, socket));
+        {
+            std::ofstream(socket.toStdString()) << "left behind";
+        }
+        std::vector<std::vector<std::string>> got;
+        qtui::InstanceServer first([&](std::vector<std::string> p) { got.push_back(std::move(p)); });
+        QVERIFY(first.Listen(socket));
+        qtui::InstanceServer second([](std::vector<std::string>) { QFAIL("the second server got files"); });
+        QVERIFY(!second.Listen(socket));
+        bool handed = false;
+        std::thread client([&] { handed = qtui::HandToRunningKivo({"/x/a.cnt", "/y/b c.alp"}, socket); });
+        QTRY_COMPARE(int(got.size()), 1);
+        client.join();
+        QVERIFY(handed);
+        QCOMPARE(got[0], (std::vector<std::string>{"/x/a.cnt", "/y/b c.alp"}));
     }
 
     void pageOptionFixesTheReferenceSize() {
