@@ -17,12 +17,15 @@ constexpr qint64 kMaxBytes = 1 << 20;
 }  // namespace
 
 QString InstanceSocketPath() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) folder = QDir::tempPath();
+    // Only a folder of the user's own (Qt checks its owner and mode): in a shared one another
+    // user could listen in their place.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) return {};
     return QDir(folder).filePath(QStringLiteral("kivo-%1.socket").arg(uint(::getuid())));
 }
 
 bool HandToRunningKivo(const std::vector<std::string>& paths, const QString& socket) {
+    if (socket.isEmpty()) return false;
     QLocalSocket peer;
     peer.connectToServer(socket);
     if (!peer.waitForConnected(kConnectMs)) return false;
@@ -47,6 +50,7 @@ InstanceServer::InstanceServer(std::function<void(std::vector<std::string>)> ope
 }
 
 bool InstanceServer::Listen(const QString& socket) {
+    if (socket.isEmpty()) return false;
     // Qt's listen replaces whatever is at the path: a Kivo that answers there keeps it. A
     // socket left by one that ended answers no one and is replaced.
     QLocalSocket probe;

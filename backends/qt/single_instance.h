@@ -10,7 +10,7 @@
 
 namespace qtui {
 
-// The socket's path for this user (in XDG_RUNTIME_DIR, else the temporary folder).
+// The socket's path for this user, in its runtime folder; empty when it has none.
 QString InstanceSocketPath();
 
 // Hands `paths` to the Kivo that listens on `socket`; false when none answers.
