@@ -24,6 +24,12 @@ struct Case {
 // that a write fails as on a full disk, with "File too large".
 #define LIMITED(blocks) "trap '' XFSZ; ulimit -f " #blocks "; "
 
+// A German catalogue in x/ whose one message, Central Limit's count, has the translation given.
+#define CATALOGUE(msgstr) \
+    "mkdir -p x/de/LC_MESSAGES && printf 'msgid \"# of samples=%%ld\"\\nmsgstr \"%s\"\\n' '" msgstr \
+    "' > m.po && msgfmt -o x/de/LC_MESSAGES/kivo.mo m.po"
+#define GERMAN_RUN "KIVO_LOCALEDIR=$PWD/x $R central-limit --time 1 --lang de -o p.png"
+
 const Case kCases[] = {
     // Lost or corrupted files.
     {"state onto a link to /dev/full", "ln -s /dev/full fs.json", "$R binomial --time 1 -o ok.png --state fs.json", 2,
@@ -107,6 +113,23 @@ const Case kCases[] = {
     {"control characters of a bad line are shown escaped", "printf '5 key 1\\n100 key \\033[31mred\\a\\n' > e",
      "$R binomial --time 1 --events e -o x.png", 2, "events line 2: unknown key: 100 key \\x1b[31mred\\x07",
      "test ! -e x.png"},
+
+    // Catalogues of the user's making, in German: a translation taking other arguments than
+    // its message is shown in English, a catalogue that is no regular file is passed over.
+    {"a translation reading eight strings", CATALOGUE("%s%s%s%s%s%s%s%s"), GERMAN_RUN, 0,
+     "the translation of \"# of samples=%ld\" takes other values; it is shown in English", "test -s p.png"},
+    {"a translation reading a wide string", CATALOGUE("%ls"), GERMAN_RUN, 0,
+     "the translation of \"# of samples=%ld\" takes other values", "test -s p.png"},
+    {"a translation drawing a pointer", CATALOGUE("n=%p"), GERMAN_RUN " --texts t.tsv", 0,
+     "the translation of \"# of samples=%ld\" takes other values", "! grep -q 'n=0x' t.tsv"},
+    {"a catalogue that is a named pipe", "mkdir -p x/de/LC_MESSAGES && mkfifo x/de/LC_MESSAGES/kivo.mo", GERMAN_RUN, 0,
+     "x/de/LC_MESSAGES/kivo.mo is passed over: it is not a regular file", "test -s p.png"},
+    {"a catalogue that is /dev/zero", "mkdir -p x/de/LC_MESSAGES && ln -s /dev/zero x/de/LC_MESSAGES/kivo.mo",
+     GERMAN_RUN, 0, "x/de/LC_MESSAGES/kivo.mo is passed over: it is not a regular file", "test -s p.png"},
+    {"a catalogue that is a directory", "mkdir -p x/de/LC_MESSAGES/kivo.mo", GERMAN_RUN, 0,
+     "x/de/LC_MESSAGES/kivo.mo is passed over: it is a directory", "test -s p.png"},
+    {"a catalogue of 3 GB", "mkdir -p x/de/LC_MESSAGES && truncate -s 3G x/de/LC_MESSAGES/kivo.mo", GERMAN_RUN, 0,
+     "x/de/LC_MESSAGES/kivo.mo is passed over: larger than 4 MB", "test -s p.png"},
 
     // Events files that cannot be read.
     {"--events a directory", "mkdir d", "$R binomial --time 1 --events d -o x.png", 2,
