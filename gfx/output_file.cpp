@@ -54,6 +54,14 @@ bool Resolve(const std::string& path, std::string* target, struct stat* st, bool
     *exists = true;
     if (!S_ISREG(st->st_mode)) {
         *why = std::string("it is ") + KindOf(st->st_mode);
+        errno = S_ISDIR(st->st_mode) ? EISDIR : EACCES;   // for a caller that goes by errno
+        return false;
+    }
+    // The rename would replace it all the same. Write-protected by its mode is read-only
+    // even to a user whom permissions do not stop.
+    if (::access(target->c_str(), W_OK) != 0 || (st->st_mode & 0222) == 0) {
+        *why = "it is read-only";
+        errno = EACCES;
         return false;
     }
     return true;

@@ -9,7 +9,7 @@ namespace gfx {
 // A file written beside its target under a name of its own and renamed into place only
 // when it is complete and closed without error: on any failure the target is left as it
 // was and nothing of the attempt remains. A target that is a symbolic link is written
-// through it; one that exists and is not a regular file is refused.
+// through it; one that exists and is not a regular file, or is read-only, is refused.
 class OutputFile {
 public:
     OutputFile() = default;

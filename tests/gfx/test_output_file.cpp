@@ -60,6 +60,10 @@ TEST_F(OutputFileTest, WhatIsNotARegularFileIsRefusedBeforeAnythingIsWritten) {
     fs::create_directory(dir + "/d");
     fs::create_symlink("/dev/full", dir + "/full");
     fs::create_symlink(dir + "/nothing", dir + "/dangling");
+    // Read-only: the rename would replace it though the user may not write it.
+    std::ofstream(dir + "/ro") << "mine";
+    ASSERT_EQ(::chmod((dir + "/ro").c_str(), 0444), 0);
+    fs::create_symlink(dir + "/ro", dir + "/ro-link");
     const struct {
         const char* name;
         const char* why;
@@ -69,6 +73,8 @@ TEST_F(OutputFileTest, WhatIsNotARegularFileIsRefusedBeforeAnythingIsWritten) {
         {"full", "it is a device"},
         {"dangling", "a symbolic link to nothing"},
         {"no/x", "No such file or directory"},
+        {"ro", "it is read-only"},
+        {"ro-link", "it is read-only"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +87,8 @@ TEST_F(OutputFileTest, WhatIsNotARegularFileIsRefusedBeforeAnythingIsWritten) {
         EXPECT_FALSE(f.Open(path, &error));
         EXPECT_EQ(error, "cannot write " + path + ": " + c.why);
     }
-    EXPECT_EQ(Entries(), 4u);   // nothing was added beside them
+    EXPECT_EQ(Entries(), 6u);   // nothing was added beside them
+    EXPECT_EQ(Read("ro"), "mine");
 }
 
 }  // namespace

@@ -38,7 +38,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1981,6 +1983,66 @@ private slots:
             return;
         }
         QFAIL("the clock never stood still for one second");
+    }
+
+    void exportsThatCannotBeWrittenKeepWhatIsThere_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("kind");
+        for (const int command : {int(resources::ID_SAVE_PICTURE), int(resources::ID_EXPORT_DATA)}) {
+            const char* name = command == resources::ID_SAVE_PICTURE ? "picture" : "data";
+            QTest::newRow((std::string(name) + ", named pipe").c_str()) << command << "fifo";
+            QTest::newRow((std::string(name) + ", read-only").c_str()) << command << "read-only";
+            QTest::newRow((std::string(name) + ", full disk").c_str()) << command << "full";
+        }
+    }
+    void exportsThatCannotBeWrittenKeepWhatIsThere() {
+        // A pipe is refused, not waited on for a reader; a read-only file and one the disk has
+        // no room to replace stay as they were, with a message.
+        QFETCH(int, command);
+        QFETCH(QString, kind);
+        const QString target =
+            files_.filePath("export-" + kind + (command == resources::ID_SAVE_PICTURE ? ".png" : ".csv"));
+        const QByteArray name = target.toUtf8();
+        const std::string old(300, 'o');
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else {
+            std::ofstream(name.constData()) << old;
+            if (kind == "read-only") QCOMPARE(::chmod(name.constData(), 0444), 0);
+        }
+        Session s;
+        ModalDriver d;
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew("Correlation Demonstration"));
+        QVERIFY(s.kivo.InitInstance());
+        s.PumpIdle();
+        QVERIFY(s.Active() != nullptr && s.Active()->GetView().Data());
+        // Either export is larger than the limit below.
+        QVERIFY(fw::ToCsv(*s.Active()->GetView().Data()).size() > 1024);
+        QString message;
+        d.Then(ChooseFile(target));
+        d.Then(Answer(QMessageBox::Yes));   // replace it?
+        d.Then(Answer(QMessageBox::Ok, &message));
+        // A file may grow to 1 KB only, as on a disk that is nearly full.
+        struct rlimit before {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
+        if (kind == "full") {
+            struct rlimit small = before;
+            small.rlim_cur = 1024;
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        s.app.PostCommand(command, s.Active()->Id());
+        s.PumpIdle();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, xfsz);
+        const QString expected = kind == "full" ? "An unexpected error occurred while writing " + target + "."
+                                                : "Unable to write to " + target + ", it is read-only or opened by someone else.";
+        QCOMPARE(message, expected);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+        if (kind != "fifo") QVERIFY(Slurp(target) == old);
+        QCOMPARE(QDir(files_.path()).entryList({"*.part"}, QDir::Hidden | QDir::Files), QStringList());
+        QFile::remove(target);
     }
 
     void printingGivesAPageWithTheHeadingAndThePicture() {
