@@ -153,7 +153,9 @@ int HeadlessPlatform::AnswerDialog(fw::Dialog& dialog) {
         if (!why.empty()) return refuse(Problem::Kind::BadValue, why);
         std::string known;
         for (const auto& n : dialog.MemberNames()) known += (known.empty() ? "" : ", ") + n;
-        return refuse(Problem::Kind::UnknownField, "the dialog has no field " + member + " (its fields: " + known + ")");
+        // The name as the script gave it, cut: it may be anything.
+        const std::string name = member.size() > 120 ? member.substr(0, 120) + "..." : member;
+        return refuse(Problem::Kind::UnknownField, "the dialog has no field " + name + " (its fields: " + known + ")");
     }
     dialog.Click(fw::IDOK);
     // The dialog refused the entry and stays open, waiting for a correction.
