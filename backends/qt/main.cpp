@@ -1,7 +1,9 @@
 // Kivo: animated statistics demonstrations in real windows.
 #include <QApplication>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/kivo_app.h"
 #include "fw/i18n.h"
@@ -21,12 +23,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kivo: %s\n", error.c_str());
         return 2;
     }
-    if (options.help) {
-        std::fputs(app::CommandLineUsage().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("kivo %s\n", KIVO_VERSION);
+    if (options.help || options.version) {
+        if (options.help) std::fputs(app::CommandLineUsage().c_str(), stdout);
+        else std::printf("kivo %s\n", KIVO_VERSION);
+        // A full disk or a closed pipe shows only when the text is flushed.
+        errno = 0;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "kivo: cannot write the standard output: %s\n",
+                         errno != 0 ? std::strerror(errno) : "write error");
+            return 1;
+        }
         return 0;
     }
 
