@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +56,31 @@ TEST_F(OutputFileTest, TheTargetChangesOnlyAtCommitAndKeepsItsPermissions) {
     b.Abandon();
     EXPECT_EQ(Read("t.txt.part"), "mine");
     EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(OutputFileTest, AWriteThatDoesNotFitLeavesTheOldFile) {
+    // In a child whose files may not grow past 1 KB, as on a nearly full disk: 3000 bytes
+    // stay in the stream's buffer until the commit flushes them, and only then fail.
+    const std::string path = dir + "/t.txt";
+    std::ofstream(path) << "old";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small {1024, 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
+        OutputFile f;
+        std::string error;
+        if (!f.Open(path, &error) || !f.Write(std::string(3000, 'n'))) ::_exit(4);
+        if (f.Commit(&error)) ::_exit(1);
+        ::_exit(error == "cannot write " + path + ": File too large" ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);  // 1: committed; 2: another reason
+    EXPECT_EQ(Read("t.txt"), "old");
+    EXPECT_EQ(Entries(), 1u);
 }
 
 TEST_F(OutputFileTest, WhatIsNotARegularFileIsRefusedBeforeAnythingIsWritten) {
