@@ -14,7 +14,12 @@ public:
     std::vector<uint32_t> timerAt;
     int killTimerAfter = 0;   // kills timer 7 after that many ticks
     void OnDraw(gfx::Surface&) override { log.push_back("paint"); }
-    void OnKeyUp(int vk, int, unsigned) override { log.push_back("keyup " + std::to_string(vk)); }
+    void OnKeyUp(int vk, int, unsigned) override {
+        log.push_back("keyup " + std::to_string(vk));
+        keyUpAt.push_back(fw::App::Get().GetTickCount());
+    }
+    void OnLButtonDown(unsigned, gfx::Point) override { log.push_back("press"); }
+    std::vector<uint32_t> keyUpAt;
     void OnTimer(int id) override {
         log.push_back("timer " + std::to_string(id));
         timerAt.push_back(fw::App::Get().GetTickCount());
@@ -165,6 +170,48 @@ TEST_F(AppTest, EscDuringARunReachesTheRunAndF1BecomesAHelpRequest) {
     EXPECT_TRUE(unwound);
     EXPECT_FALSE(v.RunInProgress());
     EXPECT_FALSE(platform.waiting());
+}
+
+// Two windows side by side: what one of them holds (the mouse, a delay) is its own.
+fw::Msg To(fw::WindowId window, fw::MsgType type, int vk = 0) {
+    fw::Msg m;
+    m.type = type;
+    m.window = window;
+    m.wParam = vk;
+    if (vk != 0) m.flags = fw::KeyFlags(fw::PcScanCode(vk));
+    return m;
+}
+
+TEST_F(AppTest, TheWindowHoldingTheMouseTakesMouseInputOnly) {
+    ProbeView& a = Open();
+    ProbeView& b = Open();
+    app.PumpPending();
+    app.SetCapture(b.Id());
+    app.Post(To(a.Id(), fw::MsgType::KeyUp, '0'));
+    app.Post(To(a.Id(), fw::MsgType::LButtonDown));
+    app.PumpPending();
+    EXPECT_EQ(a.log, (std::vector<std::string>{"paint", "keyup 48"}));
+    EXPECT_EQ(b.log, (std::vector<std::string>{"paint", "press"}));
+}
+
+fw::Task<> Pause(ProbeView* view, uint32_t ms) {
+    co_await fw::Delay(ms);
+    view->log.push_back("delay over");
+}
+
+TEST_F(AppTest, ADelayInOneWindowHoldsThatWindowsInputAlone) {
+    ProbeView& a = Open();
+    ProbeView& b = Open();
+    app.PumpPending();
+    ASSERT_TRUE(a.StartRun(Pause(&a, 1000)));
+    platform.AddEvent(10, To(b.Id(), fw::MsgType::KeyUp, fw::VK_ESCAPE));
+    platform.AddEvent(20, To(a.Id(), fw::MsgType::KeyUp, fw::VK_ESCAPE));
+    app.Run();
+    // B's key at once; A's waits for its delay to end.
+    EXPECT_EQ(b.keyUpAt, std::vector<uint32_t>{10});
+    ASSERT_EQ(a.keyUpAt.size(), 1u);
+    EXPECT_GE(a.keyUpAt[0], 1000u);
+    EXPECT_EQ(a.log, (std::vector<std::string>{"paint", "delay over", "keyup 27"}));
 }
 
 TEST_F(AppTest, ATurnAtATimeDoesWhatTheLoopDoesAndNeverWaits) {
