@@ -306,6 +306,16 @@ public:
     void OnInitialUpdate() override { SetScaleToFitSize(core::MainFrame().Page()); }
 };
 
+// A window of its own that logs the keys reaching it.
+class KeyProbe : public fw::View {
+public:
+    std::vector<std::string> log;
+    void OnDraw(gfx::Surface&) override {}
+    void OnKeyDown(int vk, int, unsigned) override { log.push_back("down " + std::to_string(vk)); }
+    void OnKeyUp(int vk, int, unsigned) override { log.push_back("up " + std::to_string(vk)); }
+};
+class ProbeDocument : public fw::Document {};
+
 std::string Slurp(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -1374,6 +1384,48 @@ private slots:
         s.PumpIdle();
         QCOMPARE(d.seen.size(), 4);
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    void keysReachAViewPressedAndReleasedOnce_data() {
+        QTest::addColumn<QString>("between");
+        QTest::newRow("auto-repeat") << "repeat";
+        QTest::newRow("focus out") << "focus";
+    }
+    void keysReachAViewPressedAndReleasedOnce() {
+        // A held key repeats its press alone; a key held as the focus leaves the view is
+        // released elsewhere, so its release here is not the view's.
+        QFETCH(QString, between);
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        fw::DocTemplate probe{4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDocument>(); },
+                              [] { return std::make_unique<KeyProbe>(); }};
+        fw::Frame* frame = s.app.OpenNew(probe);
+        QVERIFY(frame != nullptr);
+        s.PumpIdle();
+        auto& view = static_cast<KeyProbe&>(frame->GetView());
+        qtui::ViewWidget* widget = s.window.ViewOf(frame->Id());
+        QVERIFY(widget != nullptr);
+        auto key = [&](QEvent::Type type, bool repeat) {
+            QKeyEvent e(type, Qt::Key_1, Qt::NoModifier, "1", repeat);
+            QApplication::sendEvent(widget, &e);
+        };
+        key(QEvent::KeyPress, false);
+        if (between == "repeat") {
+            key(QEvent::KeyRelease, true);
+            key(QEvent::KeyPress, true);
+        } else {
+            QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+            QApplication::sendEvent(widget, &out);
+        }
+        key(QEvent::KeyRelease, false);
+        s.PumpIdle();
+        const std::vector<std::string> expected =
+            between == "repeat" ? std::vector<std::string>{"down 49", "down 49", "up 49"} : std::vector<std::string>{"down 49"};
+        QCOMPARE(view.log, expected);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+        s.app.CloseFrame(frame->Id());
+        s.PumpIdle();
     }
 
     // Esc pressed to close a menu, a dialog or a message box: its release reaches the
