@@ -1153,12 +1153,16 @@ private slots:
         QVERIFY2(shown >= 0.45 * area.width() * area.height(), qPrintable(QString::number(shown / (area.width() * area.height()))));
 
         // Cascade: every window large, each a step below and right of the one before,
-        // the active one on top and wholly inside the area.
+        // the active one (here the first opened) last and on top, wholly inside the area.
+        s.window.MdiArea()->setActiveSubWindow(subs.front());
+        s.PumpIdle();
         fw::Frame* active = s.Active();
+        QCOMPARE(s.window.SubWindowOf(active->Id()), subs.front());
         s.app.PostCommand(fw::ID_WINDOW_CASCADE, active->Id());
         s.PumpIdle();
         QCOMPARE(s.Active(), active);
         QCOMPARE(s.window.MdiArea()->activeSubWindow(), s.window.SubWindowOf(active->Id()));
+        QCOMPARE(s.window.MdiArea()->subWindowList(QMdiArea::StackingOrder).back(), subs.front());
         for (QMdiSubWindow* sub : subs) {
             const QRect g = sub->geometry();
             QVERIFY(QRect(QPoint(0, 0), area).contains(g));
