@@ -2338,6 +2338,27 @@ private slots:
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
 
+    void clickForHelpOnTheMenuBarOpensTheMenu() {
+        // A real click on a menu's title, not a triggered action: the menu opens, for a
+        // command in it to be chosen, and help mode stays on.
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Alpha Demonstration");
+        QTest::keyClick(s.ActiveView(), Qt::Key_F1, Qt::ShiftModifier);
+        s.PumpIdle();
+        QVERIFY(s.window.InContextHelpMode());
+        QMenuBar* bar = s.window.menuBar();
+        QAction* demo = bar->actions().front();
+        QCOMPARE(demo->text(), QString("&Demo"));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(demo).center());
+        QVERIFY(QTest::qWaitFor([&] { return demo->menu()->isVisible(); }, 2000));
+        QVERIFY(s.window.InContextHelpMode());
+        QVERIFY(s.platform.Help() == nullptr);
+        demo->menu()->hide();
+        s.PumpIdle();
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
     // Click-for-help on a menu command or a toolbar button opens that command's topic, the
     // context the program passes for it, and does not carry the command out.
     void clickForHelpOnACommandOpensItsTopic_data() {
