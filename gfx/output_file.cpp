@@ -73,6 +73,13 @@ std::string Folder(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A path for a message: a very long one is cut in its middle, so that the reason after it
+// always shows.
+std::string Shown(const std::string& path) {
+    if (path.size() <= 160) return path;
+    return path.substr(0, 60) + "..." + path.substr(path.size() - 80);
+}
+
 std::string Suffix() {
     static std::atomic<unsigned> counter{0};
     static const unsigned seed = std::random_device{}();
@@ -95,7 +102,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
 
 std::string OutputFile::Failure(int err) const { return Failure(std::string(std::strerror(err))); }
 
-std::string OutputFile::Failure(const std::string& reason) const { return "cannot write " + path_ + ": " + reason; }
+std::string OutputFile::Failure(const std::string& reason) const { return "cannot write " + Shown(path_) + ": " + reason; }
 
 bool OutputFile::CheckTarget(const std::string& path, std::string* error) {
     std::string target, why;
@@ -109,7 +116,7 @@ bool OutputFile::CheckTarget(const std::string& path, std::string* error) {
         else if (!S_ISDIR(dir.st_mode)) why = std::strerror(ENOTDIR);
     }
     if (why.empty()) return true;
-    if (error) *error = "cannot write " + path + ": " + why;
+    if (error) *error = "cannot write " + Shown(path) + ": " + why;
     return false;
 }
 
@@ -126,7 +133,9 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
         return false;
     }
     const std::string folder = Folder(target_);
-    const std::string base = target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1);
+    // ".NAME.XXXXXXXX.part" within NAME_MAX, however long the target's own name.
+    const std::string base = target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1)
+                                 .substr(0, NAME_MAX - 15);
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp_ = folder + "/." + base + "." + Suffix() + ".part";

@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < std::size(outputs); ++i) {
         const std::string& path = *outputs[i].second;
         if (cli.count(outputs[i].first) == 0) continue;
-        if (!gfx::OutputFile::CheckTarget(path, &error)) return usage(tools::Printable(error));
+        if (!gfx::OutputFile::CheckTarget(path, &error)) return usage(error);
         for (size_t j = 0; j < i; ++j) {
             if (cli.count(outputs[j].first) != 0 && SameFile(path, *outputs[j].second)) {
                 return usage(std::string(outputs[j].first) + " and " + outputs[i].first + " name the same file " +
@@ -229,11 +229,11 @@ int main(int argc, char** argv) {
     gfx::OutputFile picture, stateFile, textsFile, csvFile;
     std::string reason;
     if (!output.empty()) {
-        if (!picture.Open(output, &error)) return usage(tools::Printable(error));
+        if (!picture.Open(output, &error)) return usage(error);
         if (!gfx::WritePng(result.picture, picture.Stream(), &reason)) {
-            return usage(tools::Printable(picture.Failure(reason)));
+            return usage(picture.Failure(reason));
         }
-        if (!picture.Finish(&error)) return usage(tools::Printable(error));
+        if (!picture.Finish(&error)) return usage(error);
     }
     // Before a run there are no numbers: the data file is written empty, and the tool says so.
     if (!csv.empty() && !result.data) std::cerr << "kivo-render: the demonstration has no data yet; " << csv << " is empty\n";
@@ -243,9 +243,9 @@ int main(int argc, char** argv) {
         {&csvFile, {&csv, result.data ? fw::ToCsv(*result.data) : std::string()}}};
     for (const auto& [file, what] : texts) {
         if (what.first->empty()) continue;
-        if (!file->Open(*what.first, &error)) return usage(tools::Printable(error));
+        if (!file->Open(*what.first, &error)) return usage(error);
         file->Write(what.second);
-        if (!file->Finish(&error)) return usage(tools::Printable(error));
+        if (!file->Finish(&error)) return usage(error);
     }
     // The description before any file is put in place: if it cannot be written, nothing is.
     if (describe) {
@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
     }
     gfx::OutputFile* files[] = {&picture, &stateFile, &textsFile, &csvFile, result.movieFile.get()};
     for (gfx::OutputFile* f : files) {
-        if (f != nullptr && !f->Path().empty() && !f->Commit(&error)) return usage(tools::Printable(error));
+        if (f != nullptr && !f->Path().empty() && !f->Commit(&error)) return usage(error);
     }
     if (result.status == tools::RenderResult::Waiting) {
         std::cerr << "kivo-render: " << ForTerminal(result.message) << "\n";
