@@ -2041,6 +2041,36 @@ private slots:
         QFAIL("the clock never stood still for one second");
     }
 
+    void aFileNamedLikeMarkupIsAskedAboutInPlainText() {
+        const QString target = files_.filePath("<h1>BIG.png");
+        std::ofstream(target.toStdString()) << "mine";
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Power Demonstration");
+        Qt::TextFormat format = Qt::RichText;
+        QString question;
+        d.Then(ChooseFile(target));
+        d.Then([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box != nullptr);
+            format = box->textFormat();
+            question = box->text();
+            box->button(QMessageBox::No)->click();
+        });
+        s.app.PostCommand(resources::ID_SAVE_PICTURE, s.Active()->Id());
+        s.PumpIdle();
+        // "No" leaves the file dialog open: cancelled here.
+        QWidget* files = QApplication::activeModalWidget();
+        QVERIFY(qobject_cast<QFileDialog*>(files) != nullptr);
+        QMetaObject::invokeMethod(files, "reject", Qt::QueuedConnection);
+        s.PumpIdle();
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+        QCOMPARE(question, QString("<h1>BIG.png already exists.\nDo you want to replace it?"));
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(Slurp(target), std::string("mine"));
+        QFile::remove(target);
+    }
+
     void exportsThatCannotBeWrittenKeepWhatIsThere_data() {
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("kind");
