@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -80,6 +81,38 @@ std::string Shown(const std::string& path) {
     return path.substr(0, 60) + "..." + path.substr(path.size() - 80);
 }
 
+// The files being written, for a signal handler to remove: a path is written before its slot
+// is marked ready, and the handler reads ready slots alone.
+struct Temporary {
+    std::atomic<int> state{0};   // 0 free, 1 being filled, 2 ready
+    char path[PATH_MAX];
+};
+Temporary g_temporaries[64];
+
+int Register(const std::string& path) {
+    if (path.size() >= PATH_MAX) return -1;
+    for (int i = 0; i < int(std::size(g_temporaries)); ++i) {
+        int expected = 0;
+        if (!g_temporaries[i].state.compare_exchange_strong(expected, 1)) continue;
+        std::memcpy(g_temporaries[i].path, path.c_str(), path.size() + 1);
+        g_temporaries[i].state.store(2);
+        return i;
+    }
+    return -1;
+}
+
+void Unregister(int& slot) {
+    if (slot >= 0) g_temporaries[slot].state.store(0);
+    slot = -1;
+}
+
+extern "C" void RemoveTemporariesAndEnd(int sig) {
+    for (Temporary& t : g_temporaries)
+        if (t.state.load() == 2) ::unlink(t.path);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
 std::string Suffix() {
     static std::atomic<unsigned> counter{0};
     static const unsigned seed = std::random_device{}();
@@ -98,7 +131,19 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       temp_(std::exchange(other.temp_, std::string())),
       stream_(std::exchange(other.stream_, nullptr)),
       writeErrno_(other.writeErrno_),
-      finished_(std::exchange(other.finished_, false)) {}
+      finished_(std::exchange(other.finished_, false)),
+      slot_(std::exchange(other.slot_, -1)) {}
+
+void OutputFile::RemoveTemporariesOnSignals() {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction sa {};
+        sa.sa_handler = RemoveTemporariesAndEnd;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(sig, &sa, nullptr);
+    }
+}
 
 std::string OutputFile::Failure(int err) const { return Failure(std::string(std::strerror(err))); }
 
@@ -149,6 +194,7 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
         if (error) *error = Failure(err);
         return false;
     }
+    slot_ = Register(temp_);
     // A file replaced keeps its permissions.
     if (exists) (void)::fchmod(fd, st.st_mode & 07777);
     stream_ = ::fdopen(fd, "wb");
@@ -206,6 +252,7 @@ bool OutputFile::Commit(std::string* error) {
         return false;
     }
     temp_.clear();
+    Unregister(slot_);
     finished_ = false;
     return true;
 }
@@ -220,6 +267,7 @@ void OutputFile::Abandon() {
         ::unlink(temp_.c_str());
         temp_.clear();
     }
+    Unregister(slot_);
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view content, std::string* error) {

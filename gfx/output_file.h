@@ -38,6 +38,9 @@ public:
     void Abandon();
 
     const std::string& Path() const { return path_; }
+    // From now on SIGINT, SIGTERM and SIGHUP remove every file being written before the
+    // program ends as the signal would end it (one the program ignores stays ignored).
+    static void RemoveTemporariesOnSignals();
     // The errno of the first write that failed, 0 while none has.
     int WriteErrno() const { return writeErrno_; }
     // "cannot write PATH: REASON", the reason from `err` (an errno value).
@@ -51,6 +54,7 @@ private:
     FILE* stream_ = nullptr;
     int writeErrno_ = 0;
     bool finished_ = false;
+    int slot_ = -1;        // where a signal handler finds temp_
 };
 
 // `content` as the whole of the file at `path`, through an OutputFile.

@@ -126,6 +126,8 @@ int main(int argc, char** argv) {
         return 2;
     };
     std::string error;
+    // An interrupted movie or picture leaves no temporary file behind.
+    gfx::OutputFile::RemoveTemporariesOnSignals();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -83,6 +83,32 @@ TEST_F(OutputFileTest, AWriteThatDoesNotFitLeavesTheOldFile) {
     EXPECT_EQ(Entries(), 1u);
 }
 
+TEST_F(OutputFileTest, ATerminatingSignalRemovesWhatIsBeingWritten) {
+    const std::string path = dir + "/t.txt";
+    std::ofstream(path) << "old";
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            OutputFile::RemoveTemporariesOnSignals();
+            OutputFile moved, kept;
+            std::string error;
+            if (!kept.Open(path, &error) || !moved.Open(path, &error)) ::_exit(3);
+            OutputFile elsewhere(std::move(moved));   // the movie's file goes with its writer
+            if (Entries() != 3) ::_exit(4);
+            ::raise(sig);
+            ::_exit(5);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_EQ(Read("t.txt"), "old");
+        EXPECT_EQ(Entries(), 1u);
+    }
+}
+
 TEST_F(OutputFileTest, WhatIsNotARegularFileIsRefusedBeforeAnythingIsWritten) {
     ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
     fs::create_directory(dir + "/d");
