@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/kivo_app.h"
@@ -38,6 +39,21 @@ int main(int argc, char** argv) {
 
     // Before anything is built: menus, dialogs and pictures are made in this language.
     fw::SetLanguage(options.language.empty() ? fw::LanguageFromEnvironment() : options.language);
+
+    // Without a display Qt would print its plugin list and abort: say it in our words. A
+    // platform asked for (QT_QPA_PLATFORM, -platform) is left to Qt.
+    const bool platformGiven = std::getenv("QT_QPA_PLATFORM") != nullptr ||
+                               std::any_of(args.begin(), args.end(), [](const std::string& a) {
+                                   return a == "-platform" || a == "--platform" || a.rfind("-platform=", 0) == 0 ||
+                                          a.rfind("--platform=", 0) == 0;
+                               });
+    const auto set = [](const char* name) { return std::getenv(name) != nullptr && *std::getenv(name) != '\0'; };
+    if (!platformGiven && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr,
+                     "kivo: no display to open the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                     "Pictures and movies need no display: see kivo-render --help.\n");
+        return 1;
+    }
 
     QApplication qapp(argc, argv);
     // Qt's own texts (standard buttons, file and print dialogs) in the same language.
