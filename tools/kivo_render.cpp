@@ -191,6 +191,15 @@ int main(int argc, char** argv) {
         return usage("--until must be a positive number of milliseconds, at most 2147483647");
     }
     if (untilMs > 0) request.until = uint32_t(untilMs);
+    // Every frame of a movie is kept and compared as it is encoded: a frame of 16384x16384
+    // took gigabytes and ran for many minutes. Bounded, and said so before anything runs.
+    constexpr int64_t kMaxMoviePixels = 4096 * 4096;
+    const gfx::Size frame = request.window.value_or(request.page);
+    if (!movie.empty() && int64_t(frame.cx) * frame.cy > kMaxMoviePixels) {
+        return usage("--movie takes frames of at most " + std::to_string(kMaxMoviePixels) + " pixels; " +
+                     std::to_string(frame.cx) + "x" + std::to_string(frame.cy) +
+                     " is larger (give a smaller --window or --page)");
+    }
     request.movie = movie;
     request.fps = fps;
     request.texts = !textsPath.empty();
