@@ -23,6 +23,7 @@
 #include "app/shell_dialogs.h"
 #include "fw/format.h"
 #include "fw/i18n.h"
+#include "gfx/output_file.h"
 #include "gfx/png.h"
 #include "resources/strings.h"
 
@@ -539,18 +540,13 @@ fw::Task<> CKivoApp::ExportTo(fw::WindowId window, FileFilter filter, std::strin
 }
 
 bool CKivoApp::WriteContent(const std::string& path, const std::string& content) {
-    int error = 0;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) error = errno;
-    for (size_t done = 0; fd >= 0 && error == 0 && done < content.size();) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) error = errno;
-        else done += size_t(n);
-    }
-    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0) return true;
-    ReportWriteError(path, error);
+    // As pictures are written: beside the target and renamed into place when complete, so a
+    // full disk keeps the old file, and what is not a regular file is refused (a pipe would
+    // wait for a reader for ever).
+    errno = 0;
+    std::string error;
+    if (gfx::WriteWholeFile(path, content, &error)) return true;
+    ReportWriteError(path, errno);
     return false;
 }
 

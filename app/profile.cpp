@@ -167,7 +167,21 @@ bool WriteSettings(const std::string& path, const Settings& settings, std::strin
         const std::string part = folder.substr(0, at);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return fail(part + ": " + std::strerror(errno));
     }
-    std::string temp = path + ".XXXXXX";
+    // Written through a link to the file it names, so that the link stays; and never over a
+    // file kept read-only, which the rename would replace all the same.
+    std::string target = path;
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (real == nullptr) return fail(path + ": " + (errno == ENOENT ? "a symbolic link to nothing" : std::strerror(errno)));
+        target = real;
+        std::free(real);
+    }
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        (::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)) {
+        return fail(path + ": it is read-only");
+    }
+    std::string temp = target + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return fail(folder + ": " + std::strerror(errno));
     const std::string text = SettingsText(settings);
@@ -184,7 +198,7 @@ bool WriteSettings(const std::string& path, const Settings& settings, std::strin
     }
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temp.c_str());
         return fail(path + ": " + std::strerror(error));

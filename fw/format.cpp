@@ -434,6 +434,72 @@ void AppendText(Text& out, const Conversion& s, std::string_view text) {
     if (s.left) out.append(pad, ' ');
 }
 
+// Widths and precisions beyond this are taken as this: a pattern (a translation's too) can
+// ask for no more text than that per conversion.
+constexpr int kMaxField = 4096;
+
+// One conversion after its '%': flags, width, precision, length and letter (0 at the end of
+// the pattern). A width or precision of '*' is left for the caller to take from the arguments.
+const char* ParseConversion(const char* p, Conversion& s, bool& starWidth, bool& starPrecision) {
+    for (;; ++p) {
+        if (*p == '-') s.left = true;
+        else if (*p == '+') s.plus = true;
+        else if (*p == ' ') s.space = true;
+        else if (*p == '0') s.zero = true;
+        else if (*p == '#') s.alt = true;
+        else break;
+    }
+    if (*p == '*') {
+        ++p;
+        starWidth = true;
+    } else {
+        while (*p >= '0' && *p <= '9') s.width = std::min(kMaxField, s.width * 10 + (*p++ - '0'));
+    }
+    if (*p == '.') {
+        ++p;
+        if (*p == '*') {
+            ++p;
+            starPrecision = true;
+        } else {
+            s.precision = 0;
+            while (*p >= '0' && *p <= '9') s.precision = std::min(kMaxField, s.precision * 10 + (*p++ - '0'));
+        }
+    }
+    const char* length = p;
+    while (*p == 'h' || *p == 'l' || *p == 'z' || *p == 'j' || *p == 't' || *p == 'L') ++p;
+    s.length = std::string_view(length, static_cast<size_t>(p - length));
+    s.conv = *p;
+    return s.conv ? p + 1 : p;
+}
+
+// The type FormatList takes from the arguments for a conversion, as one letter; 0 for none.
+char ArgumentType(const Conversion& s) {
+    const std::string_view n = s.length;
+    switch (s.conv) {
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o':
+            if (n == "l") return 'l';
+            if (n == "ll") return 'q';
+            if (n == "z" || n == "t") return 'z';
+            if (n == "j") return 'j';
+            return 'i';
+        case 'c': return n == "l" ? 'w' : 'i';
+        case 's': return n == "l" ? 'S' : 's';
+        case 'p': return 'p';
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G': return n == "L" ? 'L' : 'd';
+        default: return 0;
+    }
+}
+
 std::string FormatList(const char* fmt, va_list ap, bool shortcuts) {
     Text out;
     // The pattern in the program's language; its reals with the language's decimal sign.
@@ -448,45 +514,21 @@ std::string FormatList(const char* fmt, va_list ap, bool shortcuts) {
         }
         const char* start = p++;
         Conversion s;
-        for (;; ++p) {
-            if (*p == '-') s.left = true;
-            else if (*p == '+') s.plus = true;
-            else if (*p == ' ') s.space = true;
-            else if (*p == '0') s.zero = true;
-            else if (*p == '#') s.alt = true;
-            else break;
+        bool starWidth = false, starPrecision = false;
+        p = ParseConversion(p, s, starWidth, starPrecision);
+        if (starWidth) {
+            const long long w = va_arg(ap, int);
+            if (w < 0) s.left = true;
+            s.width = static_cast<int>(std::min<long long>(w < 0 ? -w : w, kMaxField));
         }
-        if (*p == '*') {
-            ++p;
-            int w = va_arg(ap, int);
-            if (w < 0) {
-                s.left = true;
-                w = -w;
-            }
-            s.width = w;
-        } else {
-            while (*p >= '0' && *p <= '9') s.width = s.width * 10 + (*p++ - '0');
+        if (starPrecision) {
+            const int pr = va_arg(ap, int);
+            s.precision = pr < 0 ? -1 : std::min(pr, kMaxField);
         }
-        if (*p == '.') {
-            ++p;
-            if (*p == '*') {
-                ++p;
-                int pr = va_arg(ap, int);
-                s.precision = pr < 0 ? -1 : pr;
-            } else {
-                s.precision = 0;
-                while (*p >= '0' && *p <= '9') s.precision = s.precision * 10 + (*p++ - '0');
-            }
-        }
-        const char* length = p;
-        while (*p == 'h' || *p == 'l' || *p == 'z' || *p == 'j' || *p == 't' || *p == 'L') ++p;
-        s.length = std::string_view(length, static_cast<size_t>(p - length));
-        s.conv = *p;
         if (!s.conv) {
             out.append(start, p);
             break;
         }
-        ++p;
         const std::string_view n = s.length;
         // The shortcuts print integers, strings and characters as the C library does.
         const bool plainInteger = shortcuts && s.precision < 0 && !s.alt;
@@ -613,6 +655,20 @@ std::string detail::FormatExact(const char* fmt, ...) {
     std::string out = FormatList(fmt, ap, false);
     va_end(ap);
     return out;
+}
+
+std::string detail::ArgumentTypes(const char* pattern) {
+    std::string types;
+    for (const char* p = pattern; *p;) {
+        if (*p++ != '%') continue;
+        Conversion s;
+        bool starWidth = false, starPrecision = false;
+        p = ParseConversion(p, s, starWidth, starPrecision);
+        if (starWidth) types += 'i';
+        if (starPrecision) types += 'i';
+        if (const char t = ArgumentType(s)) types += t;
+    }
+    return types;
 }
 
 std::string FormatDialogReal(double value, int digits) {

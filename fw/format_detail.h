@@ -7,4 +7,8 @@ namespace fw::detail {
 // by the C library. Format must agree with it byte for byte; the tests compare the two.
 std::string FormatExact(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// The types a pattern's conversions take from the arguments, in order, one letter each ('*'
+// an int): a translation may be used for a pattern only when the two give the same.
+std::string ArgumentTypes(const char* pattern);
+
 }  // namespace fw::detail

@@ -1,19 +1,20 @@
 #include "fw/i18n.h"
 
+#include "fw/format_detail.h"
 #include "gfx/surface.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <list>
 #include <unordered_map>
 #include <vector>
 
-#if defined(__linux__)
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace fw {
 namespace {
@@ -36,6 +37,75 @@ std::string g_directory;
 int g_generation = 0;
 int g_english = 0;   // EnglishTexts alive
 
+// Our catalogues are some 30 KB; a larger file is not one of them.
+constexpr size_t kMaxCatalogueBytes = 4u << 20;
+
+const char* ProgramName() {
+#if defined(__GLIBC__)
+    return program_invocation_short_name;
+#else
+    return "kivo";
+#endif
+}
+
+// A text for a line on standard error: control characters as \xNN, at most 80 characters.
+std::string Shown(std::string_view text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i == 80) return out + "...";
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F || c == '\\') {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+// The whole of a catalogue: a regular file, read without waiting on a pipe's writer, of at
+// most kMaxCatalogueBytes. Empty when there is none; false with `problem` set when there is
+// one that cannot be read so.
+bool ReadCatalogue(const std::string& path, std::string& data, std::string& problem) {
+    data.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return true;
+        problem = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) problem = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
+    const std::string tooLarge = "larger than " + std::to_string(kMaxCatalogueBytes >> 20) + " MB";
+    if (ok && uint64_t(st.st_size) > kMaxCatalogueBytes) {
+        problem = tooLarge;
+        ok = false;
+    }
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            problem = std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (data.size() + size_t(n) > kMaxCatalogueBytes) {  // it may grow while it is read
+            problem = tooLarge;
+            ok = false;
+        } else {
+            data.append(buffer, size_t(n));
+        }
+    }
+    ::close(fd);
+    if (!ok) data.clear();
+    return ok;
+}
+
 uint32_t Word(const std::string& data, size_t at, bool swap) {
     if (at + 4 > data.size()) return 0;
     uint32_t w;
@@ -44,8 +114,10 @@ uint32_t Word(const std::string& data, size_t at, bool swap) {
 }
 
 // Reads a .mo file: magic, revision, count, table of originals, table of translations; each
-// table entry is a length and an offset, every string ends with a NUL.
-bool Parse(Catalogue& c) {
+// table entry is a length and an offset, every string ends with a NUL. A translation whose
+// conversions take other arguments than its message's is left out (its message stays
+// English), and `mismatched` has the messages.
+bool Parse(Catalogue& c, std::vector<std::string_view>& mismatched) {
     const std::string& d = c.data;
     const uint32_t magic = Word(d, 0, false);
     bool swap;
@@ -65,6 +137,13 @@ bool Parse(Catalogue& c) {
         std::string_view id, tr;
         if (!text(originals, i, id) || !text(translations, i, tr)) return false;
         if (id.empty()) continue;  // the header
+        // A message in a context is "context\4message"; a plural's forms are apart by NULs.
+        const size_t context = id.find('\4');
+        const char* message = context == std::string_view::npos ? id.data() : id.data() + context + 1;
+        if (detail::ArgumentTypes(message) != detail::ArgumentTypes(tr.data())) {
+            mismatched.push_back(message);
+            continue;
+        }
         c.messages.emplace(id, tr.data());
     }
     return true;
@@ -131,14 +210,26 @@ void SetLanguage(std::string_view name) {
     c.generation = g_generation;
     for (const std::string& dir : Directories()) {
         const std::string file = dir + "/" + c.language + "/LC_MESSAGES/kivo.mo";
-        std::ifstream in(file, std::ios::binary);
-        if (!in) continue;
-        c.data.assign(std::istreambuf_iterator<char>(in), {});
+        std::string problem;
+        if (!ReadCatalogue(file, c.data, problem)) {
+            std::fprintf(stderr, "%s: %s is passed over: %s\n", ProgramName(), Shown(file).c_str(), problem.c_str());
+            continue;
+        }
+        if (c.data.empty()) continue;
         c.messages.clear();
-        if (Parse(c)) {
+        std::vector<std::string_view> mismatched;
+        if (Parse(c, mismatched)) {
             c.file = file;
+            // Once, as the catalogue is loaded: it stays loaded.
+            for (size_t i = 0; i < mismatched.size() && i < 10; ++i)
+                std::fprintf(stderr, "%s: %s: the translation of \"%s\" takes other values; it is shown in English\n",
+                             ProgramName(), Shown(file).c_str(), Shown(mismatched[i]).c_str());
+            if (mismatched.size() > 10)
+                std::fprintf(stderr, "%s: %s: %zu more translations are shown in English for that reason\n",
+                             ProgramName(), Shown(file).c_str(), mismatched.size() - 10);
             break;
         }
+        c.messages.clear();
     }
     // Without a catalogue the language still holds (numbers, help pages); texts stay English.
     Loaded().push_back(std::move(c));

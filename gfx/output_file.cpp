@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -54,6 +55,14 @@ bool Resolve(const std::string& path, std::string* target, struct stat* st, bool
     *exists = true;
     if (!S_ISREG(st->st_mode)) {
         *why = std::string("it is ") + KindOf(st->st_mode);
+        errno = S_ISDIR(st->st_mode) ? EISDIR : EACCES;   // for a caller that goes by errno
+        return false;
+    }
+    // The rename would replace it all the same. Write-protected by its mode is read-only
+    // even to a user whom permissions do not stop.
+    if (::access(target->c_str(), W_OK) != 0 || (st->st_mode & 0222) == 0) {
+        *why = "it is read-only";
+        errno = EACCES;
         return false;
     }
     return true;
@@ -63,6 +72,45 @@ std::string Folder(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A path for a message: a very long one is cut in its middle, so that the reason after it
+// always shows.
+std::string Shown(const std::string& path) {
+    if (path.size() <= 160) return path;
+    return path.substr(0, 60) + "..." + path.substr(path.size() - 80);
+}
+
+// The files being written, for a signal handler to remove: a path is written before its slot
+// is marked ready, and the handler reads ready slots alone.
+struct Temporary {
+    std::atomic<int> state{0};   // 0 free, 1 being filled, 2 ready
+    char path[PATH_MAX];
+};
+Temporary g_temporaries[64];
+
+int Register(const std::string& path) {
+    if (path.size() >= PATH_MAX) return -1;
+    for (int i = 0; i < int(std::size(g_temporaries)); ++i) {
+        int expected = 0;
+        if (!g_temporaries[i].state.compare_exchange_strong(expected, 1)) continue;
+        std::memcpy(g_temporaries[i].path, path.c_str(), path.size() + 1);
+        g_temporaries[i].state.store(2);
+        return i;
+    }
+    return -1;
+}
+
+void Unregister(int& slot) {
+    if (slot >= 0) g_temporaries[slot].state.store(0);
+    slot = -1;
+}
+
+extern "C" void RemoveTemporariesAndEnd(int sig) {
+    for (Temporary& t : g_temporaries)
+        if (t.state.load() == 2) ::unlink(t.path);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
 }
 
 std::string Suffix() {
@@ -83,11 +131,23 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       temp_(std::exchange(other.temp_, std::string())),
       stream_(std::exchange(other.stream_, nullptr)),
       writeErrno_(other.writeErrno_),
-      finished_(std::exchange(other.finished_, false)) {}
+      finished_(std::exchange(other.finished_, false)),
+      slot_(std::exchange(other.slot_, -1)) {}
+
+void OutputFile::RemoveTemporariesOnSignals() {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction sa {};
+        sa.sa_handler = RemoveTemporariesAndEnd;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(sig, &sa, nullptr);
+    }
+}
 
 std::string OutputFile::Failure(int err) const { return Failure(std::string(std::strerror(err))); }
 
-std::string OutputFile::Failure(const std::string& reason) const { return "cannot write " + path_ + ": " + reason; }
+std::string OutputFile::Failure(const std::string& reason) const { return "cannot write " + Shown(path_) + ": " + reason; }
 
 bool OutputFile::CheckTarget(const std::string& path, std::string* error) {
     std::string target, why;
@@ -101,7 +161,7 @@ bool OutputFile::CheckTarget(const std::string& path, std::string* error) {
         else if (!S_ISDIR(dir.st_mode)) why = std::strerror(ENOTDIR);
     }
     if (why.empty()) return true;
-    if (error) *error = "cannot write " + path + ": " + why;
+    if (error) *error = "cannot write " + Shown(path) + ": " + why;
     return false;
 }
 
@@ -118,7 +178,9 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
         return false;
     }
     const std::string folder = Folder(target_);
-    const std::string base = target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1);
+    // ".NAME.XXXXXXXX.part" within NAME_MAX, however long the target's own name.
+    const std::string base = target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1)
+                                 .substr(0, NAME_MAX - 15);
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp_.assign(folder).append("/.").append(base).append(".").append(Suffix()).append(".part");
@@ -132,6 +194,7 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
         if (error) *error = Failure(err);
         return false;
     }
+    slot_ = Register(temp_);
     // A file replaced keeps its permissions.
     if (exists) (void)::fchmod(fd, st.st_mode & 07777);
     stream_ = ::fdopen(fd, "wb");
@@ -189,6 +252,7 @@ bool OutputFile::Commit(std::string* error) {
         return false;
     }
     temp_.clear();
+    Unregister(slot_);
     finished_ = false;
     return true;
 }
@@ -203,6 +267,7 @@ void OutputFile::Abandon() {
         ::unlink(temp_.c_str());
         temp_.clear();
     }
+    Unregister(slot_);
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view content, std::string* error) {

@@ -9,7 +9,7 @@ namespace gfx {
 // A file written beside its target under a name of its own and renamed into place only
 // when it is complete and closed without error: on any failure the target is left as it
 // was and nothing of the attempt remains. A target that is a symbolic link is written
-// through it; one that exists and is not a regular file is refused.
+// through it; one that exists and is not a regular file, or is read-only, is refused.
 class OutputFile {
 public:
     OutputFile() = default;
@@ -38,6 +38,9 @@ public:
     void Abandon();
 
     const std::string& Path() const { return path_; }
+    // From now on SIGINT, SIGTERM and SIGHUP remove every file being written before the
+    // program ends as the signal would end it (one the program ignores stays ignored).
+    static void RemoveTemporariesOnSignals();
     // The errno of the first write that failed, 0 while none has.
     int WriteErrno() const { return writeErrno_; }
     // "cannot write PATH: REASON", the reason from `err` (an errno value).
@@ -51,6 +54,7 @@ private:
     FILE* stream_ = nullptr;
     int writeErrno_ = 0;
     bool finished_ = false;
+    int slot_ = -1;        // where a signal handler finds temp_
 };
 
 // `content` as the whole of the file at `path`, through an OutputFile.

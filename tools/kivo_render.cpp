@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -34,6 +36,33 @@ bool SameFile(const std::string& a, const std::string& b) {
     if (!ea && !eb && pa == pb) return true;
     std::error_code e;
     return fs::exists(a, e) && fs::exists(b, e) && fs::equivalent(a, b, e);
+}
+
+// Standard output in full: a full disk or a closed pipe shows only when it is flushed.
+bool StandardOutputWritten(std::string* why) {
+    errno = 0;
+    std::cout.flush();
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout.good()) return true;
+    *why = std::string("cannot write the standard output: ") + (errno != 0 ? std::strerror(errno) : "write error");
+    return false;
+}
+
+// A message for the terminal: control characters of echoed values as \xNN, so that none
+// acts on it. Values are cut where they are put in.
+std::string ForTerminal(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -92,20 +121,31 @@ int main(int argc, char** argv) {
         "prediction before the run (Enter skips it); without a click it is skipped.\n"
         "Exit status: 0 picture written, 2 usage error (nothing written), 3 the run was cut off, "
         "still waiting for input (picture written all the same).");
+    auto usage = [](const std::string& what) {
+        std::cerr << "kivo-render: " << ForTerminal(what) << "\n";
+        return 2;
+    };
+    std::string error;
+    // An interrupted movie or picture leaves no temporary file behind.
+    gfx::OutputFile::RemoveTemporariesOnSignals();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         int code = cli.exit(e);
+        if (code == 0 && !StandardOutputWritten(&error)) return usage(error);
         return code == 0 ? 0 : 2;
     }
-    auto usage = [](const std::string& what) {
-        std::cerr << "kivo-render: " << what << "\n";
-        return 2;
-    };
 
     if (list) {
         for (const auto& e : app::Catalogue()) std::cout << e.renderName << "\n";
-        return 0;
+        return StandardOutputWritten(&error) ? 0 : usage(error);
+    }
+    // What --set was given, before what else is missing: "--set -o p.png" takes -o as a setting.
+    for (const auto& s : sets) {
+        size_t eq = s.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            return usage("--set needs MEMBER=VALUE, got '" + tools::Printable(s) + "'");
+        }
     }
     if (demo.empty()) return usage("name a demonstration (see --list)");
     if (output.empty() && !describe) return usage("-o PICTURE.png is required");
@@ -128,10 +168,7 @@ int main(int argc, char** argv) {
     }
     if (cancel && !sets.empty()) return usage("--set and --cancel exclude each other");
     for (const auto& s : sets) {
-        size_t eq = s.find('=');
-        if (eq == std::string::npos || eq == 0) {
-            return usage("--set needs MEMBER=VALUE, got '" + tools::Printable(s) + "'");
-        }
+        const size_t eq = s.find('=');
         request.sets.emplace_back(s.substr(0, eq), s.substr(eq + 1));
     }
     for (const auto& a : answers) {
@@ -140,7 +177,7 @@ int main(int argc, char** argv) {
         else return usage("--answer takes yes or no, got '" + tools::Printable(a) + "'");
     }
     if (contrast == "high") request.contrast = core::Contrast::High;
-    else if (contrast != "classic") return usage("--contrast takes classic or high, got '" + contrast + "'");
+    else if (contrast != "classic") return usage("--contrast takes classic or high, got '" + tools::Printable(contrast) + "'");
     request.aids = aids;
     if (std::find(std::begin(fw::kLanguages), std::end(fw::kLanguages), language) == std::end(fw::kLanguages))
         return usage("--lang takes en, de or es, got '" + tools::Printable(language) + "'");
@@ -154,6 +191,15 @@ int main(int argc, char** argv) {
         return usage("--until must be a positive number of milliseconds, at most 2147483647");
     }
     if (untilMs > 0) request.until = uint32_t(untilMs);
+    // Every frame of a movie is kept and compared as it is encoded: a frame of 16384x16384
+    // took gigabytes and ran for many minutes. Bounded, and said so before anything runs.
+    constexpr int64_t kMaxMoviePixels = 4096 * 4096;
+    const gfx::Size frame = request.window.value_or(request.page);
+    if (!movie.empty() && int64_t(frame.cx) * frame.cy > kMaxMoviePixels) {
+        return usage("--movie takes frames of at most " + std::to_string(kMaxMoviePixels) + " pixels; " +
+                     std::to_string(frame.cx) + "x" + std::to_string(frame.cy) +
+                     " is larger (give a smaller --window or --page)");
+    }
     request.movie = movie;
     request.fps = fps;
     request.texts = !textsPath.empty();
@@ -162,16 +208,20 @@ int main(int argc, char** argv) {
     // that are one file, would lose the run's work.
     const std::pair<const char*, const std::string*> outputs[] = {
         {"-o", &output}, {"--state", &state}, {"--texts", &textsPath}, {"--csv", &csv}, {"--movie", &movie}};
-    std::string error;
     for (size_t i = 0; i < std::size(outputs); ++i) {
         const std::string& path = *outputs[i].second;
         if (cli.count(outputs[i].first) == 0) continue;
-        if (!gfx::OutputFile::CheckTarget(path, &error)) return usage(tools::Printable(error));
+        if (!gfx::OutputFile::CheckTarget(path, &error)) return usage(error);
         for (size_t j = 0; j < i; ++j) {
             if (cli.count(outputs[j].first) != 0 && SameFile(path, *outputs[j].second)) {
                 return usage(std::string(outputs[j].first) + " and " + outputs[i].first + " name the same file " +
                              tools::Printable(path));
             }
+        }
+        // Written over, the script would be lost before it was read.
+        if (cli.count("--events") != 0 && SameFile(path, events)) {
+            return usage(std::string("--events and ") + outputs[i].first + " name the same file " +
+                         tools::Printable(path));
         }
     }
     if (cli.count("--events") != 0) {
@@ -190,11 +240,11 @@ int main(int argc, char** argv) {
     gfx::OutputFile picture, stateFile, textsFile, csvFile;
     std::string reason;
     if (!output.empty()) {
-        if (!picture.Open(output, &error)) return usage(tools::Printable(error));
+        if (!picture.Open(output, &error)) return usage(error);
         if (!gfx::WritePng(result.picture, picture.Stream(), &reason)) {
-            return usage(tools::Printable(picture.Failure(reason)));
+            return usage(picture.Failure(reason));
         }
-        if (!picture.Finish(&error)) return usage(tools::Printable(error));
+        if (!picture.Finish(&error)) return usage(error);
     }
     // Before a run there are no numbers: the data file is written empty, and the tool says so.
     if (!csv.empty() && !result.data) std::cerr << "kivo-render: the demonstration has no data yet; " << csv << " is empty\n";
@@ -204,17 +254,21 @@ int main(int argc, char** argv) {
         {&csvFile, {&csv, result.data ? fw::ToCsv(*result.data) : std::string()}}};
     for (const auto& [file, what] : texts) {
         if (what.first->empty()) continue;
-        if (!file->Open(*what.first, &error)) return usage(tools::Printable(error));
+        if (!file->Open(*what.first, &error)) return usage(error);
         file->Write(what.second);
-        if (!file->Finish(&error)) return usage(tools::Printable(error));
+        if (!file->Finish(&error)) return usage(error);
+    }
+    // The description before any file is put in place: if it cannot be written, nothing is.
+    if (describe) {
+        std::cout << result.description << "\n";
+        if (!StandardOutputWritten(&error)) return usage(error);
     }
     gfx::OutputFile* files[] = {&picture, &stateFile, &textsFile, &csvFile, result.movieFile.get()};
     for (gfx::OutputFile* f : files) {
-        if (f != nullptr && !f->Path().empty() && !f->Commit(&error)) return usage(tools::Printable(error));
+        if (f != nullptr && !f->Path().empty() && !f->Commit(&error)) return usage(error);
     }
-    if (describe) std::cout << result.description << "\n";
     if (result.status == tools::RenderResult::Waiting) {
-        std::cerr << "kivo-render: " << result.message << "\n";
+        std::cerr << "kivo-render: " << ForTerminal(result.message) << "\n";
     }
     return result.status;
 }

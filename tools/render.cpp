@@ -44,7 +44,7 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
         ~LanguageScope() { fw::SetLanguage(before); }
     } languageScope(request.language);
     const app::CatalogueEntry* entry = app::FindByRenderName(request.demo);
-    if (entry == nullptr) return Failed(std::move(result), "unknown demonstration '" + request.demo + "' (see --list)");
+    if (entry == nullptr) return Failed(std::move(result), "unknown demonstration '" + Printable(request.demo) + "' (see --list)");
     // Settings for a window that asks for none are a mistake in the command line, found
     // before anything plays.
     if (!request.sets.empty() && !entry->makeDialog) {
@@ -95,6 +95,14 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     // begun is dropped with the rest.
     for (const Problem& p : platform.problems) {
         if (p.kind != Problem::Kind::NeverEnds) return Failed(std::move(result), p.message);
+    }
+    // Answers in the events that no dialog took are a mistake in the script, as unused --set.
+    const size_t scripted = std::count_if(request.events.begin(), request.events.end(), [](const ScriptEvent& e) {
+        return e.kind == ScriptEvent::Kind::DialogOk || e.kind == ScriptEvent::Kind::DialogCancel;
+    });
+    if (const size_t unused = std::min(platform.UnusedDialogAnswers(), scripted); unused > 0) {
+        return Failed(std::move(result), std::to_string(unused) + " of the events' " + std::to_string(scripted) +
+                                             " dialog answers had no dialog to answer");
     }
     if (!request.sets.empty() && platform.dialogsShown == 0) {
         return Failed(std::move(result), request.demo + " showed no settings dialog for --set to answer (its dialog opens on a command)");

@@ -154,8 +154,10 @@ int HeadlessPlatform::AnswerDialog(fw::Dialog& dialog) {
         if (!why.empty()) return refuse(Problem::Kind::BadValue, why);
         std::string known;
         for (const auto& n : dialog.MemberNames()) known += (known.empty() ? "" : ", ") + n;
+        // The name as the script gave it, cut: it may be anything.
+        const std::string name = member.size() > 120 ? member.substr(0, 120) + "..." : member;
         return refuse(Problem::Kind::UnknownField,
-                      fw::Format("the dialog has no field %s (its fields: %s)", member.c_str(), known.c_str()));
+                      fw::Format("the dialog has no field %s (its fields: %s)", name.c_str(), known.c_str()));
     }
     dialog.Click(fw::IDOK);
     // The dialog refused the entry and stays open, waiting for a correction.

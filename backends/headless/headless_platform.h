@@ -48,6 +48,8 @@ public:
     void AddCall(uint32_t atMs, std::function<void()> call);
     void AddDialogAnswer(DialogAnswer answer) { dialogAnswers_.push_back(std::move(answer)); }
     void AddMessageBoxAnswer(int answer) { boxAnswers_.push_back(answer); }
+    // Dialog answers no dialog has taken yet.
+    size_t UnusedDialogAnswers() const { return dialogAnswers_.size(); }
     void SetClientSize(gfx::Size size) { clientSize_ = size; }
     // A script that never resizes a window says so: its runs then keep no drawing log.
     bool windowsMayResize = true;

@@ -1,7 +1,10 @@
 // Kivo: animated statistics demonstrations in real windows.
 #include <QApplication>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/kivo_app.h"
 #include "fw/i18n.h"
@@ -22,17 +25,36 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kivo: %s\n%s", error.c_str(), app::CommandLineUsage().c_str());
         return 2;
     }
-    if (options.help) {
-        std::fputs(app::CommandLineUsage().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("kivo %s\n", KIVO_VERSION);
+    if (options.help || options.version) {
+        if (options.help) std::fputs(app::CommandLineUsage().c_str(), stdout);
+        else std::printf("kivo %s\n", KIVO_VERSION);
+        // A full disk or a closed pipe shows only when the text is flushed.
+        errno = 0;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "kivo: cannot write the standard output: %s\n",
+                         errno != 0 ? std::strerror(errno) : "write error");
+            return 1;
+        }
         return 0;
     }
 
     // Before anything is built: menus, dialogs and pictures are made in this language.
     fw::SetLanguage(options.language.empty() ? fw::LanguageFromEnvironment() : options.language);
+
+    // Without a display Qt would print its plugin list and abort: say it in our words. A
+    // platform asked for (QT_QPA_PLATFORM, -platform) is left to Qt.
+    const bool platformGiven = std::getenv("QT_QPA_PLATFORM") != nullptr ||
+                               std::any_of(args.begin(), args.end(), [](const std::string& a) {
+                                   return a == "-platform" || a == "--platform" || a.rfind("-platform=", 0) == 0 ||
+                                          a.rfind("--platform=", 0) == 0;
+                               });
+    const auto set = [](const char* name) { return std::getenv(name) != nullptr && *std::getenv(name) != '\0'; };
+    if (!platformGiven && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr,
+                     "kivo: no display to open the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                     "Pictures and movies need no display: see kivo-render --help.\n");
+        return 1;
+    }
 
     QApplication qapp(argc, argv);
     // Qt's own texts (standard buttons, file and print dialogs) in the same language.

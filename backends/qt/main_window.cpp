@@ -87,6 +87,8 @@ private:
     void Ask(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
              std::function<void()> yes) {
         auto* box = new QMessageBox(icon, windowTitle(), text, buttons, this);
+        // A file's name is no markup, whatever Qt's guess at rich text makes of "<h1>".
+        box->setTextFormat(Qt::PlainText);
         box->setWindowModality(Qt::WindowModal);
         if (buttons & QMessageBox::No) box->setDefaultButton(QMessageBox::No);
         connect(box, &QMessageBox::finished, this, [box, yes = std::move(yes)] {

@@ -28,6 +28,19 @@ if [ -n "$kivo" ]; then
         "Usage: kivo "*) ;;
         *) fail "kivo --help printed '$out'" ;;
     esac
+    # What cannot be written is not taken for done.
+    for option in --help --version; do
+        rc=0
+        err=$($nodisplay "$kivo" $option 2>&1 >/dev/full) || rc=$?
+        [ $rc -eq 1 ] || fail "kivo $option onto a full disk exited with $rc, not 1"
+        case "$err" in *"cannot write the standard output: No space left on device"*) ;;
+            *) fail "kivo $option onto a full disk said '$err'" ;; esac
+    done
+    # No display: a message in the program's words that points to kivo-render, not Qt's abort.
+    rc=0
+    err=$($nodisplay "$kivo" 2>&1) || rc=$?
+    [ $rc -eq 1 ] || fail "kivo without a display exited with $rc, not 1"
+    case "$err" in "kivo: no display"*"kivo-render --help"*) ;; *) fail "kivo without a display said '$err'" ;; esac
     # A language without a catalogue is refused before any window opens.
     rc=0
     $nodisplay "$kivo" --lang fr >/dev/null 2>&1 || rc=$?

@@ -93,6 +93,31 @@ TEST(SettingsFile, WhatCannotBeWrittenIsReportedAndLeavesNoTemporaryFile) {
     EXPECT_TRUE(fs::is_empty(dir / "kivo-settings.ini"));
 }
 
+TEST(SettingsFile, AReadOnlyFileIsKeptAndALinkStaysALink) {
+    const fs::path dir = Fresh("settings-kept");
+    const std::string before = app::SettingsText(app::Settings{});
+    // Read-only by its mode: refused, even for a user whom permissions do not stop.
+    const fs::path ro = dir / "ro" / "kivo-settings.ini";
+    fs::create_directories(ro.parent_path());
+    std::ofstream(ro) << before;
+    fs::permissions(ro, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string problem;
+    EXPECT_FALSE(app::WriteSettings(ro.string(), app::Settings{true}, &problem));
+    EXPECT_EQ(problem, ro.string() + ": it is read-only");
+    EXPECT_EQ(Slurp(ro), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(ro.parent_path()), fs::directory_iterator()), 1);
+    // Through a link: the file it names changes, the link stays.
+    const fs::path real = dir / "real.ini", link = dir / "link" / "kivo-settings.ini";
+    std::ofstream(real) << before;
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(real, link);
+    app::Settings on;
+    on.teachingAids = true;
+    ASSERT_TRUE(app::WriteSettings(link.string(), on, &problem)) << problem;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Slurp(real), app::SettingsText(on));
+}
+
 TEST(SettingsFile, ReadingNeverBlocksNorTakesTooMuch) {
     const fs::path dir = Fresh("settings-read");
     std::string problem;

@@ -18,8 +18,12 @@ public:
         log.push_back(key == fw::Key::F1       ? "keyup F1"
                       : key == fw::Key::Escape ? "keyup Esc"
                       : key == fw::Key::Digit5 ? "keyup 5"
+                      : key == fw::Key::Digit0 ? "keyup 0"
                                                : "keyup other");
+        keyUpAt.push_back(fw::App::Get().GetTickCount());
     }
+    void OnLButtonDown(unsigned, gfx::Point) override { log.push_back("press"); }
+    std::vector<uint32_t> keyUpAt;
     void OnTimer(int id) override {
         log.push_back("timer " + std::to_string(id));
         timerAt.push_back(fw::App::Get().GetTickCount());
@@ -189,6 +193,47 @@ TEST_F(AppTest, AKeyGoesToTheRunWaitingForItOrElseToTheView) {
     app.Run();
     EXPECT_EQ(v.log, (std::vector<std::string>{"paint", "press 5", "keyup 5", "keyup Esc"}));
     EXPECT_FALSE(v.RunInProgress());
+}
+
+// Two windows side by side: what one of them holds (the mouse, a delay) is its own.
+fw::Msg To(fw::WindowId window, fw::MsgType type, fw::Key key = fw::Key::None) {
+    fw::Msg m;
+    m.type = type;
+    m.window = window;
+    m.key = key;
+    return m;
+}
+
+TEST_F(AppTest, TheWindowHoldingTheMouseTakesMouseInputOnly) {
+    ProbeView& a = Open();
+    ProbeView& b = Open();
+    app.PumpPending();
+    app.SetCapture(b.Id());
+    app.Post(To(a.Id(), fw::MsgType::KeyUp, fw::Key::Digit0));
+    app.Post(To(a.Id(), fw::MsgType::LButtonDown));
+    app.PumpPending();
+    EXPECT_EQ(a.log, (std::vector<std::string>{"paint", "keyup 0"}));
+    EXPECT_EQ(b.log, (std::vector<std::string>{"paint", "press"}));
+}
+
+fw::Task<> Pause(ProbeView* view, uint32_t ms) {
+    co_await fw::Delay(ms);
+    view->log.push_back("delay over");
+}
+
+TEST_F(AppTest, ADelayInOneWindowHoldsThatWindowsInputAlone) {
+    ProbeView& a = Open();
+    ProbeView& b = Open();
+    app.PumpPending();
+    ASSERT_TRUE(a.StartRun(Pause(&a, 1000)));
+    platform.AddEvent(10, To(b.Id(), fw::MsgType::KeyUp, fw::Key::Escape));
+    platform.AddEvent(20, To(a.Id(), fw::MsgType::KeyUp, fw::Key::Escape));
+    app.Run();
+    // B's key at once; A's waits for its delay to end.
+    EXPECT_EQ(b.keyUpAt, std::vector<uint32_t>{10});
+    ASSERT_EQ(a.keyUpAt.size(), 1u);
+    EXPECT_GE(a.keyUpAt[0], 1000u);
+    EXPECT_EQ(a.log, (std::vector<std::string>{"paint", "delay over", "keyup Esc"}));
 }
 
 TEST_F(AppTest, ATurnAtATimeDoesWhatTheLoopDoesAndNeverWaits) {

@@ -3,12 +3,15 @@
 // dialogs, and English exactly as written.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "../scratch_folder.h"
 #include "backends/headless/headless_platform.h"
@@ -154,6 +157,119 @@ TEST(Language, CataloguesOfEitherByteOrderAreReadAndBrokenOnesPassedOver) {
         fw::SetCatalogueDirectory(dir.string());
         EXPECT_EQ(fw::Language(), "de");
         EXPECT_STREQ(fw::Tr("Cancel"), c.cancel);
+    }
+}
+
+// A catalogue is somebody's file: its translations may ask for other arguments than the
+// program passes, or for a field of any width.
+TEST(Language, TranslationsTakingOtherArgumentsStayEnglish) {
+    const struct {
+        const char *msgid, *msgstr;
+        bool kept;
+    } cases[] = {
+        {"n=%ld", "%s%s%s%s%s%s%s%s", false},
+        {"n=%ld", "%ls", false},
+        {"n=%ld", "x=%p", false},
+        {"n=%ld", "n=%d", false},           // an int where a long is passed
+        {"n=%ld", "n=%ld %ld", false},      // one more
+        {"n=%ld", "Anzahl", false},         // one fewer
+        {"%d of %s", "%s von %d", false},   // reordered
+        {"w=%.*f", "w=%*.*f", false},
+        {"n=%ld", "Anzahl=%5ld", true},     // width and flags are the translator's
+        {"%d of %s", "%+d von %.3s", true},
+        {"w=%.*f", "B=%-9.*e", true},
+        {"100%%", "100 %%", true},
+        {"Cancel", "Abbruch", true},
+    };
+    const std::filesystem::path root = kivo::testing::ScratchFolder() / "conversions";
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.msgid) + " -> " + c.msgstr);
+        const std::filesystem::path dir = root / std::to_string(i++);
+        std::filesystem::create_directories(dir / "de" / "LC_MESSAGES");
+        std::ofstream(dir / "de" / "LC_MESSAGES" / "kivo.mo", std::ios::binary)
+            << MoFile({{c.msgid, c.msgstr}, {"Help", "Hilfe"}}, false);
+        Speaking german("de");
+        testing::internal::CaptureStderr();
+        fw::SetCatalogueDirectory(dir.string());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(fw::Tr(c.msgid), c.kept ? c.msgstr : c.msgid);
+        EXPECT_STREQ(fw::Tr("Help"), "Hilfe");  // the rest of the catalogue holds
+        if (c.kept) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_NE(said.find(std::string("the translation of \"") + c.msgid + "\""), std::string::npos) << said;
+        }
+    }
+    // Through Format, what a bad translation would have read from the arguments is never read.
+    const std::filesystem::path dir = root / "format";
+    std::filesystem::create_directories(dir / "de" / "LC_MESSAGES");
+    std::ofstream(dir / "de" / "LC_MESSAGES" / "kivo.mo", std::ios::binary)
+        << MoFile({{"# of samples=%ld", "%s%s%s%s%s%s"}, {"Mean=%5.2f", "Mittel=%5.2f"}}, false);
+    Speaking german("de");
+    testing::internal::CaptureStderr();
+    fw::SetCatalogueDirectory(dir.string());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fw::Format("# of samples=%ld", 10000L), "# of samples=10000");
+    EXPECT_EQ(fw::Format("Mean=%5.2f", 2.5), "Mittel= 2,50");
+}
+
+// Widths and precisions a pattern may ask for are bounded, even past what an int holds.
+TEST(Language, FieldsOfAnyWidthAreBounded) {
+    const std::filesystem::path dir = kivo::testing::ScratchFolder() / "widths";
+    std::filesystem::create_directories(dir / "de" / "LC_MESSAGES");
+    std::ofstream(dir / "de" / "LC_MESSAGES" / "kivo.mo", std::ios::binary) << MoFile(
+        {{"a%ld", "a%2147483647ld"}, {"b%ld", "b%99999999999ld"}, {"c%s", "c%.99999999999s"},
+         {"d%f", "d%.2147483647f"}, {"e%ld", "e%-4096ld|"}},
+        false);
+    Speaking german("de");
+    fw::SetCatalogueDirectory(dir.string());
+    EXPECT_EQ(fw::Format("a%ld", 7L), "a" + std::string(4095, ' ') + "7");
+    EXPECT_EQ(fw::Format("b%ld", 7L), "b" + std::string(4095, ' ') + "7");
+    EXPECT_EQ(fw::Format("c%s", "xyz"), "cxyz");
+    EXPECT_EQ(fw::Format("d%f", 0.5), "d0,5" + std::string(4095, '0'));
+    EXPECT_EQ(fw::Format("e%ld", 7L), "e7" + std::string(4095, ' ') + "|");
+    // A '*' width from the arguments too, the most negative int included.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-overflow"
+    EXPECT_EQ(fw::Format("%*d|", INT_MIN, 1), "1" + std::string(4095, ' ') + "|");
+    EXPECT_EQ(fw::Format("%*d|", INT_MAX, 1), std::string(4095, ' ') + "1|");
+#pragma GCC diagnostic pop
+}
+
+// What is not a regular file, or is far too large to be a catalogue, is passed over with a
+// word on standard error, for the next place (here the build tree's catalogue).
+TEST(Language, CataloguesThatAreNotRegularFilesArePassedOver) {
+    const std::filesystem::path root = kivo::testing::ScratchFolder() / "odd-catalogues";
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"named pipe", "it is not a regular file"},
+        {"device", "it is not a regular file"},
+        {"directory", "it is a directory"},
+        {"too large", "larger than 4 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path dir = root / c.name, file = dir / "de" / "LC_MESSAGES" / "kivo.mo";
+        std::filesystem::create_directories(file.parent_path());
+        const std::string kind = c.name;
+        if (kind == "named pipe") {
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        }
+        if (kind == "device") std::filesystem::create_symlink("/dev/zero", file);
+        if (kind == "directory") std::filesystem::create_directory(file);
+        if (kind == "too large") {
+            std::ofstream(file, std::ios::binary) << MoFile({{"Cancel", "Riesig"}}, false);
+            std::filesystem::resize_file(file, 5u << 20);
+        }
+        Speaking german("de");
+        testing::internal::CaptureStderr();
+        fw::SetCatalogueDirectory(dir.string());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(fw::Tr("Cancel"), "Abbrechen");
+        EXPECT_NE(said.find(file.string() + " is passed over: " + c.why), std::string::npos) << said;
     }
 }
 

@@ -333,6 +333,14 @@ const HeldCase kHeldCases[] = {
          a.SetBkColor(kGreen);
          Erase(a, 10, 20, kLine, kBlue);
      }},
+    {"transparent, then opaque",
+     [](Surface& a, Surface&, auto& look) {
+         a.TextOut(10, 20, kLine);
+         look();
+         a.SetBkMode(BkMode::Opaque);
+         a.SetBkColor(kYellow);
+         a.TextOut(10, 20, kLine);
+     }},
     {"opaque, erased",
      [](Surface& a, Surface&, auto& look) {
          a.FillRect(Rect{0, 0, 300, 80}, Brush::Solid(kGreen));

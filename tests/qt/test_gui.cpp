@@ -39,7 +39,9 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -305,6 +307,16 @@ class PageProbeView : public ProbeView {
 public:
     void OnInitialUpdate() override { SetScaleToFitSize(core::MainFrame().Page()); }
 };
+
+// A window of its own that logs the keys reaching it.
+class KeyProbe : public fw::View {
+public:
+    std::vector<std::string> log;
+    void OnDraw(gfx::Surface&) override {}
+    void OnKeyDown(fw::Key key, unsigned) override { log.push_back(key == fw::Key::Digit1 ? "down 1" : "down other"); }
+    void OnKeyUp(fw::Key key, unsigned) override { log.push_back(key == fw::Key::Digit1 ? "up 1" : "up other"); }
+};
+class ProbeDocument : public fw::Document {};
 
 std::string Slurp(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
@@ -1224,12 +1236,16 @@ private slots:
         QVERIFY2(shown >= 0.45 * area.width() * area.height(), qPrintable(QString::number(shown / (area.width() * area.height()))));
 
         // Cascade: every window large, each a step below and right of the one before,
-        // the active one on top and wholly inside the area.
+        // the active one (here the first opened) last and on top, wholly inside the area.
+        s.window.MdiArea()->setActiveSubWindow(subs.front());
+        s.PumpIdle();
         fw::Frame* active = s.Active();
+        QCOMPARE(s.window.SubWindowOf(active->Id()), subs.front());
         s.app.PostCommand(fw::ID_WINDOW_CASCADE, active->Id());
         s.PumpIdle();
         QCOMPARE(s.Active(), active);
         QCOMPARE(s.window.MdiArea()->activeSubWindow(), s.window.SubWindowOf(active->Id()));
+        QCOMPARE(s.window.MdiArea()->subWindowList(QMdiArea::StackingOrder).back(), subs.front());
         for (QMdiSubWindow* sub : subs) {
             const QRect g = sub->geometry();
             QVERIFY(QRect(QPoint(0, 0), area).contains(g));
@@ -1471,6 +1487,48 @@ private slots:
         s.PumpIdle();
         QCOMPARE(d.seen.size(), 4);
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    void keysReachAViewPressedAndReleasedOnce_data() {
+        QTest::addColumn<QString>("between");
+        QTest::newRow("auto-repeat") << "repeat";
+        QTest::newRow("focus out") << "focus";
+    }
+    void keysReachAViewPressedAndReleasedOnce() {
+        // A held key repeats its press alone; a key held as the focus leaves the view is
+        // released elsewhere, so its release here is not the view's.
+        QFETCH(QString, between);
+        Session s;
+        ModalDriver d;
+        StartWithNoWindow(s, d);
+        fw::DocTemplate probe{4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDocument>(); },
+                              [] { return std::make_unique<KeyProbe>(); }};
+        fw::Frame* frame = s.app.OpenNew(probe);
+        QVERIFY(frame != nullptr);
+        s.PumpIdle();
+        auto& view = static_cast<KeyProbe&>(frame->GetView());
+        qtui::ViewWidget* widget = s.window.ViewOf(frame->Id());
+        QVERIFY(widget != nullptr);
+        auto key = [&](QEvent::Type type, bool repeat) {
+            QKeyEvent e(type, Qt::Key_1, Qt::NoModifier, "1", repeat);
+            QApplication::sendEvent(widget, &e);
+        };
+        key(QEvent::KeyPress, false);
+        if (between == "repeat") {
+            key(QEvent::KeyRelease, true);
+            key(QEvent::KeyPress, true);
+        } else {
+            QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+            QApplication::sendEvent(widget, &out);
+        }
+        key(QEvent::KeyRelease, false);
+        s.PumpIdle();
+        const std::vector<std::string> expected =
+            between == "repeat" ? std::vector<std::string>{"down 1", "down 1", "up 1"} : std::vector<std::string>{"down 1"};
+        QCOMPARE(view.log, expected);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+        s.app.CloseFrame(frame->Id());
+        s.PumpIdle();
     }
 
     // Esc pressed to close a menu, a dialog or a message box: its release reaches the
@@ -2082,6 +2140,96 @@ private slots:
         QFAIL("the clock never stood still for one second");
     }
 
+    void aFileNamedLikeMarkupIsAskedAboutInPlainText() {
+        const QString target = files_.filePath("<h1>BIG.png");
+        std::ofstream(target.toStdString()) << "mine";
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Power Demonstration");
+        Qt::TextFormat format = Qt::RichText;
+        QString question;
+        d.Then(ChooseFile(target));
+        d.Then([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box != nullptr);
+            format = box->textFormat();
+            question = box->text();
+            box->button(QMessageBox::No)->click();
+        });
+        s.app.PostCommand(resources::ID_SAVE_PICTURE, s.Active()->Id());
+        s.PumpIdle();
+        // "No" leaves the file dialog open: cancelled here.
+        QWidget* files = QApplication::activeModalWidget();
+        QVERIFY(qobject_cast<QFileDialog*>(files) != nullptr);
+        QMetaObject::invokeMethod(files, "reject", Qt::QueuedConnection);
+        s.PumpIdle();
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+        QCOMPARE(question, QString("<h1>BIG.png already exists.\nDo you want to replace it?"));
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(Slurp(target), std::string("mine"));
+        QFile::remove(target);
+    }
+
+    void exportsThatCannotBeWrittenKeepWhatIsThere_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("kind");
+        for (const int command : {int(resources::ID_SAVE_PICTURE), int(resources::ID_EXPORT_DATA)}) {
+            const char* name = command == resources::ID_SAVE_PICTURE ? "picture" : "data";
+            QTest::newRow((std::string(name) + ", named pipe").c_str()) << command << "fifo";
+            QTest::newRow((std::string(name) + ", read-only").c_str()) << command << "read-only";
+            QTest::newRow((std::string(name) + ", full disk").c_str()) << command << "full";
+        }
+    }
+    void exportsThatCannotBeWrittenKeepWhatIsThere() {
+        // A pipe is refused, not waited on for a reader; a read-only file and one the disk has
+        // no room to replace stay as they were, with a message.
+        QFETCH(int, command);
+        QFETCH(QString, kind);
+        const QString target =
+            files_.filePath("export-" + kind + (command == resources::ID_SAVE_PICTURE ? ".png" : ".csv"));
+        const QByteArray name = target.toUtf8();
+        const std::string old(300, 'o');
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else {
+            std::ofstream(name.constData()) << old;
+            if (kind == "read-only") QCOMPARE(::chmod(name.constData(), 0444), 0);
+        }
+        Session s;
+        ModalDriver d;
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew("Correlation Demonstration"));
+        QVERIFY(s.kivo.InitInstance());
+        s.PumpIdle();
+        QVERIFY(s.Active() != nullptr && s.Active()->GetView().Data());
+        // Either export is larger than the limit below.
+        QVERIFY(fw::ToCsv(*s.Active()->GetView().Data()).size() > 1024);
+        QString message;
+        d.Then(ChooseFile(target));
+        d.Then(Answer(QMessageBox::Yes));   // replace it?
+        d.Then(Answer(QMessageBox::Ok, &message));
+        // A file may grow to 1 KB only, as on a disk that is nearly full.
+        struct rlimit before {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
+        if (kind == "full") {
+            struct rlimit small = before;
+            small.rlim_cur = 1024;
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        s.app.PostCommand(command, s.Active()->Id());
+        s.PumpIdle();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, xfsz);
+        const QString expected = kind == "full" ? "An unexpected error occurred while writing " + target + "."
+                                                : "Unable to write to " + target + ", it is read-only or opened by someone else.";
+        QCOMPARE(message, expected);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+        if (kind != "fifo") QVERIFY(Slurp(target) == old);
+        QCOMPARE(QDir(files_.path()).entryList({"*.part"}, QDir::Hidden | QDir::Files), QStringList());
+        QFile::remove(target);
+    }
+
     void printingGivesAPageWithTheHeadingAndThePicture() {
         Session s;
         ModalDriver d;
@@ -2316,6 +2464,27 @@ private slots:
         QVERIFY(!s.window.InContextHelpMode());
         QVERIFY(s.platform.Help() != nullptr);
         QCOMPARE(s.platform.Help()->CurrentContext(), 0x2007Cu);
+        QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+    }
+
+    void clickForHelpOnTheMenuBarOpensTheMenu() {
+        // A real click on a menu's title, not a triggered action: the menu opens, for a
+        // command in it to be chosen, and help mode stays on.
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Alpha Demonstration");
+        QTest::keyClick(s.ActiveView(), Qt::Key_F1, Qt::ShiftModifier);
+        s.PumpIdle();
+        QVERIFY(s.window.InContextHelpMode());
+        QMenuBar* bar = s.window.menuBar();
+        QAction* demo = bar->actions().front();
+        QCOMPARE(demo->text(), QString("&Demo"));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(demo).center());
+        QVERIFY(QTest::qWaitFor([&] { return demo->menu()->isVisible(); }, 2000));
+        QVERIFY(s.window.InContextHelpMode());
+        QVERIFY(s.platform.Help() == nullptr);
+        demo->menu()->hide();
+        s.PumpIdle();
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
 

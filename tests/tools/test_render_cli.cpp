@@ -24,6 +24,12 @@ struct Case {
 // that a write fails as on a full disk, with "File too large".
 #define LIMITED(blocks) "trap '' XFSZ; ulimit -f " #blocks "; "
 
+// A German catalogue in x/ whose one message, Central Limit's count, has the translation given.
+#define CATALOGUE(msgstr) \
+    "mkdir -p x/de/LC_MESSAGES && printf 'msgid \"# of samples=%%ld\"\\nmsgstr \"%s\"\\n' '" msgstr \
+    "' > m.po && msgfmt -o x/de/LC_MESSAGES/kivo.mo m.po"
+#define GERMAN_RUN "KIVO_LOCALEDIR=$PWD/x $R central-limit --time 1 --lang de -o p.png"
+
 const Case kCases[] = {
     // Lost or corrupted files.
     {"state onto a link to /dev/full", "ln -s /dev/full fs.json", "$R binomial --time 1 -o ok.png --state fs.json", 2,
@@ -47,6 +53,10 @@ const Case kCases[] = {
     {"a picture that does not fit leaves no movie", "",
      LIMITED(26) "$R power --time 1 --until 1 --movie c.gif -o c.png", 2, "cannot write c.png: File too large",
      "test ! -e c.gif && test ! -e c.png && " NO_PART_FILES},
+    {"a movie of frames too large to be kept", "", "$R binomial --time 1 --page 16384x16384 --movie huge.gif -o h.png", 2,
+     "--movie takes frames of at most 16777216 pixels; 16384x16384 is larger", "test ! -e huge.gif && test ! -e h.png"},
+    {"a movie of small frames from a large page", "",
+     "$R power --time 1 --until 1 --page 16384x16384 --window 320x220 --movie w.gif -o w.png", 0, "", "test -s w.gif"},
     {"a refused setting leaves no movie", "",
      "$R central-limit --time 1 --set nosuch=1 --movie m.gif -o m.png", 2, "the dialog has no field nosuch",
      "test ! -e m.gif && test ! -e m.png && " NO_PART_FILES},
@@ -64,6 +74,10 @@ const Case kCases[] = {
      "test -p f"},
     {"state onto a directory", "mkdir d", "$R binomial --time 1 -o p.png --state d", 2,
      "cannot write d: it is a directory", "test ! -e p.png"},
+    {"a picture of the longest name", "", "$R binomial --time 1 -o $(printf 'n%.0s' $(seq 251)).png", 0, "",
+     "test -s $(printf 'n%.0s' $(seq 251)).png && " NO_PART_FILES},
+    {"a long path's reason is never cut", "",
+     "$R binomial --time 1 -o no/$(printf 'n%.0s' $(seq 251)).png", 2, "nnn.png: No such file or directory", "test ! -e no"},
     {"texts into a folder that is not there", "", "$R binomial --time 1 -o p.png --texts no/t.tsv", 2,
      "cannot write no/t.tsv: No such file or directory", "test ! -e p.png"},
     {"one file for two outputs", "", "$R binomial --time 1 -o same.png --state same.png", 2,
@@ -71,6 +85,21 @@ const Case kCases[] = {
     {"one file for two outputs, spelt two ways", "mkdir d && echo mine > same.png && ln -s same.png other.png",
      "$R binomial --time 1 -o same.png --movie d/../other.png", 2, "-o and --movie name the same file",
      "test \"$(cat same.png)\" = mine"},
+
+    {"a read-only picture is kept", "$R binomial --time 1 -o ro.png && chmod 444 ro.png && cp ro.png ro.copy",
+     "$R central-limit --time 1 -o ro.png", 2, "cannot write ro.png: it is read-only", "cmp ro.png ro.copy"},
+    {"state onto the events file", "printf '100 key 1\\n' > my.events && cp my.events e.copy",
+     "$R binomial --time 1 --events my.events -o p.png --state ./my.events", 2,
+     "--events and --state name the same file ./my.events", "cmp my.events e.copy && test ! -e p.png"},
+    {"picture onto the events file", "printf '100 key 1\\n' > my.events && cp my.events e.copy",
+     "$R binomial --time 1 --events my.events -o my.events", 2, "--events and -o name the same file my.events",
+     "cmp my.events e.copy"},
+    {"the list onto a full disk", "", "$R --list > /dev/full", 2,
+     "cannot write the standard output: No space left on device", "test -z \"$(ls -A)\""},
+    {"the help onto a full disk", "", "$R --help > /dev/full", 2,
+     "cannot write the standard output: No space left on device", "test -z \"$(ls -A)\""},
+    {"a description onto a full disk writes no picture", "", "$R binomial --time 1 --describe -o p.png > /dev/full", 2,
+     "cannot write the standard output: No space left on device", "test ! -e p.png && " NO_PART_FILES},
 
     // Wrong or silent answers.
     {"the longest Central Limit runs to its end", "",
@@ -90,6 +119,24 @@ const Case kCases[] = {
      "correlation showed no settings dialog", "test ! -e x.png"},
     {"an entry the dialog refuses", "", "$R central-limit --time 1 --set m_nSamples=5 -o x.png", 2,
      "the dialog refused the entry: Please enter an integer between 1000 and 50000.", "test ! -e x.png"},
+    {"--set taking -o for its setting", "", "$R central-limit --time 1 --set -o p.png", 2,
+     "--set needs MEMBER=VALUE, got '-o'", "test ! -e p.png"},
+    {"a dialog answer in the events with no dialog", "printf '100 dialog ok m_nPairs=1\\n' > e",
+     "$R correlation --time 1 --events e -o x.png", 2, "1 of the events' 1 dialog answers had no dialog to answer",
+     "test ! -e x.png"},
+    {"two dialog answers in the events for none", "printf '100 dialog ok\\n200 dialog cancel\\n' > e",
+     "$R central-limit --time 1 --events e -o x.png", 2, "2 of the events' 2 dialog answers had no dialog to answer",
+     "test ! -e x.png"},
+    {"control characters of a demonstration's name are shown escaped", "", "$R $(printf 'cen\\033[31mtral') -o x.png",
+     2, "unknown demonstration 'cen\\x1b[31mtral'", "test ! -e x.png"},
+    {"control characters of a field's name are shown escaped", "",
+     "$R central-limit --time 1 --set \"$(printf 'm_\\033[1mX=1')\" -o x.png", 2,
+     "the dialog has no field m_\\x1b[1mX (its fields:", "test ! -e x.png"},
+    {"control characters of --contrast are shown escaped", "", "$R central-limit --contrast \"$(printf 'hi\\033[2J')\" -o x.png",
+     2, "--contrast takes classic or high, got 'hi\\x1b[2J'", "test ! -e x.png"},
+    {"a field's name of 100000 bytes is cut", "",
+     "$R central-limit --time 1 --set \"$(head -c 100000 /dev/zero | tr '\\0' a)=1\" -o x.png 2> err; s=$?; cat err; "
+     "test $(wc -c < err) -lt 400 && exit $s", 2, "(its fields: m_nSamples", "test ! -e x.png"},
     {"--time too large", "", "$R anova --time 99999999999999999999 -o x.png", 2, "--time must be", "test ! -e x.png"},
     {"--time empty", "", "$R anova --time '' -o x.png", 2, "--time must be", "test ! -e x.png"},
     {"--time at the end of int64_t", "", "$R anova --time 9223372036854775807 -o x.png", 2, "--time must be",
@@ -107,6 +154,23 @@ const Case kCases[] = {
     {"control characters of a bad line are shown escaped", "printf '5 key 1\\n100 key \\033[31mred\\a\\n' > e",
      "$R binomial --time 1 --events e -o x.png", 2, "events line 2: unknown key: 100 key \\x1b[31mred\\x07",
      "test ! -e x.png"},
+
+    // Catalogues of the user's making, in German: a translation taking other arguments than
+    // its message is shown in English, a catalogue that is no regular file is passed over.
+    {"a translation reading eight strings", CATALOGUE("%s%s%s%s%s%s%s%s"), GERMAN_RUN, 0,
+     "the translation of \"# of samples=%ld\" takes other values; it is shown in English", "test -s p.png"},
+    {"a translation reading a wide string", CATALOGUE("%ls"), GERMAN_RUN, 0,
+     "the translation of \"# of samples=%ld\" takes other values", "test -s p.png"},
+    {"a translation drawing a pointer", CATALOGUE("n=%p"), GERMAN_RUN " --texts t.tsv", 0,
+     "the translation of \"# of samples=%ld\" takes other values", "! grep -q 'n=0x' t.tsv"},
+    {"a catalogue that is a named pipe", "mkdir -p x/de/LC_MESSAGES && mkfifo x/de/LC_MESSAGES/kivo.mo", GERMAN_RUN, 0,
+     "x/de/LC_MESSAGES/kivo.mo is passed over: it is not a regular file", "test -s p.png"},
+    {"a catalogue that is /dev/zero", "mkdir -p x/de/LC_MESSAGES && ln -s /dev/zero x/de/LC_MESSAGES/kivo.mo",
+     GERMAN_RUN, 0, "x/de/LC_MESSAGES/kivo.mo is passed over: it is not a regular file", "test -s p.png"},
+    {"a catalogue that is a directory", "mkdir -p x/de/LC_MESSAGES/kivo.mo", GERMAN_RUN, 0,
+     "x/de/LC_MESSAGES/kivo.mo is passed over: it is a directory", "test -s p.png"},
+    {"a catalogue of 3 GB", "mkdir -p x/de/LC_MESSAGES && truncate -s 3G x/de/LC_MESSAGES/kivo.mo", GERMAN_RUN, 0,
+     "x/de/LC_MESSAGES/kivo.mo is passed over: larger than 4 MB", "test -s p.png"},
 
     // Events files that cannot be read.
     {"--events a directory", "mkdir d", "$R binomial --time 1 --events d -o x.png", 2,

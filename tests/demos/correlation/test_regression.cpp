@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/aids.h"
+#include "core/palette.h"
 #include "demos/correlation/regression.h"
 #include "fw/format.h"
 #include "scatter_fixture.h"
@@ -320,6 +321,32 @@ TEST(Regression, EscapeShowsTheLeastSquaresLineAndThePointsAndEndsInput) {
         w.Escape();
         EXPECT_EQ(w.h.texts.size(), drawn);
         EXPECT_TRUE(w.f->GetView().Bitmap() == answer);
+    }
+}
+
+TEST(Regression, TheErrorsAreInThePalettesFigureColour) {
+    // Syx, the standard error of estimate (with the aids) and err, in either palette.
+    for (const core::Contrast contrast : {core::Contrast::Classic, core::Contrast::High}) {
+        SCOPED_TRACE(contrast == core::Contrast::High ? "high contrast" : "classic");
+        core::UseContrast(contrast);
+        core::UseTeachingAids(true);
+        {
+            Window w;
+            w.Click(200, 500);
+            w.Click(800, 150);
+            w.Escape();
+            int figures = 0;
+            for (const auto& t : w.h.texts) {
+                const bool figure = t.text.rfind("Syx = ", 0) == 0 || t.text.rfind("std. error of estimate = ", 0) == 0 ||
+                                    t.text.rfind("err = ", 0) == 0;
+                if (!figure) continue;
+                ++figures;
+                EXPECT_EQ(t.color, core::Colours().plotFigure) << t.text;
+            }
+            EXPECT_GE(figures, 6);   // the three after the line and after Escape
+        }
+        core::UseContrast(core::Contrast::Classic);
+        core::UseTeachingAids(false);
     }
 }
 
