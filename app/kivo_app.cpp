@@ -19,7 +19,7 @@
 #include "core/aids.h"
 #include "core/palette.h"
 #include "core/random.h"
-#include "app/shell_dialogs.h"
+#include "app/about_box.h"
 #include "fw/format.h"
 #include "fw/i18n.h"
 #include "gfx/png.h"

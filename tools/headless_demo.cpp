@@ -2,7 +2,7 @@
 
 #include "app/accelerators.h"
 #include "core/frame_resources.h"
-#include "fw/cmdui.h"
+#include "fw/cmd_ui.h"
 #include "resources/ids.h"
 
 namespace tools {

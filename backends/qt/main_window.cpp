@@ -28,7 +28,7 @@
 #include <utility>
 
 #include "fw/i18n.h"
-#include "app/kivchild.h"
+#include "app/kiv_child.h"
 #include "app/main_frame.h"
 #include "backends/qt/help_viewer.h"
 #include "backends/qt/key_map.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/aids.h"
-#include "demos/correlation/regression.h"
+#include "demos/correlation/regr.h"
 #include "fw/format.h"
 #include "scatter_fixture.h"
 

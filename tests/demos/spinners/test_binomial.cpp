@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/demo_flow.h"
+#include "core/start_demo.h"
 #include "core/frame_resources.h"
 #include "core/random.h"
 #include "demos/harness.h"
 #include "demos/render_util.h"
-#include "demos/spinners/binomial.h"
+#include "demos/spinners/quin.h"
 #include "fw/format.h"
 #include "fw/keys.h"
 

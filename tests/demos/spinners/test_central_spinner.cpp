@@ -12,7 +12,7 @@
 #include "core/random.h"
 #include "demos/harness.h"
 #include "demos/render_util.h"
-#include "demos/spinners/central_spinner.h"
+#include "demos/spinners/slim.h"
 #include "demos/spinners/pegboard.h"
 #include "demos/spinners/spin_draws.h"
 #include "fw/format.h"

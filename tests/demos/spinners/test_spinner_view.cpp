@@ -13,7 +13,7 @@
 #include "core/frame_resources.h"
 #include "core/random.h"
 #include "demos/spinners/spin_draws.h"
-#include "demos/spinners/spinner_view.h"
+#include "demos/spinners/spin_view.h"
 #include "fw/app.h"
 #include "fw/run.h"
 #include "fw/keys.h"

@@ -8,7 +8,7 @@
 #include "app/catalogue.h"
 #include "backends/headless/headless_platform.h"
 #include "core/aids.h"
-#include "core/demo_flow.h"
+#include "core/start_demo.h"
 #include "core/frame_resources.h"
 #include "fw/app.h"
 #include "fw/format.h"
