@@ -20,6 +20,7 @@
 #include "core/palette.h"
 #include "core/random.h"
 #include "app/about_box.h"
+#include "app/new_type_dlg.h"
 #include "fw/format.h"
 #include "fw/i18n.h"
 #include "gfx/png.h"
