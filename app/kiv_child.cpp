@@ -8,16 +8,16 @@ int16_t g_nClientWidth = 0;
 int16_t g_nClientHeight = 0;
 }  // namespace
 
-gfx::Rect kivchild::OnCreate(const gfx::Rect& mdiClient) {
+gfx::Rect CKivChild::OnCreate(const gfx::Rect& mdiClient) {
     g_nClientWidth = int16_t(mdiClient.right - mdiClient.left + 1);
     g_nClientHeight = int16_t(mdiClient.bottom - mdiClient.top + 1);
     return mdiClient;
 }
 
-gfx::Size kivchild::GetMinTrackSize() {
+gfx::Size CKivChild::GetMinTrackSize() {
     return gfx::Size{g_nClientWidth / 5, g_nClientHeight / 5};
 }
 
-gfx::Size kivchild::RecordedClientSize() { return gfx::Size{g_nClientWidth, g_nClientHeight}; }
+gfx::Size CKivChild::RecordedClientSize() { return gfx::Size{g_nClientWidth, g_nClientHeight}; }
 
 }  // namespace app

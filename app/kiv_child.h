@@ -8,7 +8,7 @@ namespace app {
 // The child frame of every demonstration window: it opens filling the MDI client area in
 // normal state, and may not be dragged smaller than a fifth of that area as it was when
 // the latest demonstration window was created.
-class kivchild {
+class CKivChild {
 public:
     // Creation, given the MDI client's client rectangle: records its size (right - left + 1
     // by bottom - top + 1, for all child frames) and returns the new window's normal

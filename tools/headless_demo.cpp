@@ -12,7 +12,7 @@ HeadlessDemo::HeadlessDemo(headless::HeadlessPlatform& platform, const app::Cata
     app_.SetAccelerators(app::KivoAccelerators());
     app_.SetMainTarget(&commands_);
     app_.SetMainHelpTopic(resources::kHelpMainWindow);
-    core::InstallMainFrame(core::FrameResources::Create(96, page));
+    core::InstallResources(core::FrameResources::Create(96, page));
 }
 
 bool HeadlessDemo::ProgramCommands::OnCommand(int id) {

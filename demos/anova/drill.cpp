@@ -105,7 +105,7 @@ void FillBlack(gfx::Surface& dc, int right, int bottom) {
 }
 
 void ClearToBlack(gfx::Surface& dc) {
-    const core::FrameResources& frame = core::MainFrame();
+    const core::FrameResources& frame = core::Resources();
     dc.SelectFont(gfx::Font::SystemFixed());
     dc.SetBkColor(core::Colours().darkGround);
     dc.SetBkMode(gfx::BkMode::Transparent);
@@ -131,7 +131,7 @@ bool CDrillDoc::OnNewDocument() {
 }
 
 void DrawAnovaCaption(gfx::Surface& dc, const char* caption) {
-    const core::FrameResources& frame = core::MainFrame();
+    const core::FrameResources& frame = core::Resources();
     core::DrawCaption(dc, frame.m_nRefWidth - 4, frame.m_nRefHeight - 2, frame.m_nRefWidth - 8, caption, core::CaptionFields{},
                       core::CaptionCorner::BottomRight);
 }
@@ -348,7 +348,7 @@ std::string CDrillView::SessionWords(int trials) const {
     return text;
 }
 
-void CDrillView::OnInitialUpdate() { SetScaleToFitSize(core::MainFrame().Page()); }
+void CDrillView::OnInitialUpdate() { SetScaleToFitSize(core::Resources().Page()); }
 
 std::string CDrillView::KeyHint() const {
     if (!RunInProgress()) return "";

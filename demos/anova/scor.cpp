@@ -172,7 +172,7 @@ void CScorView::DrawSummary(gfx::Surface& dc) {
 fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
     ScorState& S = session_;
     CScorDoc& doc = *GetDocument();
-    const int W = core::MainFrame().m_nRefWidth, H = core::MainFrame().m_nRefHeight;
+    const int W = core::Resources().m_nRefWidth, H = core::Resources().m_nRefHeight;
     anova::Session session(*this, dc, S);
     S.running = 1;
     // 4. Practice?

@@ -152,7 +152,7 @@ CScor2View::CScor2View() : CDrillView(session_) {}
 
 fw::Task<> CScor2View::Paint(gfx::Surface& dc) {
     const CScor2Doc& doc = *GetDocument();
-    const int V = core::MainFrame().m_nRefHeight / 16;
+    const int V = core::Resources().m_nRefHeight / 16;
     // 3. The summary, or the session.
     if (doc.m_bFinished) DrawSummary(dc, V);
     else co_await RunSession(dc, V);
@@ -206,7 +206,7 @@ void CScor2View::DrawSummary(gfx::Surface& dc, int V) {
 fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
     Scor2State& S = session_;
     CScor2Doc& doc = *GetDocument();
-    const int W = core::MainFrame().m_nRefWidth, H = core::MainFrame().m_nRefHeight;
+    const int W = core::Resources().m_nRefWidth, H = core::Resources().m_nRefHeight;
     anova::Session session(*this, dc, S);
     S.running = 1;
     // 4. Practice?

@@ -164,7 +164,7 @@ std::string CCorrView::Description() const {
     return text;
 }
 
-void CCorrView::OnInitialUpdate() { SetScaleToFitSize(core::MainFrame().Page()); }
+void CCorrView::OnInitialUpdate() { SetScaleToFitSize(core::Resources().Page()); }
 
 void CCorrView::FinishInterchange() {
     CCorrDoc* doc = GetDocument();
@@ -213,7 +213,7 @@ void CCorrView::OnKeyUp(fw::Key key, unsigned mods) {
 
 void CCorrView::OnDraw(gfx::Surface& dc) {
     const CCorrDoc* doc = GetDocument();
-    const core::FrameResources& frame = core::MainFrame();
+    const core::FrameResources& frame = core::Resources();
     const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
 
     // 1. Text on grey, drawn without a background.

@@ -244,7 +244,7 @@ void CRegrView::OnInitialUpdate() {
     state_.bAnswer = 0;
     state_.bRepaintAgain = 0;
     state_.bHelp = 0;
-    SetScaleToFitSize(core::MainFrame().Page());
+    SetScaleToFitSize(core::Resources().Page());
 }
 
 void CRegrView::OnLButtonDown(unsigned /*flags*/, gfx::Point pt) {
@@ -318,7 +318,7 @@ bool CRegrView::OnHelp() {
 
 void CRegrView::OnDraw(gfx::Surface& dc) {
     CRegrDoc* doc = GetDocument();
-    const core::FrameResources& frame = core::MainFrame();
+    const core::FrameResources& frame = core::Resources();
     // 1. Redrawn after help.
     if (state_.bHelp != 0) {
         state_.bHelp = 0;

@@ -182,7 +182,7 @@ void CAllDlg::DoDataExchange(fw::DataExchange& dx) {
 // --- View: menu, keys, help ----------------------------------------------------------------
 
 void CAllView::OnInitialUpdate() {
-    SetScaleToFitSize(core::MainFrame().Page());
+    SetScaleToFitSize(core::Resources().Page());
     means_.abortFlag = 0;
 }
 
@@ -237,7 +237,7 @@ void CAllView::OnDraw(gfx::Surface& dc) {
         return;
     }
     // 6.-16. A finished window: its stored result.
-    dc.SelectFont(core::MainFrame().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(core::Resources().ScaledFont(dc.GetViewportExt()));
     if (DrawLayout(dc)) {
         RedrawStoredBins(dc, *doc);
         FinishDistribution(dc);
@@ -255,7 +255,7 @@ fw::Task<> CAllView::RunDemo() {
     // 4. Text in blue from here.
     dc.SetTextColor(core::Colours().accent);
     // 6. The font.
-    dc.SelectFont(core::MainFrame().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(core::Resources().ScaledFont(dc.GetViewportExt()));
     // 7.-12. A window too small to hold the plot shows the layout only; the run waits for
     // a larger window.
     if (!DrawLayout(dc)) co_return;
@@ -322,7 +322,7 @@ std::string CAllView::Description() const {
 bool CAllView::DrawLayout(gfx::Surface& dc) {
     CAllDoc& doc = *GetDocument();
     RunState& S = means_;
-    const core::FrameResources& frame = core::MainFrame();
+    const core::FrameResources& frame = core::Resources();
     const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
 
     // 6. (the font is selected)
@@ -408,7 +408,7 @@ void CAllView::FinishDistribution(gfx::Surface& dc) {
 }
 
 core::PredictionLayout CAllView::PredictionPlace() const {
-    const core::FrameResources& frame = core::MainFrame();
+    const core::FrameResources& frame = core::Resources();
     core::PredictionLayout l;
     l.scale = ColumnScale(1024, 1.0f, float(means_.N));
     // The centre rises to a third of the plot's height, where the spread's bar lies, as in

@@ -49,7 +49,7 @@ void CSamplingDoc::DescribeBins(fw::FieldWriter& w) const {
 // --- View: menu, keys, help --------------------------------------------------------------
 
 void CSamplingView::OnInitialUpdate() {
-    SetScaleToFitSize(MainFrame().Page());
+    SetScaleToFitSize(Resources().Page());
     RunState().helpRequested = 0;
 }
 
@@ -146,7 +146,7 @@ void CSamplingView::OnDraw(gfx::Surface& dc) {
         return;
     }
     // 6. A finished window: its stored result.
-    dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(Resources().ScaledFont(dc.GetViewportExt()));
     gfx::Rect plot;
     const SamplingAxes axes = DrawRunScreen(dc, &plot);
     if (doc.m_pBins) RedrawHistogram(dc, *doc.m_pBins, plot.Width());
@@ -168,7 +168,7 @@ fw::Task<> CSamplingView::RunDemo() {
     ReseedFromClock(fw::App::Get().CalendarTime());
     S.delay = 2500;
     // 4. (the font of steps 3 to 8)
-    dc.SelectFont(MainFrame().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(Resources().ScaledFont(dc.GetViewportExt()));
     gfx::Rect plot;
     const SamplingAxes axes = DrawRunScreen(dc, &plot);
     // Before the run (with the aids), the student may predict its outcome.
@@ -190,7 +190,7 @@ fw::Task<> CSamplingView::RunDemo() {
     S.histPlot = plot;
     AnnounceDescription();
     float count = 0.0f;
-    HistBins bins = co_await AnimateHistogram(dc, MainFrame().m_nRefWidth, MainFrame().m_nRefHeight, axes.xmin,
+    HistBins bins = co_await AnimateHistogram(dc, Resources().m_nRefWidth, Resources().m_nRefHeight, axes.xmin,
                                               axes.xmax, 0.0f, axes.ymax, doc.m_nSamples,
                                               [this] { return NextStatistic(); }, &count, &counted_);
     if (!bins) {
@@ -216,13 +216,13 @@ void CSamplingView::DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels) {
     // Under the title, clear of the count axis's top label, up to the population panel's
     // axis labels (at 3 W / 4 + 36).
     const int x = labels.left + 40;
-    DrawCaption(dc, x, dc.GetTextMetrics().tmHeight, 3 * MainFrame().m_nRefWidth / 4 + 32 - x, Caption(), fields);
+    DrawCaption(dc, x, dc.GetTextMetrics().tmHeight, 3 * Resources().m_nRefWidth / 4 + 32 - x, Caption(), fields);
 }
 
 SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {
     SamplingRunState& S = RunState();
     CSamplingDoc& doc = Doc();
-    const FrameResources& frame = MainFrame();
+    const FrameResources& frame = Resources();
     const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
     // 1. Sample size and the formula's line.
     S.n = doc.m_nSampleSize;
@@ -267,7 +267,7 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
     if (a < doc.m_nSamples) CorrectCount(dc, axes, a, plot);
     // One dot a column: a plot without columns has none, and its step would be zero.
     std::vector<OverlayCurve> curves;
-    if (std::min(plot.right - plot.left, int(MainFrame().m_nRefWidth) - 1) > 0) {
+    if (std::min(plot.right - plot.left, int(Resources().m_nRefWidth) - 1) > 0) {
         curves = OverlayCurves(axes, count, plot.left, plot.right);
     }
     for (const OverlayCurve& curve : curves) {
@@ -279,7 +279,7 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
 }
 
 gfx::Rect CSamplingView::PopulationPlot() {
-    const FrameResources& frame = MainFrame();
+    const FrameResources& frame = Resources();
     const int W = frame.m_nRefWidth;
     // 3. Panel edges; the curve starts 10 below the top.
     return gfx::Rect{(3 * W) / 4 + 64, 30 + 10, W - 16, (frame.m_nRefHeight - 1) / 2 - 80};
@@ -287,7 +287,7 @@ gfx::Rect CSamplingView::PopulationPlot() {
 
 void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     SamplingRunState& S = RunState();
-    const FrameResources& frame = MainFrame();
+    const FrameResources& frame = Resources();
     const int W = frame.m_nRefWidth;
     // 3. Panel edges.
     const gfx::Rect curve = PopulationPlot();
@@ -381,7 +381,7 @@ fw::Task<float> CSamplingView::NextStatistic() {
 
 void CSamplingView::MarkSample(gfx::Surface& dc, float statistic, TransientMarks& marks) {
     const SamplingRunState& S = RunState();
-    const int W = MainFrame().m_nRefWidth;
+    const int W = Resources().m_nRefWidth;
     const gfx::Color c = Colours().sample;
     // Columns as the curve plotter lays them, one a value; ticks in the gap between the
     // curve's bottom row and the axis labels 12 below it.
@@ -479,7 +479,7 @@ std::optional<fw::DataTable> CSamplingView::Data() const {
     // The columns as the histogram made them, and the integral the overlay dots show.
     const int nb = int(bins.size()) - 1;
     const float binW = (f.axes.xmax - f.axes.xmin) / float(nb);
-    const int m = std::min(f.HR - f.HL, MainFrame().m_nRefWidth - 1);
+    const int m = std::min(f.HR - f.HL, Resources().m_nRefWidth - 1);
     const float hw = ((f.axes.xmax - f.axes.xmin) / float(m)) * 0.5f;
     // Column i takes the values from xlo + i binW up to the next column's edge.
     const double xlo = double(f.axes.xmin - binW / 2);
@@ -498,7 +498,7 @@ std::optional<fw::DataTable> CSamplingView::Data() const {
 
 void CSamplingView::PlotExpectedCounts(gfx::Surface& dc, gfx::Color colour, const SamplingAxes& axes, float count,
                                        const CurveFunction& density, int HL, int HR) {
-    const FrameResources& frame = MainFrame();
+    const FrameResources& frame = Resources();
     const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
     const int m = std::min(HR - HL, W - 1);
     const float hw = ((axes.xmax - axes.xmin) / float(m)) * 0.5f;
@@ -511,7 +511,7 @@ void CSamplingView::PlotExpectedCounts(gfx::Surface& dc, gfx::Color colour, cons
 
 PredictionLayout CSamplingView::PredictionPlace(const SamplingAxes& axes, const gfx::Rect& plot) const {
     PredictionLayout l;
-    l.scale = ColumnScale(MainFrame().m_nRefWidth, axes.xmin, axes.xmax);
+    l.scale = ColumnScale(Resources().m_nRefWidth, axes.xmin, axes.xmax);
     // The centre rises to a third of the plot's height, where the spread's bar lies: below
     // the counts, the population panel and the notes under them, on every page.
     l.markBottom = plot.bottom;

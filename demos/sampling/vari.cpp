@@ -98,7 +98,7 @@ std::vector<OverlayCurve> CVariView::OverlayCurves(const SamplingAxes& axes, flo
                                                          int HR) {
     const double e = e_, q = q_;
     auto f = [e, q](float x) { return ChiSquareCurve(x, e, q); };
-    const int m = std::min(HR - HL, int(core::MainFrame().m_nRefWidth) - 1);
+    const int m = std::min(HR - HL, int(core::Resources().m_nRefWidth) - 1);
     const float hw = (axes.xmax / float(m)) * 0.5f;
     // The curve's area over [0, 4 sigma^2] is the number counted.
     const float scaled = count / core::Integrate(0.0f, axes.xmax, 0.2f * hw, f);

@@ -14,7 +14,7 @@ std::unique_ptr<CSamplingDlg> CZentView::MakeDialog() const { return std::make_u
 
 SamplingAxes CZentView::ChooseAxes() {
     CZentDoc& doc = ZentDoc();
-    const int W = core::MainFrame().m_nRefWidth;
+    const int W = core::Resources().m_nRefWidth;
     // 1. Population moments kept.
     doc.StoreMoments(RunState());
     s_ = doc.m_fSdMean;

@@ -69,7 +69,7 @@ void CLeftProbDlg::DoDataExchange(fw::DataExchange& dx) {
 
 // --- View: menu and keys ----------------------------------------------------------------
 
-void CQuinView::OnInitialUpdate() { SetScaleToFitSize(QuinPage(core::MainFrame().Page())); }
+void CQuinView::OnInitialUpdate() { SetScaleToFitSize(QuinPage(core::Resources().Page())); }
 
 // Opens the dialog; on OK takes the probability into the document.
 fw::Task<bool> CQuinView::AskParameters() {
@@ -120,7 +120,7 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     // erased and, until the probability is set, the dialog.
     if (!co_await PaintStartSteps(dc, kQuinStartHint)) co_return;
     // 6. (The random source is reseeded below, only when a run starts.)
-    const core::FrameResources& frame = core::MainFrame();
+    const core::FrameResources& frame = core::Resources();
     dc.SelectFont(frame.m_font12);
     const int16_t threshold = LeftThreshold(doc->m_fProbLeft);
     const int16_t balls = int16_t(1 << kRows);

@@ -79,7 +79,7 @@ void CChooseProbDlg::DoDataExchange(fw::DataExchange& dx) { fw::DDX_Radio(dx, re
 // --- View: menu, keys, help -------------------------------------------------------------
 
 void CSkinView::OnInitialUpdate() {
-    SetScaleToFitSize(SkinPage(core::MainFrame().Page()));
+    SetScaleToFitSize(SkinPage(core::Resources().Page()));
     skin_.help = 0;
 }
 
@@ -124,7 +124,7 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     if (!co_await PaintStartSteps(dc, kSpinnerStartHint)) co_return;
     dc.SetTextColor(core::Colours().accent);
     // 6. Font, sectors and layout.
-    const core::FrameResources& frame = core::MainFrame();
+    const core::FrameResources& frame = core::Resources();
     dc.SelectFont(frame.m_font12);
     const int16_t cw = int16_t(dc.GetTextMetrics().tmMaxCharWidth);
     const bool threeQuarters = doc->m_nProbChoice == 1;

@@ -107,7 +107,7 @@ void CSlimDlg::DoDataExchange(fw::DataExchange& dx) {
 
 // --- View: menu and keys ----------------------------------------------------------------
 
-void CSlimView::OnInitialUpdate() { SetScaleToFitSize(SlimPage(core::MainFrame().Page())); }
+void CSlimView::OnInitialUpdate() { SetScaleToFitSize(SlimPage(core::Resources().Page())); }
 
 // Opens the dialog with its defaults; on OK takes the parameters into the document.
 fw::Task<bool> CSlimView::AskParameters() {
@@ -142,7 +142,7 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     if (!co_await PaintStartSteps(dc, kSpinnerStartHint)) co_return;
     dc.SetTextColor(core::Colours().accent);
     // 6. The font.
-    const core::FrameResources& frame = core::MainFrame();
+    const core::FrameResources& frame = core::Resources();
     dc.SelectFont(frame.m_font12);
     const gfx::TextMetrics tm = dc.GetTextMetrics();
     S.cw = int16_t(tm.tmMaxCharWidth);

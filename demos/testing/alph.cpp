@@ -127,7 +127,7 @@ fw::Task<bool> CAlphView::AskParameters() {
 
 void CAlphView::DrawFigure(gfx::Surface& dc) {
     const CAlphDoc* doc = GetDocument();
-    const core::FrameResources& frame = core::MainFrame();
+    const core::FrameResources& frame = core::Resources();
     const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
     const int distribution = (doc->m_nDistribution >= 0 && doc->m_nDistribution <= 2) ? doc->m_nDistribution : 0;
     const Distribution& dist = kDistributions[distribution];
@@ -217,7 +217,7 @@ std::optional<fw::DataTable> CAlphView::Data() const {
     const float cv = twoTailed ? dist.twoTailed : dist.oneTailed;
     const float xmin = dist.centre - 6.0f, xmax = dist.centre + 6.0f;
     // The frame DrawFigure plots into.
-    const int PW = core::MainFrame().m_nRefWidth - 60;
+    const int PW = core::Resources().m_nRefWidth - 60;
     std::vector<DataRegion> regions;
     if (twoTailed) regions.push_back({"left tail", xmin, -cv, dist.f});
     regions.push_back({twoTailed ? "right tail" : "shaded region", cv, xmax, dist.f});

@@ -81,7 +81,7 @@ fw::Task<bool> CBetaView::AskParameters() {
 
 void CBetaView::DrawFigure(gfx::Surface& dc) {
     const CBetaDoc* doc = GetDocument();
-    const core::FrameResources& frame = core::MainFrame();
+    const core::FrameResources& frame = core::Resources();
     const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
 
     // 5. The quantities of the figure.
@@ -178,7 +178,7 @@ std::optional<fw::DataTable> CBetaView::Data() const {
         xmax = xmax + spacing;
         xmin = xmin - spacing;
     }
-    const int PW = core::MainFrame().m_nRefWidth - 60;
+    const int PW = core::Resources().m_nRefWidth - 60;
     return DensityTable(xmin, xmax, PW,
                         {{"density, mean 0", density(0.0)},
                          {"density, mean +1", density(1.0)},

@@ -10,7 +10,7 @@ namespace demos {
 namespace {
 }
 
-void CFigureView::OnInitialUpdate() { SetScaleToFitSize(core::MainFrame().Page()); }
+void CFigureView::OnInitialUpdate() { SetScaleToFitSize(core::Resources().Page()); }
 
 void CFigureView::OnDraw(gfx::Surface& dc) {
     CFigureDoc& doc = FigureDoc();

@@ -301,7 +301,7 @@ class ProbeDoc : public fw::Document {};
 // A probe on the program's own page, as the demonstrations have it.
 class PageProbeView : public ProbeView {
 public:
-    void OnInitialUpdate() override { SetScaleToFitSize(core::MainFrame().Page()); }
+    void OnInitialUpdate() override { SetScaleToFitSize(core::Resources().Page()); }
 };
 
 std::string Slurp(const QString& path) {
@@ -625,7 +625,7 @@ private slots:
         QVERIFY(Slurp(kept).find(remembered) != std::string::npos);
         const QString rendered = files_.filePath(QString::number(command) + ".png");
         QProcess tool;
-        tool.start(KIVO_RENDER, QStringList{"power", "--set", "m_fSampleSize=1", "--page", size(core::MainFrame().Page()),
+        tool.start(KIVO_RENDER, QStringList{"power", "--set", "m_fSampleSize=1", "--page", size(core::Resources().Page()),
                                             "--window", size(view.ClientSize())} +
                                     toolOptions + QStringList{"-o", rendered});
         QVERIFY(tool.waitForFinished(60000));
@@ -912,8 +912,8 @@ private slots:
         d.Then(Answer(QMessageBox::Yes));
         d.Then(ChooseNew(QString()));
         QVERIFY(s.kivo.InitInstance(app::StartOptions{gfx::Size{1900, 1300}}));
-        QCOMPARE(int(core::MainFrame().m_nRefWidth), 1900);
-        QCOMPARE(int(core::MainFrame().m_nRefHeight), 1300);
+        QCOMPARE(int(core::Resources().m_nRefWidth), 1900);
+        QCOMPARE(int(core::Resources().m_nRefHeight), 1300);
     }
 
     // --- The main frame -----------------------------------------------------------------
@@ -1119,7 +1119,7 @@ private slots:
         for (int i = 0; i < windows; ++i) s.app.OpenNew(probe);
         s.PumpIdle();
         const QSize area = s.window.MdiArea()->viewport()->size();
-        const gfx::Size page = core::MainFrame().Page();
+        const gfx::Size page = core::Resources().Page();
         auto scaleOf = [&](QMdiSubWindow* sub) {
             const QSize v = sub->widget()->size();
             return std::min(double(v.width()) / page.cx, double(v.height()) / page.cy);
@@ -1233,15 +1233,15 @@ private slots:
         Session s;
         ModalDriver d;
         StartWithNew(s, d, "Alpha Demonstration");
-        const int W = core::MainFrame().m_nRefWidth, H = core::MainFrame().m_nRefHeight;
+        const int W = core::Resources().m_nRefWidth, H = core::Resources().m_nRefHeight;
         QVERIFY(W > 0 && H > 0);
         QMdiSubWindow* sub = s.window.SubWindowOf(s.Active()->Id());
         sub->showMaximized();
         for (QSize size : {QSize(500, 400), QSize(1100, 900)}) {
             s.window.resize(size);
             s.PumpIdle();
-            QCOMPARE(int(core::MainFrame().m_nRefWidth), W);
-            QCOMPARE(int(core::MainFrame().m_nRefHeight), H);
+            QCOMPARE(int(core::Resources().m_nRefWidth), W);
+            QCOMPARE(int(core::Resources().m_nRefHeight), H);
             // The view follows the window, and keeps the page W x H in its shape.
             QCOMPARE(s.Active()->GetView().ClientSize(), Shown(s.ActiveView()));
             QCOMPARE(s.Active()->GetView().PageSize(), (gfx::Size{W, H}));
@@ -1960,7 +1960,7 @@ private slots:
             if (time != before) continue;
             QVERIFY(s.Active() != nullptr);
             const fw::View& view = s.Active()->GetView();
-            const gfx::Size client = view.ClientSize(), page = core::MainFrame().Page();
+            const gfx::Size client = view.ClientSize(), page = core::Resources().Page();
 
             QString title, proposed;
             QStringList filters;

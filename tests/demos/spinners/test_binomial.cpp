@@ -157,7 +157,7 @@ TEST(Binomial, CountsArePrintedInPlaceAndOnlyNonEmptyBinsAreRepainted) {
     // Red is only inside the count's box.
     gfx::Bitmap probe(1, 1);
     gfx::Surface measure(probe, {1, 1});
-    measure.SelectFont(core::MainFrame().m_font12);
+    measure.SelectFont(core::Resources().m_font12);
     const gfx::Size box = measure.GetTextExtent("256");
     const gfx::Bitmap& bm = f->GetView().Bitmap();
     int red = 0;

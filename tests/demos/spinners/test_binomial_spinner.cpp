@@ -123,7 +123,7 @@ TEST(BinomialSpinner, DialHasRAndLWhereTheChoiceSaysAndItsFirstBoundary) {
         // The labels in blue, each centred on its sector's middle.
         gfx::Bitmap probe(1, 1);
         gfx::Surface measure(probe, {1, 1});
-        measure.SelectFont(core::MainFrame().m_font12);
+        measure.SelectFont(core::Resources().m_font12);
         const int cw = measure.GetTextMetrics().tmMaxCharWidth;
         std::vector<std::pair<std::string, double>> seen;
         for (const auto& t : r.texts) {

@@ -98,7 +98,7 @@ public:
 struct Fixture {
     explicit Fixture(int64_t time = 1000) : platform(time, kPage), app(platform) {
         app.SetAccelerators(app::KivoAccelerators());
-        core::InstallMainFrame(core::FrameResources::Create(96, kPage));
+        core::InstallResources(core::FrameResources::Create(96, kPage));
         tmpl = std::make_unique<fw::DocTemplate>(
             kTestResource, "\nSpin\nSpin\n\n\n\n", [] { return std::make_unique<fw::Document>(); },
             [] { return std::make_unique<TestSpinView>(); });

@@ -264,7 +264,7 @@ protected:
     std::vector<gfx::TextRecord> texts;
 
     fw::Frame* Open() {
-        core::InstallMainFrame(core::FrameResources::Create(96, kPage));
+        core::InstallResources(core::FrameResources::Create(96, kPage));
         tmpl = app::MakeTemplate(*app::FindByRenderName(GetParam()));
         fw::Frame* f = app.OpenNew(*tmpl);
         f->GetView().SetTextLog(&texts);
