@@ -75,7 +75,7 @@ float GenerateSet(float (&v)[CCorrDoc::kPoints]) {
 }
 
 void Interchange(CCorrDoc& doc) {
-    doc.lastSwaps.clear();
+    doc.m_lastSwaps.clear();
     for (int k = 0; k < doc.m_nPendingPairs; ++k) {
         int i, j;
         // 1.-2.
@@ -83,7 +83,7 @@ void Interchange(CCorrDoc& doc) {
             i = DrawIndex();
             j = DrawIndex();
         } while (j == i);
-        doc.lastSwaps.emplace_back(doc.m_label[i], doc.m_label[j]);
+        doc.m_lastSwaps.emplace_back(doc.m_label[i], doc.m_label[j]);
         // 3. Their y values and labels swapped.
         std::swap(doc.m_y[i], doc.m_y[j]);
         std::swap(doc.m_label[i], doc.m_label[j]);
@@ -153,13 +153,13 @@ std::string CCorrView::Description() const {
     const CCorrDoc* doc = GetDocument();
     std::string text =
         fw::Format("A scatterplot of 26 points, a to z, with its fitted line; r = %.2f", Correlation(*doc));
-    if (doc->lastSwaps.empty()) return text + "; no interchange yet";
-    text += doc->lastSwaps.size() == 1 ? "; the last interchange swapped the y values of "
-                                       : fw::Format("; the last interchange of %d pairs swapped the y values of ",
-                                                    int(doc->lastSwaps.size()));
-    for (size_t k = 0; k < doc->lastSwaps.size(); ++k) {
+    if (doc->m_lastSwaps.empty()) return text + "; no interchange yet";
+    text += doc->m_lastSwaps.size() == 1 ? "; the last interchange swapped the y values of "
+                                         : fw::Format("; the last interchange of %d pairs swapped the y values of ",
+                                                      int(doc->m_lastSwaps.size()));
+    for (size_t k = 0; k < doc->m_lastSwaps.size(); ++k) {
         if (k > 0) text += ", ";
-        text += std::string(1, doc->lastSwaps[k].first) + " and " + doc->lastSwaps[k].second;
+        text += std::string(1, doc->m_lastSwaps[k].first) + " and " + doc->m_lastSwaps[k].second;
     }
     return text;
 }

@@ -32,7 +32,7 @@ public:
     float m_sdX = 0.0f;
     float m_sdY = 0.0f;
     // The letters whose y values the last interchange swapped, in order, for the description.
-    std::vector<std::pair<char, char>> lastSwaps;
+    std::vector<std::pair<char, char>> m_lastSwaps;
 };
 
 // Performs doc.m_nPendingPairs interchanges of y values (and their letters).

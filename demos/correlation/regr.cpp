@@ -368,23 +368,23 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
         const BaseFigures f = DrawBasePlot(p, &state_.nMeanMarkX);
         const double err = DrawLine(p, Ax, Ay, b, f.Syx);
         studentLine_ = Line{Ax, Ay, b};
-        doc->shown = CRegrDoc::Shown::StudentLine;
-        doc->shownSlope = b;
-        doc->shownAtMean = (0.0 - Ax) * b + Ay;
-        doc->shownErr = err;
-        doc->shownSyx = f.Syx;
-        doc->shownR = f.r;
+        doc->m_shown = CRegrDoc::Shown::StudentLine;
+        doc->m_shownSlope = b;
+        doc->m_shownAtMean = (0.0 - Ax) * b + Ay;
+        doc->m_shownErr = err;
+        doc->m_shownSyx = f.Syx;
+        doc->m_shownR = f.r;
     } else {
         // 10. The fitted line and the list of points.
         const BaseFigures f = DrawBasePlot(p, &state_.nMeanMarkX);
         const double b = (doc->m_sdY / doc->m_sdX) * f.r;
         const double err = DrawLine(p, 0.0, doc->m_meanY, b, f.Syx);
-        doc->shown = CRegrDoc::Shown::Answer;
-        doc->shownSlope = b;
-        doc->shownAtMean = doc->m_meanY;
-        doc->shownErr = err;
-        doc->shownSyx = f.Syx;
-        doc->shownR = f.r;
+        doc->m_shown = CRegrDoc::Shown::Answer;
+        doc->m_shownSlope = b;
+        doc->m_shownAtMean = doc->m_meanY;
+        doc->m_shownErr = err;
+        doc->m_shownSyx = f.Syx;
+        doc->m_shownR = f.r;
         dc.SetTextColor(core::Colours().ink);
         const int step = (p.L.PH - 6 * h) / 8;
         for (int i = 0; i < CRegrDoc::kPoints; ++i) {
@@ -423,7 +423,7 @@ std::string CRegrView::CrosshairWords() const {
 
 std::string CRegrView::Description() const {
     const CRegrDoc* doc = GetDocument();
-    if (crosshair_ && doc->shown != CRegrDoc::Shown::Answer) return PictureWords() + "; " + CrosshairWords();
+    if (crosshair_ && doc->m_shown != CRegrDoc::Shown::Answer) return PictureWords() + "; " + CrosshairWords();
     return PictureWords();
 }
 
@@ -435,7 +435,7 @@ std::string CRegrView::PictureWords() const {
         points += fw::Format(i == 0 ? " %c = (%hd, %.3f)" : ", %c = (%hd, %.3f)", doc->m_label[k], int16_t(i - 2),
                              doc->m_y[k]);
     }
-    switch (doc->shown) {
+    switch (doc->m_shown) {
         case CRegrDoc::Shown::Points:
             return "A scatterplot of " + points +
                    "; place your line's two points, one left and one right of the red mark at the mean";
@@ -443,13 +443,13 @@ std::string CRegrView::PictureWords() const {
             return "A scatterplot of " + points +
                    fw::Format("; your line has slope %.3f and passes %.3f at x = 0; err = %.7f against the best "
                               "Syx = %.7f; place a point again, or press Esc for the answer",
-                              doc->shownSlope, doc->shownAtMean, doc->shownErr, doc->shownSyx);
+                              doc->m_shownSlope, doc->m_shownAtMean, doc->m_shownErr, doc->m_shownSyx);
         case CRegrDoc::Shown::Answer:
             break;
     }
     return "A scatterplot of " + points +
            fw::Format("; the fitted line has slope %.3f and passes %.3f at x = 0; r = %.3f; err = %.7f, Syx = %.7f",
-                      doc->shownSlope, doc->shownAtMean, doc->shownR, doc->shownErr, doc->shownSyx);
+                      doc->m_shownSlope, doc->m_shownAtMean, doc->m_shownR, doc->m_shownErr, doc->m_shownSyx);
 }
 
 std::optional<fw::DataTable> CRegrView::Data() const {

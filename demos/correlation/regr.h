@@ -27,8 +27,8 @@ public:
     int16_t m_bStudentLine = 0;   // 0 once the answer has been shown
     // The line drawn last, for the description.
     enum class Shown { Points, StudentLine, Answer };
-    Shown shown = Shown::Points;
-    double shownSlope = 0.0, shownAtMean = 0.0, shownErr = 0.0, shownSyx = 0.0, shownR = 0.0;
+    Shown m_shown = Shown::Points;
+    double m_shownSlope = 0.0, m_shownAtMean = 0.0, m_shownErr = 0.0, m_shownSyx = 0.0, m_shownR = 0.0;
 };
 
 class CRegrView : public fw::View {

@@ -5,7 +5,7 @@
 namespace demos {
 
 void CMeanMomentsDoc::InitFields() {
-    m_lScaleHigh = scaleHighDefault_;
+    m_lScaleHigh = m_lScaleHighDefault;
     m_lScaleMid = 2;
 }
 

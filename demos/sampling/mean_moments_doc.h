@@ -9,7 +9,7 @@ namespace demos {
 // the moments of the sample mean and two count-axis scale values.
 class CMeanMomentsDoc : public CSamplingDoc {
 public:
-    explicit CMeanMomentsDoc(int32_t scaleHigh) : scaleHighDefault_(scaleHigh) {}
+    explicit CMeanMomentsDoc(int32_t scaleHigh) : m_lScaleHighDefault(scaleHigh) {}
     void DescribeState(fw::FieldWriter& w) const override;
 
     float m_fPopMean = 0.0f;
@@ -25,7 +25,7 @@ protected:
     void InitFields() override;
 
 private:
-    int32_t scaleHighDefault_;
+    int32_t m_lScaleHighDefault;
 };
 
 // The count-axis maximum: (samples div 1000) x high from 10000 samples, (samples div mid)

@@ -19,7 +19,7 @@ public:
     int16_t m_nShape;
 
 private:
-    int16_t sizeMin_, sizeMax_;
+    int16_t m_nSizeMin, m_nSizeMax;
 };
 
 }  // namespace demos
