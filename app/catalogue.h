@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fw/dialog.h"
-#include "fw/doctemplate.h"
+#include "fw/doc_template.h"
 #include "fw/document.h"
 #include "fw/view.h"
 

@@ -21,7 +21,7 @@ int CMainFrame::OnCreate(std::optional<gfx::Size> page) {
     // 5.-9. Fonts at the screen's resolution, pens, and W x H from the client area.
     const int r = shell_.ScreenPixelsPerInchY();
     const gfx::Size client = page.value_or(shell_.MainClientSize());
-    core::InstallMainFrame(core::FrameResources::Create(r > 0 ? r : 96, client));
+    core::InstallResources(core::FrameResources::Create(r > 0 ? r : 96, client));
     // 10. Ready.
     return 0;
 }

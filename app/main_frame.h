@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "app/shell.h"
-#include "fw/cmdui.h"
+#include "fw/cmd_ui.h"
 #include "gfx/geometry.h"
 #include "resources/ids.h"
 

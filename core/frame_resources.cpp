@@ -7,7 +7,7 @@
 namespace core {
 
 namespace {
-std::optional<FrameResources> g_mainFrame;
+std::optional<FrameResources> g_resources;
 }
 
 int FontHeightForPoints(int points, int pixelsPerInchY) {
@@ -47,11 +47,11 @@ const gfx::Font& FrameResources::ScaledFont(gfx::Size viewport) const {
     }
 }
 
-const FrameResources& MainFrame() {
-    assert(g_mainFrame.has_value());
-    return *g_mainFrame;
+const FrameResources& Resources() {
+    assert(g_resources.has_value());
+    return *g_resources;
 }
 
-void InstallMainFrame(const FrameResources& resources) { g_mainFrame = resources; }
+void InstallResources(const FrameResources& resources) { g_resources = resources; }
 
 }  // namespace core

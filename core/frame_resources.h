@@ -27,7 +27,7 @@ struct FrameResources {
 int FontHeightForPoints(int points, int pixelsPerInchY);
 
 // The main frame's resources, installed once when the main frame is created.
-const FrameResources& MainFrame();
-void InstallMainFrame(const FrameResources& resources);
+const FrameResources& Resources();
+void InstallResources(const FrameResources& resources);
 
 }  // namespace core

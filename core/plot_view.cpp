@@ -64,7 +64,7 @@ void CPlotView::PlotCurve(gfx::Surface& dc, gfx::Color color, int nX, int nY, fl
 }
 
 void CPlotView::OnKeyUp(fw::Key key, unsigned) {
-    if (key == fw::Key::Escape) escReleased_ = true;
+    if (key == fw::Key::Escape) m_bEscReleased = true;
 }
 
 fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int nY, float xmin, float xmax,
@@ -101,13 +101,13 @@ fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int 
     const float yU = (ymax - ymin) / float(ny);
     const float ylo = ymin - yU / 2, yhi = ymax + yU / 2;
     // 6. Count the samples, a column growing for each.
-    escReleased_ = false;
+    m_bEscReleased = false;
     int32_t accepted = 0;
     bool aborted = false;
     while (accepted < nSamples) {
         const float v = co_await gen();
         // A release taken by the generator's own waits (a sample on show) stops nothing.
-        escReleased_ = false;
+        m_bEscReleased = false;
         if (v == ABORT_VALUE) {
             aborted = true;
             break;
@@ -126,7 +126,7 @@ fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int 
             dc.LineTo(m_nLeft + bin.x, m_nTop + newTop);
             bin.top = int16_t(newTop);
             if (fw::TimeToYield()) co_await fw::Yield();
-            if (escReleased_) break;
+            if (m_bEscReleased) break;
         }
     }
     // 7. The count, or the mark of an abandoned run.

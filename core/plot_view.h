@@ -65,7 +65,7 @@ public:
     int16_t m_nLeft = 0, m_nRight = 0, m_nTop = 0, m_nBottom = 0, m_nWidth = 0, m_nHeight = 0;
 
 private:
-    bool escReleased_ = false;
+    bool m_bEscReleased = false;
 };
 
 }  // namespace core

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fw/cmdui.h"
+#include "fw/cmd_ui.h"
 #include "fw/commands.h"
-#include "fw/doctemplate.h"
+#include "fw/doc_template.h"
 #include "fw/document.h"
 #include "fw/message.h"
 #include "fw/platform.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "fw/cmdui.h"
-#include "fw/state.h"
+#include "fw/cmd_ui.h"
+#include "fw/field_writer.h"
 
 namespace fw {
 

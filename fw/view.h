@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fw/cmdui.h"
+#include "fw/cmd_ui.h"
 #include "fw/data_table.h"
 #include "fw/message.h"
 #include "fw/task.h"

@@ -2,7 +2,7 @@
 
 #include "app/accelerators.h"
 #include "core/frame_resources.h"
-#include "fw/cmdui.h"
+#include "fw/cmd_ui.h"
 #include "resources/ids.h"
 
 namespace tools {
@@ -12,7 +12,7 @@ HeadlessDemo::HeadlessDemo(headless::HeadlessPlatform& platform, const app::Cata
     app_.SetAccelerators(app::KivoAccelerators());
     app_.SetMainTarget(&commands_);
     app_.SetMainHelpTopic(resources::kHelpMainWindow);
-    core::InstallMainFrame(core::FrameResources::Create(96, page));
+    core::InstallResources(core::FrameResources::Create(96, page));
 }
 
 bool HeadlessDemo::ProgramCommands::OnCommand(int id) {

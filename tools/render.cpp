@@ -11,7 +11,7 @@
 #include "backends/headless/headless_platform.h"
 #include "tools/capture.h"
 #include "tools/headless_demo.h"
-#include "tools/movie.h"
+#include "tools/run_movie.h"
 #include "tools/script.h"
 
 namespace tools {

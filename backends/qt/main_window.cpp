@@ -28,7 +28,7 @@
 #include <utility>
 
 #include "fw/i18n.h"
-#include "app/kivchild.h"
+#include "app/kiv_child.h"
 #include "app/main_frame.h"
 #include "backends/qt/help_viewer.h"
 #include "backends/qt/key_map.h"
@@ -561,9 +561,9 @@ void MainWindow::AddFrame(fw::Frame& frame) {
     // dragged smaller than a fifth of the area as it is now.
     // Before the main window is first shown the viewport is not laid out yet.
     const QRect client(QPoint(0, 0), mdi_->isVisible() ? mdi_->viewport()->size() : mdi_->maximumViewportSize());
-    const gfx::Rect normal = app::kivchild::OnCreate(gfx::Rect{client.left(), client.top(), client.left() + client.width(),
-                                                             client.top() + client.height()});
-    const gfx::Size minimum = app::kivchild::GetMinTrackSize();
+    const gfx::Rect normal = app::CKivChild::OnCreate(
+        gfx::Rect{client.left(), client.top(), client.left() + client.width(), client.top() + client.height()});
+    const gfx::Size minimum = app::CKivChild::GetMinTrackSize();
     for (auto& [other, child] : children_) child.sub->setMinimumSize(minimum.cx, minimum.cy);
     sub->setGeometry(normal.left, normal.top, normal.Width(), normal.Height());
     sub->showNormal();

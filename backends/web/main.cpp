@@ -143,7 +143,7 @@ struct Program {
     PageShell shell{platform};
     app::CKivoApp kivo{app, shell};
     explicit Program(int64_t time) : platform(time, kPage) {
-        core::InstallMainFrame(core::FrameResources::Create(96, kPage));
+        core::InstallResources(core::FrameResources::Create(96, kPage));
         kivo.InitCommands();
     }
     ~Program() {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/catalogue.h"
-#include "core/demo_flow.h"
+#include "core/start_demo.h"
 #include "demos/harness.h"
 
 namespace {

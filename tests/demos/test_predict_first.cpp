@@ -12,7 +12,7 @@
 #include "core/predict.h"
 #include "demos/harness.h"
 #include "demos/render_util.h"
-#include "demos/spinners/binomial.h"
+#include "demos/spinners/quin.h"
 #include "tools/script.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "core/random.h"
 #include "demos/harness.h"
-#include "demos/spinners/binomial.h"
-#include "demos/sampling/central_limit.h"
+#include "demos/spinners/quin.h"
+#include "demos/sampling/cent.h"
 #include "tools/render.h"
 
 namespace {

@@ -66,7 +66,7 @@ struct Program {
     RecordingShell shell;
     app::CKivoApp kivo{app, shell};
     explicit Program(bool arranges) : shell(arranges) {
-        core::InstallMainFrame(core::FrameResources::Create(96, gfx::Size{1024, 700}));
+        core::InstallResources(core::FrameResources::Create(96, gfx::Size{1024, 700}));
         kivo.InitCommands();
     }
 };

@@ -28,7 +28,7 @@ struct Include {
     std::string name;   // as written, or the macro's name for `#include FT_FREETYPE_H`
 };
 
-// The first folder of a path inside the tree: "demos" for "demos/anova/anova.cpp".
+// The first folder of a path inside the tree: "demos" for "demos/anova/scor.cpp".
 std::string TopFolder(const std::string& path) { return path.substr(0, path.find('/')); }
 
 int Rank(const std::string& folder) {
@@ -113,11 +113,11 @@ TEST(Layers, TheRulesJudgeIncludesAsTheLayersSay) {
         bool allowed;
     } cases[] = {
         {"fw/app.cpp", {false, "gfx/surface.h"}, true},
-        {"fw/app.cpp", {false, "core/demo_flow.h"}, false},
-        {"core/x.cpp", {false, "demos/anova/anova.h"}, false},
-        {"demos/anova/anova.cpp", {false, "app/catalogue.h"}, false},
+        {"fw/app.cpp", {false, "core/start_demo.h"}, false},
+        {"core/x.cpp", {false, "demos/anova/scor.h"}, false},
+        {"demos/anova/scor.cpp", {false, "app/catalogue.h"}, false},
         {"gfx/font.cpp", {false, "fw/app.h"}, false},
-        {"app/menus.cpp", {false, "demos/anova/anova.h"}, true},
+        {"app/menus.cpp", {false, "demos/anova/scor.h"}, true},
         {"app/menus.cpp", {false, "backends/qt/main_window.h"}, false},
         {"backends/qt/main_window.cpp", {false, "app/catalogue.h"}, true},
         {"tools/kivo_render.cpp", {false, "backends/headless/headless_platform.h"}, true},
@@ -128,13 +128,13 @@ TEST(Layers, TheRulesJudgeIncludesAsTheLayersSay) {
         {"core/x.cpp", {false, "resources/dialogs.h"}, true},
         {"resources/dialogs.cpp", {false, "fw/dialog.h"}, true},
         {"resources/dialogs_spinners.cpp", {false, "demos/spinners/spinner_dialogs.h"}, false},
-        {"resources/strings.cpp", {false, "core/demo_flow.h"}, false},
+        {"resources/strings.cpp", {false, "core/start_demo.h"}, false},
         {"resources/ids.h", {false, "fw/commands.h"}, true},
-        {"resources/ids.h", {false, "core/demo_flow.h"}, false},
+        {"resources/ids.h", {false, "core/start_demo.h"}, false},
         {"app/kivo_app.cpp", {true, "QWidget"}, false},
         {"resources/images.cpp", {true, "QtGui/QImage"}, false},
         {"backends/qt/main_window.cpp", {true, "QMenuBar"}, true},
-        {"demos/anova/anova.cpp", {true, "vector"}, true},
+        {"demos/anova/scor.cpp", {true, "vector"}, true},
         {"gfx/font.cpp", {true, "ft2build.h"}, true},
         {"gfx/font.cpp", {false, "FT_FREETYPE_H"}, true},
         {"gfx/font.h", {true, "ft2build.h"}, false},

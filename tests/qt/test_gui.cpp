@@ -48,10 +48,10 @@
 #include "backends/qt/qt_translations.h"
 #include "fw/i18n.h"
 #include "app/catalogue.h"
-#include "app/kivchild.h"
+#include "app/kiv_child.h"
 #include "app/kivo_app.h"
 #include "app/profile.h"
-#include "app/shell_dialogs.h"
+#include "app/about_box.h"
 #include "backends/qt/dialog_window.h"
 #include "backends/qt/help_viewer.h"
 #include "backends/qt/main_window.h"
@@ -59,14 +59,14 @@
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/single_instance.h"
 #include "backends/qt/view_widget.h"
-#include "core/demo_flow.h"
+#include "core/start_demo.h"
 #include "core/frame_resources.h"
 #include "core/aids.h"
 #include "core/palette.h"
-#include "demos/sampling/sampling_run.h"
-#include "demos/anova/target_game.h"
-#include "demos/spinners/binomial.h"
-#include "demos/spinners/binomial_spinner.h"
+#include "demos/sampling/sampling.h"
+#include "demos/anova/drill.h"
+#include "demos/spinners/quin.h"
+#include "demos/spinners/skin.h"
 #include "fw/run.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
@@ -305,7 +305,7 @@ class ProbeDoc : public fw::Document {};
 // A probe on the program's own page, as the demonstrations have it.
 class PageProbeView : public ProbeView {
 public:
-    void OnInitialUpdate() override { SetScaleToFitSize(core::MainFrame().Page()); }
+    void OnInitialUpdate() override { SetScaleToFitSize(core::Resources().Page()); }
 };
 
 // A window of its own that logs the keys reaching it.
@@ -639,7 +639,7 @@ private slots:
         QVERIFY(Slurp(kept).find(remembered) != std::string::npos);
         const QString rendered = files_.filePath(QString::number(command) + ".png");
         QProcess tool;
-        tool.start(KIVO_RENDER, QStringList{"power", "--set", "m_fSampleSize=1", "--page", size(core::MainFrame().Page()),
+        tool.start(KIVO_RENDER, QStringList{"power", "--set", "m_fSampleSize=1", "--page", size(core::Resources().Page()),
                                             "--window", size(view.ClientSize())} +
                                     toolOptions + QStringList{"-o", rendered});
         QVERIFY(tool.waitForFinished(60000));
@@ -1006,8 +1006,8 @@ private slots:
         d.Then(Answer(QMessageBox::Yes));
         d.Then(ChooseNew(QString()));
         QVERIFY(s.kivo.InitInstance(app::StartOptions{gfx::Size{1900, 1300}}));
-        QCOMPARE(int(core::MainFrame().m_nRefWidth), 1900);
-        QCOMPARE(int(core::MainFrame().m_nRefHeight), 1300);
+        QCOMPARE(int(core::Resources().m_nRefWidth), 1900);
+        QCOMPARE(int(core::Resources().m_nRefHeight), 1300);
     }
 
     // --- The main frame -----------------------------------------------------------------
@@ -1213,7 +1213,7 @@ private slots:
         for (int i = 0; i < windows; ++i) s.app.OpenNew(probe);
         s.PumpIdle();
         const QSize area = s.window.MdiArea()->viewport()->size();
-        const gfx::Size page = core::MainFrame().Page();
+        const gfx::Size page = core::Resources().Page();
         auto scaleOf = [&](QMdiSubWindow* sub) {
             const QSize v = sub->widget()->size();
             return std::min(double(v.width()) / page.cx, double(v.height()) / page.cy);
@@ -1331,15 +1331,15 @@ private slots:
         Session s;
         ModalDriver d;
         StartWithNew(s, d, "Alpha Demonstration");
-        const int W = core::MainFrame().m_nRefWidth, H = core::MainFrame().m_nRefHeight;
+        const int W = core::Resources().m_nRefWidth, H = core::Resources().m_nRefHeight;
         QVERIFY(W > 0 && H > 0);
         QMdiSubWindow* sub = s.window.SubWindowOf(s.Active()->Id());
         sub->showMaximized();
         for (QSize size : {QSize(500, 400), QSize(1100, 900)}) {
             s.window.resize(size);
             s.PumpIdle();
-            QCOMPARE(int(core::MainFrame().m_nRefWidth), W);
-            QCOMPARE(int(core::MainFrame().m_nRefHeight), H);
+            QCOMPARE(int(core::Resources().m_nRefWidth), W);
+            QCOMPARE(int(core::Resources().m_nRefHeight), H);
             // The view follows the window, and keeps the page W x H in its shape.
             QCOMPARE(s.Active()->GetView().ClientSize(), Shown(s.ActiveView()));
             QCOMPARE(s.Active()->GetView().PageSize(), (gfx::Size{W, H}));
@@ -2100,7 +2100,7 @@ private slots:
             if (time != before) continue;
             QVERIFY(s.Active() != nullptr);
             const fw::View& view = s.Active()->GetView();
-            const gfx::Size client = view.ClientSize(), page = core::MainFrame().Page();
+            const gfx::Size client = view.ClientSize(), page = core::Resources().Page();
 
             QString title, proposed;
             QStringList filters;

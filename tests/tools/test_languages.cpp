@@ -16,8 +16,8 @@
 
 #include "app/catalogue.h"
 #include "core/aids.h"
-#include "demos/anova/anova.h"
-#include "demos/anova/anova2.h"
+#include "demos/anova/scor.h"
+#include "demos/anova/scor2.h"
 #include "fw/data_table.h"
 #include "fw/i18n.h"
 #include "fw/platform.h"

@@ -7,8 +7,8 @@
 
 #include "core/aids.h"
 #include "core/random.h"
-#include "demos/anova/anova.h"
-#include "demos/anova/target_game.h"
+#include "demos/anova/scor.h"
+#include "demos/anova/drill.h"
 #include "demos/harness.h"
 #include "fw/format.h"
 #include "player.h"

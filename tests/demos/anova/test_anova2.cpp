@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "core/aids.h"
-#include "demos/anova/anova.h"
-#include "demos/anova/anova2.h"
+#include "demos/anova/scor.h"
+#include "demos/anova/scor2.h"
 #include "demos/harness.h"
 #include "fw/format.h"
 #include "player.h"

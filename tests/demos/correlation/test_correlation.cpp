@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "demos/correlation/correlation.h"
+#include "demos/correlation/corr.h"
 #include "resources/ids.h"
 #include "fw/dialog.h"
 #include "fw/format.h"

@@ -4,7 +4,7 @@
 
 #include "core/aids.h"
 #include "core/palette.h"
-#include "demos/correlation/regression.h"
+#include "demos/correlation/regr.h"
 #include "fw/format.h"
 #include "scatter_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "core/random.h"
 #include "demos/harness.h"
 #include "demos/render_util.h"
-#include "demos/sampling/central_limit.h"
+#include "demos/sampling/cent.h"
 #include "fw/format.h"
 #include "fw/keys.h"
 

@@ -10,11 +10,11 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "core/demo_flow.h"
+#include "core/start_demo.h"
 #include "core/frame_resources.h"
 #include "demos/harness.h"
 #include "demos/render_util.h"
-#include "demos/sampling/complete_means.h"
+#include "demos/sampling/all.h"
 #include "fw/keys.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "core/plot_view.h"
 #include "demos/harness.h"
 #include "demos/render_util.h"
-#include "demos/sampling/mean_moments.h"
-#include "demos/sampling/students_t.h"
-#include "demos/sampling/variance.h"
-#include "demos/sampling/zentral_limit.h"
+#include "demos/sampling/mean_moments_doc.h"
+#include "demos/sampling/stut.h"
+#include "demos/sampling/vari.h"
+#include "demos/sampling/zent.h"
 #include "fw/format.h"
 
 namespace {

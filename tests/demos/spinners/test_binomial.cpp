@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/demo_flow.h"
+#include "core/start_demo.h"
 #include "core/frame_resources.h"
 #include "core/random.h"
 #include "demos/harness.h"
 #include "demos/render_util.h"
-#include "demos/spinners/binomial.h"
+#include "demos/spinners/quin.h"
 #include "fw/format.h"
 #include "fw/keys.h"
 
@@ -157,7 +157,7 @@ TEST(Binomial, CountsArePrintedInPlaceAndOnlyNonEmptyBinsAreRepainted) {
     // Red is only inside the count's box.
     gfx::Bitmap probe(1, 1);
     gfx::Surface measure(probe, {1, 1});
-    measure.SelectFont(core::MainFrame().m_font12);
+    measure.SelectFont(core::Resources().m_font12);
     const gfx::Size box = measure.GetTextExtent("256");
     const gfx::Bitmap& bm = f->GetView().Bitmap();
     int red = 0;

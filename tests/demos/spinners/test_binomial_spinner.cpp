@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "core/demo_flow.h"
+#include "core/start_demo.h"
 #include "core/frame_resources.h"
 #include "core/random.h"
 #include "demos/harness.h"
 #include "demos/render_util.h"
-#include "demos/spinners/binomial_spinner.h"
-#include "demos/spinners/central_spinner.h"
+#include "demos/spinners/skin.h"
+#include "demos/spinners/slim.h"
 #include "demos/spinners/pegboard.h"
 #include "demos/spinners/spin_draws.h"
-#include "demos/spinners/spinner_view.h"
+#include "demos/spinners/spin_view.h"
 #include "fw/format.h"
 #include "fw/keys.h"
 
@@ -123,7 +123,7 @@ TEST(BinomialSpinner, DialHasRAndLWhereTheChoiceSaysAndItsFirstBoundary) {
         // The labels in blue, each centred on its sector's middle.
         gfx::Bitmap probe(1, 1);
         gfx::Surface measure(probe, {1, 1});
-        measure.SelectFont(core::MainFrame().m_font12);
+        measure.SelectFont(core::Resources().m_font12);
         const int cw = measure.GetTextMetrics().tmMaxCharWidth;
         std::vector<std::pair<std::string, double>> seen;
         for (const auto& t : r.texts) {

@@ -12,7 +12,7 @@
 #include "core/random.h"
 #include "demos/harness.h"
 #include "demos/render_util.h"
-#include "demos/spinners/central_spinner.h"
+#include "demos/spinners/slim.h"
 #include "demos/spinners/pegboard.h"
 #include "demos/spinners/spin_draws.h"
 #include "fw/format.h"
@@ -35,10 +35,10 @@ struct Layout {
     int T, Lx, Rx, left, right;
     explicit Layout(gfx::Size page = kPage) {
         // The main frame of a client area of the page's size, as the render tool makes it.
-        core::InstallMainFrame(core::FrameResources::Create(96, page));
+        core::InstallResources(core::FrameResources::Create(96, page));
         gfx::Bitmap probe(1, 1);
         gfx::Surface measure(probe, {1, 1});
-        measure.SelectFont(core::MainFrame().m_font12);
+        measure.SelectFont(core::Resources().m_font12);
         cw = measure.GetTextMetrics().tmMaxCharWidth;
         ch = measure.GetTextMetrics().tmHeight;
         const int W1 = page.cx - 1, H1 = page.cy - 1;

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "demos/spinners/binomial.h"
+#include "demos/spinners/quin.h"
 #include "demos/spinners/pegboard.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "core/frame_resources.h"
 #include "core/random.h"
 #include "demos/spinners/spin_draws.h"
-#include "demos/spinners/spinner_view.h"
+#include "demos/spinners/spin_view.h"
 #include "fw/app.h"
 #include "fw/run.h"
 #include "fw/keys.h"
@@ -98,7 +98,7 @@ public:
 struct Fixture {
     explicit Fixture(int64_t time = 1000) : platform(time, kPage), app(platform) {
         app.SetAccelerators(app::KivoAccelerators());
-        core::InstallMainFrame(core::FrameResources::Create(96, kPage));
+        core::InstallResources(core::FrameResources::Create(96, kPage));
         tmpl = std::make_unique<fw::DocTemplate>(
             kTestResource, "\nSpin\nSpin\n\n\n\n", [] { return std::make_unique<fw::Document>(); },
             [] { return std::make_unique<TestSpinView>(); });

@@ -8,7 +8,7 @@
 #include "app/catalogue.h"
 #include "backends/headless/headless_platform.h"
 #include "core/aids.h"
-#include "core/demo_flow.h"
+#include "core/start_demo.h"
 #include "core/frame_resources.h"
 #include "fw/app.h"
 #include "fw/format.h"
@@ -264,7 +264,7 @@ protected:
     std::vector<gfx::TextRecord> texts;
 
     fw::Frame* Open() {
-        core::InstallMainFrame(core::FrameResources::Create(96, kPage));
+        core::InstallResources(core::FrameResources::Create(96, kPage));
         tmpl = app::MakeTemplate(*app::FindByRenderName(GetParam()));
         fw::Frame* f = app.OpenNew(*tmpl);
         f->GetView().SetTextLog(&texts);

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "backends/headless/headless_platform.h"
-#include "demos/sampling/sampling_dialog.h"
-#include "demos/testing/alpha.h"
-#include "demos/testing/power.h"
+#include "demos/sampling/sampling_dlg.h"
+#include "demos/testing/alph.h"
+#include "demos/testing/beta.h"
 #include "fw/app.h"
 
 namespace {

@@ -1,0 +1,535 @@
+#include "demos/sampling/sampling.h"
+#include "fw/i18n.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/aids.h"
+#include "core/captions.h"
+#include "core/start_demo.h"
+#include "core/frame_resources.h"
+#include "core/random.h"
+#include "fw/app.h"
+#include "fw/dialog.h"
+#include "fw/doc_template.h"
+#include "fw/keys.h"
+#include "fw/run.h"
+#include "fw/format.h"
+#include "gfx/saved_state.h"
+
+namespace demos {
+
+// The family's base, written in the words of the shared services it is built on.
+using namespace core;
+
+// --- Document -------------------------------------------------------------------------
+
+bool CSamplingDoc::OnNewDocument() {
+    if (!CStartDemoDoc::OnNewDocument()) return false;
+    m_bDone = 0;
+    m_pBins.reset();
+    InitFields();
+    return true;
+}
+
+void CSamplingDoc::DescribeBins(fw::FieldWriter& w) const {
+    if (!m_pBins) {
+        w.Null("m_pBins");
+        return;
+    }
+    std::vector<int64_t> counts;
+    counts.reserve(m_pBins->size());
+    for (const HistBin& b : *m_pBins) counts.push_back(int64_t(b.count));
+    w.IntArray("m_pBins", counts);
+}
+
+// --- View: menu, keys, help --------------------------------------------------------------
+
+void CSamplingView::OnInitialUpdate() {
+    SetScaleToFitSize(Resources().Page());
+    RunState().helpRequested = 0;
+}
+
+namespace {
+
+// Pause shares Num Lock's scan code on a PC keyboard, and has always stepped too.
+bool StepKey(fw::Key key) { return key == fw::Key::NumLock || key == fw::Key::Pause; }
+
+}  // namespace
+
+void CSamplingView::OnKeyUp(fw::Key key, unsigned mods) {
+    CPlotView::OnKeyUp(key, mods);
+    SamplingRunState& S = RunState();
+    // The keypad's digits count as the main keyboard's.
+    const int d = fw::DigitOf(key);
+    if (StepKey(key)) {
+        S.stepMode = 1;
+    } else if (d >= 0) {
+        S.delay = int16_t(d * d * 100);
+    } else if (key == fw::Key::Enter && S.stoppedForHelp && !RunInProgress()) {
+        S.stoppedForHelp = 0;
+        Invalidate(false);
+    }
+}
+
+std::string CSamplingView::KeyHint() const {
+    const SamplingRunState& S = RunState();
+    if (S.stoppedForHelp && !RunInProgress()) return N_("Enter: run the demonstration again");
+    if (predicting_) return kPredictHint;
+    if (!RunInProgress() || !Doc().m_bParamsSet) return "";
+    if (S.stepMode) return N_("Num Lock: next sample, any other key: back to the timed pace");
+    return N_("1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop");
+}
+
+bool CSamplingView::OnHelp() {
+    RunState().helpRequested = 1;
+    return false;   // the frame opens the demonstration's topic
+}
+
+fw::Task<bool> CSamplingView::AskParameters() {
+    CSamplingDoc& doc = Doc();
+    // A window run again takes the first one's settings without asking.
+    if (const fw::Document::Settings given = doc.TakeGivenSettings()) {
+        given(doc);
+        co_return true;
+    }
+    std::shared_ptr<CSamplingDlg> dlg = MakeDialog();
+    const int answer = co_await fw::ShowDialog(*dlg);
+    if (answer != fw::IDOK) co_return false;
+    fw::Document::Settings settings = [dlg, kind = doc.GetDocTemplate()](fw::Document& to) {
+        auto* same = dynamic_cast<CSamplingDoc*>(&to);
+        if (same == nullptr || same->GetDocTemplate() != kind) return;
+        same->m_nSamples = dlg->m_nSamples;
+        same->m_nSampleSize = dlg->m_nSampleSize;
+        same->m_nShape = dlg->m_nShape;
+        same->m_bParamsSet = 1;
+        same->m_bShowPrompt = 0;
+    };
+    settings(doc);
+    doc.KeepSettings(std::move(settings));
+    co_return true;
+}
+
+// --- Paint ----------------------------------------------------------------------------
+
+void CSamplingView::ClearScreen(gfx::Surface& dc) {
+    // 2. Clear to grey; text drawn without a background.
+    dc.SetBkColor(Colours().ground);
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    FillBackground(dc, Colours().ground);
+}
+
+void CSamplingView::OnDraw(gfx::Surface& dc) {
+    CSamplingDoc& doc = Doc();
+    // 1. A run draws its whole screen itself, from step 2 on.
+    if (doc.m_bParamsSet && !doc.m_bDone) {
+        StartRun(RunDemo());
+        return;
+    }
+    // 2. Clear the screen.
+    ClearScreen(dc);
+    // 3. The start hint, while the prompt stands.
+    if (doc.m_bShowPrompt) {
+        dc.TextOut(kHintX, kHintY, kStartHint);
+        return;
+    }
+    // 4. The hint erased, text in blue.
+    dc.SetTextColor(Colours().ground);
+    dc.TextOut(kHintX, kHintY, kStartHint);
+    dc.SetTextColor(Colours().accent);
+    // 5. The dialog opens once this paint has shown the window.
+    if (!doc.m_bParamsSet) {
+        StartRun(AskForParameters(*this, AskParameters(), &doc.m_bShowPrompt));
+        return;
+    }
+    // 6. A finished window: its stored result.
+    dc.SelectFont(Resources().ScaledFont(dc.GetViewportExt()));
+    gfx::Rect plot;
+    const SamplingAxes axes = DrawRunScreen(dc, &plot);
+    if (doc.m_pBins) RedrawHistogram(dc, *doc.m_pBins, plot.Width());
+    FinishRunScreen(dc, axes, doc.m_fCount, plot);
+}
+
+fw::Task<> CSamplingView::RunDemo() {
+    gfx::Surface& dc = RunSurface();
+    CSamplingDoc& doc = Doc();
+    // 2.-4.
+    ClearScreen(dc);
+    dc.SetTextColor(Colours().ground);
+    dc.TextOut(kHintX, kHintY, kStartHint);
+    dc.SetTextColor(Colours().accent);
+    // 6. The run paint.
+    SamplingRunState& S = RunState();
+    S.stoppedForHelp = 0;
+    // 1. Reseeded when a run starts: each run draws from a generator of its own.
+    ReseedFromClock(fw::App::Get().CalendarTime());
+    S.delay = 2500;
+    // 4. (the font of steps 3 to 8)
+    dc.SelectFont(Resources().ScaledFont(dc.GetViewportExt()));
+    gfx::Rect plot;
+    const SamplingAxes axes = DrawRunScreen(dc, &plot);
+    // Before the run (with the aids), the student may predict its outcome.
+    prediction_ = {};
+    counted_ = {};
+    if (PredictFirst() && m_nWidth > 0) {
+        predictionLayout_ = PredictionPlace(axes, plot);
+        const Prediction p = co_await AskPrediction(*this, dc, predictionLayout_, &predicting_);
+        prediction_ = p;
+    }
+    // 9. The histogram, sample by sample.
+    S.centreWidth = plot.right + plot.left;
+    S.stepMode = 0;
+    S.drawn = 0;
+    S.sumValues = S.sumSquares = 0.0;
+    S.running = 1;
+    S.histXmin = axes.xmin;
+    S.histXmax = axes.xmax;
+    S.histPlot = plot;
+    AnnounceDescription();
+    float count = 0.0f;
+    HistBins bins = co_await AnimateHistogram(dc, Resources().m_nRefWidth, Resources().m_nRefHeight, axes.xmin,
+                                              axes.xmax, 0.0f, axes.ymax, doc.m_nSamples,
+                                              [this] { return NextStatistic(); }, &count, &counted_);
+    if (!bins) {
+        doc.m_bDone = 1;
+        std::fputs("kivo: out of memory for the histogram\n", stderr);
+        std::abort();
+    }
+    doc.m_pBins = std::move(bins);
+    doc.m_fCount = count;
+    // 10.-12.
+    FinishRunScreen(dc, axes, count, plot);
+    S.running = 0;
+    AnnounceDescription();
+}
+
+void CSamplingView::DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels) {
+    const SamplingRunState& S = RunState();
+    CaptionFields fields;
+    fields.n = S.n;
+    // "uniform population", but "V-shaped" as its panel writes it.
+    fields.name = ShapeName(S.shape);
+    if (fields.name.size() > 1 && fields.name[1] != '-') fields.name[0] = char(std::tolower(fields.name[0]));
+    // Under the title, clear of the count axis's top label, up to the population panel's
+    // axis labels (at 3 W / 4 + 36).
+    const int x = labels.left + 40;
+    DrawCaption(dc, x, dc.GetTextMetrics().tmHeight, 3 * Resources().m_nRefWidth / 4 + 32 - x, Caption(), fields);
+}
+
+SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {
+    SamplingRunState& S = RunState();
+    CSamplingDoc& doc = Doc();
+    const FrameResources& frame = Resources();
+    const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
+    // 1. Sample size and the formula's line.
+    S.n = doc.m_nSampleSize;
+    S.displayY = H - 30;
+    // 2. The population and its moments.
+    S.shape = ShapeFromIndex(doc.m_nShape);
+    S.sampler = SamplerFor(S.shape);
+    S.mu = PopulationMean(S.shape);
+    S.sigma2 = PopulationVariance(S.shape);
+    // 3., 5., 6.
+    DrawPopulationPanel(dc);
+    // 7. The axes' ranges.
+    const SamplingAxes axes = ChooseAxes();
+    // 8. The labels around their frame, and the plot inside it.
+    const gfx::Rect labels{0, 30, W - 16, H - 70};
+    DrawLabels(dc, axes, labels);
+    DrawRunCaption(dc, labels);
+    *plot = gfx::Rect{40, labels.top, W - 20, labels.bottom};
+    SetPlotRect(*plot);
+    return axes;
+}
+
+void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count,
+                                    const gfx::Rect& plot) {
+    CSamplingDoc& doc = Doc();
+    // 10. An abandoned run keeps no result.
+    finished_.reset();
+    if (count == ABORT_VALUE) {
+        SamplingRunState& S = RunState();
+        S.helpRequested = 0;
+        doc.m_pBins.reset();
+        prediction_ = {};
+        // Where the window stands, and how to go on, on the formula line.
+        S.stoppedForHelp = 1;
+        const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
+        dc.TextOut((S.centreWidth - dc.GetTextExtent(kStoppedForHelp).cx) / 2, S.displayY, kStoppedForHelp);
+        dc.SetTextColor(colour);
+        return;
+    }
+    // 11. The count actually drawn, and the overlay.
+    const int32_t a = int32_t(count);
+    if (a < doc.m_nSamples) CorrectCount(dc, axes, a, plot);
+    // One dot a column: a plot without columns has none, and its step would be zero.
+    std::vector<OverlayCurve> curves;
+    if (std::min(plot.right - plot.left, int(Resources().m_nRefWidth) - 1) > 0) {
+        curves = OverlayCurves(axes, count, plot.left, plot.right);
+    }
+    for (const OverlayCurve& curve : curves) {
+        PlotExpectedCounts(dc, curve.colour, axes, curve.count, curve.density, plot.left, plot.right);
+    }
+    finished_ = Finished{axes, count, plot.left, plot.right, std::move(curves)};
+    DrawPredictionResult(dc, axes, plot);
+    doc.m_bDone = 1;
+}
+
+gfx::Rect CSamplingView::PopulationPlot() {
+    const FrameResources& frame = Resources();
+    const int W = frame.m_nRefWidth;
+    // 3. Panel edges; the curve starts 10 below the top.
+    return gfx::Rect{(3 * W) / 4 + 64, 30 + 10, W - 16, (frame.m_nRefHeight - 1) / 2 - 80};
+}
+
+void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
+    SamplingRunState& S = RunState();
+    const FrameResources& frame = Resources();
+    const int W = frame.m_nRefWidth;
+    // 3. Panel edges.
+    const gfx::Rect curve = PopulationPlot();
+    const int PL = curve.left, PR = curve.right, PT = curve.top - 10, PB = curve.bottom;
+    // 5. (the font was chosen in step 4) Name, title and axis labels in blue.
+    const std::string name(fw::Tr(ShapeName(S.shape)));
+    // Centred by its letters, not its bytes.
+    const int len = int(std::count_if(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const int i = len < 10 ? (10 - len) * 8 / 2 : 0;
+    dc.TextOut(PL + 12 + i, 0, name);
+    dc.TextOut(PL + 12, 17, "Population");
+    dc.TextOut(PL - 28, PT - 5, fw::Format("%2.0f", 10.0));
+    dc.TextOut(PL - 28, (PB + PT - 10) / 2, fw::Format("%2.0f", 5.0));
+    dc.TextOut(PL - 28, PB - 5, fw::Format("%2.0f", 0.0));
+    dc.TextOut(PL - 8, PB + 12, fw::Format("%.0f", -5.0));
+    dc.TextOut((PR + PL) / 2 - 4, PB + 12, "0");
+    dc.TextOut(PR - 4, PB + 12, fw::Format("%.0f", 5.0));
+    // 6. The population's curve, filled in blue.
+    dc.SetTextColor(Colours().ink);
+    SetPlotRect(curve);
+    // The histogram that follows is drawn in the caller's pen.
+    const gfx::SavedState saved(dc);
+    dc.SelectPen(Palette::PenOf(Colours().accent));
+    const PopulationShape shape = S.shape;
+    PlotCurve(dc, Colours().ink, W, frame.m_nRefHeight, -5.0f, 5.0f, 0.0f, 10.0f,
+              [shape](float x) { return PopulationCurve(shape, x); }, true);
+}
+
+void CSamplingView::CorrectCount(gfx::Surface& dc, const SamplingAxes&, int32_t a, const gfx::Rect& plot) {
+    dc.SetTextColor(Colours().ground);
+    dc.TextOut(plot.left - 24, plot.top + 40, fw::Format("# of samples=%ld", long(Doc().m_nSamples)));
+    dc.SetTextColor(Colours().ink);
+    dc.TextOut(plot.left - 24, plot.top + 40, fw::Format("# of samples=%ld", long(a)));
+}
+
+// --- Statistic generator --------------------------------------------------------------
+
+fw::Task<float> CSamplingView::NextStatistic() {
+    SamplingRunState& S = RunState();
+    // 1.-2.
+    const bool show = S.delay != 0 && S.n < 11;
+    std::string text = FormulaOpening();
+    const bool squares = NeedsSumOfSquares();
+    float sum = 0.0f, sumOfSquares = 0.0f;
+    const bool marked = S.delay != 0 && TeachingAids();
+    S.values.clear();
+    if (show || marked) {
+        for (int i = 0; i < S.n; ++i) {
+            const float x = S.sampler(S.spare);
+            sum += x;
+            if (squares) sumOfSquares += x * x;
+            if (show) text += fw::Format("%+5.2f", x);
+            if (marked) S.values.push_back(x);
+        }
+    } else {
+        const DrawSums drawn = SumDraws(S.shape, S.spare, S.n, squares);
+        sum = drawn.sum;
+        sumOfSquares = drawn.sumOfSquares;
+    }
+    // 3. The statistic.
+    const SampleStatistic stat = ComputeStatistic(sum, sumOfSquares);
+    // The columns grow across the prediction's marks: they are kept on top.
+    if (prediction_.centreSet) DrawPredictionMarks(RunSurface(), predictionLayout_, prediction_);
+    ++S.drawn;
+    S.sumValues += double(stat.value);
+    S.sumSquares += double(stat.value) * double(stat.value);
+    // 4. Without a delay nothing is shown.
+    if (S.delay == 0) co_return stat.value;
+    // 5. The formula's text.
+    if (S.n < 11) text += ClosingText(stat);
+    else text = LongText(stat);
+    S.formulaText = text;
+    // 6. The formula, centred under the histogram.
+    gfx::Surface& dc = RunSurface();
+    const int w = dc.GetTextExtent(text).cx;
+    const int x = (S.centreWidth - w) / 2;
+    dc.TextOut(x, S.displayY, text);
+    TransientMarks marks;
+    if (marked) MarkSample(dc, stat.value, marks);
+    Announce(text);
+    // 7. Shown for the delay.
+    co_await WaitForFormula();
+    // 8. Erased.
+    const gfx::Color colour = dc.SetTextColor(Colours().ground);
+    dc.TextOut(x, S.displayY, text);
+    dc.SetTextColor(colour);
+    marks.Erase(dc);
+    // 9. The value, or the abort mark after a help request.
+    co_return S.helpRequested ? ABORT_VALUE : stat.value;
+}
+
+void CSamplingView::MarkSample(gfx::Surface& dc, float statistic, TransientMarks& marks) {
+    const SamplingRunState& S = RunState();
+    const int W = Resources().m_nRefWidth;
+    const gfx::Color c = Colours().sample;
+    // Columns as the curve plotter lays them, one a value; ticks in the gap between the
+    // curve's bottom row and the axis labels 12 below it.
+    const gfx::Rect panel = PopulationPlot();
+    if (panel.Width() > 0 && W >= 2) {
+        const int steps = std::min(panel.Width(), W - 1);
+        const int step = panel.Width() / steps, x0 = (panel.Width() - step * steps) / 2;
+        for (float v : S.values) {
+            const int k = AxisStep(v, -5.0f, 5.0f, steps);
+            if (k >= 0) marks.Tick(dc, panel.left + x0 + k * step, panel.bottom + 2, panel.bottom + 8, c);
+        }
+    }
+    // The histogram's column for the statistic, as AnimateHistogram picks it.
+    const gfx::Rect& plot = S.histPlot;
+    if (plot.Width() > 0 && W >= 2) {
+        const int nb = std::min(plot.Width(), W - 1);
+        const int colW = plot.Width() / nb, x0 = (plot.Width() - colW * nb) / 2;
+        const int k = AxisStep(statistic, S.histXmin, S.histXmax, nb);
+        if (k >= 0) marks.Pointer(dc, plot.left + x0 + k * colW, plot.bottom + 2, c);
+    }
+}
+
+fw::Task<> CSamplingView::WaitForFormula() {
+    SamplingRunState& S = RunState();
+    if (S.stepMode) {
+        // Until a key is pressed; Num Lock keeps stepping, any other key ends it.
+        const fw::Msg press = co_await fw::KeyPressed();
+        if (!StepKey(press.key)) S.stepMode = 0;
+        co_return;
+    }
+    co_await fw::Wait(uint32_t(S.delay));
+}
+
+// --- In words ----------------------------------------------------------------------------
+
+std::string CSamplingView::Description() const {
+    const CSamplingDoc& doc = Doc();
+    const SamplingRunState& S = RunState();
+    if (doc.m_bShowPrompt) return "No run yet: choose Start Demo on the Demo menu to set the parameters.";
+    if (!doc.m_bParamsSet) return {};
+    const std::string source = fw::Format(" of %hd values from the ", doc.m_nSampleSize) +
+                               fw::Lowercase(ShapeName(ShapeFromIndex(doc.m_nShape))) + " population";
+    auto spread = [&S] {
+        if (S.drawn == 0) return std::string();
+        const double mean = S.sumValues / S.drawn;
+        const double var = std::max(0.0, S.sumSquares / S.drawn - mean * mean);
+        return fw::Format("; they pile up around %.2f with standard deviation %.2f", mean, std::sqrt(var));
+    };
+    if (predicting_) {
+        return std::string("Before the run: waiting for your prediction of the centre and spread of the ") +
+               StatisticNames() + "; Enter skips";
+    }
+    if (S.running) {
+        std::string text = fw::Format("Drawing %ld ", long(doc.m_nSamples)) + StatisticNames() + source +
+                           fw::Format("; %ld so far", long(S.drawn)) + spread();
+        return text;
+    }
+    if (!doc.m_bDone) {
+        if (doc.m_fCount == ABORT_VALUE) return "The run was abandoned for help; nothing is kept.";
+        return {};
+    }
+    const int32_t a = int32_t(doc.m_fCount);
+    std::string text;
+    if (a < doc.m_nSamples) text = fw::Format("Stopped after %ld of %ld ", long(a), long(doc.m_nSamples));
+    else text = fw::Format("%ld ", long(a));
+    text += StatisticNames() + source + spread() + "; " + OverlayWords();
+    if (prediction_.centreSet) {
+        PredictionLayout words;
+        words.resultNoun = StatisticNames();
+        text += "; " + PredictionWords(prediction_, words, counted_);
+    }
+    return text;
+}
+
+// --- Shared texts and curves ------------------------------------------------------------
+
+void CSamplingView::DrawSampleCounts(gfx::Surface& dc, int HL, int HT) {
+    dc.TextOut(HL + 16, HT + 40, fw::Format("# of samples=%ld", long(Doc().m_nSamples)));
+    dc.TextOut(HL + 16, HT + 80, fw::Format("sample size=%hd", RunState().n));
+}
+
+void CSamplingView::DrawZeroLabel(gfx::Surface& dc, int HL, int HB) { dc.TextOut(HL, HB - 5, fw::Format("%3.0f", 0.0)); }
+
+std::optional<fw::DataTable> CSamplingView::Data() const {
+    const CSamplingDoc& doc = Doc();
+    if (!finished_ || !doc.m_bDone || !doc.m_pBins) return std::nullopt;
+    const Finished& f = *finished_;
+    const std::string stat = StatisticName();
+    fw::DataTable table;
+    table.columns = {"lower edge (" + stat + ")", "upper edge (" + stat + ")", "count (samples)"};
+    for (const OverlayCurve& curve : f.curves) table.columns.push_back("expected count, " + curve.name + " (samples)");
+    const std::vector<HistBin>& bins = *doc.m_pBins;
+    // A plot too small for columns has one empty column and no edges.
+    if (bins.size() < 2) return table;
+    // The columns as the histogram made them, and the integral the overlay dots show.
+    const int nb = int(bins.size()) - 1;
+    const float binW = (f.axes.xmax - f.axes.xmin) / float(nb);
+    const int m = std::min(f.HR - f.HL, Resources().m_nRefWidth - 1);
+    const float hw = ((f.axes.xmax - f.axes.xmin) / float(m)) * 0.5f;
+    // Column i takes the values from xlo + i binW up to the next column's edge.
+    const double xlo = double(f.axes.xmin - binW / 2);
+    for (int i = 0; i <= nb; ++i) {
+        const float centre = f.axes.xmin + float(i) * binW;
+        table.Row()
+            .Add(xlo + double(i) * double(binW))
+            .Add(xlo + double(i + 1) * double(binW))
+            .Add(double(bins[size_t(i)].count));
+        for (const OverlayCurve& curve : f.curves) {
+            table.Add(double(curve.count * Integrate(centre - hw, centre + hw, 0.2f * hw, curve.density)));
+        }
+    }
+    return table;
+}
+
+void CSamplingView::PlotExpectedCounts(gfx::Surface& dc, gfx::Color colour, const SamplingAxes& axes, float count,
+                                       const CurveFunction& density, int HL, int HR) {
+    const FrameResources& frame = Resources();
+    const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
+    const int m = std::min(HR - HL, W - 1);
+    const float hw = ((axes.xmax - axes.xmin) / float(m)) * 0.5f;
+    // Each dot: the number of values expected in the column under it.
+    auto expected = [&](float x) { return count * Integrate(x - hw, x + hw, 0.2f * hw, density); };
+    PlotCurve(dc, colour, W, H, axes.xmin, axes.xmax, 0.0f, axes.ymax, expected, false);
+}
+
+// --- Predict first ------------------------------------------------------------------------
+
+PredictionLayout CSamplingView::PredictionPlace(const SamplingAxes& axes, const gfx::Rect& plot) const {
+    PredictionLayout l;
+    l.scale = ColumnScale(Resources().m_nRefWidth, axes.xmin, axes.xmax);
+    // The centre rises to a third of the plot's height, where the spread's bar lies: below
+    // the counts, the population panel and the notes under them, on every page.
+    l.markBottom = plot.bottom;
+    l.markTop = l.spreadY = plot.top + (2 * plot.Height()) / 3;
+    l.markColour = Colours().mark;
+    // On the formula line, empty before and after the run.
+    l.textCentreX = (plot.left + plot.right) / 2;
+    l.textTop = RunState().displayY;
+    l.promptNoun = l.resultNoun = StatisticNames();
+    return l;
+}
+
+void CSamplingView::DrawPredictionResult(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& plot) {
+    if (!prediction_.centreSet) return;
+    // Drawn over the histogram, which has grown across the marks.
+    const PredictionLayout l = PredictionPlace(axes, plot);
+    DrawPredictionMarks(dc, l, prediction_);
+    DrawPredictionText(dc, l, PredictionResult(prediction_, l, counted_), Colours().ink);
+}
+
+}  // namespace demos

@@ -1,0 +1,185 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/start_demo.h"
+#include "core/palette.h"
+#include "core/plot_view.h"
+#include "core/population.h"
+#include "core/predict.h"
+#include "demos/sampling/sampling_dlg.h"
+#include "fw/data_table.h"
+#include "fw/document.h"
+#include "fw/task.h"
+
+namespace core {
+class TransientMarks;
+}
+
+namespace demos {
+
+// What the four sampling demonstrations' documents share.
+class CSamplingDoc : public core::CStartDemoDoc {
+public:
+    bool OnNewDocument() override;
+
+    int32_t m_nSamples = 0;
+    int16_t m_nSampleSize = 0;
+    int16_t m_nShape = 0;
+    int16_t m_bDone = 0;
+    float m_fCount = 0.0f;
+    core::HistBins m_pBins;
+
+protected:
+    // The new-document values of a demonstration's own fields.
+    virtual void InitFields() {}
+    void DescribeBins(fw::FieldWriter& w) const;
+};
+
+// The run state of one sampling window.
+struct SamplingRunState {
+    int16_t helpRequested = 0;
+    int16_t stoppedForHelp = 0;   // the last run was abandoned for help; Enter runs again
+    int16_t stepMode = 0;
+    int16_t delay = 2500;   // ms a formula stays; 0 switches the display off
+    int16_t n = 0;
+    int displayY = 0;
+    int centreWidth = 0;
+    std::string formulaText;
+    core::PopulationShape shape = core::Uniform;
+    core::Sampler sampler = nullptr;
+    float mu = 0.0f;
+    double sigma2 = 0.0;
+    core::NormalSpare spare;
+    // The statistics drawn so far this run, for the description.
+    int32_t drawn = 0;
+    double sumValues = 0.0, sumSquares = 0.0;
+    int16_t running = 0;
+    // With the teaching aids: the sample on show, and the axes it is marked on.
+    std::vector<float> values;
+    float histXmin = 0.0f, histXmax = 0.0f;
+    gfx::Rect histPlot;
+};
+
+// The statistic of one sample, as the generator computes it.
+struct SampleStatistic {
+    float value = 0.0f;   // what goes into the histogram
+    float mean = 0.0f;    // the sample mean x-bar
+};
+
+// The axes a demonstration chooses for its run.
+struct SamplingAxes {
+    float xmin = 0, xmax = 0;
+    float ymax = 0;   // count-axis maximum
+};
+
+// One curve laid over the histogram: the expected count of each column is `count` times
+// the integral of `density` over the column.
+struct OverlayCurve {
+    std::string name;   // "normal": the data's column is "expected count, normal (samples)"
+    gfx::Color colour;
+    float count = 0.0f;
+    core::CurveFunction density;
+};
+
+// A sampling demonstration's view: the shared paint, keys, help request and formula
+// display, with each demonstration's statistic, axes, texts and curves supplied by it.
+class CSamplingView : public core::CStartDemoView<core::CPlotView> {
+public:
+    void OnInitialUpdate() override;
+    void OnDraw(gfx::Surface& dc) override;
+    void OnKeyUp(fw::Key key, unsigned mods) override;
+    bool OnHelp() override;
+    std::string KeyHint() const override;
+    // Each histogram column of a finished run: its edges, its count and the overlays'
+    // expected counts.
+    std::optional<fw::DataTable> Data() const override;
+    std::string Description() const override;
+
+protected:
+    SamplingRunState& RunState() const { return sampling_; }
+    CSamplingDoc& Doc() const { return *static_cast<CSamplingDoc*>(GetDocument()); }
+    // The demonstration's dialog with its defaults.
+    virtual std::unique_ptr<CSamplingDlg> MakeDialog() const = 0;
+
+    // Run paint step 7: moments, x range and count-axis maximum.
+    virtual SamplingAxes ChooseAxes() = 0;
+    // Run paint step 8: the demonstration's texts, in black, around `frame` (left 0, right
+    // W - 16; the plot inside it is narrower). The shared ones come from DrawSampleCounts
+    // and DrawZeroLabel, in the order the demonstration draws them.
+    virtual void DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& frame) = 0;
+    // The statistic generator's own steps.
+    virtual const char* FormulaOpening() const { return "("; }
+    virtual bool NeedsSumOfSquares() const { return false; }
+    virtual SampleStatistic ComputeStatistic(float sum, float sumOfSquares) = 0;
+    virtual std::string ClosingText(const SampleStatistic& s) = 0;   // n < 11
+    virtual std::string LongText(const SampleStatistic& s) = 0;      // n >= 11
+    // Run paint step 11: the overlay curves, for `count` samples, drawn in their order.
+    virtual std::vector<OverlayCurve> OverlayCurves(const SamplingAxes& axes, float count, int HL, int HR) = 0;
+    // What the histogram counts, for the data's column heads: "sample mean".
+    virtual const char* StatisticName() const = 0;
+    // Run paint step 11 when the run counted fewer samples (a) than asked for: by
+    // default "# of samples=" is rewritten with a.
+    // For the description: what the histogram counts ("sample means"), and the curves the
+    // overlay draws over it.
+    virtual const char* StatisticNames() const = 0;
+    virtual std::string OverlayWords() const = 0;
+    // With the aids, the caption under the title: its pattern, {n} the sample size and
+    // {name} the population.
+    virtual const char* Caption() const = 0;
+    virtual void CorrectCount(gfx::Surface& dc, const SamplingAxes& axes, int32_t a, const gfx::Rect& plot);
+
+    void DrawSampleCounts(gfx::Surface& dc, int HL, int HT);
+    void DrawZeroLabel(gfx::Surface& dc, int HL, int HB);
+    // Dots of the expected count per column for `count` samples under `density`, by the
+    // overlay scale shared by the demonstrations.
+    void PlotExpectedCounts(gfx::Surface& dc, gfx::Color colour, const SamplingAxes& axes, float count,
+                            const core::CurveFunction& density, int HL, int HR);
+
+private:
+    // Opens the dialog; on OK takes the three fields into the document and returns true.
+    fw::Task<bool> AskParameters() override;
+    // The paint that performs the run, drawn step by step by the window's run.
+    fw::Task<> RunDemo();
+    // Paint steps 2 to 4, which every paint draws first.
+    void ClearScreen(gfx::Surface& dc);
+    // Run paint steps 1 to 8: the fixed parts of the screen; returns the axes, and the
+    // histogram's rectangle in *plot.
+    SamplingAxes DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot);
+    // With aids on, the caption under the title.
+    void DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels);
+    // Run paint steps 10 to 12: the result, once the histogram is complete.
+    void FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count, const gfx::Rect& plot);
+    void DrawPopulationPanel(gfx::Surface& dc);
+    // The population panel's curve area: its x axis runs from -5 to 5 along the bottom.
+    static gfx::Rect PopulationPlot();
+    // With the aids: the shown sample's values under the population panel's axis, and its
+    // statistic under the histogram's, where the histogram counts it.
+    void MarkSample(gfx::Surface& dc, float statistic, core::TransientMarks& marks);
+    fw::Task<float> NextStatistic();
+    fw::Task<> WaitForFormula();
+
+    // Predict first: where the prompt, the marks and the result go.
+    core::PredictionLayout PredictionPlace(const SamplingAxes& axes, const gfx::Rect& plot) const;
+    void DrawPredictionResult(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& plot);
+
+    mutable SamplingRunState sampling_;
+    // The last run's prediction and the statistics its histogram counted.
+    core::Prediction prediction_;
+    core::PredictionLayout predictionLayout_;
+    core::Moments counted_;
+    bool predicting_ = false;
+    // The axes and overlays of the last finished run, for its data.
+    struct Finished {
+        SamplingAxes axes;
+        float count = 0.0f;
+        int HL = 0, HR = 0;
+        std::vector<OverlayCurve> curves;
+    };
+    std::optional<Finished> finished_;
+};
+
+}  // namespace demos
