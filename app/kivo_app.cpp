@@ -229,17 +229,16 @@ CKivoApp::~CKivoApp() {
 
 bool CKivoApp::InitInstance(const StartOptions& options) {
     using namespace resources;
-    // 1. Dialog colours.
+    // Dialog colours.
     shell_.SetDialogColours(gfx::RGB(192, 192, 192), gfx::RGB(0, 0, 0));
-    // 2., 3. and 5.: the settings, the types, the commands.
+    // The settings, the document types and the commands.
     InitCommands();
-    // 4. The main window.
+    // The main window.
     if (mainFrame_.OnCreate(options.page) != 0) return false;
     startFiles_ = options.files;
-    // 6. The shell's file-type registration is the desktop's business; nothing to do.
-    // 7. to 9.
+    // Registering file types with the shell is the desktop's business; nothing to do.
+    // The opening question, dropped files and the window shown, in StartUp.
     app_.Start(StartUp());
-    // 10. Ready.
     return true;
 }
 
@@ -270,17 +269,17 @@ void CKivoApp::InitCommands() {
 
 fw::Task<> CKivoApp::StartUp() {
     using namespace resources;
-    // 7. The opening question: help, or a new demonstration.
-    // Started with documents to open (a lesson double-clicked), there is nothing to ask.
+    // The opening question: help, or a new demonstration; started with documents to open
+    // (a lesson double-clicked), there is nothing to ask.
     if (startFiles_.empty()) {
         const std::string question(LoadString(IDS_INTRO_QUESTION));
         const int answer = co_await fw::AskMessageBox(question, fw::MB_YESNO | fw::MB_ICONQUESTION);
         if (answer == fw::IDNO) app_.WinHelp(kHelpIntroduction);
         else co_await ChooseNewType();
     }
-    // 8. Files dropped on the window open.
+    // Files dropped on the window open.
     shell_.AcceptDroppedFiles();
-    // 9. The main window shown.
+    // The main window shown.
     shell_.ShowMainWindow();
     if (!startFiles_.empty()) DropFiles(std::exchange(startFiles_, {}));
 }

@@ -7,22 +7,21 @@
 namespace app {
 
 int CMainFrame::OnCreate(std::optional<gfx::Size> page) {
-    // 1. The window itself.
+    // The window itself.
     if (!shell_.CreateMainWindow(std::string(resources::LoadString(resources::IDR_MAINFRAME)))) return -1;
-    // 2. Toolbar: new document, about, context help, without separators.
+    // Toolbar: new document, about, context help, without separators.
     const std::vector<ToolButton> buttons = {
         {0, fw::ID_FILE_NEW}, {1, fw::ID_APP_ABOUT}, {2, fw::ID_CONTEXT_HELP}};
     if (!shell_.CreateToolBar(kToolBarId, buttons)) return -1;
-    // 3. Status bar: message pane, CAP, NUM, SCRL.
+    // Status bar: message pane, CAP, NUM, SCRL.
     const std::vector<int> indicators = {0, resources::ID_INDICATOR_CAPS, resources::ID_INDICATOR_NUM,
                                          resources::ID_INDICATOR_SCRL};
     if (!shell_.CreateStatusBar(kStatusBarId, indicators)) return -1;
-    // 4. The maximize request naming the frame itself has no effect here.
-    // 5.-9. Fonts at the screen's resolution, pens, and W x H from the client area.
+    // A maximize request naming the frame itself has no effect here.
+    // Fonts at the screen's resolution, pens, and W x H from the client area.
     const int r = shell_.ScreenPixelsPerInchY();
     const gfx::Size client = page.value_or(shell_.MainClientSize());
     core::InstallResources(core::FrameResources::Create(r > 0 ? r : 96, client));
-    // 10. Ready.
     return 0;
 }
 

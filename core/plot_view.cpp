@@ -37,17 +37,17 @@ void CPlotView::SetPlotRect(const gfx::Rect& r) {
 void CPlotView::PlotCurve(gfx::Surface& dc, gfx::Color color, int nX, int nY, float xmin, float xmax, float ymin,
                           float ymax, const CurveFunction& f, bool bFill) {
     if (m_nWidth <= 0 || m_nHeight <= 0 || nX < 2 || nY < 2) return;
-    // 1. Columns.
+    // Columns.
     const int n = m_nWidth <= nX - 1 ? m_nWidth : nX - 1;
     const int step = m_nWidth / n;
     const int x0 = (m_nWidth - step * n) / 2;
-    // 2. Rows.
+    // Rows.
     const int ny = m_nHeight <= nY - 1 ? m_nHeight : nY - 1;
     const int base = (ny * (m_nHeight / ny) + m_nHeight) / 2;
-    // 3. Step and scale.
+    // Step and scale.
     const float dx = (xmax - xmin) / float(n);
     const float scale = float(ny) / (ymax - ymin);
-    // 4. A point or a column for each step in range.
+    // A point or a column for each step in range.
     float x = xmin;
     for (int k = 0; k <= n; ++k, x += dx) {
         const int i = x0 + k * step;
@@ -76,15 +76,15 @@ fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int 
         *pCount = 0.0f;
         co_return std::make_unique<std::vector<HistBin>>(1);
     }
-    // 1. Columns.
+    // Columns.
     const int nb = m_nWidth <= nBins - 1 ? m_nWidth : nBins - 1;
     const int colW = m_nWidth / nb;
     const int x0 = (m_nWidth - colW * nb) / 2;
-    // 2. Rows.
+    // Rows.
     const int ny = m_nHeight <= nY - 1 ? m_nHeight : nY - 1;
     const int rowH = m_nHeight / ny;
     const int base = (rowH * ny + m_nHeight) / 2;
-    // 3. The columns, zero-filled.
+    // The columns, zero-filled.
     HistBins bins;
     try {
         bins = std::make_unique<std::vector<HistBin>>(size_t(nb) + 1);
@@ -94,13 +94,13 @@ fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int 
     for (int i = 0; i <= nb; ++i) {
         (*bins)[size_t(i)] = HistBin{int16_t(x0 + i * colW), 0.0f, int16_t(base)};
     }
-    // 4. Column i is centred on xmin + i * binW.
+    // Column i is centred on xmin + i * binW.
     const float binW = (xmax - xmin) / float(nb);
     const float xlo = xmin - binW / 2, xhi = xmax + binW / 2;
-    // 5. The count a row stands for, and the counts in range.
+    // The count a row stands for, and the counts in range.
     const float yU = (ymax - ymin) / float(ny);
     const float ylo = ymin - yU / 2, yhi = ymax + yU / 2;
-    // 6. Count the samples, a column growing for each.
+    // Count the samples, a column growing for each.
     m_bEscReleased = false;
     int32_t accepted = 0;
     bool aborted = false;
@@ -129,7 +129,7 @@ fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int 
             if (m_bEscReleased) break;
         }
     }
-    // 7. The count, or the mark of an abandoned run.
+    // The count, or the mark of an abandoned run.
     *pCount = aborted ? ABORT_VALUE : float(accepted);
     co_return bins;
 }

@@ -20,7 +20,7 @@ void PixelLine::LineTo(int xEnd, int yEnd) {
     // page; from a point off the page it can go round for ever. Such a line is drawn as it
     // stands and the surface drops its pixels off the page.
     const bool onPage = px >= 0 && px <= W1 && py >= 0 && py <= H1;
-    // 1. Clip the end point.
+    // Clip the end point.
     for (;;) {
         ax = std::abs(x - px);
         ay = std::abs(y - py);
@@ -50,9 +50,9 @@ void PixelLine::LineTo(int xEnd, int yEnd) {
     }
     gfx::Surface& s = *dc;
     int64_t qx = px, qy = py;
-    // 2. The start point.
+    // The start point.
     s.SetPixel(int(qx), int(qy), color);
-    // 3. Along the major axis; an error exactly at its threshold sets both pixels.
+    // Along the major axis; an error exactly at its threshold sets both pixels.
     if (ay <= ax) {
         int64_t e = ax;
         qx += sx;
@@ -86,7 +86,7 @@ void PixelLine::LineTo(int xEnd, int yEnd) {
             qy += sy;
         }
     }
-    // 4. The end point, which becomes the current point.
+    // The end point, which becomes the current point.
     cx = int16_t(x);
     cy = int16_t(y);
     s.SetPixel(int(x), int(y), color);

@@ -223,11 +223,11 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
         DrawLimit(dc_, t.limit, t.H, core::Palette::PenOf(core::Colours().darkRule));
         dc_.SetClipRect(gfx::Rect{0, 0, clipRight, t.H});
     }
-    // 1. Target size and step.
+    // Target size and step.
     const int hx = t.size * g.unitX, hy = t.size * g.unitY, dx = t.speed * g.stepUnit;
-    // 2. The drift.
+    // The drift.
     const int16_t dy = DrawDrift(DriftRange(dx, t.W, t.H));
-    // 3. Ready, until a key.
+    // Ready, until a key.
     dc_.SetTextColor(core::Colours().darkInk);
     for (const auto& r : t.ready) Text(r.x, r.y, r.text);
     state_.waitingFor.clear();
@@ -241,7 +241,7 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     co_await WaitForKey();
     state_.waitingFor = "the target is moving";
     for (const auto& r : t.ready) Erase(r.x, r.y, r.text);
-    // 4. It starts off the left edge, half way down.
+    // It starts off the left edge, half way down.
     state_.clicked = 0;
     int16_t x = int16_t(-3 * hx), y = int16_t(t.H / 2);
     // The keyboard's aim starts in the middle of the field the target crosses.
@@ -250,9 +250,9 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     state_.moving = 1;
     gfx::Point shownAim{};
     bool aimShown = false;
-    // 5. The target.
+    // The target.
     DrawTarget(dc_, x, y, hx, hy, core::Palette::PenOf(core::Colours().darkInk));
-    // 6. It moves until a click or past the far side.
+    // It moves until a click or past the far side.
     const int end = 3 * hx + t.limit + t.endSlack;
     do {
         co_await WaitForTickOrClick();
@@ -270,15 +270,15 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
         }
     } while (x < end);
     state_.moving = 0;
-    // 7. The score of a click.
+    // The score of a click.
     int16_t score = 0;
     if (state_.clicked) {
         score = RingScore(gfx::Point{x, y}, hx, hy, state_.click);
         DrawTarget(dc_, x, y, hx, hy, core::Palette::PenOf(core::Colours().darkGround));
     }
-    // 8. The field cleared.
+    // The field cleared.
     FillBlack(dc_, clipRight, t.H);
-    // 9. The score, until a key.
+    // The score, until a key.
     const std::string text = fw::Format("%hd points. ", score);
     Text(0, t.scoreY, text);
     state_.blockScores.push_back(score);
@@ -326,9 +326,9 @@ void CDrillView::OnDraw(gfx::Surface& dc) {
 }
 
 fw::Task<> CDrillView::DrillPaint(gfx::Surface& dc) {
-    // 1. An abandoned session shows nothing.
+    // An abandoned session shows nothing.
     if (DrillDoc().m_bAbandoned) co_return;
-    // 2. Fixed font, text on black.
+    // Fixed font, text on black; then the drill's own paint.
     state_.escapeRequested = 0;
     ClearToBlack(dc);
     co_await Paint(dc);

@@ -30,7 +30,7 @@ std::string FastSquaresLine(const anova::Squares& q) {
 enum class Block { Done, Abandoned };
 
 fw::Task<Block> RunBlock(anova::Session& session, CScorView::ScorState& S, const CScorDoc& doc, int W, int H) {
-    // 1. A fresh block.
+    // A fresh block.
     session.StartBlock(W, H);
     S.slowTotal = 0;
     S.fastTotal = 0;
@@ -41,7 +41,7 @@ fw::Task<Block> RunBlock(anova::Session& session, CScorView::ScorState& S, const
     t.limit = W;
     t.ready = {{0, 20, N_("Hit any key when ready.")}};
     t.scoreY = 20;
-    // 2. Eight slow and eight fast trials, in turn.
+    // Eight slow and eight fast trials, in turn.
     for (int i = 0; i < 8; ++i) {
         t.speed = doc.m_nSlowSpeed;
         const int16_t slow = co_await session.Trial(t);
@@ -54,7 +54,7 @@ fw::Task<Block> RunBlock(anova::Session& session, CScorView::ScorState& S, const
         S.slowTotal = int16_t(S.slowTotal + S.slow[i]);
         S.fastTotal = int16_t(S.fastTotal + S.fast[i]);
     }
-    // 3. The block's scores, until a key.
+    // The block's scores, until a key.
     session.Text(0, 40, SlowLine(S.slow, S.slowTotal));
     session.Text(0, 80, FastLine(S.fast, S.fastTotal));
     session.Text(0, 120, N_("Hit any key."));
@@ -128,7 +128,7 @@ CScorView::CScorView() : CDrillView(session_) {}
 
 fw::Task<> CScorView::Paint(gfx::Surface& dc) {
     const CScorDoc& doc = *GetDocument();
-    // 3. The summary, or the session.
+    // The summary, or the session.
     if (doc.m_bFinished) DrawSummary(dc);
     else co_await RunSession(dc);
 }
@@ -175,10 +175,10 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
     const int W = core::Resources().m_nRefWidth, H = core::Resources().m_nRefHeight;
     anova::Session session(*this, dc, S);
     S.running = 1;
-    // 4. Practice?
+    // Practice?
     S.practice = co_await session.Ask(anova::kPracticeQuestion);
     session.Capture();
-    // 5. Practice blocks, while wanted.
+    // Practice blocks, while wanted.
     while (S.practice) {
         session.Text(0, 0, anova::kPracticeTitle);
         const Block block = co_await RunBlock(session, S, doc, W, H);
@@ -197,7 +197,7 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
             S.practice = co_await session.Ask(anova::kAnotherPractice);
         }
     }
-    // 6. The block that counts.
+    // The block that counts.
     session.Text(0, 0, anova::kDataPrompt);
     co_await session.WaitForKey();
     session.Erase(0, 0, anova::kDataPrompt);
@@ -206,7 +206,7 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
         doc.m_bAbandoned = 1;
         co_return;
     }
-    // 7. The scores kept.
+    // The scores kept.
     for (int i = 0; i < 8; ++i) {
         doc.m_nSlowScores[i] = S.slow[i];
         doc.m_nFastScores[i] = S.fast[i];
@@ -220,12 +220,12 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
     session.Text(0, 200, anova::kComputePrompt);
     session.Text(0, 240, anova::kCheckPrompt);
     co_await session.WaitForKey();
-    // 8. The analysis of variance table.
+    // The analysis of variance table.
     const auto table = OneWayTableLines(ComputeOneWay(S.slowTotal, S.fastTotal, S.slowSquares.sum,
                                                       S.fastSquares.sum));
     for (size_t i = 0; i < table.size(); ++i) session.Text(0, 280 + 40 * int(i), table[i]);
     anova::DrawAnovaCaption(dc, kCaption);
-    // 9. Finished.
+    // Finished.
     doc.m_bFinished = 1;
     S.running = 0;
     AnnounceDescription();

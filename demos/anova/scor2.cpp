@@ -153,7 +153,7 @@ CScor2View::CScor2View() : CDrillView(session_) {}
 fw::Task<> CScor2View::Paint(gfx::Surface& dc) {
     const CScor2Doc& doc = *GetDocument();
     const int V = core::Resources().m_nRefHeight / 16;
-    // 3. The summary, or the session.
+    // The summary, or the session.
     if (doc.m_bFinished) DrawSummary(dc, V);
     else co_await RunSession(dc, V);
 }
@@ -209,10 +209,10 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
     const int W = core::Resources().m_nRefWidth, H = core::Resources().m_nRefHeight;
     anova::Session session(*this, dc, S);
     S.running = 1;
-    // 4. Practice?
+    // Practice?
     S.practice = co_await session.Ask(anova::kPracticeQuestion);
     session.Capture();
-    // 5. Practice blocks, while wanted.
+    // Practice blocks, while wanted.
     while (S.practice) {
         session.Text(0, 0, anova::kPracticeTitle);
         const Block block = co_await RunBlock(session, S, doc, W, H, V);
@@ -234,7 +234,7 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
             S.practice = co_await session.Ask(anova::kAnotherPractice);
         }
     }
-    // 6. The block that counts.
+    // The block that counts.
     session.Text(0, 0, anova::kDataPrompt);
     co_await session.WaitForKey();
     session.Erase(0, 0, anova::kDataPrompt);
@@ -243,7 +243,7 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
         doc.m_bAbandoned = 1;
         co_return;
     }
-    // 7. The four cells' scores kept.
+    // The four cells' scores kept.
     int16_t* scores[kCells] = {doc.m_nSlowWholeScores, doc.m_nFastWholeScores, doc.m_nSlowQuarterScores,
                                doc.m_nFastQuarterScores};
     int16_t* totals[kCells] = {&doc.m_nSlowWholeTotal, &doc.m_nFastWholeTotal, &doc.m_nSlowQuarterTotal,
@@ -259,13 +259,13 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
     session.Text(0, 9 * V, anova::kComputePrompt);
     session.Text(0, 10 * V, anova::kCheckPrompt);
     co_await session.WaitForKey();
-    // 8. The two-way table.
+    // The two-way table.
     const auto table = TwoWayTableLines(ComputeTwoWay(S.totals, sums));
     session.Erase(0, 9 * V, anova::kComputePrompt);
     session.Erase(0, 10 * V, anova::kCheckPrompt);
     for (size_t i = 0; i < table.size(); ++i) session.Text(0, (10 + int(i)) * V, table[i]);
     anova::DrawAnovaCaption(dc, kCaption);
-    // 9. Finished.
+    // Finished.
     doc.m_bFinished = 1;
     S.running = 0;
     AnnounceDescription();

@@ -52,23 +52,23 @@ constexpr const char* kCaption = N_("Each letter is one of {n} pairs (x, y)");
 float GenerateSet(float (&v)[CCorrDoc::kPoints]) {
     constexpr int n = CCorrDoc::kPoints;
     for (;;) {
-        // 1. Sums.
+        // Sums.
         float sum = 0.0f, sumsq = 0.0f;
-        // 2. The first half rises from 0, the second falls from 0.
+        // The first half rises from 0, the second falls from 0.
         for (int i = 0; i < n; ++i) {
             const double u = core::NextRandom() / kRandMax;
             v[i] = float(u * (i <= 12 ? 4.5 : -4.5));
             sum += v[i];
             sumsq += v[i] * v[i];
         }
-        // 3. Mean and standard deviation.
+        // Mean and standard deviation.
         const float mean = float(sum / 26.0);
         const float sd = float(std::sqrt(sumsq / 26.0 - double(mean * mean)));
-        // 4. Centred on the mean.
+        // Centred on the mean.
         for (float& e : v) e -= mean;
-        // 5. Sorted.
+        // Sorted.
         std::sort(std::begin(v), std::end(v));
-        // 6. A rounding that leaves no spread (or a negative variance) is refused too.
+        // A rounding that leaves no spread (or a negative variance) is refused too.
         if (v[0] < kLow || v[n - 1] > kHigh || !(sd > 0.0f)) continue;
         return sd;
     }
@@ -78,13 +78,13 @@ void Interchange(CCorrDoc& doc) {
     doc.m_lastSwaps.clear();
     for (int k = 0; k < doc.m_nPendingPairs; ++k) {
         int i, j;
-        // 1.-2.
+        // Two different points.
         do {
             i = DrawIndex();
             j = DrawIndex();
         } while (j == i);
         doc.m_lastSwaps.emplace_back(doc.m_label[i], doc.m_label[j]);
-        // 3. Their y values and labels swapped.
+        // Their y values and labels swapped.
         std::swap(doc.m_y[i], doc.m_y[j]);
         std::swap(doc.m_label[i], doc.m_label[j]);
     }
@@ -216,12 +216,12 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
     const core::FrameResources& frame = core::Resources();
     const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
 
-    // 1. Text on grey, drawn without a background.
+    // Text on grey, drawn without a background.
     dc.SetBkColor(core::Colours().ground);
     dc.SetBkMode(gfx::BkMode::Transparent);
-    // 2. The background.
+    // The background.
     core::FillBackground(dc, core::Colours().ground);
-    // 3. The font and the layout.
+    // The font and the layout.
     dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
     const gfx::TextMetrics tm = dc.GetTextMetrics();
     const int h = tm.tmHeight, m = tm.tmMaxCharWidth;
@@ -230,19 +230,19 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
     const float sx = float(PW / 10.0), sy = float(PH / 10.0);
     auto plotX = [&](double x) { return scatter::TruncToInt((x + 5.0) * sx + 0.5); };
     auto plotY = [&](double y) { return PH - scatter::TruncToInt((y + 5.0) * sy + 0.5); };
-    // 4. The title.
+    // The title.
     dc.SetTextColor(core::Colours().plotTitle);
     dc.TextOut(0, 0, "SCATTERPLOT DISTRIBUTION");
     // Ending before the correlation's figure at (W - 1) / 2 - 3 m.
     core::DrawCaption(dc, 2 * m, h, (W - 1) / 2 - 6 * m, kCaption, core::CaptionCounts(CCorrDoc::kPoints));
-    // 5. The axis labels.
+    // The axis labels.
     dc.TextOut(0, 2 * h - h / 2, fw::Format("%.0f", 5.0));
     dc.TextOut(0, (H - 1) / 2, fw::Format("%.0f", 0.0));
     dc.TextOut(0, (H - 1 - h) - h / 2, fw::Format("%.0f", -5.0));
     dc.TextOut(2 * m, H - 1 - h, fw::Format("%.0f", -5.0));
     dc.TextOut((W - 1 + m) / 2, H - 1 - h, fw::Format("%.0f", 0.0));
     dc.TextOut((W - 1) - 2 * m, H - 1 - h, fw::Format("%.0f", 5.0));
-    // 6. The points.
+    // The points.
     dc.SetTextColor(core::Colours().ink);
     for (int i = 0; i < CCorrDoc::kPoints; ++i) {
         const float x = doc->m_x[i], y = doc->m_y[i];
@@ -251,10 +251,10 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
         const char marker = doc->m_nMarkerMode != 0 ? doc->m_label[i] : 'o';
         dc.TextOut(px, py - h / 2, std::string(1, marker));
     }
-    // 7. Correlation and slope.
+    // Correlation and slope.
     const float r = Correlation(*doc);
     const float b = (doc->m_sdY / doc->m_sdX) * r;
-    // 8. The line's ends, and the line.
+    // The line's ends, and the line.
     double ax, ay, bx, by;
     if (b > 1.0f) {
         ax = -kLineEnd / b, ay = -kLineEnd, bx = kLineEnd / b, by = kLineEnd;
@@ -264,7 +264,7 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
     dc.SelectPen(core::Palette::PenOf(core::Colours().plotLine));
     dc.MoveTo(L.MapX(plotX(ax)), L.MapY(plotY(ay)));
     dc.LineTo(L.MapX(plotX(bx)), L.MapY(plotY(by)));
-    // 9. The correlation.
+    // The correlation.
     dc.SetTextColor(core::Colours().plotFigure);
     dc.TextOut((W - 1) / 2 - 3 * m, 3 * h / 4, fw::Format("r = %.2f", r));
 }

@@ -96,21 +96,21 @@ BaseFigures DrawBasePlot(Plot& p, int16_t* meanMarkX) {
     gfx::Surface& dc = p.dc;
     const Layout& L = p.L;
     const int W = L.W, h = L.h, a = L.unit, PH = L.PH;
-    // 1. The background.
+    // The background.
     Fill(dc);
-    // 2. The title.
+    // The title.
     dc.SetTextColor(core::Colours().plotTitle);
     dc.TextOut(0, 0, "SCATTERPLOT DISTRIBUTION");
     // Ending before the errors at (W - 1) / 2 - 3 a.
     core::DrawCaption(dc, 2 * a, h, (W - 1) / 2 - 6 * a, kCaption, core::CaptionCounts(CRegrDoc::kPoints));
-    // 3. The axis labels.
+    // The axis labels.
     dc.TextOut(0, h, fw::Format("%.0f", 5.0));
     dc.TextOut(0, (2 * h + PH) / 2 - h, fw::Format("%.0f", 0.0));
     dc.TextOut(0, PH - h / 2, fw::Format("%.0f", -5.0));
     dc.TextOut(2 * a, PH, fw::Format("%.0f", -5.0));
     dc.TextOut((W - 1 + a) / 2, PH, fw::Format("%.0f", 0.0));
     dc.TextOut((W - 1) - 2 * a, PH, fw::Format("%.0f", 5.0));
-    // 4. The points.
+    // The points.
     dc.SetTextColor(core::Colours().ink);
     double S = 0.0;
     for (int i = 0; i < CRegrDoc::kPoints; ++i) {
@@ -120,12 +120,12 @@ BaseFigures DrawBasePlot(Plot& p, int16_t* meanMarkX) {
         const int cx = L.MapX(p.X(x)), cy = L.MapY(p.Y(y));
         dc.TextOut(cx - a / 2, cy - h / 2, std::string(1, p.doc.m_label[i]));
     }
-    // 5. Correlation and the error of the fitted line.
+    // Correlation and the error of the fitted line.
     dc.SetTextColor(core::Colours().plotTitle);
     BaseFigures f;
     f.r = S / (p.doc.m_sdX * p.doc.m_sdY * 5.0);
     f.Syx = (1.0 - f.r * f.r) * p.doc.m_sdY * p.doc.m_sdY;
-    // 6. The mark at the mean.
+    // The mark at the mean.
     const int mx = L.MapX(p.X(0.0)), my = L.MapY(p.Y(p.doc.m_meanY));
     *meanMarkX = int16_t(mx);
     const gfx::SavedState saved(dc);
@@ -149,7 +149,7 @@ double DrawLine(Plot& p, double px, double py, double b, double Syx) {
     const Layout& L = p.L;
     const CRegrDoc& doc = p.doc;
     auto fitted = [&](double x) { return (x - px) * b + py; };
-    // 1. The line's ends.
+    // The line's ends.
     int X1, Y1, X2, Y2;
     if (b <= 1.0) {
         X1 = p.X(-kLineEnd), Y1 = p.Y(fitted(-kLineEnd));
@@ -158,7 +158,7 @@ double DrawLine(Plot& p, double px, double py, double b, double Syx) {
         X1 = p.X((-kLineEnd - py) / b + px), Y1 = p.Y(-kLineEnd);
         X2 = p.X((kLineEnd - py) / b + px), Y2 = p.Y(kLineEnd);
     }
-    // 2. Squared errors.
+    // Squared errors.
     double sumsq = 0.0;
     for (int i = 0; i < CRegrDoc::kPoints; ++i) {
         const double d = std::fabs(doc.m_y[i] - fitted(doc.m_x[i]));
@@ -167,11 +167,11 @@ double DrawLine(Plot& p, double px, double py, double b, double Syx) {
     const double err = sumsq / 5.0;
     {
         const gfx::SavedState saved(dc);
-        // 3. The line.
+        // The line.
         dc.SelectPen(PenLine());
         dc.MoveTo(L.MapX(X1), L.MapY(Y1));
         dc.LineTo(L.MapX(X2), L.MapY(Y2));
-        // 4. The residuals.
+        // The residuals.
         for (int i = 0; i < CRegrDoc::kPoints; ++i) {
             const double yHat = fitted(doc.m_x[i]);
             const int X = p.X(doc.m_x[i]), Yo = p.Y(doc.m_y[i]), Yf = p.Y(yHat);
@@ -181,7 +181,7 @@ double DrawLine(Plot& p, double px, double py, double b, double Syx) {
             dc.TextOut(L.MapX(X), L.MapY((int64_t(Yf) + Yo) / 2) - L.h / 2, fw::Format("%.3f", d));
         }
     }
-    // 5. The errors, in green.
+    // The errors, in green.
     const int x = (L.W - 1) / 2 - 3 * L.unit;
     dc.SetTextColor(core::Colours().plotFigure);
     if (core::TeachingAids()) {
@@ -208,19 +208,19 @@ CRegrDoc::CRegrDoc() {
 
 bool CRegrDoc::OnNewDocument() {
     if (!fw::Document::OnNewDocument()) return false;
-    // 1. Reseeded.
+    // Reseeded.
     core::ReseedFromClock(fw::App::Get().CalendarTime());
-    // 2. In this order: each point takes the next random value.
+    // In this order: each point takes the next random value.
     m_x[4] = -2.0, m_y[4] = Uniform() - 0.5;
     m_x[2] = -1.0, m_y[2] = -2.0 - Uniform();
     m_x[0] = 0.0, m_y[0] = 4.0 * Uniform() - 2.0;
     m_x[1] = 1.0, m_y[1] = Uniform() + 2.0;
     m_x[3] = 2.0, m_y[3] = 0.5 - Uniform();
-    // 3. Means and standard deviations.
+    // Means and standard deviations.
     double meanX;
     MeanAndSd(m_x, &meanX, &m_sdX);
     MeanAndSd(m_y, &m_meanY, &m_sdY);
-    // 4. To be drawn, with the student's line.
+    // To be drawn, with the student's line.
     m_bRedraw = 1;
     m_bStudentLine = 1;
     return true;
@@ -319,23 +319,23 @@ bool CRegrView::OnHelp() {
 void CRegrView::OnDraw(gfx::Surface& dc) {
     CRegrDoc* doc = GetDocument();
     const core::FrameResources& frame = core::Resources();
-    // 1. Redrawn after help.
+    // Redrawn after help.
     if (state_.bHelp != 0) {
         state_.bHelp = 0;
         doc->m_bRedraw = 1;
     }
-    // 2. The background.
+    // The background.
     if (doc->m_bRedraw != 0) {
         Fill(dc);
     }
-    // 3. Text on grey, drawn without a background.
+    // Text on grey, drawn without a background.
     dc.SetBkColor(core::Colours().ground);
     dc.SetBkMode(gfx::BkMode::Transparent);
-    // 4. The font.
+    // The font.
     dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
     const gfx::TextMetrics tm = dc.GetTextMetrics();
     const int h = tm.tmHeight, a = tm.tmAveCharWidth;
-    // 5. The layout and scales.
+    // The layout and scales.
     Plot p{dc, *doc, scatter::MakeLayout(frame.m_nRefWidth, frame.m_nRefHeight, h, a)};
     p.sx = (p.L.W - 1) * 0.1;
     p.sy = p.L.PH * 0.1;
@@ -347,7 +347,7 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
             Announce(CrosshairWords());
         }
     }
-    // 6.-7. Before the first click only the base plot is shown. It is drawn at every
+    // Before the first click only the base plot is shown. It is drawn at every
     // paint, so that a window uncovered or resized before the first click is not blank.
     if (doc->m_bRedraw != 0 || state_.bFirstClick != 0) {
         DrawBasePlot(p, &state_.nMeanMarkX);
@@ -358,10 +358,10 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
         DrawCrosshair(dc);
         return;
     }
-    // 8. An answer hides the student's line.
+    // An answer hides the student's line.
     if (state_.bAnswer != 0) doc->m_bStudentLine = 0;
     if (doc->m_bStudentLine != 0) {
-        // 9. The student's line.
+        // The student's line.
         const double Ax = p.DataX(state_.A), Ay = p.DataY(state_.A);
         const double Bx = p.DataX(state_.B), By = p.DataY(state_.B);
         const double b = Bx - Ax < 0.01 ? kSteepSlope : (By - Ay) / (Bx - Ax);
@@ -375,7 +375,7 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
         doc->m_shownSyx = f.Syx;
         doc->m_shownR = f.r;
     } else {
-        // 10. The fitted line and the list of points.
+        // The fitted line and the list of points.
         const BaseFigures f = DrawBasePlot(p, &state_.nMeanMarkX);
         const double b = (doc->m_sdY / doc->m_sdX) * f.r;
         const double err = DrawLine(p, 0.0, doc->m_meanY, b, f.Syx);

@@ -86,15 +86,15 @@ void CAllView::MarkSample(gfx::Surface& dc, float mean, core::TransientMarks& ma
 // The histogram's generator: the next sample in odometer order, shown while showing is on.
 fw::Task<float> CAllView::NextSample() {
     RunState& S = means_;
-    // 1. Showing ends at speed 0.
+    // Showing ends at speed 0.
     if (S.showFlag == 1 && S.speedDigit == 0) S.showFlag = 0;
-    // 2. The next sample, odometer style.
+    // The next sample, odometer style.
     for (int i = S.n - 1; i >= 0; --i) {
         S.d[i] = int16_t(S.d[i] + 1);
         if (S.d[i] <= S.N) break;
         S.d[i] = 1;
     }
-    // 3. Its mean.
+    // Its mean.
     int total = 0;
     for (int i = 0; i < S.n; ++i) total += S.d[i];
     const float mean = float(total) / float(S.n);
@@ -103,7 +103,7 @@ fw::Task<float> CAllView::NextSample() {
     ++S.drawn;
     S.sum += double(mean);
     S.sumSquares += double(mean) * double(mean);
-    // 4. Shown for a while, then erased.
+    // Shown for a while, then erased.
     if (S.showFlag == 1) {
         gfx::Surface& dc = RunSurface();
         DrawSample(dc, core::Palette::PenOf(core::Colours().ink), total, mean);
@@ -123,7 +123,7 @@ fw::Task<float> CAllView::NextSample() {
         dc.SetTextColor(core::Colours().accent);
         marks.Erase(dc);
     }
-    // 5. The mean, or abandon.
+    // The mean, or abandon.
     co_return S.abortFlag ? core::ABORT_VALUE : mean;
 }
 
@@ -215,28 +215,28 @@ bool CAllView::OnHelp() {
 
 void CAllView::OnDraw(gfx::Surface& dc) {
     CAllDoc* doc = GetDocument();
-    // 1. A run draws its whole screen itself, from step 2 on.
+    // A run draws its whole screen itself, in RunDemo.
     if (doc->m_bParamsSet == 1 && doc->m_bDone == 0) {
         StartRun(RunDemo());
         return;
     }
-    // 2. Clear to grey; text drawn without a background.
+    // Clear to grey; text drawn without a background.
     dc.SetBkColor(core::Colours().ground);
     dc.SetBkMode(gfx::BkMode::Transparent);
     core::FillBackground(dc, core::Colours().ground);
-    // 3. The start hint, while the prompt stands.
+    // The start hint, while the prompt stands.
     if (doc->m_bShowPrompt == 1) {
         dc.TextOut(core::kHintX, core::kHintY, core::kStartHint);
         return;
     }
-    // 4. Text in blue from here.
+    // Text in blue from here.
     dc.SetTextColor(core::Colours().accent);
-    // 5. The dialog opens once this paint has shown the window.
+    // The dialog opens once this paint has shown the window.
     if (doc->m_bParamsSet == 0) {
         StartRun(core::AskForParameters(*this, AskParameters(), &doc->m_bShowPrompt));
         return;
     }
-    // 6.-16. A finished window: its stored result.
+    // A finished window: its stored result.
     dc.SelectFont(core::Resources().ScaledFont(dc.GetViewportExt()));
     if (DrawLayout(dc)) {
         RedrawStoredBins(dc, *doc);
@@ -248,15 +248,15 @@ fw::Task<> CAllView::RunDemo() {
     gfx::Surface& dc = RunSurface();
     CAllDoc& doc = *GetDocument();
     RunState& S = means_;
-    // 2. Clear to grey; text drawn without a background.
+    // Clear to grey; text drawn without a background.
     dc.SetBkColor(core::Colours().ground);
     dc.SetBkMode(gfx::BkMode::Transparent);
     core::FillBackground(dc, core::Colours().ground);
-    // 4. Text in blue from here.
+    // Text in blue from here.
     dc.SetTextColor(core::Colours().accent);
-    // 6. The font.
+    // The font.
     dc.SelectFont(core::Resources().ScaledFont(dc.GetViewportExt()));
-    // 7.-12. A window too small to hold the plot shows the layout only; the run waits for
+    // A window too small to hold the plot shows the layout only; the run waits for
     // a larger window.
     if (!DrawLayout(dc)) co_return;
     // Before the run (with the aids), the student may predict its outcome.
@@ -266,7 +266,7 @@ fw::Task<> CAllView::RunDemo() {
         const core::Prediction p = co_await core::AskPrediction(*this, dc, PredictionPlace(), &predicting_);
         prediction_ = p;
     }
-    // 13. The histogram, sample by sample.
+    // The histogram, sample by sample.
     doc.m_nRunWidth = m_nWidth;
     doc.m_nRunHeight = m_nHeight;
     S.running = 1;
@@ -283,7 +283,6 @@ fw::Task<> CAllView::RunDemo() {
     }
     doc.m_pBins = std::move(bins);
     doc.m_fCount = counted;
-    // 14.-15.
     FinishDistribution(dc);
     S.running = 0;
     AnnounceDescription();
@@ -325,13 +324,13 @@ bool CAllView::DrawLayout(gfx::Surface& dc) {
     const core::FrameResources& frame = core::Resources();
     const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
 
-    // 6. (the font is selected)
+    // The metrics of the font the caller selected.
     const gfx::TextMetrics tm = dc.GetTextMetrics();
     S.th = int16_t(tm.tmHeight);
     S.tw = int16_t(tm.tmMaxCharWidth);
     const int th = S.th, tw = S.tw;
 
-    // 7. The dialog keeps n and N in range; the odometer and rows rely on it.
+    // The dialog keeps n and N in range; the odometer and rows rely on it.
     S.n = int16_t(std::clamp<int>(doc.m_nSampleSize, 1, kMaxSampleSize));
     S.N = int16_t(std::clamp<int>(doc.m_nPopSize, 2, 5));
     const int n = S.n, N = S.N;
@@ -347,24 +346,24 @@ bool CAllView::DrawLayout(gfx::Surface& dc) {
     const float ymax = std::max(float(count / N), 10.0f);
     S.ymax = ymax;
 
-    // 8. Rows of the sample on show.
+    // Rows of the sample on show.
     S.y[0] = 60;
     for (int i = 1; i <= n; ++i) S.y[i] = int16_t(S.y[i - 1] + (3 * th) / 2);
     S.y[n + 1] = int16_t(S.y[n] + 20);
     S.y[n + 2] = int16_t(S.y[n + 1] + 25);
     S.colX = int16_t((W - 1) / 4 - 4);
 
-    // 9. The first advance gives (1, ..., 1).
+    // The first advance gives (1, ..., 1).
     for (int i = 0; i < n - 1; ++i) S.d[i] = 1;
     S.d[n - 1] = 0;
     S.showFlag = 1;
     S.speedDigit = 2;
 
-    // 10. The plot's frame.
+    // The plot's frame.
     int x0 = W / 2 - 1, x1 = W - 1;
     const int y0 = 40, y1 = H - 3 * th - 1;
 
-    // 11. Title and axis labels.
+    // Title and axis labels.
     dc.TextOut(x0, 0, "COMPLETE MEANS DISTRIBUTION");
     core::DrawCaption(dc, x0, th, x1 - x0 - 2, kCaption, core::CaptionCounts(n, N));
     dc.TextOut(x0, y0, fw::Format("%.0f", ymax));
@@ -380,7 +379,7 @@ bool CAllView::DrawLayout(gfx::Surface& dc) {
 
     if (core::TeachingAids()) DrawPopulationRow(dc);
 
-    // 12. The plot's rectangle.
+    // The plot's rectangle.
     SetPlotRect({x0 + tw, y0, x1 + tw, y1});
     return m_nWidth >= 1 && m_nHeight >= 1;
 }
@@ -389,13 +388,13 @@ void CAllView::FinishDistribution(gfx::Surface& dc) {
     CAllDoc& doc = *GetDocument();
     RunState& S = means_;
     if (doc.m_fCount == core::ABORT_VALUE) {
-        // 14. Abandoned: the next paint starts again from the first sample.
+        // Abandoned: the next paint starts again from the first sample.
         S.abortFlag = 0;
         doc.m_pBins.reset();
         prediction_ = {};
         return;
     }
-    // 15. The expected counts.
+    // The expected counts.
     const int n = S.n, N = S.N;
     S.hw = 0.5f * float(N - 1) / float(std::min<int>(m_nWidth, (N - 1) * n));
     S.step = S.hw * 0.2f;

@@ -83,9 +83,9 @@ private:
     fw::Task<bool> AskParameters() override;
     // The paint that performs the run, drawn step by step by the window's run.
     fw::Task<> RunDemo();
-    // Steps 6 to 12: the layout; false when the window is too small to hold the plot.
+    // The layout; false when the window is too small to hold the plot.
     bool DrawLayout(gfx::Surface& dc);
-    // Steps 14 and 15, once the histogram is complete or abandoned.
+    // The result, once the histogram is complete or abandoned.
     void FinishDistribution(gfx::Surface& dc);
     void RedrawStoredBins(gfx::Surface& dc, const CAllDoc& doc);
     void DrawSample(gfx::Surface& dc, const gfx::Pen& pen, int total, float mean);

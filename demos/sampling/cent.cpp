@@ -37,10 +37,10 @@ std::unique_ptr<CSamplingDlg> CCentView::MakeDialog() const { return std::make_u
 
 SamplingAxes CCentView::ChooseAxes() {
     CCentDoc& doc = CentDoc();
-    // 1.-2.
+    // Population moments kept, and the mean's standard error.
     doc.StoreMoments(RunState());
     const float mu = doc.m_fPopMean, s = doc.m_fSdMean;
-    // 3.-4.
+    // The axes: three standard errors either side of the mean, and the count axis.
     SamplingAxes axes;
     axes.xmin = mu - 3.0f * s;
     axes.xmax = mu + 3.0f * s;

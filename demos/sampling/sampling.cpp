@@ -116,7 +116,6 @@ fw::Task<bool> CSamplingView::AskParameters() {
 // --- Paint ----------------------------------------------------------------------------
 
 void CSamplingView::ClearScreen(gfx::Surface& dc) {
-    // 2. Clear to grey; text drawn without a background.
     dc.SetBkColor(Colours().ground);
     dc.SetBkMode(gfx::BkMode::Transparent);
     FillBackground(dc, Colours().ground);
@@ -124,28 +123,27 @@ void CSamplingView::ClearScreen(gfx::Surface& dc) {
 
 void CSamplingView::OnDraw(gfx::Surface& dc) {
     CSamplingDoc& doc = Doc();
-    // 1. A run draws its whole screen itself, from step 2 on.
+    // A run draws its whole screen itself, in RunDemo.
     if (doc.m_bParamsSet && !doc.m_bDone) {
         StartRun(RunDemo());
         return;
     }
-    // 2. Clear the screen.
     ClearScreen(dc);
-    // 3. The start hint, while the prompt stands.
+    // The start hint, while the prompt stands.
     if (doc.m_bShowPrompt) {
         dc.TextOut(kHintX, kHintY, kStartHint);
         return;
     }
-    // 4. The hint erased, text in blue.
+    // The hint erased, text in blue.
     dc.SetTextColor(Colours().ground);
     dc.TextOut(kHintX, kHintY, kStartHint);
     dc.SetTextColor(Colours().accent);
-    // 5. The dialog opens once this paint has shown the window.
+    // The dialog opens once this paint has shown the window.
     if (!doc.m_bParamsSet) {
         StartRun(AskForParameters(*this, AskParameters(), &doc.m_bShowPrompt));
         return;
     }
-    // 6. A finished window: its stored result.
+    // A finished window: its stored result.
     dc.SelectFont(Resources().ScaledFont(dc.GetViewportExt()));
     gfx::Rect plot;
     const SamplingAxes axes = DrawRunScreen(dc, &plot);
@@ -156,18 +154,17 @@ void CSamplingView::OnDraw(gfx::Surface& dc) {
 fw::Task<> CSamplingView::RunDemo() {
     gfx::Surface& dc = RunSurface();
     CSamplingDoc& doc = Doc();
-    // 2.-4.
+    // The screen cleared, the start hint erased, text in blue.
     ClearScreen(dc);
     dc.SetTextColor(Colours().ground);
     dc.TextOut(kHintX, kHintY, kStartHint);
     dc.SetTextColor(Colours().accent);
-    // 6. The run paint.
     SamplingRunState& S = RunState();
     S.stoppedForHelp = 0;
-    // 1. Reseeded when a run starts: each run draws from a generator of its own.
+    // Reseeded when a run starts: each run draws from a generator of its own.
     ReseedFromClock(fw::App::Get().CalendarTime());
     S.delay = 2500;
-    // 4. (the font of steps 3 to 8)
+    // The font of the screen's texts.
     dc.SelectFont(Resources().ScaledFont(dc.GetViewportExt()));
     gfx::Rect plot;
     const SamplingAxes axes = DrawRunScreen(dc, &plot);
@@ -179,7 +176,7 @@ fw::Task<> CSamplingView::RunDemo() {
         const Prediction p = co_await AskPrediction(*this, dc, predictionLayout_, &predicting_);
         prediction_ = p;
     }
-    // 9. The histogram, sample by sample.
+    // The histogram, sample by sample.
     S.centreWidth = plot.right + plot.left;
     S.stepMode = 0;
     S.drawn = 0;
@@ -200,7 +197,6 @@ fw::Task<> CSamplingView::RunDemo() {
     }
     doc.m_pBins = std::move(bins);
     doc.m_fCount = count;
-    // 10.-12.
     FinishRunScreen(dc, axes, count, plot);
     S.running = 0;
     AnnounceDescription();
@@ -224,19 +220,19 @@ SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {
     CSamplingDoc& doc = Doc();
     const FrameResources& frame = Resources();
     const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
-    // 1. Sample size and the formula's line.
+    // Sample size and the formula's line.
     S.n = doc.m_nSampleSize;
     S.displayY = H - 30;
-    // 2. The population and its moments.
+    // The population and its moments.
     S.shape = ShapeFromIndex(doc.m_nShape);
     S.sampler = SamplerFor(S.shape);
     S.mu = PopulationMean(S.shape);
     S.sigma2 = PopulationVariance(S.shape);
-    // 3., 5., 6.
+    // The population panel, with its curve.
     DrawPopulationPanel(dc);
-    // 7. The axes' ranges.
+    // The axes' ranges.
     const SamplingAxes axes = ChooseAxes();
-    // 8. The labels around their frame, and the plot inside it.
+    // The labels around their frame, and the plot inside it.
     const gfx::Rect labels{0, 30, W - 16, H - 70};
     DrawLabels(dc, axes, labels);
     DrawRunCaption(dc, labels);
@@ -248,7 +244,7 @@ SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {
 void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count,
                                     const gfx::Rect& plot) {
     CSamplingDoc& doc = Doc();
-    // 10. An abandoned run keeps no result.
+    // An abandoned run keeps no result.
     finished_.reset();
     if (count == ABORT_VALUE) {
         SamplingRunState& S = RunState();
@@ -262,7 +258,7 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
         dc.SetTextColor(colour);
         return;
     }
-    // 11. The count actually drawn, and the overlay.
+    // The count actually drawn, and the overlay.
     const int32_t a = int32_t(count);
     if (a < doc.m_nSamples) CorrectCount(dc, axes, a, plot);
     // One dot a column: a plot without columns has none, and its step would be zero.
@@ -281,7 +277,7 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
 gfx::Rect CSamplingView::PopulationPlot() {
     const FrameResources& frame = Resources();
     const int W = frame.m_nRefWidth;
-    // 3. Panel edges; the curve starts 10 below the top.
+    // Panel edges; the curve starts 10 below the top.
     return gfx::Rect{(3 * W) / 4 + 64, 30 + 10, W - 16, (frame.m_nRefHeight - 1) / 2 - 80};
 }
 
@@ -289,10 +285,10 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     SamplingRunState& S = RunState();
     const FrameResources& frame = Resources();
     const int W = frame.m_nRefWidth;
-    // 3. Panel edges.
+    // Panel edges.
     const gfx::Rect curve = PopulationPlot();
     const int PL = curve.left, PR = curve.right, PT = curve.top - 10, PB = curve.bottom;
-    // 5. (the font was chosen in step 4) Name, title and axis labels in blue.
+    // Name, title and axis labels in blue, in the caller's font.
     const std::string name(fw::Tr(ShapeName(S.shape)));
     // Centred by its letters, not its bytes.
     const int len = int(std::count_if(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
@@ -305,7 +301,7 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     dc.TextOut(PL - 8, PB + 12, fw::Format("%.0f", -5.0));
     dc.TextOut((PR + PL) / 2 - 4, PB + 12, "0");
     dc.TextOut(PR - 4, PB + 12, fw::Format("%.0f", 5.0));
-    // 6. The population's curve, filled in blue.
+    // The population's curve, filled in blue.
     dc.SetTextColor(Colours().ink);
     SetPlotRect(curve);
     // The histogram that follows is drawn in the caller's pen.
@@ -327,7 +323,7 @@ void CSamplingView::CorrectCount(gfx::Surface& dc, const SamplingAxes&, int32_t 
 
 fw::Task<float> CSamplingView::NextStatistic() {
     SamplingRunState& S = RunState();
-    // 1.-2.
+    // The sample, drawn value by value where the formula lists it or the aids mark it.
     const bool show = S.delay != 0 && S.n < 11;
     std::string text = FormulaOpening();
     const bool squares = NeedsSumOfSquares();
@@ -347,20 +343,20 @@ fw::Task<float> CSamplingView::NextStatistic() {
         sum = drawn.sum;
         sumOfSquares = drawn.sumOfSquares;
     }
-    // 3. The statistic.
+    // The statistic.
     const SampleStatistic stat = ComputeStatistic(sum, sumOfSquares);
     // The columns grow across the prediction's marks: they are kept on top.
     if (prediction_.centreSet) DrawPredictionMarks(RunSurface(), predictionLayout_, prediction_);
     ++S.drawn;
     S.sumValues += double(stat.value);
     S.sumSquares += double(stat.value) * double(stat.value);
-    // 4. Without a delay nothing is shown.
+    // Without a delay nothing is shown.
     if (S.delay == 0) co_return stat.value;
-    // 5. The formula's text.
+    // The formula's text.
     if (S.n < 11) text += ClosingText(stat);
     else text = LongText(stat);
     S.formulaText = text;
-    // 6. The formula, centred under the histogram.
+    // The formula, centred under the histogram.
     gfx::Surface& dc = RunSurface();
     const int w = dc.GetTextExtent(text).cx;
     const int x = (S.centreWidth - w) / 2;
@@ -368,14 +364,14 @@ fw::Task<float> CSamplingView::NextStatistic() {
     TransientMarks marks;
     if (marked) MarkSample(dc, stat.value, marks);
     Announce(text);
-    // 7. Shown for the delay.
+    // Shown for the delay.
     co_await WaitForFormula();
-    // 8. Erased.
+    // Erased.
     const gfx::Color colour = dc.SetTextColor(Colours().ground);
     dc.TextOut(x, S.displayY, text);
     dc.SetTextColor(colour);
     marks.Erase(dc);
-    // 9. The value, or the abort mark after a help request.
+    // The value, or the abort mark after a help request.
     co_return S.helpRequested ? ABORT_VALUE : stat.value;
 }
 

@@ -105,11 +105,11 @@ protected:
     // The demonstration's dialog with its defaults.
     virtual std::unique_ptr<CSamplingDlg> MakeDialog() const = 0;
 
-    // Run paint step 7: moments, x range and count-axis maximum.
+    // Moments, x range and count-axis maximum.
     virtual SamplingAxes ChooseAxes() = 0;
-    // Run paint step 8: the demonstration's texts, in black, around `frame` (left 0, right
-    // W - 16; the plot inside it is narrower). The shared ones come from DrawSampleCounts
-    // and DrawZeroLabel, in the order the demonstration draws them.
+    // The demonstration's texts, in black, around `frame` (left 0, right W - 16; the plot
+    // inside it is narrower). The shared ones come from DrawSampleCounts and DrawZeroLabel,
+    // in the order the demonstration draws them.
     virtual void DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& frame) = 0;
     // The statistic generator's own steps.
     virtual const char* FormulaOpening() const { return "("; }
@@ -117,12 +117,10 @@ protected:
     virtual SampleStatistic ComputeStatistic(float sum, float sumOfSquares) = 0;
     virtual std::string ClosingText(const SampleStatistic& s) = 0;   // n < 11
     virtual std::string LongText(const SampleStatistic& s) = 0;      // n >= 11
-    // Run paint step 11: the overlay curves, for `count` samples, drawn in their order.
+    // The overlay curves, for `count` samples, drawn in their order.
     virtual std::vector<OverlayCurve> OverlayCurves(const SamplingAxes& axes, float count, int HL, int HR) = 0;
     // What the histogram counts, for the data's column heads: "sample mean".
     virtual const char* StatisticName() const = 0;
-    // Run paint step 11 when the run counted fewer samples (a) than asked for: by
-    // default "# of samples=" is rewritten with a.
     // For the description: what the histogram counts ("sample means"), and the curves the
     // overlay draws over it.
     virtual const char* StatisticNames() const = 0;
@@ -130,6 +128,8 @@ protected:
     // With the aids, the caption under the title: its pattern, {n} the sample size and
     // {name} the population.
     virtual const char* Caption() const = 0;
+    // When the run counted fewer samples (a) than asked for: by default "# of samples="
+    // is rewritten with a.
     virtual void CorrectCount(gfx::Surface& dc, const SamplingAxes& axes, int32_t a, const gfx::Rect& plot);
 
     void DrawSampleCounts(gfx::Surface& dc, int HL, int HT);
@@ -144,14 +144,13 @@ private:
     fw::Task<bool> AskParameters() override;
     // The paint that performs the run, drawn step by step by the window's run.
     fw::Task<> RunDemo();
-    // Paint steps 2 to 4, which every paint draws first.
+    // Clears to grey, text drawn without a background: every paint starts with it.
     void ClearScreen(gfx::Surface& dc);
-    // Run paint steps 1 to 8: the fixed parts of the screen; returns the axes, and the
-    // histogram's rectangle in *plot.
+    // The fixed parts of the screen; returns the axes, and the histogram's rectangle in *plot.
     SamplingAxes DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot);
     // With aids on, the caption under the title.
     void DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels);
-    // Run paint steps 10 to 12: the result, once the histogram is complete.
+    // The result, once the histogram is complete or the run abandoned.
     void FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count, const gfx::Rect& plot);
     void DrawPopulationPanel(gfx::Surface& dc);
     // The population panel's curve area: its x axis runs from -5 to 5 along the bottom.

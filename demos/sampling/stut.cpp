@@ -23,12 +23,12 @@ std::unique_ptr<CSamplingDlg> CStutView::MakeDialog() const { return std::make_u
 
 SamplingAxes CStutView::ChooseAxes() {
     CStutDoc& doc = StutDoc();
-    // 1. Population moments kept.
+    // Population moments kept.
     doc.StoreMoments(RunState());
-    // 2. Degrees of freedom.
+    // Degrees of freedom.
     df_ = double(RunState().n) - 1.0;
     e_ = -0.5 * (df_ + 1.0);
-    // 3.-4.
+    // The axes: t from -5 to 5, and the count axis.
     SamplingAxes axes;
     axes.xmin = -5.0f;
     axes.xmax = 5.0f;
@@ -55,10 +55,10 @@ void CStutView::DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, const gfx
 
 SampleStatistic CStutView::ComputeStatistic(float sum, float sumOfSquares) {
     const int n = RunState().n;
-    // 2. The variance with divisor n, in double precision.
+    // The variance with divisor n, in double precision.
     const float mean = sum / float(n);
     const double v = double(sumOfSquares) / double(n) - double(mean) * double(mean);
-    // 3. t, unless there is no spread.
+    // t, unless there is no spread.
     float t = kNoSpread;
     if (v > 0.000001) t = float((double(mean) - double(RunState().mu)) / std::sqrt(v / df_));
     return SampleStatistic{t, mean};
@@ -74,10 +74,10 @@ std::string CStutView::LongText(const SampleStatistic& s) {
 
 std::vector<OverlayCurve> CStutView::OverlayCurves(const SamplingAxes&, float count, int HL, int HR) {
     const double sqrt2pi = std::sqrt(2.0 * 3.141592653589793);
-    // 1. The standard normal.
+    // The standard normal.
     OverlayCurve normal{"standard normal", core::Colours().overlay, count,
                               [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }};
-    // 2. Student's t, scaled so that its area over [-5, 5] is the number counted.
+    // Student's t, scaled so that its area over [-5, 5] is the number counted.
     const double df = df_, e = e_;
     auto g = [df, e](float x) { return float(std::pow(1.0 + double(x) * double(x) / df, e)); };
     const int m = std::min(HR - HL, int(core::Resources().m_nRefWidth) - 1);

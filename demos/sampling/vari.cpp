@@ -33,12 +33,12 @@ CVariDlg::CVariDlg() : CSamplingDlg(resources::IDD_VARIANCE, 10000, 10, 1, 2, 50
 std::unique_ptr<CSamplingDlg> CVariView::MakeDialog() const { return std::make_unique<CVariDlg>(); }
 
 float ChiSquareCurve(float x, double e, double q) {
-    // 1. Nothing near zero.
+    // Nothing near zero.
     if (x < 0.0001f) return 0.0f;
-    // 2. The density's logarithm.
+    // The density's logarithm.
     const double u = q * double(x);
     const double L = std::log(u) * e - 0.5 * u;
-    // 3. Capped against overflow.
+    // Capped against overflow.
     if (L < -10.0) return 0.0f;
     if (L > 86.0) return 2.235e37f;
     return float(std::exp(L));
@@ -46,13 +46,13 @@ float ChiSquareCurve(float x, double e, double q) {
 
 SamplingAxes CVariView::ChooseAxes() {
     const CVariDoc& doc = static_cast<const CVariDoc&>(Doc());
-    // 1. Degrees of freedom and scale.
+    // Degrees of freedom and scale.
     n_ = float(RunState().n);
     df_ = double(RunState().n) - 1.0;
     fdf_ = float(df_);
     e_ = 0.5 * df_ - 1.0;
     q_ = df_ / RunState().sigma2;
-    // 2.-3.
+    // The axes: 0 to four times the population's variance, and the count axis.
     SamplingAxes axes;
     axes.xmin = 0.0f;
     axes.xmax = float(4.0 * RunState().sigma2);
@@ -80,7 +80,7 @@ void CVariView::DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, const gfx
 }
 
 SampleStatistic CVariView::ComputeStatistic(float sum, float sumOfSquares) {
-    // 2. The variance.
+    // The variance.
     const float mean = sum / n_;
     const float s2 = (sumOfSquares - mean * sum) / fdf_;
     return SampleStatistic{s2, mean};

@@ -45,7 +45,7 @@ private:
     float n_ = 2.0f;   // n as a real
     double df_ = 1.0;   // n - 1
     float fdf_ = 1.0f;   // its single-precision copy
-    double e_ = -0.5;   // 0.5 df - 1
+    double e_ = -0.5;   // df / 2 - 1
     double q_ = 1.0;   // df / sigma^2
 };
 

@@ -15,15 +15,15 @@ std::unique_ptr<CSamplingDlg> CZentView::MakeDialog() const { return std::make_u
 SamplingAxes CZentView::ChooseAxes() {
     CZentDoc& doc = ZentDoc();
     const int W = core::Resources().m_nRefWidth;
-    // 1. Population moments kept.
+    // Population moments kept.
     doc.StoreMoments(RunState());
     s_ = doc.m_fSdMean;
-    // 2.-3.
+    // The axes: z from -3 to 3, and the count axis.
     SamplingAxes axes;
     axes.xmin = -3.0f;
     axes.xmax = 3.0f;
     axes.ymax = float(CountAxisMax(doc.m_nSamples, doc.m_lScaleHigh, doc.m_lScaleMid, 4000));
-    // 4. Each of the W - 60 column steps is 6 / (W - 60) wide.
+    // The density axis's top: each of the W - 60 column steps is 6 / (W - 60) wide.
     Yd_ = float(axes.ymax * float(W - 60) / (6.0f * float(doc.m_nSamples)));
     return axes;
 }
@@ -59,17 +59,17 @@ std::string CZentView::LongText(const SampleStatistic& s) { return fw::Format("z
 void CZentView::CorrectCount(gfx::Surface& dc, const SamplingAxes&, int32_t a, const gfx::Rect& plot) {
     const int32_t samples = ZentDoc().m_nSamples;
     const int midY = (plot.bottom + plot.top - 10) / 2;
-    // 1. Erase what step 8 drew.
+    // Erase what DrawLabels drew.
     dc.SetTextColor(core::Colours().ground);
     dc.TextOut(16, plot.top + 40, fw::Format("# of samples=%ld", long(samples)));
     // With nothing counted there is nothing to rescale by: the density labels stay.
     if (a > 0) {
         dc.TextOut(0, plot.top - 5, fw::Format("%.2f", Yd_));
         dc.TextOut(0, midY, fw::Format("%.2f", 0.5f * Yd_));
-        // 2. The new density scale.
+        // The new density scale.
         Yd_ = Yd_ / float(a) * float(samples);
     }
-    // 3. The count drawn, on the new scale.
+    // The count drawn, on the new scale.
     dc.SetTextColor(core::Colours().ink);
     dc.TextOut(16, plot.top + 40, fw::Format("# of samples=%ld", long(a)));
     if (a > 0) {

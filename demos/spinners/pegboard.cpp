@@ -12,12 +12,12 @@ namespace demos {
 void DrawBoard(PixelLine& line, const BoardGeometry& g, int hx, int ty) {
     gfx::Surface& dc = *line.dc;
     const int s = g.step;
-    // 1. Neck.
+    // Neck.
     line.MoveTo(hx - 3, ty);
     line.LineTo(hx - 3, ty + g.neck);
     line.MoveTo(hx + 3, ty);
     line.LineTo(hx + 3, ty + g.neck);
-    // 2. Rows: the left wall, the pegs, the right wall.
+    // Rows: the left wall, the pegs, the right wall.
     int L = hx - 3, R = hx + 3, Y = ty + g.neck;
     for (int r = 1; r <= g.rows; ++r) {
         line.MoveTo(L, Y);
@@ -41,19 +41,19 @@ void DrawBoard(PixelLine& line, const BoardGeometry& g, int hx, int ty) {
         line.LineTo(R, Y - s);
         line.LineTo(R, Y);
     }
-    // 3. The bins' box, from the current point (R, Y).
+    // The bins' box, from the current point (R, Y).
     const int b = s - 3;
     line.LineTo(R + b, Y + b);
     line.LineTo(R + b, Y + g.binDepth);
     line.LineTo(L - b, Y + g.binDepth);
     line.LineTo(L - b, Y + b);
     line.LineTo(L, Y);
-    // 4. Bin dividers.
+    // Bin dividers.
     for (int x = L + s + 3; x < R + b; x += 2 * s) {
         line.MoveTo(x, Y + b);
         line.LineTo(x, Y + g.binDepth);
     }
-    // 5. Outer frame, and the body around the channel the balls fall in.
+    // Outer frame, and the body around the channel the balls fall in.
     line.MoveTo(hx - 3, ty);
     line.LineTo(hx - g.topHalf, ty);
     line.LineTo(hx - g.bottomHalf, ty + g.height);

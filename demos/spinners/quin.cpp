@@ -98,7 +98,7 @@ void CQuinView::OnKeyUp(fw::Key key, unsigned) {
 bool CQuinView::PaintWaits() const {
     const CQuinDoc* doc = GetDocument();
     if (doc->m_bStopped || doc->m_bShowPrompt) return false;
-    // The dialog (step 5) or the run (step 9).
+    // The paint waits for the dialog, or through the run.
     return doc->m_bParamsSet == 0 || doc->m_bDone == 0;
 }
 
@@ -110,22 +110,22 @@ void CQuinView::OnDraw(gfx::Surface& dc) {
 fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     RunState& S = quin_;
     CQuinDoc* doc = GetDocument();
-    // 1. (A stopped window shows its board and counts below, not a white window.)
-    // 2. The page.
+    // A stopped window shows its board and counts below, not a white window.
+    // The page.
     const gfx::Size page = PageSize();
     S.stop = 0;
     S.line.W1 = int16_t(page.cx - 1);
     S.line.H1 = int16_t(page.cy - 1);
-    // 2.-5. The background, then the start hint while the prompt stands, else the hint
+    // The background, then the start hint while the prompt stands, else the hint
     // erased and, until the probability is set, the dialog.
     if (!co_await PaintStartSteps(dc, kQuinStartHint)) co_return;
-    // 6. (The random source is reseeded below, only when a run starts.)
+    // The random source is reseeded below, only when a run starts.
     const core::FrameResources& frame = core::Resources();
     dc.SelectFont(frame.m_font12);
     const int16_t threshold = LeftThreshold(doc->m_fProbLeft);
     const int16_t balls = int16_t(1 << kRows);
     const int hx = page.cx / 2, ty = (page.cy - kQuincunxBoard.height) / 2;
-    // 7. The board.
+    // The board.
     DrawBoardOn(dc, S.line, kQuincunxBoard, hx, ty);
     // The caption in the top right corner: the top left one holds the stopped run's words.
     {
@@ -138,13 +138,13 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
         DrawStopped(dc, hx, ty);
         co_return;
     }
-    // 8. A finished run: its counts.
+    // A finished run: its counts.
     if (doc->m_bDone) {
         DrawBinCounts(dc, doc->m_nCounts, CountPlace, hx, ty);
         DrawPredictionResult(dc, hx, ty, true);
         co_return;
     }
-    // 9. The run, freshly seeded.
+    // The run, freshly seeded.
     core::ReseedFromClock(fw::App::Get().CalendarTime());
     // Before the run (with the aids), the student may predict where the balls pile up.
     prediction_ = {};
@@ -252,7 +252,7 @@ void CQuinView::DrawStoppedLine(gfx::Surface& dc, int, int) {
 fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t threshold,
                                                int16_t balls, int16_t counts[9]) {
     RunState& S = quin_;
-    // 1. Balls at the entry, each a step behind the last.
+    // Balls at the entry, each a step behind the last.
     Ball ball[kBallCount];
     for (int i = 0; i < kBallCount; ++i) {
         ball[i].x = int16_t(hx);
@@ -263,11 +263,10 @@ fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty,
     int16_t finished = 0;
     dc.SetTextColor(S.ballColor);
     S.delay = 160;
-    // 2. Steps until all have landed.
+    // Steps until all have landed.
     do {
-        // a.
         DrawEntryMark(dc, hx, ty, S.ballColor);
-        // b.
+        // The balls on the board move a step, sub-step by sub-step.
         for (int step = 0; step < kSubSteps; ++step) {
             for (Ball& b : ball) {
                 if (b.age < 0) continue;
@@ -278,7 +277,8 @@ fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty,
             }
             if (S.delay != 0) co_await fw::Wait(uint32_t(S.delay));
         }
-        // c.
+        // Each ball a step older: one that lands is counted and starts again at the entry;
+        // the others, every other step, pick their side of the next peg.
         for (Ball& b : ball) {
             const int16_t old = b.age;
             b.age = int16_t(b.age + 1);
@@ -300,9 +300,8 @@ fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty,
                 b.dx = 0;
             }
         }
-        // d.
+        // A stop ends the run between steps.
         if (S.stop) co_return RunEnd::Stopped;
-        // e.
     } while (finished < balls);
     co_return RunEnd::Finished;
 }

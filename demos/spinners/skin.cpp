@@ -100,7 +100,7 @@ bool CSkinView::OnHelp() {
 bool CSkinView::PaintWaits() const {
     const CSkinDoc* doc = GetDocument();
     if (doc->m_bStopped || doc->m_bShowPrompt) return false;
-    // The dialog (step 5) or the run (steps 7 to 11).
+    // The paint waits for the dialog, or through the run.
     return doc->m_bParamsSet == 0 || doc->m_bDone == 0;
 }
 
@@ -112,18 +112,18 @@ void CSkinView::OnDraw(gfx::Surface& dc) {
 fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     RunState& S = skin_;
     CSkinDoc* doc = GetDocument();
-    // 1. A stopped run shows nothing.
+    // A stopped run shows nothing.
     if (doc->m_bStopped) co_return;
-    // 2. The page.
+    // The page.
     const gfx::Size page = PageSize();
     S.stop = 0;
     S.line.W1 = int16_t(page.cx - 1);
     S.line.H1 = int16_t(page.cy - 1);
-    // 2.-5. The background, then the start hint while the prompt stands, else the hint
+    // The background, then the start hint while the prompt stands, else the hint
     // erased and, until the probability is chosen, the dialog.
     if (!co_await PaintStartSteps(dc, kSpinnerStartHint)) co_return;
     dc.SetTextColor(core::Colours().accent);
-    // 6. Font, sectors and layout.
+    // Font, sectors and layout.
     const core::FrameResources& frame = core::Resources();
     dc.SelectFont(frame.m_font12);
     const int16_t cw = int16_t(dc.GetTextMetrics().tmMaxCharWidth);
@@ -132,12 +132,12 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     const int16_t startAngle = threeQuarters ? 315 : 270;
     const int W = page.cx, H = page.cy;
     const int hx = W / 2, ty = (H - kSpinnerBoard.height) / 2;
-    // 7. The spinner.
+    // The spinner.
     if (!doc->m_bDone) {
         ClearStopRequest();
         DrawSpinner(dc, int16_t(H / 4), int16_t(H / 4), int16_t(H / 4 - 10), startAngle, sectors, "RLLL", 18, cw);
     }
-    // 8. The board.
+    // The board.
     DrawBoardOn(dc, S.line, kSpinnerBoard, hx, ty);
     // The caption in the top right corner, the spinner taking the left.
     {
@@ -146,20 +146,20 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
         core::DrawCaption(dc, W - 4, 2, W / 2 - 24, kCaption, core::CaptionWords({}, threeQuarters ? "3/4" : "1/2"), core::CaptionCorner::TopRight);
         dc.SetTextColor(colour);
     }
-    // 9. A finished run: its counts.
+    // A finished run: its counts.
     if (doc->m_bDone) {
         DrawBinCounts(dc, doc->m_nCounts, SkinCountPlace, hx, ty);
         S.line.dc = nullptr;
         co_return;
     }
-    // 10. The run starts on the next paint; nothing else would ask for one.
+    // The run starts on the next paint; nothing else would ask for one.
     if (S.help) {
         S.help = 0;
         Invalidate(false);
         S.line.dc = nullptr;
         co_return;
     }
-    // 11. The run.
+    // The run.
     int16_t counts[4] = {};
     S.running = 1;
     S.landed = 0;
@@ -180,7 +180,7 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
 
 fw::Task<CSkinView::RunEnd> CSkinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t counts[4]) {
     RunState& S = skin_;
-    // 1. One ball at the entry.
+    // One ball at the entry.
     Ball ball;
     ball.x = int16_t(hx);
     ball.y = int16_t(ty);
@@ -189,11 +189,10 @@ fw::Task<CSkinView::RunEnd> CSkinView::Animate(gfx::Surface& dc, int hx, int ty,
     int16_t finished = 0;
     dc.SetTextColor(core::Colours().mark);
     S.timerFactor = 1;
-    // 2. Steps until all have landed.
+    // Steps until all have landed.
     do {
-        // a.
         DrawEntryMark(dc, hx, ty, S.ballColor);
-        // b.
+        // The ball moves a step, sub-step by sub-step.
         for (int step = 0; step < kSubSteps; ++step) {
             DrawBall(dc, ball.x, ball.y, core::Colours().ground);
             ball.y = int16_t(ball.y + 3);
@@ -201,7 +200,8 @@ fw::Task<CSkinView::RunEnd> CSkinView::Animate(gfx::Surface& dc, int hx, int ty,
             DrawBall(dc, ball.x, ball.y, S.ballColor);
             co_await fw::Wait(uint32_t(50 * S.timerFactor));
         }
-        // c.
+        // A step older: a ball that lands is counted and starts again at the entry; every
+        // other step the spinner picks its side of the next peg.
         ball.age = int16_t(ball.age + 1);
         if (ball.age == 2 * kRows + 1) {
             // Landed: its bin is its number of moves to the right.
@@ -222,9 +222,8 @@ fw::Task<CSkinView::RunEnd> CSkinView::Animate(gfx::Surface& dc, int hx, int ty,
         } else {
             ball.dx = 0;
         }
-        // d.
+        // A stop ends the run between steps.
         if (S.stop) co_return RunEnd::Stopped;
-        // e.
     } while (finished < kBalls);
     co_return RunEnd::Finished;
 }

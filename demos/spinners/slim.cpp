@@ -122,7 +122,7 @@ fw::Task<bool> CSlimView::AskParameters() {
 bool CSlimView::PaintWaits() const {
     const CSlimDoc* doc = GetDocument();
     if (doc->m_bStopped || doc->m_bShowPrompt) return false;
-    // The dialog (step 5) or the run (steps 7 to 15).
+    // The paint waits for the dialog, or through the run.
     return doc->m_bParamsSet == 0 || doc->m_bDone == 0;
 }
 
@@ -134,28 +134,28 @@ void CSlimView::OnDraw(gfx::Surface& dc) {
 fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     RunState& S = slim_;
     CSlimDoc* doc = GetDocument();
-    // 1. A stopped run shows nothing.
+    // A stopped run shows nothing.
     if (doc->m_bStopped) co_return;
     S.stop = 0;
-    // 2.-5. The background, then the start hint while the prompt stands, else the hint
+    // The background, then the start hint while the prompt stands, else the hint
     // erased and, until the parameters are set, the dialog.
     if (!co_await PaintStartSteps(dc, kSpinnerStartHint)) co_return;
     dc.SetTextColor(core::Colours().accent);
-    // 6. The font.
+    // The font.
     const core::FrameResources& frame = core::Resources();
     dc.SelectFont(frame.m_font12);
     const gfx::TextMetrics tm = dc.GetTextMetrics();
     S.cw = int16_t(tm.tmMaxCharWidth);
     S.ch = int16_t(tm.tmHeight);
     const int cw = S.cw, ch = S.ch;
-    // 7. Only a run reseeds its generator. The run uses only the keyboard, so the mouse is
+    // Only a run reseeds its generator. The run uses only the keyboard, so the mouse is
     // left free for the menus and the other windows.
     const bool run = doc->m_bDone == 0;
     if (run) {
         ClearStopRequest();
         core::ReseedFromClock(fw::App::Get().CalendarTime());
     }
-    // 8. The layout.
+    // The layout.
     const bool vShaped = doc->m_nShape == 1;
     S.n = vShaped ? 5 : 3;
     const gfx::Size page = PageSize();
@@ -170,16 +170,16 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     const int top = 40, bottom = (S.H1 / 10 - 4) * 10;
     const int T = W / 2 - 1 + 2 * cw;
     const int Lx = T + 2 * cw, Rx = S.W1 - 2 * cw;
-    // 9. The spinner.
+    // The spinner.
     if (run) {
         DrawSpinner(dc, int16_t(S.quarter), int16_t(S.R), int16_t(S.R), 270, S.n, kSlimLabels, int16_t(ch),
                     int16_t(cw));
     }
-    // 10. Mean and variance of the means.
+    // Mean and variance of the means.
     const SlimStatistics st = SlimStats(doc->m_nShape);
     S.mu = st.mu;
     S.twoVar = 2.0 * st.meanVariance;
-    // 11. Title and axis labels.
+    // Title and axis labels.
     dc.SetTextColor(core::Colours().accent);
     dc.TextOut(T, 0, "SAMPLE MEAN DISTRIBUTION");
     core::DrawCaption(dc, T, ch, S.W1 - T - 2, kCaption, core::CaptionWords(doc->m_nShape == 1 ? N_("V-shaped") : N_("uniform")));
@@ -189,11 +189,11 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     dc.TextOut(Lx, bottom + ch, fw::Format("%4.1f", st.lower));
     dc.TextOut((Rx + Lx) / 2, bottom + ch, fw::Format("%5.2f", st.mu));
     dc.TextOut(Rx, bottom + ch, fw::Format("%4.1f", st.upper));
-    // 12. The plot's rectangle.
+    // The plot's rectangle.
     SetPlotRect({Lx + cw, top, Rx + cw, bottom});
-    // 13. One column a pixel and one row a pixel: the grid is the page's, which is always
-    // larger than the plot (a fixed 1024 x 768 would leave the columns of a taller plot
-    // standing above its axis).
+    // The histogram, one column a pixel and one row a pixel: the grid is the page's,
+    // which is always larger than the plot (a fixed 1024 x 768 would leave the columns of
+    // a taller plot standing above its axis).
     const int nx = page.cx, ny = page.cy;
     dc.SelectPen(core::Palette::PenOf(core::Colours().columns));
     if (run) {
@@ -215,14 +215,15 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
         RedrawMeans(dc, *doc->m_pBins);
     }
     S.count = doc->m_fCount;
-    // 14. A stopped run ends here.
+    // A stopped run ends here.
     if (S.stop) {
         doc->m_bStopped = 1;
         S.running = 0;
         AnnounceDescription();
         co_return;
     }
-    // 15. h is half the larger of 1/4 (the spacing of the possible means) and one bin.
+    // The normal curve: h is half the larger of 1/4 (the spacing of the possible means)
+    // and one bin.
     const float range = st.upper - st.lower;
     S.h = 0.5f * range / std::min(4.0f * range, float(m_nWidth));
     S.s = S.h * 0.2f;
@@ -276,9 +277,9 @@ fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
     RunState& S = slim_;
     const int x = S.quarter - 4;
     auto label = [](int k) { return std::string(1, kSlimLabels[k]); };
-    // 1. A key starts the sample.
+    // A key starts the sample.
     co_await KeyRelease();
-    // 2. Four spins, each shown.
+    // Four spins, each shown.
     int16_t sum = 0;
     int16_t k[kSampleSize] = {};
     for (int i = 0; i < kSampleSize; ++i) {
@@ -298,12 +299,12 @@ fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
         dc.TextOut(x, S.row[i], label(s));
         Announce("the spinner says " + label(s));
     }
-    // 3. Their sum.
+    // Their sum.
     dc.MoveTo(S.quarter - 8, S.row[4]);
     dc.LineTo(S.quarter + 8, S.row[4]);
     const std::string sumText = fw::Format("%d", int(sum));
     dc.TextOut(x, S.row[5], sumText);
-    // 4. Their mean.
+    // Their mean.
     const float mean = float(sum) / 4.0f;
     const std::string meanText = fw::Format("mean =  %hd / %hd  = %4.2f", sum, int16_t(kSampleSize), mean);
     dc.TextOut(S.quarter - 68, S.meanRow, meanText);
@@ -314,9 +315,9 @@ fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
     for (int i = 0; i < kSampleSize; ++i) S.sample += (i == 0 ? "" : ", ") + label(k[i]);
     S.sample += fw::Format(", mean %4.2f", mean);
     Announce(meanText);
-    // 5. Shown until a key.
+    // Shown until a key.
     co_await KeyRelease();
-    // 6. Erased.
+    // Erased.
     S.sample.clear();
     dc.SetTextColor(core::Colours().ground);
     for (int i = 0; i < kSampleSize; ++i) dc.TextOut(x, S.row[i], label(k[i]));
@@ -327,7 +328,7 @@ fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
     dc.LineTo(S.quarter + 8, S.row[4]);
     dc.SelectPen(core::Palette::PenOf(core::Colours().columns));
     dc.SetTextColor(core::Colours().accent);
-    // 7. The mean.
+    // The mean.
     co_return mean;
 }
 
@@ -342,15 +343,15 @@ fw::Task<core::HistBins> CSlimView::AnimateMeans(gfx::Surface& dc, int nx, int n
         *pCount = 0.0f;
         co_return std::make_unique<std::vector<core::HistBin>>(1);
     }
-    // 1. Columns.
+    // Columns.
     const int nb = std::min(nx - 1, width);
     const int bw = width / nb;
     const int x0 = (width - nb * bw) / 2;
-    // 2. Rows.
+    // Rows.
     const int nr = std::min(ny - 1, height);
     const int rh = height / nr;
     const int base = (nr * rh + height) / 2;
-    // 3. The columns, zero-filled.
+    // The columns, zero-filled.
     core::HistBins bins;
     try {
         bins = std::make_unique<std::vector<core::HistBin>>(size_t(nb) + 1);
@@ -358,12 +359,12 @@ fw::Task<core::HistBins> CSlimView::AnimateMeans(gfx::Surface& dc, int nx, int n
         co_return nullptr;
     }
     for (int k = 0; k <= nb; ++k) (*bins)[size_t(k)] = core::HistBin{int16_t(x0 + k * bw), 0.0f, int16_t(base)};
-    // 4. Column and row widths, and the values in range.
+    // Column and row widths, and the values in range.
     const float dx = (xmax - xmin) / float(nb);
     const float lo = xmin - dx * 0.5f, hi = xmax + dx * 0.5f;
     const float dy = (ymax - ymin) / float(nr);
     const float ylo = ymin - dy * 0.5f, yhi = ymax + dy * 0.5f;
-    // 5. Count the means, a column growing for each.
+    // Count the means, a column growing for each.
     int32_t counted = 0;
     while (counted < n) {
         const float v = co_await TakeSample(dc);
@@ -393,7 +394,7 @@ fw::Task<core::HistBins> CSlimView::AnimateMeans(gfx::Surface& dc, int nx, int n
         // (checked for every sample, whether or not its column grew on screen).
         if (S.stop) co_return bins;
     }
-    // 6. The count, after a key.
+    // The count, after a key.
     co_await KeyRelease();
     *pCount = float(counted);
     co_return bins;

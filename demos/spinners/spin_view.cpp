@@ -52,36 +52,36 @@ int16_t CSpinView::DrawSpinner(gfx::Surface& dc, int16_t centreX, int16_t centre
     SpinnerState& S = spinner_;
     const gfx::SavedState saved(dc);
     const int n = std::clamp<int>(sectors, 1, 60);
-    // 1. Reseeded.
+    // Reseeded.
     core::ReseedFromClock(fw::App::Get().CalendarTime());
-    // 2. The centre and the start angle.
+    // The centre and the start angle.
     S.centreX = centreX;
     S.centreY = centreY;
     const double a0 = double(startAngle) * 0.017453292519943295;
-    // 3. Ticks, a whole number for each sector.
+    // Ticks, a whole number for each sector.
     S.tickCount = int16_t((60 / n) * n);
     S.ticksPerSector = int16_t(60 / n);
-    // 4. The framework's delay keeps time, so one millisecond is a fixed number of units.
+    // The framework's delay keeps time, so one millisecond is a fixed number of units.
     S.baseDelay = kDelayUnitsPerMs;
     S.delayStep = S.baseDelay / 5;
-    // 5. Random values, as many for each tick.
+    // Random values, as many for each tick.
     S.randomDivisor = int16_t(32767 / S.tickCount);
     S.randomLimit = int16_t(S.randomDivisor * S.tickCount);
-    // 6. Radii.
+    // Radii.
     const int r1 = radius - 20;
     const int rp = radius - 26;
-    // 7. The tips of the pointer, one a tick.
+    // The tips of the pointer, one a tick.
     const double tick = 2.0 * std::numbers::pi / double(S.tickCount);
     double a = a0;
     for (int k = 0; k <= S.tickCount; ++k, a += tick) {
         S.tipX[k] = int16_t(int(std::cos(a) * rp) + centreX);
         S.tipY[k] = int16_t(int(std::sin(a) * rp) + centreY);
     }
-    // 8. The rims.
+    // The rims.
     dc.SelectBrush(gfx::Brush::NullBrush());
     dc.Ellipse(centreX - r1, centreY - r1, centreX + r1, centreY + r1);
     dc.Ellipse(centreX - radius, centreY - radius, centreX + radius, centreY + radius);
-    // 9. The sectors and their labels.
+    // The sectors and their labels.
     const double s = 2.0 * std::numbers::pi / double(n);
     const double rl = (double(radius) + double(r1)) * 0.5;
     dc.SelectPen(core::Palette::PenOf(core::Colours().overlay));
@@ -109,17 +109,17 @@ fw::Task<int16_t> CSpinView::Spin(gfx::Surface& dc) {
     // The pointer's pens are the spinner's own: the caller draws on in its pen.
     const gfx::SavedState saved(dc);
     dc.SelectPen(core::Palette::PenOf(core::Colours().overlay));
-    // 1. The target tick.
+    // The target tick.
     int r;
     do {
         r = core::NextRandom();
     } while (r >= S.randomLimit);
     const int target = r / S.randomDivisor;
-    // 2. Three turns past it, slowing near the end.
+    // Three turns past it, slowing near the end.
     const int last = target + 3 * S.tickCount;
     const int slowFrom = last - 120;
     int32_t delay = S.baseDelay;
-    // 3. Each step is shown by a delay, which dispatches nothing to this window. The waits
+    // Each tick is shown by a delay, which dispatches nothing to this window. The waits
     // are summed from the start, so fractions and slow screens do not add up to drift.
     const uint32_t start = app.GetTickCount();
     int64_t waited = 0;   // delay units since the start
@@ -134,16 +134,16 @@ fw::Task<int16_t> CSpinView::Spin(gfx::Surface& dc) {
         co_await fw::Delay(left > 0 ? uint32_t(left) : 0u);
         if (i > slowFrom) delay += S.delayStep;
     }
-    // 4. Half a tick past the target: strictly inside its sector.
+    // Half a tick past the target: strictly inside its sector.
     const int mx = (S.tipX[target] + S.tipX[target + 1]) / 2;
     const int my = (S.tipY[target] + S.tipY[target + 1]) / 2;
     DrawPointer(dc, core::Palette::PenOf(core::Colours().ground), S.tipX[target], S.tipY[target]);
     DrawPointer(dc, core::Palette::PenOf(core::Colours().overlay), mx, my);
-    // 5. Keys released while the pointer turned are queued and end the wait at once.
+    // Keys released while the pointer turned are queued and end the wait at once.
     co_await KeyRelease();
-    // 6. The pointer erased.
+    // The pointer erased.
     DrawPointer(dc, core::Palette::PenOf(core::Colours().ground), mx, my);
-    // 7. The sector, unless stopped.
+    // The sector, unless stopped.
     if (S.stopRequested) {
         S.stopRequested = 0;
         co_return SPIN_STOPPED;

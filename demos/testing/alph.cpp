@@ -132,38 +132,38 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     const int distribution = (doc->m_nDistribution >= 0 && doc->m_nDistribution <= 2) ? doc->m_nDistribution : 0;
     const Distribution& dist = kDistributions[distribution];
 
-    // 7. The font.
+    // The font.
     dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
     dc.SetTextColor(core::Colours().ink);
-    // 8. The plot's frame.
+    // The plot's frame.
     int L = 0, T = 30, R = W - 16, B = H - 70;
     const int labelX = 2 * (W - 16) / 3;
-    // 9. The values along the x axis.
+    // The values along the x axis.
     float v[7];
     for (int j = -3; j <= 3; ++j) v[j + 3] = dist.centre + 2.0f * float(j);
     const float xmin = v[0], xmax = v[6], ymin = 0.0f, ymax = 0.4f;
-    // 10. Title and axis labels.
+    // Title and axis labels.
     dc.TextOut(0, 0, dist.title);
     const bool twoTailed = doc->m_nTails == 1 && distribution != kChiSquare;
     core::DrawCaption(dc, L + 40, dc.GetTextMetrics().tmHeight, R - L - 40, kCaption,
                       core::CaptionWords(dist.name, twoTailed ? N_("tails are") : N_("tail is")));
     DrawDensityAxisLabels(dc, L, T, R, B, ymin, ymax, v);
-    // 11. The curve's frame.
+    // The curve's frame.
     R = R - 4;
     L = L + 40;
     DensityPlot& p = g_plot;
     p.Start(dc, W, H, gfx::Rect{L, T, R, B}, xmin, xmax, ymin, ymax);
     p.f = dist.f;
-    // 12. The curve.
+    // The curve.
     p.color = core::Colours().overlay;
     const int yEnd = p.PlotDensity();
-    // 13. Close the area under the curve.
+    // Close the area under the curve.
     const bool chiSquare = distribution == kChiSquare;
     p.MoveTo(R, yEnd);
     p.PixelLineTo(R, B);
     p.PixelLineTo(L, B);
     if (!chiSquare) p.PixelLineTo(L, yEnd);
-    // 14. Shade the rejection region.
+    // Shade the rejection region.
     dc.SelectBrush(gfx::Brush::Solid(core::Colours().overlay));
     const float cv = twoTailed ? dist.twoTailed : dist.oneTailed;
     const int X = L + p.offX + RoundHalfUp(float((cv - xmin) * p.xscale));
@@ -177,7 +177,7 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
         p.PixelLineTo(X2, B);
         dc.FloodFill(X2 - 5, B - 5, core::Colours().overlay);
     }
-    // 15. The test's labels.
+    // The test's labels.
     dc.TextOut(labelX, (B + T) / 3,
                twoTailed ? "alpha = 0.05  ...  two-tailed" : N_("alpha = 0.05  ...  one-tailed"));
     dc.TextOut(labelX, (B + T) / 2, fw::Format("%s = %1.2f", dist.symbol, cv));

@@ -84,7 +84,7 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     const core::FrameResources& frame = core::Resources();
     const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
 
-    // 5. The quantities of the figure.
+    // The quantities of the figure.
     const float n = doc->m_fSampleSize;
     const float se = float(1.0 / std::sqrt(double(n)));
     const double sqrt2pi = std::sqrt(2.0 * std::numbers::pi);
@@ -102,23 +102,23 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     }
     const float xmin = v[0], xmax = v[6];
 
-    // 6. The font.
+    // The font.
     dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
     dc.SetTextColor(core::Colours().ink);
-    // 7. The plot's frame.
+    // The plot's frame.
     int L = 0, T = 30, R = W - 16, B = H - 70;
     const int labelX = 13 * (W - 16) / 16;
-    // 8. Title and axis labels.
+    // Title and axis labels.
     dc.TextOut(0, 0, "Normal Distribution");
     core::DrawCaption(dc, L + 40, dc.GetTextMetrics().tmHeight, R - L - 40, kCaption,
                       core::CaptionWords({}, fw::Format("%g", double(doc->m_fSampleSize))));
     DrawDensityAxisLabels(dc, L, T, R, B, ymin, ymax, v);
-    // 9. The curve's frame.
+    // The curve's frame.
     R = R - 4;
     L = L + 40;
     DensityPlot& p = g_plot;
     p.Start(dc, W, H, gfx::Rect{L, T, R, B}, xmin, xmax, ymin, ymax);
-    // 10. The three curves; where they cross, the later one wins.
+    // The three curves; where they cross, the later one wins.
     const struct {
         DensityFn f;
         gfx::Color colour;
@@ -128,7 +128,7 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
         p.color = c.colour;
         p.PlotDensity();
     }
-    // 11. Blue tail: the power of the test against a mean of -1.
+    // Blue tail: the power of the test against a mean of -1.
     dc.SelectBrush(gfx::Brush::Hatched(gfx::Brush::Hatch::BackwardDiagonal, core::Colours().accent));
     const int Xb = L + p.offX + RoundHalfUp(float((-cv - xmin) * p.xscale));
     const int Yc = T + p.baseY - RoundHalfUp(float((PlusOneDensity(cv) - ymin) * p.yscale));
@@ -137,7 +137,7 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     p.PixelLineTo(Xb, B);
     p.PixelLineTo(L, B);
     dc.FloodFill(Xb - 5, B - 5, core::Colours().accent);
-    // 12. Green tail: the power against a mean of +1.
+    // Green tail: the power against a mean of +1.
     dc.SelectBrush(gfx::Brush::Hatched(gfx::Brush::Hatch::ForwardDiagonal, core::Colours().board));
     const int Xg = L + p.offX + RoundHalfUp(float((cv - xmin) * p.xscale));
     p.color = core::Colours().board;
@@ -145,7 +145,7 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     p.PixelLineTo(Xg, B);
     p.PixelLineTo(R, B);
     dc.FloodFill(Xg + 5, B - 5, core::Colours().board);
-    // 13. The test's labels.
+    // The test's labels.
     const int y0 = (B + T) / 5;
     dc.TextOut(labelX, y0, fw::Format("sd = %1.2f", se));
     dc.TextOut(labelX, y0 + 30, "alpha = 0.05");

@@ -47,21 +47,21 @@ void DensityPlot::PixelLineTo(int x, int y) {
 int16_t DensityPlot::PlotDensity() {
     // A frame without width or height has nothing to sample (and would divide by zero).
     if (PW <= 0 || PH <= 0) return T;
-    // 1.-2. Columns and rows of the grid.
+    // Columns and rows of the grid.
     const int nx = std::min(1024 - 1, int(PW));
     const int step = PW / nx;
     offX = int16_t((PW - step * nx) / 2);
     const int ny = std::min(768 - 1, int(PH));
     baseY = int16_t(((PH / ny) * ny + PH) / 2);
-    // 3. Scales.
+    // Scales.
     const float dx = (xmax - xmin) / float(nx);
     xscale = float(step) / dx;
     yscale = float(ny) / (ymax - ymin);
-    // 4. Start on the base line at the left edge.
+    // Start on the base line at the left edge.
     MoveTo(L + offX, T + baseY);
     float x = xmin;
     int lastY = T + baseY;
-    // 5. Join the samples that lie in range.
+    // Join the samples that lie in range.
     for (int i = 0; i <= nx; ++i) {
         const float y = f(x);
         if (ymin <= y && y <= ymax) {
@@ -71,7 +71,7 @@ int16_t DensityPlot::PlotDensity() {
         }
         x = x + dx;
     }
-    // 6. The height the curve ended at.
+    // The height the curve ended at.
     return int16_t(lastY);
 }
 

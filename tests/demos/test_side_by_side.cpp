@@ -125,7 +125,7 @@ TEST(SideBySide, TwoRunsStartedInTheSameSecondShowDifferentSamples) {
 }
 
 TEST(SideBySide, AWindowResizedMidRunIsRedrawnAtOnceAndGoesOnAtTheNewSize) {
-    // 1.5 times the page: the run keeps the font it chose, as a run at that size would.
+    // Three halves of the page: the run keeps the font it chose, as a run at that size would.
     const gfx::Size large{1536, 1050};
     auto run = [&](gfx::Size start, std::optional<gfx::Size> resizeTo, gfx::Bitmap* midRun) {
         testutil::Harness<> h("central-limit", kPage, kTime);

@@ -23,8 +23,8 @@ using testutil::KeyEvent;
 constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192);
 constexpr gfx::Color kRed = gfx::RGB(192, 0, 0);
 
-// 256 balls land one a row step from step 17 on (ball i, entering after i steps, lands
-// every 17 steps), so the last lands at step 16 + 256 = 272; each step has 12 sub-steps.
+// 256 balls land one a row step from the 17th step on (ball i, entering after i steps, lands
+// every 17 steps), so the last lands after 16 + 256 = 272 steps; each step has 12 sub-steps.
 constexpr uint32_t kFrames = 272 * 12;
 
 // A full-speed run with probability of left `p` at calendar time `time`, on the 1024 x 700 page.
@@ -74,8 +74,8 @@ TEST(Binomial, EndProbabilitiesFillTheEndBins) {
     EXPECT_EQ(Counts("0", 1000), (std::vector<int64_t>{0, 0, 0, 0, 0, 0, 0, 0, 256}));
 
     // Probability 1: only a random value of 32767 goes right. Find a clock whose run draws
-    // exactly one, early enough to belong to a ball that lands (every draw up to step 256
-    // does, and there are at least 8 a step from step 17 on); a run draws fewer than 2600.
+    // exactly one, early enough to belong to a ball that lands (each draw of the first 256
+    // steps does, and from the 17th on each step has at least 8); a run draws under 2600.
     std::optional<int64_t> time;
     for (int64_t t = 0; t < 256 && !time; ++t) {
         core::ReseedFromClock(t);

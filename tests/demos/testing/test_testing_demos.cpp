@@ -323,8 +323,8 @@ INSTANTIATE_TEST_SUITE_P(Demos, FlowTest, ::testing::Values("alpha", "power"));
 
 namespace {
 
-// The chance that the mean of n values (sd 1, true mean 1) lies above the critical value
-// 1.645 / sqrt(n), by Simpson's rule over the normal density.
+// The chance that the mean of n values (sd 1, true mean 1) lies above the critical
+// value 1.645 / sqrt(n), by Simpson's rule over the normal density.
 double PowerIntegrated(double n) {
     const double se = 1 / std::sqrt(n), cv = 1.645 * se;
     auto density = [se](double x) { return std::exp(-(x - 1) * (x - 1) / (2 * se * se)) / (se * std::sqrt(2 * M_PI)); };
