@@ -172,6 +172,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, s
             value = args[++i];
         } else if (args[i].rfind("--page=", 0) == 0) {
             value = std::string_view(args[i]).substr(7);
+        } else if (args[i] == "--show-settings") {
+            out->showSettings = true;
+            continue;
         } else if (args[i] == "--") {
             for (++i; i < args.size(); ++i) out->files.push_back(AbsolutePath(args[i]));
             break;
@@ -206,6 +209,9 @@ std::string CommandLineUsage() {
            "               (default 1024x700); the main window opens at that size, within the screen\n"
            "  --lang L     the language of menus, dialogs and pictures: en, de or es\n"
            "               (default from LANGUAGE, LC_ALL, LC_MESSAGES or LANG)\n"
+           "  --show-settings  print each setting, its value and the file it comes from\n"
+           "               (the user's kivo-settings.ini over the lab's in $XDG_CONFIG_DIRS,\n"
+           "               by default /etc/xdg/kivo/kivo-settings.ini), and exit\n"
            "  -h, --help   show this text and exit\n"
            "  --version    show the version and exit\n"
            "\n"
@@ -250,10 +256,10 @@ void CKivoApp::InitCommands() {
         profile_ = ReadProfile(profile, &problem);
         if (!problem.empty()) std::fprintf(stderr, "kivo: %s is ignored: %s\n", profile.c_str(), problem.c_str());
         recent_ = profile_.recentFiles;
-        problem.clear();
-        settings_ = ReadSettings(SettingsPath(profile), &problem);
-        if (!problem.empty())
-            std::fprintf(stderr, "kivo: %s is ignored: %s\n", SettingsPath(profile).c_str(), problem.c_str());
+        // The lab's defaults under the user's own choices.
+        std::vector<std::string> problems;
+        settings_ = ReadLayeredSettings(SettingsPath(profile), SystemSettingsPaths(), nullptr, &problems);
+        for (const std::string& p : problems) std::fprintf(stderr, "kivo: %s\n", p.c_str());
     }
     core::UseContrast(settings_.highContrast ? core::Contrast::High : core::Contrast::Classic);
     core::UseTeachingAids(settings_.teachingAids);
@@ -357,20 +363,26 @@ bool CKivoApp::OnUpdateCommand(int id, fw::CmdUI& ui) {
 void CKivoApp::OnHighContrast() {
     settings_.highContrast = !settings_.highContrast;
     core::UseContrast(settings_.highContrast ? core::Contrast::High : core::Contrast::Classic);
-    KeepSettingsAndRedraw();
+    SettingsLayer change;
+    change.highContrast = settings_.highContrast;
+    KeepSettingsAndRedraw(change);
 }
 
 void CKivoApp::OnTeachingAids() {
     settings_.teachingAids = !settings_.teachingAids;
     core::UseTeachingAids(settings_.teachingAids);
-    KeepSettingsAndRedraw();
+    SettingsLayer change;
+    change.teachingAids = settings_.teachingAids;
+    KeepSettingsAndRedraw(change);
 }
 
 void CKivoApp::OnFixedScale() {
     settings_.fixedScale = !settings_.fixedScale;
     core::UseFixedScale(settings_.fixedScale);
     // A finished window keeps the axis its run was drawn on; the next run takes the new one.
-    KeepSettingsAndRedraw();
+    SettingsLayer change;
+    change.fixedScale = settings_.fixedScale;
+    KeepSettingsAndRedraw(change);
 }
 
 void CKivoApp::OnRunAgain() {
@@ -387,10 +399,10 @@ void CKivoApp::OnRunAgain() {
     shell_.PlaceSideBySide(firstId, again->Id());
 }
 
-void CKivoApp::KeepSettingsAndRedraw() {
+void CKivoApp::KeepSettingsAndRedraw(const SettingsLayer& change) {
     std::string problem;
     if (const std::string profile = shell_.ProfilePath();
-        !profile.empty() && !WriteSettings(SettingsPath(profile), settings_, &problem))
+        !profile.empty() && !ChangeSettings(SettingsPath(profile), change, &problem))
         std::fprintf(stderr, "kivo: the settings could not be kept: %s\n", problem.c_str());
     // Pictures drawn afresh with the new choice; a run that is going keeps its own to the end.
     for (const auto& frame : app_.Frames()) {

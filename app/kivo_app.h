@@ -22,6 +22,7 @@ struct StartOptions {
     std::optional<gfx::Size> page;
     bool help = false;      // --help or -h
     bool version = false;   // --version
+    bool showSettings = false;   // --show-settings
     std::string language;   // --lang: "en", "de" or "es"; empty to follow the environment
     std::vector<std::string> files;   // documents to open, as absolute paths
 };
@@ -71,7 +72,7 @@ public:
     void OnTeachingAids();
     void OnFixedScale();
     void OnRunAgain();
-    void KeepSettingsAndRedraw();
+    void KeepSettingsAndRedraw(const SettingsLayer& change);
 
     // Opens `path` as the type its extension names (any other: the first type of the
     // "New" list). A file already open only activates its window. Nothing is read; a file

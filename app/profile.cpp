@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fw/i18n.h"
+
 namespace app {
 
 namespace {
@@ -132,21 +134,61 @@ std::string SettingsPath(const std::string& profilePath) {
     return (slash == std::string::npos ? std::string() : profilePath.substr(0, slash + 1)) + "kivo-settings.ini";
 }
 
-Settings ParseSettings(std::string_view text) {
+SettingsLayer ParseSettingsLayer(std::string_view text, std::string* problem) {
     Ini ini = ParseIni(text);
-    Settings s;
+    SettingsLayer layer;
     const auto& view = ini["view"];
-    if (auto it = view.find("highcontrast"); it != view.end()) s.highContrast = ProfileInt(it->second, 0) != 0;
-    if (auto it = view.find("teachingaids"); it != view.end()) s.teachingAids = ProfileInt(it->second, 0) != 0;
-    if (auto it = view.find("fixedscale"); it != view.end()) s.fixedScale = ProfileInt(it->second, 0) != 0;
+    if (auto it = view.find("highcontrast"); it != view.end()) layer.highContrast = ProfileInt(it->second, 0) != 0;
+    if (auto it = view.find("teachingaids"); it != view.end()) layer.teachingAids = ProfileInt(it->second, 0) != 0;
+    if (auto it = view.find("fixedscale"); it != view.end()) layer.fixedScale = ProfileInt(it->second, 0) != 0;
+    if (auto it = view.find("language"); it != view.end()) {
+        const std::string& language = it->second;
+        if (std::find(std::begin(fw::kLanguages), std::end(fw::kLanguages), language) != std::end(fw::kLanguages)) {
+            layer.language = language;
+        } else if (problem != nullptr) {
+            *problem = "Language=" + language.substr(0, 40) + " is none of en, de and es";
+        }
+    }
+    return layer;
+}
+
+namespace {
+
+void Apply(const SettingsLayer& layer, const std::string& from, Settings* s, SettingsOrigin* origin) {
+    if (layer.highContrast) s->highContrast = *layer.highContrast, origin->highContrast = from;
+    if (layer.teachingAids) s->teachingAids = *layer.teachingAids, origin->teachingAids = from;
+    if (layer.fixedScale) s->fixedScale = *layer.fixedScale, origin->fixedScale = from;
+    if (layer.language) s->language = *layer.language, origin->language = from;
+}
+
+SettingsLayer AllOf(const Settings& s) {
+    SettingsLayer layer{s.highContrast, s.teachingAids, s.fixedScale, std::nullopt};
+    if (!s.language.empty()) layer.language = s.language;
+    return layer;
+}
+
+// Written whole to a temporary file beside it, then renamed over it.
+bool WriteSettingsText(const std::string& path, const std::string& text, std::string* problem);
+
+}  // namespace
+
+Settings ParseSettings(std::string_view text) {
+    Settings s;
+    SettingsOrigin unused;
+    Apply(ParseSettingsLayer(text), "", &s, &unused);
     return s;
 }
 
-std::string SettingsText(const Settings& settings) {
-    return std::string("; Kivo's own settings, written by the program (KIVO.INI is left as it is).\n[View]\nHighContrast=") +
-           (settings.highContrast ? "1" : "0") + "\nTeachingAids=" + (settings.teachingAids ? "1" : "0") +
-           "\nFixedScale=" + (settings.fixedScale ? "1" : "0") + "\n";
+std::string SettingsText(const SettingsLayer& layer) {
+    std::string text = "; Kivo's own settings, written by the program (KIVO.INI is left as it is).\n[View]\n";
+    if (layer.highContrast) text += std::string("HighContrast=") + (*layer.highContrast ? "1" : "0") + "\n";
+    if (layer.teachingAids) text += std::string("TeachingAids=") + (*layer.teachingAids ? "1" : "0") + "\n";
+    if (layer.fixedScale) text += std::string("FixedScale=") + (*layer.fixedScale ? "1" : "0") + "\n";
+    if (layer.language) text += "Language=" + *layer.language + "\n";
+    return text;
 }
+
+std::string SettingsText(const Settings& settings) { return SettingsText(AllOf(settings)); }
 
 Settings ReadSettings(const std::string& path, std::string* problem) {
     std::string text;
@@ -154,7 +196,82 @@ Settings ReadSettings(const std::string& path, std::string* problem) {
     return ParseSettings(text);
 }
 
+std::string UserProfilePath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string folder;
+    if (config != nullptr && config[0] == '/') {
+        folder = config;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+        folder = std::string(home) + "/.config";
+    } else {
+        return {};
+    }
+    return folder + "/kivo/KIVO.INI";
+}
+
+std::vector<std::string> SystemSettingsPaths() {
+    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+    const std::string list = dirs != nullptr && dirs[0] != '\0' ? dirs : "/etc/xdg";
+    std::vector<std::string> paths;
+    size_t from = 0;
+    while (from <= list.size()) {
+        const size_t colon = std::min(list.find(':', from), list.size());
+        const std::string folder = list.substr(from, colon - from);
+        // Relative folders are not configuration folders: XDG asks for them to be ignored.
+        if (!folder.empty() && folder[0] == '/') paths.push_back(folder + "/kivo/kivo-settings.ini");
+        from = colon + 1;
+    }
+    return paths;
+}
+
+Settings ReadLayeredSettings(const std::string& userPath, const std::vector<std::string>& systemPaths,
+                             SettingsOrigin* origin, std::vector<std::string>* problems) {
+    Settings s;
+    SettingsOrigin from;
+    std::vector<std::string> files(systemPaths.rbegin(), systemPaths.rend());
+    if (!userPath.empty()) files.push_back(userPath);
+    for (const std::string& path : files) {
+        std::string text, problem;
+        if (!ReadSmallFile(path, &text, &problem)) {
+            if (problems != nullptr) problems->push_back(path + " is ignored: " += problem);
+            continue;
+        }
+        const SettingsLayer layer = ParseSettingsLayer(text, &problem);
+        if (!problem.empty() && problems != nullptr) problems->push_back(path + ": " += problem);
+        Apply(layer, path, &s, &from);
+    }
+    if (origin != nullptr) *origin = from;
+    return s;
+}
+
+std::string SettingsReport(const Settings& s, const SettingsOrigin& origin) {
+    auto line = [](const std::string& key, const std::string& value, const std::string& from) {
+        return key + "=" + value + "\t" + (from.empty() ? std::string("(default)") : from) + "\n";
+    };
+    return line("HighContrast", s.highContrast ? "1" : "0", origin.highContrast) +
+           line("TeachingAids", s.teachingAids ? "1" : "0", origin.teachingAids) +
+           line("FixedScale", s.fixedScale ? "1" : "0", origin.fixedScale) +
+           line("Language", s.language.empty() ? "(the environment's)" : s.language, origin.language);
+}
+
+bool ChangeSettings(const std::string& path, const SettingsLayer& change, std::string* problem) {
+    std::string text;
+    if (!ReadSmallFile(path, &text, problem)) return false;
+    SettingsLayer now = ParseSettingsLayer(text);
+    if (change.highContrast) now.highContrast = change.highContrast;
+    if (change.teachingAids) now.teachingAids = change.teachingAids;
+    if (change.fixedScale) now.fixedScale = change.fixedScale;
+    if (change.language) now.language = change.language;
+    return WriteSettingsText(path, SettingsText(now), problem);
+}
+
 bool WriteSettings(const std::string& path, const Settings& settings, std::string* problem) {
+    return WriteSettingsText(path, SettingsText(settings), problem);
+}
+
+namespace {
+
+bool WriteSettingsText(const std::string& path, const std::string& text, std::string* problem) {
     auto fail = [problem](std::string why) {
         if (problem) *problem = std::move(why);
         return false;
@@ -184,7 +301,6 @@ bool WriteSettings(const std::string& path, const Settings& settings, std::strin
     std::string temp = target + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return fail(folder + ": " + std::strerror(errno));
-    const std::string text = SettingsText(settings);
     size_t done = 0;
     int error = 0;
     while (done < text.size()) {
@@ -205,5 +321,7 @@ bool WriteSettings(const std::string& path, const Settings& settings, std::strin
     }
     return true;
 }
+
+}  // namespace
 
 }  // namespace app

@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     if (untilMs > 0) request.until = uint32_t(untilMs);
     // Every frame of a movie is kept and compared as it is encoded: a frame of 16384x16384
     // took gigabytes and ran for many minutes. Bounded, and said so before anything runs.
-    constexpr int64_t kMaxMoviePixels = 4096 * 4096;
+    constexpr int64_t kMaxMoviePixels = int64_t(4096) * 4096;
     const gfx::Size frame = request.window.value_or(request.page);
     if (!movie.empty() && int64_t(frame.cx) * frame.cy > kMaxMoviePixels) {
         return usage("--movie takes frames of at most " + std::to_string(kMaxMoviePixels) + " pixels; " +

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/kivo_app.h"
+#include "app/profile.h"
 #include "fw/i18n.h"
 #include "backends/qt/main_window.h"
 #include "backends/qt/qt_images.h"
@@ -25,9 +26,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kivo: %s\n%s", error.c_str(), app::CommandLineUsage().c_str());
         return 2;
     }
-    if (options.help || options.version) {
-        if (options.help) std::fputs(app::CommandLineUsage().c_str(), stdout);
-        else std::printf("kivo %s\n", KIVO_VERSION);
+    // The user's settings over the lab's, for the language and for --show-settings.
+    app::SettingsOrigin origin;
+    std::vector<std::string> problems;
+    const app::Settings settings = app::ReadLayeredSettings(app::SettingsPath(app::UserProfilePath()),
+                                                            app::SystemSettingsPaths(), &origin, &problems);
+    if (options.help || options.version || options.showSettings) {
+        if (options.help) {
+            std::fputs(app::CommandLineUsage().c_str(), stdout);
+        } else if (options.version) {
+            std::printf("kivo %s\n", KIVO_VERSION);
+        } else {
+            for (const std::string& p : problems) std::fprintf(stderr, "kivo: %s\n", p.c_str());
+            std::fputs(app::SettingsReport(settings, origin).c_str(), stdout);
+        }
         // A full disk or a closed pipe shows only when the text is flushed.
         errno = 0;
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -39,7 +51,9 @@ int main(int argc, char** argv) {
     }
 
     // Before anything is built: menus, dialogs and pictures are made in this language.
-    fw::SetLanguage(options.language.empty() ? fw::LanguageFromEnvironment() : options.language);
+    // --lang, else the settings' Language (a lab's default), else the environment.
+    const std::string language = !options.language.empty() ? options.language : settings.language;
+    fw::SetLanguage(language.empty() ? fw::LanguageFromEnvironment() : language);
 
     // Without a display Qt would print its plugin list and abort: say it in our words. A
     // platform asked for (QT_QPA_PLATFORM, -platform) is left to Qt.
@@ -76,7 +90,7 @@ int main(int argc, char** argv) {
     window.onFilesDropped = [&kivo](const std::vector<std::string>& paths) { kivo.DropFiles(paths); };
     if (!kivo.InitInstance(options)) return 1;
     // Another Kivo may already serve this user; then this one serves no one.
-    qtui::InstanceServer instances([&](std::vector<std::string> paths) {
+    qtui::InstanceServer instances([&](const std::vector<std::string>& paths) {
         kivo.DropFiles(paths);
         window.raise();
         window.activateWindow();

@@ -141,3 +141,84 @@ TEST(SettingsFile, ReadingNeverBlocksNorTakesTooMuch) {
 }
 
 }  // namespace
+
+namespace {
+
+void Write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+}  // namespace
+
+// A lab's defaults under /etc/xdg (or $XDG_CONFIG_DIRS, the first folder the most
+// important), the user's own file over them key by key, and each value's source.
+TEST(SettingsFile, TheUsersChoicesOverTheLabsDefaults) {
+    const fs::path root = Fresh("layers");
+    const std::string first = (root / "first/kivo/kivo-settings.ini").string();
+    const std::string second = (root / "second/kivo/kivo-settings.ini").string();
+    const std::string user = (root / "home/kivo/kivo-settings.ini").string();
+    Write(first, "[View]\nHighContrast=1\n");
+    Write(second, "[View]\nHighContrast=0\nLanguage=de\nFixedScale=1\n");
+    Write(user, "[View]\nFixedScale=0\n");
+    app::SettingsOrigin from;
+    std::vector<std::string> problems;
+    const app::Settings s = app::ReadLayeredSettings(user, {first, second}, &from, &problems);
+    EXPECT_TRUE(s.highContrast);
+    EXPECT_EQ(from.highContrast, first);
+    EXPECT_EQ(s.language, "de");
+    EXPECT_EQ(from.language, second);
+    EXPECT_FALSE(s.fixedScale);
+    EXPECT_EQ(from.fixedScale, user);
+    EXPECT_FALSE(s.teachingAids);
+    EXPECT_EQ(from.teachingAids, "");
+    EXPECT_TRUE(problems.empty());
+    const std::string report = app::SettingsReport(s, from);
+    EXPECT_NE(report.find("HighContrast=1\t" + first + "\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("TeachingAids=0\t(default)\n"), std::string::npos) << report;
+}
+
+TEST(SettingsFile, ABrokenLabFileOrValueIsPassedOverWithAMessage) {
+    const fs::path root = Fresh("broken");
+    const std::string folder = (root / "etc/kivo/kivo-settings.ini").string();
+    fs::create_directories(folder);   // a folder where the file should be
+    const std::string french = (root / "fr/kivo/kivo-settings.ini").string();
+    Write(french, "[View]\nLanguage=fr\nTeachingAids=1\n");
+    std::vector<std::string> problems;
+    const app::Settings s = app::ReadLayeredSettings("", {folder, french}, nullptr, &problems);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find(french), std::string::npos);
+    EXPECT_NE(problems[0].find("Language=fr"), std::string::npos);
+    EXPECT_NE(problems[1].find(folder), std::string::npos);
+    EXPECT_EQ(s.language, "");        // English or the environment's, never "fr"
+    EXPECT_TRUE(s.teachingAids);      // the rest of that file still counts
+}
+
+TEST(SettingsFile, TheLabsFoldersComeFromTheEnvironment) {
+    const char* old = std::getenv("XDG_CONFIG_DIRS");
+    const std::string kept = old != nullptr ? old : "";
+    ::setenv("XDG_CONFIG_DIRS", "/site/xdg:relative/xdg::/etc/xdg", 1);
+    EXPECT_EQ(app::SystemSettingsPaths(),
+              (std::vector<std::string>{"/site/xdg/kivo/kivo-settings.ini", "/etc/xdg/kivo/kivo-settings.ini"}));
+    ::unsetenv("XDG_CONFIG_DIRS");
+    EXPECT_EQ(app::SystemSettingsPaths(), std::vector<std::string>{"/etc/xdg/kivo/kivo-settings.ini"});
+    if (old != nullptr) ::setenv("XDG_CONFIG_DIRS", kept.c_str(), 1);
+}
+
+// Two Kivos with one settings file: each changes only the key it changed, so neither loses
+// the other's choice, and a key the user never touched still follows the lab.
+TEST(SettingsFile, AChangeKeepsWhatAnotherKivoWroteSince) {
+    const std::string path = (Fresh("two") / "kivo/kivo-settings.ini").string();
+    app::SettingsLayer aids;
+    aids.teachingAids = true;
+    app::SettingsLayer contrast;
+    contrast.highContrast = true;
+    std::string problem;
+    ASSERT_TRUE(app::ChangeSettings(path, aids, &problem)) << problem;       // A
+    ASSERT_TRUE(app::ChangeSettings(path, contrast, &problem)) << problem;   // B, started earlier
+    const app::SettingsLayer now = app::ParseSettingsLayer(Slurp(path));
+    EXPECT_EQ(now.teachingAids, std::optional<bool>(true));
+    EXPECT_EQ(now.highContrast, std::optional<bool>(true));
+    EXPECT_FALSE(now.fixedScale.has_value());
+    EXPECT_FALSE(now.language.has_value());
+}

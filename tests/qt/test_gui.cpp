@@ -744,7 +744,9 @@ private slots:
             s.app.PostCommand(resources::ID_VIEW_TEACHING_AIDS);
             s.PumpIdle();
             QCOMPARE(item(s), (std::pair{true, false}));
-            QVERIFY(Slurp(kept).find("FixedScale=0") != std::string::npos);
+            // Only what the user changed is kept: Fixed Scale still follows the lab's default.
+            QVERIFY(Slurp(kept).find("TeachingAids=1") != std::string::npos);
+            QVERIFY(Slurp(kept).find("FixedScale") == std::string::npos);
             s.app.PostCommand(resources::ID_VIEW_FIXED_SCALE);
             s.PumpIdle();
             QCOMPARE(item(s), (std::pair{true, true}));
