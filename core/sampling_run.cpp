@@ -76,6 +76,11 @@ void CSamplingView::OnKeyUp(int vk, int repeat, unsigned flags) {
     } else if (v >= '0' && v <= '9') {
         const int d = v - '0';
         S.delay = int16_t(d * d * 100);
+        // A listener cannot see the pace change: it is said.
+        if (RunInProgress()) {
+            Announce(d == 0 ? std::string("speed 0: full speed, no formulas")
+                            : fw::Format("speed %d: each formula for %.1f seconds", d, S.delay / 1000.0));
+        }
     } else if (vk == fw::VK_RETURN && S.stoppedForHelp && !RunInProgress()) {
         S.stoppedForHelp = 0;
         Invalidate(false);
@@ -375,7 +380,7 @@ fw::Task<float> CSamplingView::NextStatistic() {
     dc.TextOut(x, S.displayY, text);
     TransientMarks marks;
     if (marked) MarkSample(dc, stat.value, marks);
-    Announce(text);
+    AnnouncePassing(text);
     // 7. Shown for the delay.
     co_await WaitForFormula();
     // 8. Erased.

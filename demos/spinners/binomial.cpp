@@ -101,6 +101,7 @@ void CQuinView::OnKeyUp(int vk, int, unsigned flags) {
     } else if (scan > 70 && vk >= fw::VK_NUMPAD0 && vk <= fw::VK_NUMPAD0 + 9) {
         const int d = vk - fw::VK_NUMPAD0;
         quin_.delay = int16_t(10 * d * d);
+        Announce(d == 0 ? std::string("speed 0: full speed") : fw::Format("speed %d: %d ms a step", d, int(quin_.delay)));
     }
 }
 
