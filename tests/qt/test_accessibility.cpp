@@ -235,7 +235,8 @@ private slots:
         Answerer answer("OK");
         QVERIFY(s.Start());
         EventLog log;
-        fw::Frame* frame = s.app.OpenNew(*app::MakeTemplate(*app::FindByRenderName("central-limit")));
+        const auto tmpl = app::MakeTemplate(*app::FindByRenderName("central-limit"));
+        fw::Frame* frame = s.app.OpenNew(*tmpl);
         QVERIFY(frame != nullptr);
         qtui::ViewWidget* widget = s.window.ViewOf(frame->Id());
         QVERIFY(s.PumpUntil([&] { return !log.Said().isEmpty(); }));
