@@ -61,6 +61,9 @@ public:
     virtual void ReleaseCapture() {}
     // A window's run has something for a screen reader to say now.
     virtual void Announce(int /*window*/, const std::string& /*text*/) {}
+    // What a run shows in passing, as a formula line: one a newer one may replace before
+    // a screen reader has said it, and that gives way to any other announcement.
+    virtual void AnnouncePassing(int window, const std::string& text) { Announce(window, text); }
     // The main loop has quit.
     virtual void Quit() {}
     // Whether a window's size can change after it was created. Where it cannot, a view

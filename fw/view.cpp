@@ -40,6 +40,10 @@ void View::Announce(const std::string& text) const {
     if (App::Exists()) App::Get().GetPlatform().Announce(id_, text);
 }
 
+void View::AnnouncePassing(const std::string& text) const {
+    if (App::Exists()) App::Get().GetPlatform().AnnouncePassing(id_, text);
+}
+
 bool View::MustStop() const {
     if (!App::Exists()) return true;
     App& app = App::Get();

@@ -108,6 +108,8 @@ public:
     // Something that appeared and matters to the student (a formula line, a spinner's
     // result, a score): the platform passes it on to a screen reader.
     void Announce(const std::string& text) const;
+    // A text shown in passing (Platform::AnnouncePassing).
+    void AnnouncePassing(const std::string& text) const;
     // The description as a screen reader gets it: English as a whole while its sentences are
     // not translated, rather than English words around translated numbers.
     std::string SpokenDescription() const;

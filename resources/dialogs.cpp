@@ -99,4 +99,20 @@ std::vector<int> DialogResourceIds() {
     return ids;
 }
 
+std::string_view RadioGroupName(int resourceId, int firstButtonId) {
+    // The templates give no group a label of its own: what the buttons choose.
+    static const std::map<std::pair<int, int>, std::string_view> names = {
+        {{IDD_CENTRAL_LIMIT, IDC_SHAPE_UNIFORM}, N_("Population")},
+        {{IDD_STUDENTS_T, IDC_SHAPE_UNIFORM}, N_("Population")},
+        {{IDD_ZENTRAL_LIMIT, IDC_SHAPE_UNIFORM}, N_("Population")},
+        {{IDD_VARIANCE, IDC_SHAPE_UNIFORM}, N_("Population")},
+        {{IDD_SLIM, IDC_SLIM_UNIFORM}, N_("Population")},
+        {{IDD_CHOOSEPROB, IDC_PROB_HALF}, N_("Left Probability")},
+        {{IDD_ALPHA, IDC_ALPHA_NORMAL}, N_("Distribution")},
+        {{IDD_ALPHA, IDC_ALPHA_ONE_TAILED}, N_("Tails")},
+    };
+    auto it = names.find({resourceId, firstButtonId});
+    return it == names.end() ? std::string_view{} : fw::Tr(it->second);
+}
+
 }  // namespace resources

@@ -1,5 +1,6 @@
 #include "backends/qt/dialog_window.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -12,6 +13,7 @@
 #include <algorithm>
 
 #include "backends/qt/qt_images.h"
+#include "resources/dialogs.h"
 #include "resources/images.h"
 
 namespace qtui {
@@ -146,10 +148,7 @@ void DialogWindow::Build() {
             case fw::ControlKind::CheckBox: {
                 QAbstractButton* b = nullptr;
                 if (c.kind == fw::ControlKind::RadioButton) {
-                    auto* r = new QRadioButton(FromUtf8(c.text), this);
-                    // The model, not Qt, keeps a group's buttons exclusive.
-                    r->setAutoExclusive(false);
-                    b = r;
+                    b = new QRadioButton(FromUtf8(c.text), this);
                 } else {
                     b = new QCheckBox(FromUtf8(c.text), this);
                 }
@@ -210,6 +209,9 @@ void DialogWindow::Build() {
     }
     if (pendingBuddy != nullptr) pendingBuddy->setText(WithoutMnemonic(pendingBuddy->text()));
     NameFieldsByTheirLabels();
+    GroupRadioButtons();
+    OrderTabStops();
+    UpdateRadioTabStops();
 }
 
 void DialogWindow::NameFieldsByTheirLabels() {
@@ -259,27 +261,19 @@ int DialogWindow::ControlId(const QWidget* w) const {
 }
 
 void DialogWindow::FocusFirstControl() {
-    const auto& controls = dialog_.Controls();
-    const fw::ControlState* first = nullptr;
-    for (const auto& c : controls) {
-        if (!(c.tmpl.style & fw::kTabStop) || !c.enabled || ControlWidget(c.tmpl.id) == nullptr) continue;
-        if (c.tmpl.kind == fw::ControlKind::Edit) {
-            first = &c;
+    // In the order Tab goes: the first entry, or else the first stop.
+    QWidget* first = nullptr;
+    for (QWidget* w : tabOrder_) {
+        if (!w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (qobject_cast<QLineEdit*>(w) != nullptr) {
+            first = w;
             break;
         }
-        if (first == nullptr) first = &c;
+        if (first == nullptr) first = w;
     }
     if (first == nullptr) return;
-    int id = first->tmpl.id;
-    if (first->tmpl.kind == fw::ControlKind::RadioButton) {
-        for (int other : dialog_.RadioGroup(id)) {
-            const fw::ControlState* o = dialog_.GetDlgItem(other);
-            if (o != nullptr && o->checked && o->enabled) id = other;
-        }
-    }
-    QWidget* w = ControlWidget(id);
-    w->setFocus(Qt::TabFocusReason);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+    first->setFocus(Qt::TabFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(first)) e->selectAll();
 }
 
 void DialogWindow::FitListBoxes() {
@@ -359,6 +353,116 @@ void DialogWindow::SyncFromModel() {
                 QSignalBlocker block(list);
                 list->setCurrentRow(s.selection);
             }
+        }
+    }
+    UpdateRadioTabStops();
+}
+
+void DialogWindow::GroupRadioButtons() {
+    for (const auto& control : dialog_.Controls()) {
+        const fw::ControlTemplate& c = control.tmpl;
+        if (c.kind != fw::ControlKind::RadioButton) continue;
+        const std::vector<int> ids = dialog_.RadioGroup(c.id);
+        if (ids.empty() || ids.front() != c.id) continue;
+        // Qt gives a button the radio-button role only while it is auto-exclusive; in a
+        // group that is not exclusive Qt unchecks nothing, and the model decides.
+        auto* group = new QButtonGroup(this);
+        group->setExclusive(false);
+        const QString name = FromUtf8(std::string(resources::RadioGroupName(dialog_.Template().resourceId, c.id)));
+        for (int id : ids) {
+            auto* b = qobject_cast<QRadioButton*>(ControlWidget(id));
+            if (b == nullptr) continue;
+            group->addButton(b);
+            if (name.isEmpty()) continue;
+            // A screen reader reads a button's group from the label that labels it: one
+            // for each button, never shown.
+            auto* label = new QLabel(name, this);
+            label->setGeometry(0, 0, 0, 0);
+            label->hide();
+            label->setBuddy(b);
+        }
+        radioGroups_.push_back(ids);
+    }
+}
+
+namespace {
+
+// Whether `a` comes before `b` as they stand: left of it on the same rows, or above it in
+// the same columns. Neither, for fields apart both ways.
+bool StandsBefore(const QRect& a, const QRect& b) {
+    const bool rows = a.top() <= b.bottom() && b.top() <= a.bottom();
+    const bool columns = a.left() <= b.right() && b.left() <= a.right();
+    if (rows && !columns) return a.left() < b.left();
+    if (columns && !rows) return a.top() < b.top();
+    return false;
+}
+
+}  // namespace
+
+void DialogWindow::OrderTabStops() {
+    // The units Tab goes through: each field and button, a radio group as one.
+    struct Unit {
+        QRect place;
+        std::vector<QWidget*> widgets;
+    };
+    std::vector<Unit> units;
+    const auto& controls = dialog_.Controls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const fw::ControlTemplate& c = controls[i].tmpl;
+        if (c.kind == fw::ControlKind::Static || c.kind == fw::ControlKind::Icon) continue;
+        Unit unit;
+        if (c.kind == fw::ControlKind::RadioButton) {
+            std::vector<int> ids = dialog_.RadioGroup(c.id);
+            if (ids.empty()) ids = {c.id};
+            if (ids.front() != c.id) continue;
+            for (int id : ids) {
+                const fw::ControlState* b = dialog_.GetDlgItem(id);
+                if (b == nullptr) continue;
+                unit.place |= QRect(b->tmpl.x, b->tmpl.y, b->tmpl.w, b->tmpl.h);
+                if (QWidget* w = ControlWidget(id)) unit.widgets.push_back(w);
+            }
+        } else {
+            unit.place = QRect(c.x, c.y, c.w, c.h);
+            if (auto it = widgets_.find(int(i)); it != widgets_.end()) unit.widgets.push_back(it->second);
+        }
+        if (!unit.widgets.empty()) units.push_back(std::move(unit));
+    }
+    // Next, the first in the template's order that no unit left stands before; where the
+    // layout leaves none, the first left.
+    std::vector<bool> placed(units.size(), false);
+    tabOrder_.clear();
+    for (size_t n = 0; n < units.size(); ++n) {
+        size_t pick = units.size();
+        for (size_t i = 0; i < units.size() && pick == units.size(); ++i) {
+            if (placed[i]) continue;
+            bool free = true;
+            for (size_t j = 0; j < units.size() && free; ++j) {
+                free = placed[j] || j == i || !StandsBefore(units[j].place, units[i].place);
+            }
+            if (free) pick = i;
+        }
+        if (pick == units.size()) pick = size_t(std::find(placed.begin(), placed.end(), false) - placed.begin());
+        placed[pick] = true;
+        for (QWidget* w : units[pick].widgets) tabOrder_.push_back(w);
+    }
+    for (size_t k = 0; k + 1 < tabOrder_.size(); ++k) setTabOrder(tabOrder_[k], tabOrder_[k + 1]);
+}
+
+void DialogWindow::UpdateRadioTabStops() {
+    // One stop for a group: its checked button, or else its first that is on.
+    for (const std::vector<int>& ids : radioGroups_) {
+        int stop = 0;
+        for (int pass = 0; pass < 2 && stop == 0; ++pass) {
+            for (int id : ids) {
+                const fw::ControlState* c = dialog_.GetDlgItem(id);
+                if (c != nullptr && c->enabled && (pass == 1 || c->checked)) {
+                    stop = id;
+                    break;
+                }
+            }
+        }
+        for (int id : ids) {
+            if (QWidget* w = ControlWidget(id)) w->setFocusPolicy(id == stop ? Qt::StrongFocus : Qt::ClickFocus);
         }
     }
 }

@@ -35,8 +35,8 @@ public:
     // still be deleted later.
     void Detach();
 
-    // The keyboard goes to the first entry, all selected, so that a typed number goes in;
-    // without one, to the first control that takes it (in a radio group, the checked one).
+    // The keyboard goes to the first entry in the tab order, all selected, so that a typed
+    // number goes in; without one, to the first stop (in a radio group, the checked one).
     void FocusFirstControl();
     // A list box grows to show every line without scrolling (the "New" list's 14), the
     // dialog with it.
@@ -52,6 +52,13 @@ private:
     void Build();
     // Each entry field and list gets the text of its label as its accessible name.
     void NameFieldsByTheirLabels();
+    // Each radio group in a button group of its own, its buttons labelled with its name.
+    void GroupRadioButtons();
+    // Tab goes through the fields as they stand, left to right and down, a radio group
+    // being one stop.
+    void OrderTabStops();
+    // A radio group's stop follows its checked button.
+    void UpdateRadioTabStops();
     QRect FitText(QWidget* w, QRect r, bool leftText) const;
     void Clicked(int id);
     // After the model has acted: end the dialog, or show it again and select the entry it
@@ -65,6 +72,8 @@ private:
     fw::Dialog& dialog_;
     std::map<int, QWidget*> widgets_;   // by control index
     std::vector<QRect> fields_;          // where the controls other than statics lie
+    std::vector<std::vector<int>> radioGroups_;
+    std::vector<QWidget*> tabOrder_;     // every control Tab may reach, in its order
     int defaultId_ = fw::IDOK;
     bool detached_ = false;
 };

@@ -54,6 +54,52 @@ int CommandOf(const QAction* a) {
     return v.isValid() ? v.toInt() : 0;
 }
 
+// The name of a command as its item in the main menu has it, without its key.
+QString MenuTextOf(int command) {
+    for (const app::MenuItem& popup : app::LoadMenu(resources::IDR_MAINFRAME)) {
+        for (const app::MenuItem& item : popup.items) {
+            if (item.command != command) continue;
+            QString text = QString::fromStdString(item.text);
+            text.truncate(text.indexOf('\t') < 0 ? text.size() : text.indexOf('\t'));
+            return text.remove('&');
+        }
+    }
+    return {};
+}
+
+// A menu item whose key is shown, and told to a screen reader as its key binding, but
+// never acts: the framework's accelerators translate the keys.
+class ShownKeyAction : public QAction {
+public:
+    using QAction::QAction;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Shortcut) return true;
+        return QAction::event(e);
+    }
+};
+
+// An item for `text` ("&New\tCtrl+N"): the text before the tab is its name, the key
+// after it its shortcut. A key Qt cannot read stays in the text, as shown before.
+QAction* MenuAction(const QString& text, QMenu* menu) {
+    const qsizetype tab = text.indexOf('\t');
+    QKeySequence key;
+    if (tab >= 0) {
+        const QString keyText = text.mid(tab + 1);
+        key = QKeySequence::fromString(keyText, QKeySequence::NativeText);
+        if (key.isEmpty() || key.count() != 1) key = QKeySequence::fromString(keyText, QKeySequence::PortableText);
+    }
+    auto* a = new ShownKeyAction(key.isEmpty() || key.count() != 1 ? text : text.left(tab), menu);
+    if (!a->text().contains('\t')) {
+        a->setShortcut(key);
+        // Only while the menu itself has the focus, and then ShownKeyAction drops it.
+        a->setShortcutContext(Qt::WidgetShortcut);
+    }
+    menu->addAction(a);
+    return a;
+}
+
 // Qt's own file dialog asks "replace it?" and says "file not found" in boxes with event
 // loops of their own, which would stop the framework's loop and every run: these ask in
 // boxes that are opened and left open instead.
@@ -181,6 +227,8 @@ bool MainWindow::CreateToolBar(int id, const std::vector<app::ToolButton>& butto
         const int command = b.command;
         connect(a, &QAction::triggered, this, [this, command] { Command(command); });
         toolBar_->addAction(a);
+        // A screen reader names the button as the menu names its command.
+        if (QWidget* button = toolBar_->widgetForAction(a)) button->setAccessibleName(MenuTextOf(b.command));
         toolActions_.emplace_back(a, b.command);
     }
     addToolBar(Qt::TopToolBarArea, toolBar_);
@@ -656,8 +704,7 @@ void MainWindow::BuildMenus(int resourceId) {
                 menu->addSeparator();
                 continue;
             }
-            // The key in the text is shown only: the framework's accelerators translate keys.
-            QAction* a = menu->addAction(QString::fromStdString(item.text));
+            QAction* a = MenuAction(QString::fromStdString(item.text), menu);
             a->setProperty(kCommandProperty, item.command);
             a->setStatusTip(Text(resources::LoadString(item.command)));
             if (item.command == fw::ID_VIEW_TOOLBAR || item.command == fw::ID_VIEW_STATUS_BAR) a->setCheckable(true);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "backends/qt/announcer.h"
 #include "backends/qt/dialog_window.h"
 #include "backends/qt/help_viewer.h"
 #include "backends/qt/main_window.h"
@@ -260,9 +261,19 @@ void QtPlatform::FrameTitleChanged(fw::Frame& frame) {
     if (ViewWidget* v = window_ != nullptr ? window_->ViewOf(frame.Id()) : nullptr) v->AccessibleTitleChanged();
 }
 
-void QtPlatform::Announce(int window, const std::string& text) {
+Announcer* QtPlatform::Announcements() const { return announcer_.data(); }
+
+void QtPlatform::Announce(int window, const std::string& text) { Say(window, text, false); }
+
+void QtPlatform::AnnouncePassing(int window, const std::string& text) { Say(window, text, true); }
+
+void QtPlatform::Say(int window, const std::string& text, bool passing) {
     ViewWidget* v = window_ != nullptr ? window_->ViewOf(window) : nullptr;
-    if (v != nullptr) v->Announce(QString::fromStdString(text));
+    if (v == nullptr) return;
+    // The view's description first: whoever asks for it now hears what was announced.
+    v->UpdateAccessibleDescription();
+    if (announcer_ == nullptr) announcer_ = new Announcer(window_);
+    announcer_->Say(QString::fromStdString(text), passing);
 }
 
 void QtPlatform::FrameInitialized(fw::Frame& frame) {

@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPalette>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@ class QWidget;
 
 namespace qtui {
 
+class Announcer;
 class HelpViewer;
 class MainWindow;
 
@@ -32,6 +34,8 @@ public:
     void SetDialogColours(const QPalette& palette);
     void ApplyDialogColours(QWidget* widget) const;
     HelpViewer* Help() const { return help_.get(); }
+    // What says the runs' announcements; null before the first.
+    Announcer* Announcements() const;
 
     uint32_t TickCount() override;
     int64_t CalendarSeconds() override;
@@ -41,6 +45,7 @@ public:
     // A run's delay shows its step now, as the pointer of a spinner turns.
     void DelayStarted(uint32_t) override { RefreshViews(true); }
     void Announce(int window, const std::string& text) override;
+    void AnnouncePassing(int window, const std::string& text) override;
     void OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) override;
     void CloseDialog(fw::Dialog& dialog) override;
     void OpenMessageBox(const std::string& text, const std::string& caption, unsigned type,
@@ -81,7 +86,11 @@ private:
     void WaitQt(std::optional<uint32_t> ms);
 
     QElapsedTimer clock_;
+    void Say(int window, const std::string& text, bool passing);
+
     MainWindow* window_ = nullptr;
+    // Says the runs' announcements; a child of the main window, made with the first.
+    QPointer<Announcer> announcer_;
     std::unique_ptr<HelpViewer> help_;
     QPalette dialogPalette_;
     bool dialogColours_ = false;

@@ -16,20 +16,6 @@ QString ViewAccessible::text(QAccessible::Text t) const {
     return QAccessibleWidget::text(t);
 }
 
-void* ViewAccessible::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-}
-
-QString ViewAccessible::text(int startOffset, int endOffset) const {
-    const QString& said = View()->LastAnnouncement();
-    if (startOffset < 0) startOffset = 0;
-    if (endOffset < 0 || endOffset > said.size()) endOffset = int(said.size());
-    return startOffset >= endOffset ? QString() : said.mid(startOffset, endOffset - startOffset);
-}
-
-int ViewAccessible::characterCount() const { return int(View()->LastAnnouncement().size()); }
-
 namespace {
 
 std::function<void(QAccessibleEvent&)>& Observer() {

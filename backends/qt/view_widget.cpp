@@ -49,20 +49,6 @@ void ViewWidget::AccessibleTitleChanged() {
     SendAccessibleEvent(event);
 }
 
-void ViewWidget::Announce(const QString& text) {
-    UpdateAccessibleDescription();
-    lastAnnouncement_ = text;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent event(this, text);
-    SendAccessibleEvent(event);
-#else
-    // Before Qt 6.8 there is no announcement event: the text is inserted as the view's
-    // accessible text, which screen readers speak for the focused window.
-    QAccessibleTextInsertEvent event(this, 0, text);
-    SendAccessibleEvent(event);
-#endif
-}
-
 gfx::Size ViewWidget::DeviceSize() const {
     const qreal dpr = devicePixelRatioF();
     return gfx::Size{int(std::lround(width() * dpr)), int(std::lround(height() * dpr))};

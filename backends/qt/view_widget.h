@@ -35,17 +35,14 @@ public:
     // is not the demonstration's.
     void PostKey(const fw::Msg& key);
 
-    // Accessibility: the window's title, the view's description of its picture now, and
-    // what the run announced last.
+    // Accessibility: the window's title and the view's description of its picture now.
+    // What a run announces is said by the platform's Announcer.
     QString AccessibleTitle() const;
     QString AccessibleDescriptionNow() const;
-    const QString& LastAnnouncement() const { return lastAnnouncement_; }
     // Tells a screen reader that the description changed, if it did since the last time.
     void UpdateAccessibleDescription();
     // The title changed.
     void AccessibleTitleChanged();
-    // Something appeared that the student is to hear now.
-    void Announce(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,7 +66,6 @@ private:
     int screenPaints_ = 0;
     std::set<fw::Key> pressed_;   // keys whose press this window took
     QString shownDescription_;
-    QString lastAnnouncement_;
 };
 
 }  // namespace qtui

@@ -114,7 +114,7 @@ fw::Task<float> CAllView::NextSample() {
             const fw::EnglishTexts english;
             std::string values;
             for (int i = 0; i < S.n; ++i) values += fw::Format(i == 0 ? "%hd" : ", %hd", S.d[i]);
-            Announce("sample " + values + fw::Format(": mean %.2f", double(mean)));
+            AnnouncePassing("sample " + values + fw::Format(": mean %.2f", double(mean)));
         }
         // Shown for speed digit x 500 ms, every message dispatched meanwhile.
         co_await fw::Wait(uint32_t(S.speedDigit) * 500u);

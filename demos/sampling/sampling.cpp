@@ -69,6 +69,11 @@ void CSamplingView::OnKeyUp(fw::Key key, unsigned mods) {
         S.stepMode = 1;
     } else if (d >= 0) {
         S.delay = int16_t(d * d * 100);
+        // A listener cannot see the pace change: it is said.
+        if (RunInProgress()) {
+            Announce(d == 0 ? fw::Format("speed 0: full speed, no formulas")
+                            : fw::Format("speed %d: each formula for %.1f seconds", d, S.delay / 1000.0));
+        }
     } else if (key == fw::Key::Enter && S.stoppedForHelp && !RunInProgress()) {
         S.stoppedForHelp = 0;
         Invalidate(false);
@@ -363,7 +368,7 @@ fw::Task<float> CSamplingView::NextStatistic() {
     dc.TextOut(x, S.displayY, text);
     TransientMarks marks;
     if (marked) MarkSample(dc, stat.value, marks);
-    Announce(text);
+    AnnouncePassing(text);
     // Shown for the delay.
     co_await WaitForFormula();
     // Erased.

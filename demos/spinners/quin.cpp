@@ -90,6 +90,7 @@ void CQuinView::OnKeyUp(fw::Key key, unsigned) {
     } else if (fw::IsNumpadDigit(key)) {
         const int d = fw::DigitOf(key);
         quin_.delay = int16_t(10 * d * d);
+        Announce(d == 0 ? std::string("speed 0: full speed") : fw::Format("speed %d: %d ms a step", d, int(quin_.delay)));
     }
 }
 

@@ -12,8 +12,10 @@
 
 #include "app/catalogue.h"
 #include "app/kivo_app.h"
+#include "backends/qt/announcer.h"
 #include "backends/qt/main_window.h"
 #include "backends/qt/qt_platform.h"
+#include "backends/qt/speech_pace.h"
 #include "backends/qt/view_accessible.h"
 #include "backends/qt/view_widget.h"
 
@@ -85,7 +87,7 @@ struct EventLog {
     struct Event {
         QAccessible::Event type;
         QObject* object;
-        QString text;   // an inserted text's
+        QString text;   // an announcement's
     };
     static inline std::vector<Event>* current = nullptr;
     std::vector<Event> events;
@@ -93,7 +95,10 @@ struct EventLog {
         current = &events;
         qtui::SetAccessibleEventObserver([](QAccessibleEvent& e) {
             Event ev{e.type(), e.object(), {}};
-            if (e.type() == QAccessible::TextInserted) ev.text = static_cast<QAccessibleTextInsertEvent&>(e).textInserted();
+            if (auto* a = qobject_cast<qtui::Announcer*>(e.object())) {
+                // What a screen reader reads as the notification shows: its name.
+                ev.text = QAccessible::queryAccessibleInterface(a)->text(QAccessible::Name);
+            }
             current->push_back(ev);
         });
     }
@@ -106,10 +111,11 @@ struct EventLog {
         for (const auto& e : events) n += e.type == type && e.object == object;
         return n;
     }
-    QStringList Inserted(QObject* object) const {
+    // What the announcer said, in order.
+    QStringList Said() const {
         QStringList out;
         for (const auto& e : events) {
-            if (e.type == QAccessible::TextInserted && e.object == object) out << e.text;
+            if (qobject_cast<qtui::Announcer*>(e.object) != nullptr) out << e.text;
         }
         return out;
     }
@@ -156,8 +162,8 @@ private slots:
         qtui::ViewWidget* widget = s.window.ViewOf(id);
         QVERIFY(widget != nullptr);
         if (announces && demo != "correlation") {
-            // The run says its first step before it waits on it.
-            QVERIFY(s.PumpUntil([&] { return log.Inserted(widget).size() >= 2; }));
+            // The run says what it starts before it waits on its first step.
+            QVERIFY(s.PumpUntil([&] { return !log.Said().isEmpty(); }));
         } else {
             s.PumpUntil([&] { return !s.app.HasRuns() && QApplication::activeModalWidget() == nullptr; }, 400);
         }
@@ -165,6 +171,12 @@ private slots:
         QVERIFY2(s.PumpUntil([&] { return !s.app.HasRuns() && widget->AccessibleDescriptionNow().contains(finished); },
                              20000),
                  qPrintable(widget->AccessibleDescriptionNow()));
+        // Said once what is being said has had its time.
+        if (announces) {
+            QVERIFY2(s.PumpUntil([&] { return !log.Said().isEmpty() && log.Said().back() == widget->AccessibleDescriptionNow(); },
+                                 20000),
+                     qPrintable(log.Said().join(" | ")));
+        }
         s.PumpUntil([] { return false; }, 20);
 
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
@@ -177,14 +189,63 @@ private slots:
         // The change reached the screen reader as an event.
         QVERIFY(log.Count(QAccessible::DescriptionChanged, widget) >= 1);
         if (announces) {
-            const QStringList said = log.Inserted(widget);
-            QVERIFY(!said.isEmpty());
-            // The last announcement is the view's text, and the run's last word is its result.
-            QAccessibleTextInterface* text = a->textInterface();
-            QVERIFY(text != nullptr);
-            QCOMPARE(text->text(0, text->characterCount()), said.back());
+            // The run's last word is its result, read as a notification.
+            const QStringList said = log.Said();
             QCOMPARE(said.back(), description);
+            QAccessibleInterface* announcer = QAccessible::queryAccessibleInterface(s.platform.Announcements());
+            QVERIFY(announcer != nullptr);
+            QCOMPARE(announcer->role(), QAccessible::Notification);
         }
+    }
+
+    // One text is said at a time, one at most waits, the newest wins, and what passes gives
+    // way: from a clock that starts anywhere, also just before it wraps.
+    void speechIsPaced() {
+        for (uint32_t start : {0u, 0xFFFFF000u}) {
+            qtui::SpeechPace pace;
+            const uint32_t first = qtui::SpeechPace::SpeakingTime("first");
+            QCOMPARE(pace.Offer("first", start).value_or(""), std::string("first"));
+            QVERIFY(!pace.WakeAt());
+            QVERIFY(!pace.Offer("formula 1", start + 1, true));
+            QVERIFY(!pace.Offer("speed 5", start + 2));
+            QVERIFY(!pace.Offer("formula 2", start + 3, true));   // gives way to the key
+            QCOMPARE(pace.WakeAt().value_or(0), start + first);
+            QVERIFY(!pace.Next(start + first - 1));
+            QCOMPARE(pace.Next(start + first).value_or(""), std::string("speed 5"));
+            QVERIFY(!pace.Next(start + first));
+            // Formulas replace each other; a result replaces a formula.
+            const uint32_t t = start + first + qtui::SpeechPace::SpeakingTime("speed 5") - 1;
+            QVERIFY(!pace.Offer("formula 3", t, true));
+            QVERIFY(!pace.Offer("formula 4", t, true));
+            QCOMPARE(pace.Next(t + 1).value_or(""), std::string("formula 4"));
+            QVERIFY(!pace.Offer("result", t + 2));
+            QCOMPARE(pace.Next(t + 1 + qtui::SpeechPace::SpeakingTime("formula 4")).value_or(""), std::string("result"));
+            // Once it has been said, the next is said at once.
+            QCOMPARE(pace.Offer("later", t + 100000).value_or(""), std::string("later"));
+        }
+        // Digits and signs are read as words: they take longer than letters.
+        QVERIFY(qtui::SpeechPace::SpeakingTime("+0.53") > qtui::SpeechPace::SpeakingTime("abcde"));
+        QVERIFY(qtui::SpeechPace::SpeakingTime("für") == qtui::SpeechPace::SpeakingTime("fur"));
+    }
+
+    // A slow run says its formulas in passing: a speed key pressed meanwhile is said before
+    // any of them, and none of them replaces it.
+    void aSpeedKeyIsSaidBeforeTheFormulas() {
+        Session s;
+        Answerer answer("OK");
+        QVERIFY(s.Start());
+        EventLog log;
+        const auto tmpl = app::MakeTemplate(*app::FindByRenderName("central-limit"));
+        fw::Frame* frame = s.app.OpenNew(*tmpl);
+        QVERIFY(frame != nullptr);
+        qtui::ViewWidget* widget = s.window.ViewOf(frame->Id());
+        QVERIFY(s.PumpUntil([&] { return !log.Said().isEmpty(); }));
+        QTest::keyClick(widget, '1');
+        QVERIFY2(s.PumpUntil([&] { return log.Said().size() >= 2; }, 20000), qPrintable(log.Said().join(" | ")));
+        QCOMPARE(log.Said().at(1), QString("speed 1: each formula for 0.1 seconds"));
+        QVERIFY(s.app.HasRuns());
+        QTest::keyClick(widget, '0');
+        QVERIFY(s.PumpUntil([&] { return !s.app.HasRuns(); }, 20000));
     }
 
     // The keys as Qt delivers them: arrows with and without Shift, Enter and Space.
@@ -212,7 +273,7 @@ private slots:
         QVERIFY2(description.contains("your line has slope"), qPrintable(description));
         // Five large steps left of the middle, then ten right: it ends right of the mark.
         QVERIFY2(description.contains("right of the mark"), qPrintable(description));
-        QVERIFY(log.Inserted(widget).contains("second point set"));
+        QVERIFY2(s.PumpUntil([&] { return log.Said().contains("second point set"); }, 20000), qPrintable(log.Said().join(" | ")));
         QVERIFY(log.Count(QAccessible::DescriptionChanged, widget) >= 16);
     }
 

@@ -1,6 +1,7 @@
 // The desktop program in real windows on the offscreen platform: start-up, the "New" list,
 // menus, accelerators, files, dialogs, help and runs.
 #include <QAccessible>
+#include <QButtonGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
@@ -519,38 +520,93 @@ private slots:
         }
     }
 
-    // A screen reader reads every field with its label, and Tab goes through the controls in
-    // the order the dialog lists them.
-    void everyFieldIsReadWithItsLabelAndTabKeepsTheDialogsOrder() {
+    // A screen reader reads every field with its label and every radio button as one, with
+    // its group's name; Tab goes through the fields as they stand on screen, left to right
+    // and down, a radio group being one stop.
+    void dialogsAreReadAndTabbedAsTheyStand() {
         Session s;
+        // Whether `a` stands before `b`: left of it on the same rows, or above it in the same
+        // columns.
+        auto before = [](const QRect& a, const QRect& b) {
+            const bool rows = a.top() <= b.bottom() && b.top() <= a.bottom();
+            const bool columns = a.left() <= b.right() && b.left() <= a.right();
+            return (rows && !columns && a.left() < b.left()) || (columns && !rows && a.top() < b.top());
+        };
         for (int id : resources::DialogResourceIds()) {
             fw::Dialog dialog(resources::GetDialogTemplate(id));
             qtui::DialogWindow window(dialog, nullptr);
+            window.SyncFromModel();
             const QString title = window.windowTitle();
             QList<QWidget*> stops;
             for (QWidget* w : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+                QVERIFY(a != nullptr);
                 if (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QListWidget*>(w) != nullptr) {
-                    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-                    QVERIFY(a != nullptr);
                     QVERIFY2(!a->text(QAccessible::Name).trimmed().isEmpty(),
                              qPrintable(title + ": a " + w->metaObject()->className() + " without a name"));
                 }
-                if (w->focusPolicy() & Qt::TabFocus) stops.push_back(w);
-            }
-            // Children come in the order they were made, which is the template's.
-            for (int k = 0; k + 1 < int(stops.size()); ++k) {
-                QWidget* next = stops[k]->nextInFocusChain();
-                while (next != nullptr && !(next->focusPolicy() & Qt::TabFocus) && next != stops[k]) {
-                    next = next->nextInFocusChain();
+                if (qobject_cast<QRadioButton*>(w) != nullptr) {
+                    QVERIFY2(a->role() == QAccessible::RadioButton, qPrintable(title + ": " + a->text(QAccessible::Name)));
+                    const auto labels = a->relations(QAccessible::Label);
+                    QVERIFY2(labels.size() == 1 && !labels.front().first->text(QAccessible::Name).isEmpty(),
+                             qPrintable(title + ": " + a->text(QAccessible::Name) + " without its group's name"));
                 }
-                QVERIFY2(next == stops[k + 1], qPrintable(title + ": Tab leaves the dialog's order"));
+                if (w->isEnabledTo(&window) && (w->focusPolicy() & Qt::TabFocus)) stops.push_back(w);
             }
+            if (stops.isEmpty()) continue;
+            // Round the chain once: each stop once, and from one of them on in the order they
+            // stand (Tab from the last goes back to the first).
+            QList<QWidget*> visited{stops.front()};
+            for (QWidget* w = stops.front()->nextInFocusChain(); w != stops.front(); w = w->nextInFocusChain()) {
+                if (stops.contains(w)) visited.push_back(w);
+            }
+            QCOMPARE(visited.size(), stops.size());
+            auto place = [&](QWidget* w) {
+                // A radio button stands where its group stands.
+                QRect r = w->geometry();
+                if (auto* b = qobject_cast<QRadioButton*>(w); b != nullptr && b->group() != nullptr) {
+                    for (QAbstractButton* other : b->group()->buttons()) r |= other->geometry();
+                }
+                return r;
+            };
+            bool inOrder = false;
+            for (int start = 0; start < int(visited.size()) && !inOrder; ++start) {
+                inOrder = true;
+                for (int i = 0; i < int(visited.size()) && inOrder; ++i) {
+                    for (int j = i + 1; j < int(visited.size()) && inOrder; ++j) {
+                        const int a = (start + i) % int(visited.size()), b = (start + j) % int(visited.size());
+                        inOrder = !before(place(visited[b]), place(visited[a]));
+                    }
+                }
+            }
+            QVERIFY2(inOrder, qPrintable(title + ": Tab leaves the order the fields stand in"));
         }
-        // The labels left of a field are read with it, in reading order.
+        // The sampling dialog, as it stands: the two entries, the populations, OK, Cancel;
+        // the keyboard starts in the first entry.
         fw::Dialog sampling(resources::GetDialogTemplate(resources::IDD_CENTRAL_LIMIT));
+        sampling.OnInitDialog();
         qtui::DialogWindow window(sampling, nullptr);
+        window.SyncFromModel();
         QCOMPARE(window.ControlWidget(resources::IDC_SAMPLES)->accessibleName(), QString("Number of Samples (1000-50000)"));
         QCOMPARE(window.ControlWidget(resources::IDC_SAMPLE_SIZE)->accessibleName(), QString("Sample Size (1-100)"));
+        QStringList order;
+        QWidget* w = window.ControlWidget(resources::IDC_SAMPLES);
+        do {
+            if (w->focusPolicy() & Qt::TabFocus) {
+                order << QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).remove('&');
+            }
+            w = w->nextInFocusChain();
+        } while (w != window.ControlWidget(resources::IDC_SAMPLES));
+        QCOMPARE(order.size(), 5);
+        QCOMPARE(order.mid(0, 2), QStringList({"Number of Samples (1000-50000)", "Sample Size (1-100)"}));
+        QVERIFY2(QStringList({"Uniform", "V-shaped", "Triangular", "Normal"}).contains(order[2]), qPrintable(order[2]));
+        QCOMPARE(order.mid(3), QStringList({"OK", "Cancel"}));
+        auto* uniform = window.ControlWidget(resources::IDC_SHAPE_UNIFORM);
+        QCOMPARE(QAccessible::queryAccessibleInterface(uniform)->relations(QAccessible::Label).front().first->text(QAccessible::Name),
+                 QString("Population"));
+        window.show();
+        window.FocusFirstControl();
+        QCOMPARE(window.focusWidget(), window.ControlWidget(resources::IDC_SAMPLES));
     }
 
     // The help viewer finds its topics by their words, and a found topic opens.
@@ -1014,13 +1070,24 @@ private slots:
 
     // --- The main frame -----------------------------------------------------------------
 
+    // A menu item as the menu shows it: its text, and its key after a tab. The key is the
+    // item's shortcut, which a screen reader tells as its key binding, not part of its name.
+    static QString ShownItem(const QAction* a) {
+        if (a->shortcut().isEmpty()) return a->text();
+        return a->text() + '\t' + a->shortcut().toString(QKeySequence::NativeText);
+    }
+
     void menusMatchTheActiveWindow() {
         using Menu = QList<QPair<QString, QStringList>>;
         auto read = [](QMenuBar* bar) {
             Menu m;
             for (QAction* a : bar->actions()) {
                 QStringList items;
-                for (QAction* i : a->menu()->actions()) items << (i->isSeparator() ? QString("-") : i->text());
+                for (QAction* i : a->menu()->actions()) {
+                    // A tab in the name itself would show here as a difference.
+                    const QString shown = i->text().contains('\t') ? "tab in the name: " + i->text() : ShownItem(i);
+                    items << (i->isSeparator() ? QString("-") : shown);
+                }
                 m << qMakePair(a->text(), items);
             }
             return m;
@@ -1055,11 +1122,18 @@ private slots:
                 if (a->text() != popup) continue;
                 emit a->menu()->aboutToShow();
                 for (QAction* i : a->menu()->actions()) {
-                    if (i->text() == text) return i;
+                    if (ShownItem(i) == text) return i;
                 }
             }
             return nullptr;
         };
+        // The toolbar's buttons, which show only pictures, are named as the menu names
+        // their commands.
+        QStringList tools;
+        for (QAction* a : s.window.ToolBar()->actions()) {
+            tools << QAccessible::queryAccessibleInterface(s.window.ToolBar()->widgetForAction(a))->text(QAccessible::Name);
+        }
+        QCOMPARE(tools, QStringList({"New", "About Kivo...", "What's This?"}));
         QAction* start = find("&Demo", "&Start Demo");
         QVERIFY(start && start->isEnabled());
         QCOMPARE(start->statusTip(), QString("Start the demonstration!"));
@@ -1134,7 +1208,7 @@ private slots:
         for (QAction* a : s.window.menuBar()->actions()) {
             titles << a->text();
             for (QAction* i : a->menu()->actions()) {
-                if (i->text().contains('\t')) shown << i->text().section('\t', 1);
+                if (!i->shortcut().isEmpty()) shown << ShownItem(i).section('\t', 1);
             }
         }
         for (const QString& t : titles) QVERIFY2(t.contains('&'), qPrintable(t));
@@ -2545,7 +2619,7 @@ private slots:
                 if (a->text() != popup) continue;
                 emit a->menu()->aboutToShow();
                 for (QAction* i : a->menu()->actions()) {
-                    if (i->text() == item) found = i;
+                    if (ShownItem(i) == item) found = i;
                 }
             }
             QVERIFY2(found != nullptr, qPrintable(popup + " " + item));
