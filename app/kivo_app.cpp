@@ -113,23 +113,6 @@ int QtOptionWords(const std::string& word) {
     return 0;
 }
 
-// A word of the command line as a message may show it: control characters escaped, cut short.
-std::string Printable(const std::string& word) {
-    std::string out;
-    for (unsigned char c : word.substr(0, 80)) {
-        if (c < 0x20 || c == 0x7F) {
-            static const char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += char(c);
-        }
-    }
-    if (word.size() > 80) out += "...";
-    return out;
-}
-
 std::string AbsolutePath(const std::string& path) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(fs::path(path), ec);
@@ -182,7 +165,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, StartOptions* out, s
             i += size_t(qt - 1);
             continue;
         } else if (args[i].size() > 1 && args[i][0] == '-') {
-            *error = "unknown option '" + Printable(args[i]) + "'";
+            *error = "unknown option '" + fw::Printable(args[i], 80) + "'";
             return false;
         } else {
             out->files.push_back(AbsolutePath(args[i]));

@@ -671,6 +671,23 @@ std::string detail::ArgumentTypes(const char* pattern) {
     return types;
 }
 
+std::string Printable(std::string_view text, size_t shown) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F || c == '\\') {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += char(c);
+        }
+    }
+    if (text.size() > shown) out += "...";
+    return out;
+}
+
 std::string FormatDialogReal(double value, int digits) {
     if (!std::isfinite(value)) return Format("%g", value);
     Decimal x = ExactDecimal(std::fabs(value));

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace fw {
 
@@ -12,6 +13,10 @@ namespace fw {
 // The pattern is looked up in the catalogue of the program's language (fw/i18n.h) and reals
 // take its decimal sign; in English both are as written.
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// A text from outside (a file name, an option, a line of a script) as a message may show it:
+// control characters and backslashes as \xNN, cut to `shown` characters with "...".
+std::string Printable(std::string_view text, size_t shown);
 
 // A real as the dialogs show it: up to `digits` significant digits, trailing zeros
 // removed, the decimal point always kept (1.0 -> "1.", 2.5 -> "2.5", 1e-7 -> "1.e-07").

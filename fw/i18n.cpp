@@ -1,5 +1,6 @@
 #include "fw/i18n.h"
 
+#include "fw/format.h"
 #include "fw/format_detail.h"
 #include "gfx/surface.h"
 
@@ -48,23 +49,8 @@ const char* ProgramName() {
 #endif
 }
 
-// A text for a line on standard error: control characters as \xNN, at most 80 characters.
-std::string Shown(std::string_view text) {
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (i == 80) return out + "...";
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F || c == '\\') {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        } else {
-            out += char(c);
-        }
-    }
-    return out;
-}
+// A text for a line on standard error.
+std::string Shown(std::string_view text) { return Printable(text, 80); }
 
 // The whole of a catalogue: a regular file, read without waiting on a pipe's writer, of at
 // most kMaxCatalogueBytes. Empty when there is none; false with `problem` set when there is

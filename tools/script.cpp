@@ -1,5 +1,7 @@
 #include "tools/script.h"
 
+#include "fw/format.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,23 +67,7 @@ bool ReadEventsFile(const std::string& path, std::string* text, std::string* err
     return true;
 }
 
-std::string Printable(std::string_view text) {
-    static const char hex[] = "0123456789abcdef";
-    constexpr size_t kShown = 120;
-    std::string out;
-    for (size_t i = 0; i < text.size() && i < kShown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F || c == '\\') {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        } else {
-            out += char(c);
-        }
-    }
-    if (text.size() > kShown) out += "...";
-    return out;
-}
+std::string Printable(std::string_view text) { return fw::Printable(text, 120); }
 
 bool ParseKeyName(const std::string& name, fw::Key* key, unsigned* mods) {
     unsigned ignored = 0;
