@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A lab that upgrades Kivo keeps every user's settings and the lab's own: the package made by
 # `cpack -G DEB` goes over an older release of it (the same package repacked at a lower version,
 # each file a little different and one file more, as a release's would be) in a scratch root
