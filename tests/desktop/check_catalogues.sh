@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The message catalogues: po/kivo.pot holds exactly the texts the sources mark, and every
 # language translates all of them, none fuzzy.
 # usage: check_catalogues.sh SOURCE_DIR

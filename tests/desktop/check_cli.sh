@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The programs answer --help and --version on standard output with status 0, kivo without
 # any display, and kivo-render's manual page names every option its --help lists.
 # Usage: check_cli.sh VERSION KIVO-RENDER MANPAGE [KIVO]

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cpack -G DEB` makes kivo_VERSION_ARCH.deb: its control fields, with Depends worked out from
 # the libraries the programs link, its files under /usr (the stripped programs, the desktop
 # entry, icon, MIME types, metainfo, compressed manual pages in each language, the message

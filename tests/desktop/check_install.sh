@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` into a fresh prefix puts the programs, the desktop entry, the icons,
 # the MIME types, the metainfo, the manual pages, the catalogues and the package's copyright where a desktop looks for them, and
 # kivo-render runs from there.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every kivo-render command of the README runs as written and exits with status 0, and
 # writes the pictures and movies it names.
 # Usage: check_readme.sh SOURCE-DIR KIVO-RENDER
