@@ -508,7 +508,25 @@ void CKivoApp::OnEditCopy() {
 void CKivoApp::OnFilePrint(bool preview) {
     fw::Frame* frame = ActiveDemo(app_);
     if (frame == nullptr) return;
-    shell_.PrintPicture(frame->GetView().Bitmap(), PrintHeading(*frame, app_.CalendarTime()), preview);
+    Shell::PrintToFile toFile;
+    toFile.check = [this](const std::string& path) { return CheckPrintTarget(Absolute(path)); };
+    toFile.write = [this](const std::string& path, const std::string& content) {
+        if (!content.empty()) return WriteContent(Absolute(path), content);
+        ReportWriteError(Absolute(path), 0);
+        return false;
+    };
+    shell_.PrintPicture(frame->GetView().Bitmap(), PrintHeading(*frame, app_.CalendarTime()), preview,
+                        std::move(toFile));
+}
+
+bool CKivoApp::CheckPrintTarget(const std::string& path) {
+    // Asked before the print dialog's own checks, which open the file: a pipe would keep
+    // them waiting for a reader.
+    errno = 0;
+    std::string error;
+    if (gfx::OutputFile::CheckTarget(path, &error)) return true;
+    ReportWriteError(path, errno);
+    return false;
 }
 
 void CKivoApp::OnSavePicture() {

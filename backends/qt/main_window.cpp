@@ -1,6 +1,7 @@
 #include "backends/qt/main_window.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -14,6 +15,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QLineEdit>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -510,7 +513,53 @@ void MainWindow::CopyToClipboard(const gfx::Bitmap& picture, const std::string& 
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
-void MainWindow::PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool preview) {
+namespace {
+
+// The print dialog, whose target file the program checks before the dialog's own checks
+// open it (a named pipe would block them).
+class CheckedPrintDialog final : public QPrintDialog {
+public:
+    CheckedPrintDialog(QPrinter* printer, QWidget* parent, std::function<bool(const std::string&)> check)
+        : QPrintDialog(printer, parent), check_(std::move(check)) {}
+    void accept() override {
+        const auto* name = findChild<QLineEdit*>("filename");
+        if (name != nullptr && name->isEnabled() && !name->text().isEmpty() && check_ &&
+            !check_(name->text().toStdString()))
+            return;
+        QPrintDialog::accept();
+    }
+
+private:
+    std::function<bool(const std::string&)> check_;
+};
+
+// A PDF for `printer`'s file, drawn in memory so that it reaches the disk whole or not at
+// all. Empty when the page could not be drawn.
+QByteArray PdfPage(const QPrinter& printer, const QImage& picture, const QStringList& heading) {
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    bool drawn = false;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPdfVersion(printer.pdfVersion());
+        writer.setTitle(printer.docName());
+        writer.setCreator(printer.creator());
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        // The printer's grey scale, which the writer has no setting for: the heading is black.
+        const QImage shown = printer.colorMode() == QPrinter::GrayScale
+                                 ? picture.convertToFormat(QImage::Format_Grayscale8)
+                                 : picture;
+        drawn = PaintPicturePage(writer, shown, heading);
+    }
+    return drawn ? pdf : QByteArray();
+}
+
+}  // namespace
+
+void MainWindow::PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool preview,
+                              PrintToFile toFile) {
     const QImage image = ToImage(picture);
     QStringList lines;
     for (const auto& h : heading) lines << QString::fromStdString(h);
@@ -525,8 +574,15 @@ void MainWindow::PrintPicture(const gfx::Bitmap& picture, const std::vector<std:
                 [image, lines](QPrinter* p) { PaintPicturePage(*p, image, lines); });
         dlg = pv;
     } else {
-        auto* pd = new QPrintDialog(printer.get(), DialogParent());
-        connect(pd, &QDialog::accepted, pd, [printer, image, lines] { PaintPicturePage(*printer, image, lines); });
+        auto* pd = new CheckedPrintDialog(printer.get(), DialogParent(), toFile.check);
+        connect(pd, &QDialog::accepted, pd, [printer, image, lines, write = toFile.write] {
+            if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty() && write) {
+                const QByteArray pdf = PdfPage(*printer, image, lines);
+                write(printer->outputFileName().toStdString(), pdf.toStdString());
+                return;
+            }
+            PaintPicturePage(*printer, image, lines);
+        });
         dlg = pd;
     }
     platform_.ApplyDialogColours(dlg);

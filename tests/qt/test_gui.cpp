@@ -2368,6 +2368,7 @@ private slots:
         QCOMPARE(fileField, QString("filename"));
         QVERIFY(QFileInfo(dialogPdf).size() > 0);
         QVERIFY(Slurp(dialogPdf).rfind("%PDF", 0) == 0);
+        QVERIFY(Slurp(dialogPdf).ends_with("%%EOF\n"));
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
 
         // That page rendered back to pixels.
@@ -2423,6 +2424,68 @@ private slots:
             for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 96;
         }
         QVERIFY(dark > 100);
+    }
+
+    void printingToAFileThatCannotTakeItKeepsWhatIsThere_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "fifo";
+        QTest::newRow("read-only") << "read-only";
+        QTest::newRow("full disk") << "full";
+    }
+    void printingToAFileThatCannotTakeItKeepsWhatIsThere() {
+        // The print dialog's file: a pipe or a read-only file is refused and the dialog stays
+        // open; a disk without room for the whole PDF keeps the old file. Each says so, and
+        // nothing of the attempt is left.
+        QFETCH(QString, kind);
+        const QString target = files_.filePath("print-" + kind + ".pdf");
+        const QByteArray name = target.toUtf8();
+        const std::string old(300, 'o');
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else {
+            std::ofstream(name.constData()) << old;
+            if (kind == "read-only") QCOMPARE(::chmod(name.constData(), 0444), 0);
+        }
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Power Demonstration");
+        QVERIFY(s.Active() != nullptr);
+        QPointer<QWidget> printDialog;
+        d.Then([&](QWidget* w) {
+            auto* edit = w->findChild<QLineEdit*>("filename");
+            QVERIFY(qobject_cast<QPrintDialog*>(w) != nullptr && edit != nullptr);
+            printDialog = w;
+            edit->setText(target);
+            QMetaObject::invokeMethod(w, "accept", Qt::QueuedConnection);
+        });
+        QString message;
+        bool keptOpen = false;
+        d.Then([&](QWidget* w) {
+            Answer(QMessageBox::Ok, &message)(w);
+            keptOpen = printDialog && printDialog->isVisible();
+            if (printDialog) QMetaObject::invokeMethod(printDialog, "reject", Qt::QueuedConnection);
+        });
+        // A file may grow to 1 KB only, as on a disk that is nearly full; the page is larger.
+        struct rlimit before {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
+        if (kind == "full") {
+            struct rlimit small = before;
+            small.rlim_cur = 1024;
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        QTest::keyClick(s.ActiveView(), Qt::Key_P, Qt::ControlModifier);
+        s.PumpIdle();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, xfsz);
+        const QString expected = kind == "full" ? "An unexpected error occurred while writing " + target + "."
+                                                : "Unable to write to " + target + ", it is read-only or opened by someone else.";
+        QCOMPARE(message, expected);
+        QCOMPARE(keptOpen, kind != "full");
+        QVERIFY2(d.AllUsed() && d.unexpected.isEmpty(), qPrintable(d.seen.join(" / ")));
+        if (kind != "fifo") QVERIFY(Slurp(target) == old);
+        QCOMPARE(QDir(files_.path()).entryList({"*.part"}, QDir::Hidden | QDir::Files), QStringList());
+        QFile::remove(target);
     }
 
     // --- Dialogs and help ---------------------------------------------------------------
