@@ -401,9 +401,19 @@ void CKivoApp::OnRunAgain() {
 
 void CKivoApp::KeepSettingsAndRedraw(const SettingsLayer& change) {
     std::string problem;
-    if (const std::string profile = shell_.ProfilePath();
-        !profile.empty() && !ChangeSettings(SettingsPath(profile), change, &problem))
+    const std::string profile = shell_.ProfilePath();
+    if (!profile.empty() && !ChangeSettings(SettingsPath(profile), change, &problem)) {
         std::fprintf(stderr, "kivo: the settings could not be kept: %s\n", problem.c_str());
+        // In the window too, where the user is looking, but once: every later choice fails
+        // the same way.
+        if (!toldSettingsNotKept_) {
+            toldSettingsNotKept_ = true;
+            app_.OpenMessageBox(resources::FormatString1(_("Kivo could not save its settings in %1. The choices you make "
+                                                "now last only until Kivo is closed."),
+                                              SettingsPath(profile)),
+                                fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        }
+    }
     // Pictures drawn afresh with the new choice; a run that is going keeps its own to the end.
     for (const auto& frame : app_.Frames()) {
         if (!frame->GetView().RunInProgress()) frame->GetView().Invalidate(true);

@@ -778,6 +778,37 @@ private slots:
         core::UseTeachingAids(false);
     }
 
+    void settingsThatCannotBeKeptAreSaidOnceInTheWindow() {
+        // A file where the settings folder should be: no choice can be kept. The window says
+        // so at the first choice, and not at the next; the choices still hold this session.
+        const QString folder = config_.path() + "/kivo";
+        QDir(folder).removeRecursively();
+        QVERIFY(QFile(folder).open(QIODevice::WriteOnly));
+        {
+            Session s;
+            ModalDriver d;
+            StartWithNoWindow(s, d);
+            QString message;
+            d.Then(Answer(QMessageBox::Ok, &message));
+            s.app.PostCommand(resources::ID_VIEW_TEACHING_AIDS);
+            s.PumpIdle();
+            QCOMPARE(message, "Kivo could not save its settings in " + folder +
+                                  "/kivo-settings.ini. The choices you make now last only until Kivo is closed.");
+            QVERIFY(core::CurrentTeachingAids());
+            for (const int command : {resources::ID_VIEW_HIGH_CONTRAST, resources::ID_VIEW_TEACHING_AIDS}) {
+                s.app.PostCommand(command);
+                s.PumpIdle();
+            }
+            QVERIFY(!core::CurrentTeachingAids());
+            QVERIFY2(d.AllUsed() && d.unexpected.isEmpty(), qPrintable(d.seen.join(" / ")));
+            s.app.PostCommand(resources::ID_VIEW_HIGH_CONTRAST);
+            s.PumpIdle();
+        }
+        QVERIFY(QFile::remove(folder));
+        core::UseTeachingAids(false);
+        core::UseContrast(core::Contrast::Classic);
+    }
+
     void fixedScaleNeedsTheAidsAndIsRemembered() {
         QDir(config_.path()).mkpath("kivo");
         const QString kept = config_.path() + "/kivo/kivo-settings.ini";
