@@ -408,10 +408,11 @@ void CKivoApp::KeepSettingsAndRedraw(const SettingsLayer& change) {
         // the same way.
         if (!toldSettingsNotKept_) {
             toldSettingsNotKept_ = true;
-            app_.OpenMessageBox(resources::FormatString1(_("Kivo could not save its settings in %1. The choices you make "
-                                                "now last only until Kivo is closed."),
-                                              SettingsPath(profile)),
-                                fw::MB_OK | fw::MB_ICONEXCLAMATION);
+            app_.OpenMessageBox(
+                resources::FormatString1(_("Kivo could not save its settings in %1. The choices you make "
+                                           "now last only until Kivo is closed."),
+                                         SettingsPath(profile)),
+                fw::MB_OK | fw::MB_ICONEXCLAMATION);
         }
     }
     // Pictures drawn afresh with the new choice; a run that is going keeps its own to the end.

@@ -117,7 +117,7 @@ private:
     CMainFrame mainFrame_;
     Profile profile_;
     Settings settings_;
-    bool toldSettingsNotKept_ = false;   // the window has said once that they cannot be saved
+    bool toldSettingsNotKept_ = false;  // the window has said once that they cannot be saved
     std::vector<std::string> recent_;
     std::vector<std::unique_ptr<fw::DocTemplate>> templates_;
     std::deque<std::string> dropped_;

@@ -95,8 +95,8 @@ public:
     };
     // The platform's print dialog, or its print preview, for one page: the heading lines
     // above the picture scaled to the page. Does not wait.
-    virtual void PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading,
-                              bool preview, PrintToFile toFile) = 0;
+    virtual void PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool preview,
+                              PrintToFile toFile) = 0;
 };
 
 }  // namespace app
