@@ -1,11 +1,13 @@
 #include "backends/qt/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -556,6 +558,16 @@ QByteArray PdfPage(const QPrinter& printer, const QImage& picture, const QString
     return drawn ? pdf : QByteArray();
 }
 
+// The page on the printer the dialog set up; a PDF file by way of the program's writer.
+void PrintPage(QPrinter& printer, const QImage& picture, const QStringList& heading,
+               const std::function<bool(const std::string&, const std::string&)>& write) {
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() && write) {
+        write(printer.outputFileName().toStdString(), PdfPage(printer, picture, heading).toStdString());
+        return;
+    }
+    PaintPicturePage(printer, picture, heading);
+}
+
 }  // namespace
 
 void MainWindow::PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool preview,
@@ -572,17 +584,31 @@ void MainWindow::PrintPicture(const gfx::Bitmap& picture, const std::vector<std:
         auto* pv = new QPrintPreviewDialog(printer.get(), DialogParent());
         connect(pv, &QPrintPreviewDialog::paintRequested, pv,
                 [image, lines](QPrinter* p) { PaintPicturePage(*p, image, lines); });
+        // The preview's Print would open Qt's own print dialog, and print to its file
+        // unchecked: the checked one instead, printing as Print does.
+        const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction* action : pv->findChildren<QAction*>()) {
+            if (action->text() != printText) continue;
+            action->disconnect(pv);
+            connect(action, &QAction::triggered, pv, [this, pv, printer, image, lines, toFile] {
+                auto* pd = new CheckedPrintDialog(printer.get(), pv, toFile.check);
+                connect(pd, &QDialog::accepted, pv, [pv, printer, image, lines, write = toFile.write] {
+                    // Closed first: a message about the file must not go with it.
+                    pv->accept();
+                    PrintPage(*printer, image, lines, write);
+                });
+                platform_.ApplyDialogColours(pd);
+                pd->setAttribute(Qt::WA_DeleteOnClose);
+                pd->setWindowModality(Qt::WindowModal);
+                pd->open();
+            });
+            break;
+        }
         dlg = pv;
     } else {
         auto* pd = new CheckedPrintDialog(printer.get(), DialogParent(), toFile.check);
-        connect(pd, &QDialog::accepted, pd, [printer, image, lines, write = toFile.write] {
-            if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty() && write) {
-                const QByteArray pdf = PdfPage(*printer, image, lines);
-                write(printer->outputFileName().toStdString(), pdf.toStdString());
-                return;
-            }
-            PaintPicturePage(*printer, image, lines);
-        });
+        connect(pd, &QDialog::accepted, pd,
+                [printer, image, lines, write = toFile.write] { PrintPage(*printer, image, lines, write); });
         dlg = pd;
     }
     platform_.ApplyDialogColours(dlg);

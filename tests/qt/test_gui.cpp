@@ -1,6 +1,7 @@
 // The desktop program in real windows on the offscreen platform: start-up, the "New" list,
 // menus, accelerators, files, dialogs, help and runs.
 #include <QAccessible>
+#include <QAction>
 #include <QButtonGroup>
 #include <QApplication>
 #include <QClipboard>
@@ -2457,17 +2458,24 @@ private slots:
         QVERIFY(dark > 100);
     }
 
-    void printingToAFileThatCannotTakeItKeepsWhatIsThere_data() {
+    void printingToAFileGivesAWholePdfOrKeepsWhatIsThere_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("named pipe") << "fifo";
-        QTest::newRow("read-only") << "read-only";
-        QTest::newRow("full disk") << "full";
+        QTest::addColumn<bool>("fromPreview");
+        for (const bool fromPreview : {false, true}) {
+            const std::string from = fromPreview ? "preview, " : "print, ";
+            QTest::newRow((from + "replacing a file").c_str()) << "replaced" << fromPreview;
+            QTest::newRow((from + "named pipe").c_str()) << "fifo" << fromPreview;
+            QTest::newRow((from + "read-only").c_str()) << "read-only" << fromPreview;
+            QTest::newRow((from + "full disk").c_str()) << "full" << fromPreview;
+        }
     }
-    void printingToAFileThatCannotTakeItKeepsWhatIsThere() {
-        // The print dialog's file: a pipe or a read-only file is refused and the dialog stays
-        // open; a disk without room for the whole PDF keeps the old file. Each says so, and
-        // nothing of the attempt is left.
+    void printingToAFileGivesAWholePdfOrKeepsWhatIsThere() {
+        // The print dialog's file, from Print or from the preview's Print: a whole PDF in
+        // place of the old file; a pipe or a read-only file is refused and the dialog stays
+        // open; a disk without room for the whole PDF keeps the old file. Each refusal says
+        // so, and nothing of the attempt is left.
         QFETCH(QString, kind);
+        QFETCH(bool, fromPreview);
         const QString target = files_.filePath("print-" + kind + ".pdf");
         const QByteArray name = target.toUtf8();
         const std::string old(300, 'o');
@@ -2481,7 +2489,16 @@ private slots:
         ModalDriver d;
         StartWithNew(s, d, "Power Demonstration");
         QVERIFY(s.Active() != nullptr);
-        QPointer<QWidget> printDialog;
+        QPointer<QWidget> preview, printDialog;
+        if (fromPreview) {
+            d.Then([&](QWidget* w) {
+                QVERIFY(qobject_cast<QPrintPreviewDialog*>(w) != nullptr);
+                preview = w;
+                for (QAction* a : w->findChildren<QAction*>()) {
+                    if (a->text() == "Print") QMetaObject::invokeMethod(a, "trigger", Qt::QueuedConnection);
+                }
+            });
+        }
         d.Then([&](QWidget* w) {
             auto* edit = w->findChild<QLineEdit*>("filename");
             QVERIFY(qobject_cast<QPrintDialog*>(w) != nullptr && edit != nullptr);
@@ -2491,10 +2508,12 @@ private slots:
         });
         QString message;
         bool keptOpen = false;
-        d.Then([&](QWidget* w) {
+        if (kind != "replaced") d.Then([&](QWidget* w) {
             Answer(QMessageBox::Ok, &message)(w);
             keptOpen = printDialog && printDialog->isVisible();
-            if (printDialog) QMetaObject::invokeMethod(printDialog, "reject", Qt::QueuedConnection);
+            for (QWidget* open : {printDialog.data(), preview.data()}) {
+                if (open && open->isVisible()) QMetaObject::invokeMethod(open, "reject", Qt::QueuedConnection);
+            }
         });
         // A file may grow to 1 KB only, as on a disk that is nearly full; the page is larger.
         struct rlimit before {};
@@ -2505,16 +2524,26 @@ private slots:
             small.rlim_cur = 1024;
             QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
         }
-        QTest::keyClick(s.ActiveView(), Qt::Key_P, Qt::ControlModifier);
+        if (fromPreview) s.app.PostCommand(fw::ID_FILE_PRINT_PREVIEW, s.Active()->Id());
+        else QTest::keyClick(s.ActiveView(), Qt::Key_P, Qt::ControlModifier);
         s.PumpIdle();
         ::setrlimit(RLIMIT_FSIZE, &before);
         std::signal(SIGXFSZ, xfsz);
-        const QString expected = kind == "full" ? "An unexpected error occurred while writing " + target + "."
-                                                : "Unable to write to " + target + ", it is read-only or opened by someone else.";
-        QCOMPARE(message, expected);
-        QCOMPARE(keptOpen, kind != "full");
         QVERIFY2(d.AllUsed() && d.unexpected.isEmpty(), qPrintable(d.seen.join(" / ")));
-        if (kind != "fifo") QVERIFY(Slurp(target) == old);
+        if (kind == "replaced") {
+            QVERIFY(message.isEmpty());
+            QVERIFY(printDialog.isNull() || !printDialog->isVisible());
+            QVERIFY(preview.isNull() || !preview->isVisible());
+            const std::string pdf = Slurp(target);
+            QVERIFY(pdf.starts_with("%PDF") && pdf.ends_with("%%EOF\n"));
+        } else {
+            const QString expected =
+                kind == "full" ? "An unexpected error occurred while writing " + target + "."
+                               : "Unable to write to " + target + ", it is read-only or opened by someone else.";
+            QCOMPARE(message, expected);
+            QCOMPARE(keptOpen, kind != "full");
+            if (kind != "fifo") QVERIFY(Slurp(target) == old);
+        }
         QCOMPARE(QDir(files_.path()).entryList({"*.part"}, QDir::Hidden | QDir::Files), QStringList());
         QFile::remove(target);
     }
