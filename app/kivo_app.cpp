@@ -384,9 +384,20 @@ void CKivoApp::OnRunAgain() {
 
 void CKivoApp::KeepSettingsAndRedraw(const SettingsLayer& change) {
     std::string problem;
-    if (const std::string profile = shell_.ProfilePath();
-        !profile.empty() && !ChangeSettings(SettingsPath(profile), change, &problem))
+    const std::string profile = shell_.ProfilePath();
+    if (!profile.empty() && !ChangeSettings(SettingsPath(profile), change, &problem)) {
         std::fprintf(stderr, "kivo: the settings could not be kept: %s\n", problem.c_str());
+        // In the window too, where the user is looking, but once: every later choice fails
+        // the same way.
+        if (!toldSettingsNotKept_) {
+            toldSettingsNotKept_ = true;
+            app_.OpenMessageBox(
+                resources::FormatString1(_("Kivo could not save its settings in %1. The choices you make "
+                                           "now last only until Kivo is closed."),
+                                         SettingsPath(profile)),
+                fw::MB_OK | fw::MB_ICONEXCLAMATION);
+        }
+    }
     // Pictures drawn afresh with the new choice; a run that is going keeps its own to the end.
     for (const auto& frame : app_.Frames()) {
         if (!frame->GetView().RunInProgress()) frame->GetView().Invalidate(true);
@@ -491,7 +502,25 @@ void CKivoApp::OnEditCopy() {
 void CKivoApp::OnFilePrint(bool preview) {
     fw::Frame* frame = ActiveDemo(app_);
     if (frame == nullptr) return;
-    shell_.PrintPicture(frame->GetView().Bitmap(), PrintHeading(*frame, app_.CalendarTime()), preview);
+    Shell::PrintToFile toFile;
+    toFile.check = [this](const std::string& path) { return CheckPrintTarget(Absolute(path)); };
+    toFile.write = [this](const std::string& path, const std::string& content) {
+        if (!content.empty()) return WriteContent(Absolute(path), content);
+        ReportWriteError(Absolute(path), 0);
+        return false;
+    };
+    shell_.PrintPicture(frame->GetView().Bitmap(), PrintHeading(*frame, app_.CalendarTime()), preview,
+                        std::move(toFile));
+}
+
+bool CKivoApp::CheckPrintTarget(const std::string& path) {
+    // Asked before the print dialog's own checks, which open the file: a pipe would keep
+    // them waiting for a reader.
+    errno = 0;
+    std::string error;
+    if (gfx::OutputFile::CheckTarget(path, &error)) return true;
+    ReportWriteError(path, errno);
+    return false;
 }
 
 void CKivoApp::OnSavePicture() {

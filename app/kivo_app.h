@@ -105,6 +105,8 @@ private:
     fw::Task<> ExportTo(fw::WindowId window, FileFilter filter, std::string proposed,
                         std::function<bool(fw::Frame&, const std::string&)> write);
     bool WriteContent(const std::string& path, const std::string& content);
+    // False, with a message, when a print to `path` could not be put there.
+    bool CheckPrintTarget(const std::string& path);
     // The framework's message for a file that could not be written (errno `error`).
     void ReportWriteError(const std::string& path, int error);
     bool WriteEmptyFile(const std::string& path, bool truncate);
@@ -115,6 +117,7 @@ private:
     CMainFrame mainFrame_;
     Profile profile_;
     Settings settings_;
+    bool toldSettingsNotKept_ = false;  // the window has said once that they cannot be saved
     std::vector<std::string> recent_;
     std::vector<std::unique_ptr<fw::DocTemplate>> templates_;
     std::deque<std::string> dropped_;

@@ -84,10 +84,19 @@ public:
     // Puts a picture and its data as tab-separated text on the clipboard together, so a
     // slide takes the picture and a spreadsheet the table.
     virtual void CopyToClipboard(const gfx::Bitmap& picture, const std::string& text) = 0;
+    // The program's part in printing to a file.
+    struct PrintToFile {
+        // False, having said why, when `path` is nothing to print into: a pipe, a device, a
+        // folder, a read-only file.
+        std::function<bool(const std::string& path)> check;
+        // Puts the whole printed document at `path`, or says why not (an empty `content`:
+        // the page could not be drawn). False when nothing was written.
+        std::function<bool(const std::string& path, const std::string& content)> write;
+    };
     // The platform's print dialog, or its print preview, for one page: the heading lines
     // above the picture scaled to the page. Does not wait.
-    virtual void PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading,
-                              bool preview) = 0;
+    virtual void PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool preview,
+                              PrintToFile toFile) = 0;
 };
 
 }  // namespace app

@@ -1,10 +1,13 @@
 #include "backends/qt/main_window.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -14,6 +17,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QLineEdit>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -510,7 +515,63 @@ void MainWindow::CopyToClipboard(const gfx::Bitmap& picture, const std::string& 
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
-void MainWindow::PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool preview) {
+namespace {
+
+// The print dialog, whose target file the program checks before the dialog's own checks
+// open it (a named pipe would block them).
+class CheckedPrintDialog final : public QPrintDialog {
+public:
+    CheckedPrintDialog(QPrinter* printer, QWidget* parent, std::function<bool(const std::string&)> check)
+        : QPrintDialog(printer, parent), check_(std::move(check)) {}
+    void accept() override {
+        const auto* name = findChild<QLineEdit*>("filename");
+        if (name != nullptr && name->isEnabled() && !name->text().isEmpty() && check_ &&
+            !check_(name->text().toStdString()))
+            return;
+        QPrintDialog::accept();
+    }
+
+private:
+    std::function<bool(const std::string&)> check_;
+};
+
+// A PDF for `printer`'s file, drawn in memory so that it reaches the disk whole or not at
+// all. Empty when the page could not be drawn.
+QByteArray PdfPage(const QPrinter& printer, const QImage& picture, const QStringList& heading) {
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    bool drawn = false;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPdfVersion(printer.pdfVersion());
+        writer.setTitle(printer.docName());
+        writer.setCreator(printer.creator());
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        // The printer's grey scale, which the writer has no setting for: the heading is black.
+        const QImage shown = printer.colorMode() == QPrinter::GrayScale
+                                 ? picture.convertToFormat(QImage::Format_Grayscale8)
+                                 : picture;
+        drawn = PaintPicturePage(writer, shown, heading);
+    }
+    return drawn ? pdf : QByteArray();
+}
+
+// The page on the printer the dialog set up; a PDF file by way of the program's writer.
+void PrintPage(QPrinter& printer, const QImage& picture, const QStringList& heading,
+               const std::function<bool(const std::string&, const std::string&)>& write) {
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() && write) {
+        write(printer.outputFileName().toStdString(), PdfPage(printer, picture, heading).toStdString());
+        return;
+    }
+    PaintPicturePage(printer, picture, heading);
+}
+
+}  // namespace
+
+void MainWindow::PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool preview,
+                              PrintToFile toFile) {
     const QImage image = ToImage(picture);
     QStringList lines;
     for (const auto& h : heading) lines << QString::fromStdString(h);
@@ -523,10 +584,31 @@ void MainWindow::PrintPicture(const gfx::Bitmap& picture, const std::vector<std:
         auto* pv = new QPrintPreviewDialog(printer.get(), DialogParent());
         connect(pv, &QPrintPreviewDialog::paintRequested, pv,
                 [image, lines](QPrinter* p) { PaintPicturePage(*p, image, lines); });
+        // The preview's Print would open Qt's own print dialog, and print to its file
+        // unchecked: the checked one instead, printing as Print does.
+        const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction* action : pv->findChildren<QAction*>()) {
+            if (action->text() != printText) continue;
+            action->disconnect(pv);
+            connect(action, &QAction::triggered, pv, [this, pv, printer, image, lines, toFile] {
+                auto* pd = new CheckedPrintDialog(printer.get(), pv, toFile.check);
+                connect(pd, &QDialog::accepted, pv, [pv, printer, image, lines, write = toFile.write] {
+                    // Closed first: a message about the file must not go with it.
+                    pv->accept();
+                    PrintPage(*printer, image, lines, write);
+                });
+                platform_.ApplyDialogColours(pd);
+                pd->setAttribute(Qt::WA_DeleteOnClose);
+                pd->setWindowModality(Qt::WindowModal);
+                pd->open();
+            });
+            break;
+        }
         dlg = pv;
     } else {
-        auto* pd = new QPrintDialog(printer.get(), DialogParent());
-        connect(pd, &QDialog::accepted, pd, [printer, image, lines] { PaintPicturePage(*printer, image, lines); });
+        auto* pd = new CheckedPrintDialog(printer.get(), DialogParent(), toFile.check);
+        connect(pd, &QDialog::accepted, pd,
+                [printer, image, lines, write = toFile.write] { PrintPage(*printer, image, lines, write); });
         dlg = pd;
     }
     platform_.ApplyDialogColours(dlg);

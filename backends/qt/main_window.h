@@ -57,7 +57,8 @@ public:
     void OpenFileDialog(const std::string& title, const std::vector<app::FileFilter>& filters,
                         FileChosen done) override;
     void CopyToClipboard(const gfx::Bitmap& picture, const std::string& text) override;
-    void PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool preview) override;
+    void PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool preview,
+                      PrintToFile toFile) override;
     void SaveFileDialog(const std::string& title, const std::vector<app::FileFilter>& filters,
                         const std::string& proposedName, FileChosen done) override;
     // The file is where the user chose: nothing more to do.

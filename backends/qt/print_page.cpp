@@ -7,9 +7,9 @@
 
 namespace qtui {
 
-void PaintPicturePage(QPagedPaintDevice& device, const QImage& picture, const QStringList& heading) {
+bool PaintPicturePage(QPagedPaintDevice& device, const QImage& picture, const QStringList& heading) {
     QPainter p(&device);
-    if (!p.isActive()) return;
+    if (!p.isActive()) return false;
     // The device's own pixels: its resolution decides how fine the text and the picture are.
     const QRect page(0, 0, device.width(), device.height());
     QFont font("Liberation Sans");
@@ -26,7 +26,7 @@ void PaintPicturePage(QPagedPaintDevice& device, const QImage& picture, const QS
     }
     y += metrics.height();
     const QRect room(0, y, page.width(), std::max(0, page.height() - y));
-    if (picture.isNull() || room.isEmpty()) return;
+    if (picture.isNull() || room.isEmpty()) return p.end();
     const QSize fitted = picture.size().scaled(room.size(), Qt::KeepAspectRatio);
     const QRect target(room.left() + (room.width() - fitted.width()) / 2, room.top(), fitted.width(),
                        fitted.height());
@@ -35,6 +35,7 @@ void PaintPicturePage(QPagedPaintDevice& device, const QImage& picture, const QS
     p.translate(target.topLeft());
     p.scale(double(target.width()) / picture.width(), double(target.height()) / picture.height());
     p.drawImage(QPoint(0, 0), picture);
+    return p.end();
 }
 
 }  // namespace qtui

@@ -124,7 +124,7 @@ public:
                text.size());
     }
     // The browser's print, whose dialog is also the preview: the picture under its heading.
-    void PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool) override {
+    void PrintPicture(const gfx::Bitmap& picture, const std::vector<std::string>& heading, bool, PrintToFile) override {
         std::string lines;
         for (const std::string& line : heading) lines += line + "\n";
         const std::string png = PngBytes(picture);

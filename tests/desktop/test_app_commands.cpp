@@ -52,7 +52,7 @@ public:
     }
     void FileSaved(const std::string& path) override { saved.push_back(path); }
     void CopyToClipboard(const gfx::Bitmap&, const std::string&) override {}
-    void PrintPicture(const gfx::Bitmap&, const std::vector<std::string>&, bool) override {}
+    void PrintPicture(const gfx::Bitmap&, const std::vector<std::string>&, bool, PrintToFile) override {}
 
     std::vector<std::string> calls, saved;
 

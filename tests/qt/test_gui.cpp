@@ -1,6 +1,7 @@
 // The desktop program in real windows on the offscreen platform: start-up, the "New" list,
 // menus, accelerators, files, dialogs, help and runs.
 #include <QAccessible>
+#include <QAction>
 #include <QButtonGroup>
 #include <QApplication>
 #include <QClipboard>
@@ -776,6 +777,37 @@ private slots:
         }
         QFile::remove(kept);
         core::UseTeachingAids(false);
+    }
+
+    void settingsThatCannotBeKeptAreSaidOnceInTheWindow() {
+        // A file where the settings folder should be: no choice can be kept. The window says
+        // so at the first choice, and not at the next; the choices still hold this session.
+        const QString folder = config_.path() + "/kivo";
+        QDir(folder).removeRecursively();
+        QVERIFY(QFile(folder).open(QIODevice::WriteOnly));
+        {
+            Session s;
+            ModalDriver d;
+            StartWithNoWindow(s, d);
+            QString message;
+            d.Then(Answer(QMessageBox::Ok, &message));
+            s.app.PostCommand(resources::ID_VIEW_TEACHING_AIDS);
+            s.PumpIdle();
+            QCOMPARE(message, "Kivo could not save its settings in " + folder +
+                                  "/kivo-settings.ini. The choices you make now last only until Kivo is closed.");
+            QVERIFY(core::CurrentTeachingAids());
+            for (const int command : {resources::ID_VIEW_HIGH_CONTRAST, resources::ID_VIEW_TEACHING_AIDS}) {
+                s.app.PostCommand(command);
+                s.PumpIdle();
+            }
+            QVERIFY(!core::CurrentTeachingAids());
+            QVERIFY2(d.AllUsed() && d.unexpected.isEmpty(), qPrintable(d.seen.join(" / ")));
+            s.app.PostCommand(resources::ID_VIEW_HIGH_CONTRAST);
+            s.PumpIdle();
+        }
+        QVERIFY(QFile::remove(folder));
+        core::UseTeachingAids(false);
+        core::UseContrast(core::Contrast::Classic);
     }
 
     void fixedScaleNeedsTheAidsAndIsRemembered() {
@@ -2368,6 +2400,7 @@ private slots:
         QCOMPARE(fileField, QString("filename"));
         QVERIFY(QFileInfo(dialogPdf).size() > 0);
         QVERIFY(Slurp(dialogPdf).rfind("%PDF", 0) == 0);
+        QVERIFY(Slurp(dialogPdf).ends_with("%%EOF\n"));
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
 
         // That page rendered back to pixels.
@@ -2423,6 +2456,96 @@ private slots:
             for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 96;
         }
         QVERIFY(dark > 100);
+    }
+
+    void printingToAFileGivesAWholePdfOrKeepsWhatIsThere_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("fromPreview");
+        for (const bool fromPreview : {false, true}) {
+            const std::string from = fromPreview ? "preview, " : "print, ";
+            QTest::newRow((from + "replacing a file").c_str()) << "replaced" << fromPreview;
+            QTest::newRow((from + "named pipe").c_str()) << "fifo" << fromPreview;
+            QTest::newRow((from + "read-only").c_str()) << "read-only" << fromPreview;
+            QTest::newRow((from + "full disk").c_str()) << "full" << fromPreview;
+        }
+    }
+    void printingToAFileGivesAWholePdfOrKeepsWhatIsThere() {
+        // The print dialog's file, from Print or from the preview's Print: a whole PDF in
+        // place of the old file; a pipe or a read-only file is refused and the dialog stays
+        // open; a disk without room for the whole PDF keeps the old file. Each refusal says
+        // so, and nothing of the attempt is left.
+        QFETCH(QString, kind);
+        QFETCH(bool, fromPreview);
+        const QString target = files_.filePath("print-" + kind + ".pdf");
+        const QByteArray name = target.toUtf8();
+        const std::string old(300, 'o');
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else {
+            std::ofstream(name.constData()) << old;
+            if (kind == "read-only") QCOMPARE(::chmod(name.constData(), 0444), 0);
+        }
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Power Demonstration");
+        QVERIFY(s.Active() != nullptr);
+        QPointer<QWidget> preview, printDialog;
+        if (fromPreview) {
+            d.Then([&](QWidget* w) {
+                QVERIFY(qobject_cast<QPrintPreviewDialog*>(w) != nullptr);
+                preview = w;
+                for (QAction* a : w->findChildren<QAction*>()) {
+                    if (a->text() == "Print") QMetaObject::invokeMethod(a, "trigger", Qt::QueuedConnection);
+                }
+            });
+        }
+        d.Then([&](QWidget* w) {
+            auto* edit = w->findChild<QLineEdit*>("filename");
+            QVERIFY(qobject_cast<QPrintDialog*>(w) != nullptr && edit != nullptr);
+            printDialog = w;
+            edit->setText(target);
+            QMetaObject::invokeMethod(w, "accept", Qt::QueuedConnection);
+        });
+        QString message;
+        bool keptOpen = false;
+        if (kind != "replaced") d.Then([&](QWidget* w) {
+            Answer(QMessageBox::Ok, &message)(w);
+            keptOpen = printDialog && printDialog->isVisible();
+            for (QWidget* open : {printDialog.data(), preview.data()}) {
+                if (open && open->isVisible()) QMetaObject::invokeMethod(open, "reject", Qt::QueuedConnection);
+            }
+        });
+        // A file may grow to 1 KB only, as on a disk that is nearly full; the page is larger.
+        struct rlimit before {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
+        if (kind == "full") {
+            struct rlimit small = before;
+            small.rlim_cur = 1024;
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        if (fromPreview) s.app.PostCommand(fw::ID_FILE_PRINT_PREVIEW, s.Active()->Id());
+        else QTest::keyClick(s.ActiveView(), Qt::Key_P, Qt::ControlModifier);
+        s.PumpIdle();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, xfsz);
+        QVERIFY2(d.AllUsed() && d.unexpected.isEmpty(), qPrintable(d.seen.join(" / ")));
+        if (kind == "replaced") {
+            QVERIFY(message.isEmpty());
+            QVERIFY(printDialog.isNull() || !printDialog->isVisible());
+            QVERIFY(preview.isNull() || !preview->isVisible());
+            const std::string pdf = Slurp(target);
+            QVERIFY(pdf.starts_with("%PDF") && pdf.ends_with("%%EOF\n"));
+        } else {
+            const QString expected =
+                kind == "full" ? "An unexpected error occurred while writing " + target + "."
+                               : "Unable to write to " + target + ", it is read-only or opened by someone else.";
+            QCOMPARE(message, expected);
+            QCOMPARE(keptOpen, kind != "full");
+            if (kind != "fifo") QVERIFY(Slurp(target) == old);
+        }
+        QCOMPARE(QDir(files_.path()).entryList({"*.part"}, QDir::Hidden | QDir::Files), QStringList());
+        QFile::remove(target);
     }
 
     // --- Dialogs and help ---------------------------------------------------------------

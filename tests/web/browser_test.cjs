@@ -37,7 +37,7 @@ function examples() {
 
 function parseEvents(file) {
   const events = [];
-  for (const raw of fs.readFileSync(path.join(root, file), 'utf8').split('\n')) {
+  for (const raw of fs.readFileSync(path.resolve(root, file), 'utf8').split('\n')) {
     const line = raw.trim();
     if (!line || line.startsWith('#')) continue;
     const [at, action, ...rest] = line.split(/\s+/);
@@ -49,10 +49,22 @@ function parseEvents(file) {
 const KEYS = { esc: 'Escape', f1: 'F1', space: 'Space', enter: 'Enter', numlock: 'NumLock' };
 function puppeteerKey(name) {
   if (/^\d$/.test(name)) return 'Digit' + name;
-  if (/^kp\d$/.test(name)) return 'Numpad' + name.slice(2);
   if (/^[a-z]$/i.test(name)) return 'Key' + name.toUpperCase();
   if (name in KEYS) return KEYS[name];
   throw new Error('unknown key ' + name);
+}
+
+// A key of an events file as the browser's input. Puppeteer's keypad digits are those of
+// Num Lock off (Numpad3 is PageDown); a keypad digit typed with Num Lock on is sent as
+// Chromium gets it from the keyboard: code Numpad3, key "3".
+async function pressKey(page, name) {
+  if (!/^kp\d$/.test(name)) return page.keyboard.press(puppeteerKey(name));
+  const digit = name.slice(2);
+  const key = { code: 'Numpad' + digit, key: digit, windowsVirtualKeyCode: 96 + Number(digit), location: 3 };
+  const cdp = await page.createCDPSession();
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', text: digit, ...key });
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+  await cdp.detach();
 }
 
 function serve(dirs) {
@@ -357,16 +369,22 @@ async function filesAndClipboard(browser, base, outDir) {
            (problems.length ? ': ' + problems.join('; ') : '') };
 }
 
-// One README example: kivo-render's picture, then the page with the same address settings
-// and events; returns whether its canvas equals the picture.
-async function oneExample(browser, base, c) {
-  const started = Date.now();
+// kivo-render's picture of an example, in OUT_DIR under its name.
+function renderReference(c) {
   const ref = path.join(outDir, c.name + '.png');
   const args = [c.demo, '--time', String(kTime), '-o', ref];
   for (const s of c.sets) args.push('--set', s);
   for (const a of c.answers) args.push('--answer', a);
-  if (c.events) args.push('--events', path.join(root, c.events));
+  if (c.events) args.push('--events', path.resolve(root, c.events));
   try { execFileSync(render, args, { stdio: 'pipe' }); } catch (e) { if (e.status !== 3) throw e; }
+  return ref;
+}
+
+// One README example: kivo-render's picture, then the page with the same address settings
+// and events; returns whether its canvas equals the picture.
+async function oneExample(browser, base, c) {
+  const started = Date.now();
+  renderReference(c);
 
   const q = new URLSearchParams({ demo: c.demo, time: String(kTime), clock: 'virtual', ok: '1' });
   for (const s of c.sets) { const [k, v] = s.split('='); q.append(k, v); }
@@ -385,7 +403,7 @@ async function oneExample(browser, base, c) {
     await page.evaluate((t) => window.kivoRunUntil(t), ev.at);
     await page.focus('#view');
     if (ev.action === 'key') {
-      await page.keyboard.press(puppeteerKey(ev.args[0]));
+      await pressKey(page, ev.args[0]);
     } else if (ev.action === 'click' || ev.action === 'rclick') {
       // Page coordinates to the centre of their block of canvas pixels, as kivo-render does.
       const packed = await page.evaluate(() => Module._kivo_page_size());
@@ -414,10 +432,28 @@ async function oneExample(browser, base, c) {
   return { ok, line };
 }
 
+// The keypad's digits are keys of their own: keypad 3 sets Binomial's speed, the main row's 3
+// does nothing there. The run stopped part way must match kivo-render's with keypad 3, and
+// that picture must differ from the main row's, or the case could not tell them apart.
+async function keypadDigits(browser, base) {
+  const example = (name, key) => {
+    const events = path.resolve(outDir, name + '.events');
+    fs.writeFileSync(events, `100 key ${key}\n4000 key esc\n`);
+    return { demo: 'binomial', sets: [], answers: [], events, name };
+  };
+  const keypad = example('keypad', 'kp3');
+  const r = await oneExample(browser, base, keypad);
+  const mainRow = renderReference(example('keypad-main-row', '3'));
+  if (fs.readFileSync(mainRow).equals(fs.readFileSync(path.join(outDir, 'keypad.png')))) {
+    return { ok: false, line: 'FAIL keypad digits: keypad 3 and the main row\'s 3 give one picture' };
+  }
+  return { ok: r.ok, line: r.line.replace(' keypad ', ' keypad digits ') };
+}
+
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   const cases = examples();
-  if (cases.length === 0 && !only.includes('windows') && !only.includes('files')) throw new Error('no examples found in ' + readme);
+  if (cases.length === 0 && !['windows', 'files', 'keypad'].some((j) => only.includes(j))) throw new Error('no examples found in ' + readme);
   const server = await serve([['/refs/', path.resolve(outDir) + '/'], ['/', path.resolve(webDir) + '/']]);
   const base = `http://127.0.0.1:${server.address().port}/`;
   const browser = await puppeteer.launch({
@@ -430,6 +466,7 @@ async function main() {
   const jobs = cases.map((c) => () => oneExample(browser, base, c));
   if (only.length === 0 || only.includes('windows')) jobs.push(() => twoWindows(browser, base, outDir));
   if (only.length === 0 || only.includes('files')) jobs.push(() => filesAndClipboard(browser, base, outDir));
+  if (only.length === 0 || only.includes('keypad')) jobs.push(() => keypadDigits(browser, base));
   let failures = 0;
   try {
     for (const job of jobs) {
