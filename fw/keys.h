@@ -5,6 +5,7 @@
 // the framework and the demonstrations read nothing else.
 namespace fw {
 
+// clang-format off: the keys in rows, as a keyboard has them.
 enum class Key : uint8_t {
     None,
     Escape, Enter, Space, Tab, Backspace,
@@ -21,6 +22,7 @@ enum class Key : uint8_t {
     Shift, Control, Alt,
     NumLock, CapsLock, ScrollLock, Pause,
 };
+// clang-format on
 
 // Modifier state carried in key and mouse flags.
 constexpr unsigned kModShift = 0x1000, kModControl = 0x2000, kModAlt = 0x4000;

@@ -16,6 +16,7 @@ gfx::Color PaletteColour(char code) {
 
 bool IsTransparent(char code) { return code == '.'; }
 
+// clang-format off: the pictures are drawn one text row to a pixel row.
 const std::vector<PixelArt>& ToolbarImages() {
     static const std::vector<PixelArt> images = {
         // New document: a sheet with its corner folded.
@@ -114,5 +115,7 @@ const PixelArt& ApplicationIcon() {
     }};
     return icon;
 }
+
+// clang-format on
 
 }  // namespace resources
