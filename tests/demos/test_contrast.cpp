@@ -152,7 +152,7 @@ const ContrastCase kCases[] = {
      "spinners.events", 4200},
     // The intervals that cover cross the mean's line.
     {"confidence", "confidence", Sets({{"m_nSamples", "100"}, {"m_nSampleSize", "4"}, {"m_nShape", "2"}}), {}, "",
-     std::nullopt, false, {{H.ink, H.accent}}},
+     std::nullopt, false, {{H.ink, H.accent}}, false},
     {"confidence_sample_marked", "confidence",
      Sets({{"m_nSamples", "100"}, {"m_nShape", "4"}, {"m_nMethod", "2"}, {"m_dProb", "0.1"}}), {}, "", 26000, false,
      {{H.ink, H.accent}}, true},

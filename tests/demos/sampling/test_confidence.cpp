@@ -294,7 +294,9 @@ TEST(ConfidenceCoverage, WaldAndWilsonMatchTheBinomialSumTheAidsShow) {
                 EXPECT_LT(exact, 0.70);
                 EXPECT_FALSE(ConsistentWith(t, 0.95));
             }
-            if (method == 3) EXPECT_GT(exact, 0.92);
+            if (method == 3) {
+                EXPECT_GT(exact, 0.92);
+            }
         }
     }
     // z and t have an exact coverage on the normal population only.
