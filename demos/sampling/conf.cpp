@@ -615,9 +615,11 @@ fw::Task<> CConfView::RunDemo() {
         // Nothing is kept of a run stopped for help; Enter runs it again.
         helpRequested_ = false;
         stoppedForHelp_ = true;
+        // The screen stays as it stands, as the sampling windows leave theirs; the rows no
+        // longer have their intervals behind them.
         doc.m_intervals.clear();
         doc.m_lCovered = 0;
-        DrawStack(dc, true);
+        shown_ = shownCount_ = 0;
         dc.SetTextColor(core::Colours().ink);
         dc.TextOut((layout_.plot.left + layout_.plot.right - dc.GetTextExtent(core::kStoppedForHelp).cx) / 2,
                    layout_.formulaY, core::kStoppedForHelp);
