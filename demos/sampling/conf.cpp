@@ -117,9 +117,11 @@ void CConfDlg::DoDataExchange(fw::DataExchange& dx) {
     const bool zeroOne = m_nShape == kZeroOneShape;
     const bool forShares = m_nMethod == int16_t(IntervalKind::Wald) || m_nMethod == int16_t(IntervalKind::Wilson);
     if (zeroOne && !forShares) {
-        dx.Fail(resources::IDC_CONF_WALD, _("For the population of 0s and 1s, choose the Wald or the Wilson interval."));
+        dx.Fail(resources::IDC_CONF_WALD,
+                _("For the population of 0s and 1s, choose the Wald or the Wilson interval."));
     } else if (!zeroOne && forShares) {
-        dx.Fail(resources::IDC_CONF_Z, _("The Wald and Wilson intervals are for the population of 0s and 1s: choose z or t."));
+        dx.Fail(resources::IDC_CONF_Z,
+                _("The Wald and Wilson intervals are for the population of 0s and 1s: choose z or t."));
     }
 }
 
@@ -163,7 +165,7 @@ std::string CConfView::KeyHint() const {
 
 bool CConfView::OnHelp() {
     helpRequested_ = true;
-    return false;   // the frame opens the demonstration's topic
+    return false;  // the frame opens the demonstration's topic
 }
 
 fw::Task<bool> CConfView::AskParameters() {
@@ -262,8 +264,8 @@ void CConfView::DrawScreen(gfx::Surface& dc) {
     dc.SetTextColor(c.ink);
     dc.TextOut(0, 0, "CONFIDENCE INTERVALS");
     if (core::TeachingAids()) {
-        core::CaptionFields fields =
-            core::CaptionWords(fw::Lowercase(PopulationName(doc.m_nShape)), fw::Format("%d %%", LevelPercent(doc.m_nLevel)));
+        core::CaptionFields fields = core::CaptionWords(fw::Lowercase(PopulationName(doc.m_nShape)),
+                                                        fw::Format("%d %%", LevelPercent(doc.m_nLevel)));
         fields.n = doc.m_nSampleSize;
         // "V-shaped" keeps its capital, as its panel writes it.
         if (doc.m_nShape == 1) fields.name = PopulationName(doc.m_nShape);
@@ -274,9 +276,9 @@ void CConfView::DrawScreen(gfx::Surface& dc) {
     const int W = core::Resources().m_nRefWidth;
     const int step = dc.GetTextMetrics().tmHeight + 4;
     int sy = l.panel.bottom + 12 + step + 8;
-    const std::string lines[] = {fw::Format("# of intervals=%ld", long(doc.m_nSamples)),
-                                 fw::Format("sample size=%hd", doc.m_nSampleSize),
-                                 fw::Format("level=%d %%", LevelPercent(doc.m_nLevel)), std::string(KindName(doc.Kind()))};
+    const std::string lines[] = {
+        fw::Format("# of intervals=%ld", long(doc.m_nSamples)), fw::Format("sample size=%hd", doc.m_nSampleSize),
+        fw::Format("level=%d %%", LevelPercent(doc.m_nLevel)), std::string(KindName(doc.Kind()))};
     columnX_ = l.panel.left - 28;
     for (const std::string& line : lines) columnX_ = std::min(columnX_, W - 4 - DrawnWidth(dc, line));
     for (const std::string& line : lines) {
@@ -322,7 +324,8 @@ void CConfView::DrawPopulationPanel(gfx::Surface& dc) {
     const int PL = curve.left, PR = curve.right, PT = curve.top - 10, PB = curve.bottom;
     const std::string name(fw::Tr(PopulationName(doc.m_nShape)));
     // Centred by its letters, not its bytes.
-    const int len = int(std::count_if(name.begin(), name.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+    const int len = int(std::count_if(name.begin(), name.end(),
+                                      [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
     const int i = len < 10 ? (10 - len) * 8 / 2 : 0;
     dc.TextOut(PL + 12 + i, 0, name);
     dc.TextOut(PL + 12, 17, "Population");
@@ -344,17 +347,19 @@ void CConfView::DrawPopulationPanel(gfx::Surface& dc) {
     dc.SelectPen(core::Palette::PenOf(core::Colours().accent));
     if (zeroOne) {
         const float p = float(doc.m_dProb);
-        PlotCurve(dc, core::Colours().ink, W, frame.m_nRefHeight, -5.0f, 5.0f, 0.0f, 10.0f,
-                  [p](float x) {
-                      if (x >= -4.0f && x <= -2.0f) return 10.0f * (1.0f - p);
-                      if (x >= 2.0f && x <= 4.0f) return 10.0f * p;
-                      return -1.0f;
-                  },
-                  true);
+        PlotCurve(
+            dc, core::Colours().ink, W, frame.m_nRefHeight, -5.0f, 5.0f, 0.0f, 10.0f,
+            [p](float x) {
+                if (x >= -4.0f && x <= -2.0f) return 10.0f * (1.0f - p);
+                if (x >= 2.0f && x <= 4.0f) return 10.0f * p;
+                return -1.0f;
+            },
+            true);
     } else {
         const core::PopulationShape shape = core::ShapeFromIndex(doc.m_nShape);
-        PlotCurve(dc, core::Colours().ink, W, frame.m_nRefHeight, -5.0f, 5.0f, 0.0f, 10.0f,
-                  [shape](float x) { return core::PopulationCurve(shape, x); }, true);
+        PlotCurve(
+            dc, core::Colours().ink, W, frame.m_nRefHeight, -5.0f, 5.0f, 0.0f, 10.0f,
+            [shape](float x) { return core::PopulationCurve(shape, x); }, true);
     }
     // The mean, on the panel's own axis, in the ink that shows over the fill.
     const double mean = zeroOne ? -3.0 + 6.0 * doc.m_dProb : doc.PopMean();
@@ -370,7 +375,7 @@ void CConfView::DrawInterval(gfx::Surface& dc, int row, const IntervalRecord& r,
     const gfx::Color c = erase ? p.ground : (r.covers ? p.ink : p.miss);
     const int y = l.plot.top + row * l.rowH + l.rowH / 2;
     const int xl = XOf(r.lower), xu = XOf(r.upper);
-    const bool openLeft = r.lower < l.xmin, openRight = r.upper > l.xmax;
+    const bool openLeft = r.lower<l.xmin, openRight = r.upper> l.xmax;
     if (r.covers) {
         // Solid, with solid end ticks.
         for (int x = xl; x <= xu; ++x) dc.SetPixel(x, y, c);
@@ -439,8 +444,9 @@ std::string CConfView::ClosingText() const {
     const CConfDoc& doc = Doc();
     const int64_t made = int64_t(doc.m_intervals.size());
     if (made == 0) return {};
-    std::string text = fw::Format("%.1f %% of %ld intervals, \xC2\xB1 %.1f %%", 100.0 * double(doc.m_lCovered) / double(made),
-                                  long(made), 100.0 * CoverageMargin(doc.m_lCovered, made));
+    std::string text = fw::Format("%.1f %% of %ld intervals, \xC2\xB1 %.1f %%",
+                                  100.0 * double(doc.m_lCovered) / double(made), long(made),
+                                  100.0 * CoverageMargin(doc.m_lCovered, made));
     if (core::TeachingAids()) {
         const std::optional<double> exact = ExactCoverage(doc.Kind(), doc.Level(), doc.m_nSampleSize,
                                                           doc.m_nShape == int16_t(core::Normal), doc.m_dProb);
@@ -468,7 +474,7 @@ void CConfView::MarkSample(gfx::Surface& dc, const std::vector<float>& values, c
         const int ones = int(std::count(values.begin(), values.end(), 1.0f));
         const int counts[2] = {int(values.size()) - ones, ones};
         for (int v = 0; v < 2; ++v) {
-            const double left = v == 0 ? 1.0 : 7.0;   // the bar from -4 (or +2) on the 0 to 10 axis
+            const double left = v == 0 ? 1.0 : 7.0;  // the bar from -4 (or +2) on the 0 to 10 axis
             for (int k = 0; k < counts[v]; ++k) {
                 const double at = left + 2.0 * (double(k) + 0.5) / double(counts[v]);
                 marks.Tick(dc, panel.left + int(at / 10.0 * double(panel.Width())), top, bottom, c);
@@ -553,7 +559,7 @@ fw::Task<> CConfView::RunDemo() {
     AnnounceDescription();
     std::vector<float> values;
     bool abandoned = false;
-    int32_t drawnAt = 0;   // the intervals made when the stack was last drawn
+    int32_t drawnAt = 0;  // the intervals made when the stack was last drawn
     doc.m_intervals.reserve(size_t(doc.m_nSamples));
     for (int32_t made = 0; made < doc.m_nSamples; ++made) {
         // The sample, its mean and its standard deviation, in double precision.
@@ -642,7 +648,8 @@ int CConfView::PredictionCount() const { return int(std::min<int32_t>(100, Doc()
 int CConfView::MissesInPredicted() const {
     const std::vector<IntervalRecord>& all = Doc().m_intervals;
     const size_t first = std::min(all.size(), size_t(PredictionCount()));
-    return int(std::count_if(all.begin(), all.begin() + ptrdiff_t(first), [](const IntervalRecord& r) { return !r.covers; }));
+    return int(
+        std::count_if(all.begin(), all.begin() + ptrdiff_t(first), [](const IntervalRecord& r) { return !r.covers; }));
 }
 
 fw::Task<int> CConfView::AskMisses(gfx::Surface& dc) {
@@ -661,7 +668,8 @@ fw::Task<int> CConfView::AskMisses(gfx::Surface& dc) {
     Announce(shown);
     predicting_ = true;
     while (true) {
-        const fw::Msg m = co_await fw::NextMessage([](const fw::Msg& msg) { return msg.type == fw::MsgType::KeyDown; }).ForKey();
+        const fw::Msg m =
+            co_await fw::NextMessage([](const fw::Msg& msg) { return msg.type == fw::MsgType::KeyDown; }).ForKey();
         const int d = fw::DigitOf(m.key);
         if (m.key == fw::Key::Enter) break;
         if (m.key == fw::Key::Backspace && !typed.empty()) typed.pop_back();
@@ -682,8 +690,8 @@ void CConfView::DrawPredictionResult(gfx::Surface& dc) {
     const int first = std::min(PredictionCount(), int(Doc().m_intervals.size()));
     const gfx::Color old = dc.SetTextColor(core::Colours().mark);
     int y = resultY_;
-    for (const std::string& line : {fw::Format("Predicted: %d misses", predicted_),
-                                    fw::Format("Missed: %d of %d", MissesInPredicted(), first)}) {
+    for (const std::string& line :
+         {fw::Format("Predicted: %d misses", predicted_), fw::Format("Missed: %d of %d", MissesInPredicted(), first)}) {
         dc.TextOut(std::min(columnX_, W - 4 - DrawnWidth(dc, line)), y, line);
         y += dc.GetTextMetrics().tmHeight + 4;
     }
@@ -705,8 +713,10 @@ std::string CConfView::Description() const {
     if (!doc.m_bParamsSet) return {};
     if (stoppedForHelp_ && !running_) return "The run was abandoned for help; nothing is kept.";
     if (predicting_) {
-        return fw::Format("Before the run: waiting for your prediction of how many of the first %d intervals will miss; "
-                          "Enter skips", PredictionCount());
+        return fw::Format(
+            "Before the run: waiting for your prediction of how many of the first %d intervals will miss; "
+            "Enter skips",
+            PredictionCount());
     }
     const long made = long(doc.m_intervals.size());
     const double share = made > 0 ? 100.0 * double(doc.m_lCovered) / double(made) : 0.0;

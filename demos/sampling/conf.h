@@ -32,9 +32,9 @@ class CConfDoc : public CSamplingDoc {
 public:
     void DescribeState(fw::FieldWriter& w) const override;
 
-    int16_t m_nLevel = 2;    // 80, 90, 95, 99 %
-    int16_t m_nMethod = 1;   // an IntervalKind
-    double m_dProb = 0.1;    // the chance of a 1 in the population of 0s and 1s
+    int16_t m_nLevel = 2;   // 80, 90, 95, 99 %
+    int16_t m_nMethod = 1;  // an IntervalKind
+    double m_dProb = 0.1;   // the chance of a 1 in the population of 0s and 1s
     // The run's intervals in the order drawn, and how many covered the mean.
     std::vector<IntervalRecord> m_intervals;
     int32_t m_lCovered = 0;
@@ -78,8 +78,8 @@ private:
     fw::Task<> RunDemo();
     // Where everything goes on the page, for the document's settings.
     struct Layout {
-        gfx::Rect plot;    // the intervals, newest on top
-        gfx::Rect panel;   // the population's curve
+        gfx::Rect plot;   // the intervals, newest on top
+        gfx::Rect panel;  // the population's curve
         double xmin = 0, xmax = 1;
         int rowH = 6, rows = 1;
         int runningY = 0, formulaY = 0;
@@ -109,7 +109,7 @@ private:
     int PredictionCount() const;
     int MissesInPredicted() const;
     void DrawPredictionResult(gfx::Surface& dc);
-    int resultY_ = 0, columnX_ = 0;   // the settings' column, under the population panel
+    int resultY_ = 0, columnX_ = 0;  // the settings' column, under the population panel
     int predicted_ = -1;
     bool predicting_ = false;
 

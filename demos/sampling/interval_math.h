@@ -20,14 +20,14 @@ double TQuantile(double level, int df);
 struct SampleSums {
     int n = 0;
     double mean = 0.0;
-    double sd = 0.0;   // divisor n - 1; 0 for a sample of one
+    double sd = 0.0;  // divisor n - 1; 0 for a sample of one
 };
 
 struct Interval {
     double lower = 0.0, upper = 0.0;
-    double centre = 0.0;   // where its formula centres it (Wilson moves it towards 1/2)
-    double multiplier = 0.0;   // z or t
-    double se = 0.0;           // what the multiplier multiplies
+    double centre = 0.0;      // where its formula centres it (Wilson moves it towards 1/2)
+    double multiplier = 0.0;  // z or t
+    double se = 0.0;          // what the multiplier multiplies
 };
 
 // The z or t quantile that `kind` multiplies by, at `level`, for samples of n.

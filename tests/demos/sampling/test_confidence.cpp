@@ -24,7 +24,7 @@ using testutil::KeyEvent;
 using Sets = std::vector<std::pair<std::string, std::string>>;
 
 tools::RenderResult RunConf(Sets sets, int64_t time = 1000, std::vector<tools::ScriptEvent> events = {},
-                        bool aids = false) {
+                            bool aids = false) {
     tools::RenderRequest r;
     r.demo = "confidence";
     r.page = {1024, 700};
@@ -54,8 +54,8 @@ std::vector<Row> Rows(const tools::RenderResult& r) {
     if (!r.data) return rows;
     EXPECT_EQ(r.data->columns, (std::vector<std::string>{"sample mean", "s", "lower", "upper", "covers"}));
     for (const auto& cells : r.data->rows) {
-        rows.push_back({std::stod(cells[0]), std::stod(cells[1]), std::stod(cells[2]), std::stod(cells[3]),
-                        cells[4] == "1"});
+        rows.push_back(
+            {std::stod(cells[0]), std::stod(cells[1]), std::stod(cells[2]), std::stod(cells[3]), cells[4] == "1"});
     }
     return rows;
 }
@@ -66,12 +66,12 @@ TEST(ConfidenceQuantiles, MatchTheTextbookTables) {
     // Two-sided levels: z and t quantiles as printed in the usual tables (4 decimals).
     struct Case {
         double level;
-        int df;   // 0: the normal
+        int df;  // 0: the normal
         double table;
     };
     const Case cases[] = {
-        {0.80, 0, 1.2816}, {0.90, 0, 1.6449}, {0.95, 0, 1.9600}, {0.99, 0, 2.5758},
-        {0.95, 1, 12.7062}, {0.99, 3, 5.8409}, {0.90, 4, 2.1318}, {0.95, 9, 2.2622},
+        {0.80, 0, 1.2816},  {0.90, 0, 1.6449},  {0.95, 0, 1.9600},  {0.99, 0, 2.5758},
+        {0.95, 1, 12.7062}, {0.99, 3, 5.8409},  {0.90, 4, 2.1318},  {0.95, 9, 2.2622},
         {0.80, 29, 1.3114}, {0.99, 99, 2.6264}, {0.95, 99, 1.9842},
     };
     for (const Case& c : cases) {
@@ -85,7 +85,7 @@ TEST(ConfidenceQuantiles, MatchTheTextbookTables) {
 struct EndsCase {
     const char* name;
     Sets sets;
-    double mu, sigma;   // of the population
+    double mu, sigma;  // of the population
 };
 
 void PrintTo(const EndsCase& c, std::ostream* os) { *os << c.name; }
@@ -156,14 +156,34 @@ TEST_P(ConfidenceEnds, FollowFromEachSampleByTheFormula) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ConfidenceEnds,
     ::testing::Values(
-        EndsCase{"z_uniform_90", {{"m_nSamples", "500"}, {"m_nSampleSize", "5"}, {"m_nShape", "0"}, {"m_nLevel", "1"}, {"m_nMethod", "0"}},
-                 0.0, std::sqrt(100.0 / 12.0)},
-        EndsCase{"t_triangular_80", {{"m_nSamples", "500"}, {"m_nSampleSize", "4"}, {"m_nShape", "2"}, {"m_nLevel", "0"}, {"m_nMethod", "1"}},
-                 double(5.0f / 3.0f), std::sqrt(50.0 / 9.0)},
-        EndsCase{"wald_99", {{"m_nSamples", "500"}, {"m_nSampleSize", "20"}, {"m_nShape", "4"}, {"m_nLevel", "3"}, {"m_nMethod", "2"}, {"m_dProb", "0.3"}},
-                 double(0.3f), 0.0},
-        EndsCase{"wilson_95", {{"m_nSamples", "500"}, {"m_nSampleSize", "10"}, {"m_nShape", "4"}, {"m_nLevel", "2"}, {"m_nMethod", "3"}, {"m_dProb", "0.1"}},
-                 double(0.1f), 0.0}),
+        EndsCase{
+            "z_uniform_90",
+            {{"m_nSamples", "500"}, {"m_nSampleSize", "5"}, {"m_nShape", "0"}, {"m_nLevel", "1"}, {"m_nMethod", "0"}},
+            0.0,
+            std::sqrt(100.0 / 12.0)},
+        EndsCase{
+            "t_triangular_80",
+            {{"m_nSamples", "500"}, {"m_nSampleSize", "4"}, {"m_nShape", "2"}, {"m_nLevel", "0"}, {"m_nMethod", "1"}},
+            double(5.0f / 3.0f),
+            std::sqrt(50.0 / 9.0)},
+        EndsCase{"wald_99",
+                 {{"m_nSamples", "500"},
+                  {"m_nSampleSize", "20"},
+                  {"m_nShape", "4"},
+                  {"m_nLevel", "3"},
+                  {"m_nMethod", "2"},
+                  {"m_dProb", "0.3"}},
+                 double(0.3f),
+                 0.0},
+        EndsCase{"wilson_95",
+                 {{"m_nSamples", "500"},
+                  {"m_nSampleSize", "10"},
+                  {"m_nShape", "4"},
+                  {"m_nLevel", "2"},
+                  {"m_nMethod", "3"},
+                  {"m_dProb", "0.1"}},
+                 double(0.1f),
+                 0.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Coverage over many seeds ------------------------------------------------------------------
@@ -197,11 +217,13 @@ bool ConsistentWith(const Tally& t, double p) {
 TEST(ConfidenceCoverage, ZCoversAtTheLevelForEveryPopulation) {
     // n = 25: the means are as near normal as the test can tell, whatever the population.
     for (const char* shape : {"0", "1", "2", "3"}) {
-        const Tally t = Coverage({{"m_nSamples", "10000"}, {"m_nSampleSize", "25"}, {"m_nShape", shape}, {"m_nMethod", "0"}});
+        const Tally t =
+            Coverage({{"m_nSamples", "10000"}, {"m_nSampleSize", "25"}, {"m_nShape", shape}, {"m_nMethod", "0"}});
         EXPECT_TRUE(ConsistentWith(t, 0.95)) << "shape " << shape << ": " << t.covered << " of " << t.count;
     }
     // And at another level.
-    const Tally t90 = Coverage({{"m_nSamples", "10000"}, {"m_nSampleSize", "25"}, {"m_nShape", "3"}, {"m_nLevel", "1"}, {"m_nMethod", "0"}});
+    const Tally t90 = Coverage(
+        {{"m_nSamples", "10000"}, {"m_nSampleSize", "25"}, {"m_nShape", "3"}, {"m_nLevel", "1"}, {"m_nMethod", "0"}});
     EXPECT_TRUE(ConsistentWith(t90, 0.90)) << t90.covered;
 }
 
@@ -232,7 +254,8 @@ TEST(ConfidenceCoverage, TFallsShortOnTheSkewedPopulationByTheMonteCarloAmount) 
     const double mc = double(hits) / reps;
     // The shortfall itself is clear of the Monte Carlo's own error.
     EXPECT_LT(mc, 0.95 - 10 * std::sqrt(0.05 * 0.95 / reps));
-    const Tally demo = Coverage({{"m_nSamples", "10000"}, {"m_nSampleSize", "4"}, {"m_nShape", "2"}, {"m_nMethod", "1"}});
+    const Tally demo =
+        Coverage({{"m_nSamples", "10000"}, {"m_nSampleSize", "4"}, {"m_nShape", "2"}, {"m_nMethod", "1"}});
     const double se = std::sqrt(demo.Share() * (1 - demo.Share()) / double(demo.count) + mc * (1 - mc) / reps);
     EXPECT_NEAR(demo.Share(), mc, kCritical * se) << "Monte Carlo " << mc;
     EXPECT_FALSE(ConsistentWith(demo, 0.95)) << demo.Share();
@@ -278,14 +301,20 @@ TEST(ConfidenceCoverage, WaldAndWilsonMatchTheBinomialSumTheAidsShow) {
             const std::optional<double> aids = demos::ExactCoverage(demos::IntervalKind(method), 0.95, c.n, false, p);
             ASSERT_TRUE(aids.has_value());
             EXPECT_NEAR(*aids, exact, 1e-12);
-            const Sets sets = {{"m_nSamples", "10000"}, {"m_nSampleSize", std::to_string(c.n)}, {"m_nShape", "4"},
-                               {"m_nMethod", std::to_string(method)}, {"m_dProb", c.p}};
+            const Sets sets = {{"m_nSamples", "10000"},
+                               {"m_nSampleSize", std::to_string(c.n)},
+                               {"m_nShape", "4"},
+                               {"m_nMethod", std::to_string(method)},
+                               {"m_dProb", c.p}};
             const Tally t = Coverage(sets);
             EXPECT_TRUE(ConsistentWith(t, exact)) << t.Share() << " against " << exact;
             // With the aids the closing line gives that theory.
-            const tools::RenderResult shown = FullSpeed(
-                {{"m_nSamples", "20"}, {"m_nSampleSize", std::to_string(c.n)}, {"m_nShape", "4"},
-                 {"m_nMethod", std::to_string(method)}, {"m_dProb", c.p}}, 2001, true);
+            const tools::RenderResult shown = FullSpeed({{"m_nSamples", "20"},
+                                                         {"m_nSampleSize", std::to_string(c.n)},
+                                                         {"m_nShape", "4"},
+                                                         {"m_nMethod", std::to_string(method)},
+                                                         {"m_dProb", c.p}},
+                                                        2001, true);
             char theory[64];
             std::snprintf(theory, sizeof theory, "; theory: %.1f %%", 100 * exact);
             EXPECT_NE(shown.description.find(theory), std::string::npos) << shown.description;
@@ -312,8 +341,10 @@ TEST(ConfidenceDialog, RefusesWhatDoesNotGoTogetherAndWhatIsOutOfRange) {
         const char* message;
     };
     const Case cases[] = {
-        {{{"m_nShape", "4"}, {"m_nMethod", "1"}}, "For the population of 0s and 1s, choose the Wald or the Wilson interval."},
-        {{{"m_nShape", "2"}, {"m_nMethod", "3"}}, "The Wald and Wilson intervals are for the population of 0s and 1s: choose z or t."},
+        {{{"m_nShape", "4"}, {"m_nMethod", "1"}},
+         "For the population of 0s and 1s, choose the Wald or the Wilson interval."},
+        {{{"m_nShape", "2"}, {"m_nMethod", "3"}},
+         "The Wald and Wilson intervals are for the population of 0s and 1s: choose z or t."},
         {{{"m_nSamples", "19"}}, "Please enter an integer between 20 and 10000."},
         {{{"m_nSamples", "10001"}}, "Please enter an integer between 20 and 10000."},
         {{{"m_nSampleSize", "1"}}, "Please enter an integer between 2 and 100."},
@@ -379,8 +410,8 @@ TEST(ConfidenceRun, HelpAbandonsTheRunAndEnterRunsItAgain) {
     const tools::RenderResult stopped = RunConf({{"m_nSamples", "100"}}, 1000, {KeyEvent(3000, "f1")});
     EXPECT_FALSE(stopped.data.has_value());
     EXPECT_EQ(stopped.description, "The run was abandoned for help; nothing is kept.");
-    const tools::RenderResult again =
-        RunConf({{"m_nSamples", "20"}}, 1000, {KeyEvent(3000, "f1"), KeyEvent(6000, "enter"), KeyEvent(7000, "0")});
+    const tools::RenderResult again = RunConf({{"m_nSamples", "20"}}, 1000,
+                                              {KeyEvent(3000, "f1"), KeyEvent(6000, "enter"), KeyEvent(7000, "0")});
     ASSERT_TRUE(again.data.has_value());
     EXPECT_EQ(again.data->rows.size(), 20u);
 }
@@ -399,12 +430,14 @@ TEST(ConfidenceRun, APredictionOfTheMissesIsComparedAtTheEnd) {
     const std::vector<Row> rows = Rows(r);
     ASSERT_EQ(rows.size(), 300u);
     const int missed = int(std::count_if(rows.begin(), rows.begin() + 100, [](const Row& row) { return !row.covers; }));
-    const std::string words = "you predicted 12 misses in the first 100, and " + std::to_string(missed) + " of the first 100 missed";
+    const std::string words = "you predicted 12 misses in the first 100, and " + std::to_string(missed) +
+                              " of the first 100 missed";
     EXPECT_NE(r.description.find(words), std::string::npos) << r.description;
     EXPECT_NE(testutil::FindText(r, "Missed: " + std::to_string(missed) + " of 100"), nullptr);
     EXPECT_NE(testutil::FindText(r, "Predicted: 12 misses"), nullptr);
     // Without a prediction nothing is compared.
-    const tools::RenderResult skipped = RunConf({{"m_nSamples", "20"}}, 1000, {click, KeyEvent(200, "enter"), KeyEvent(3500, "0")}, true);
+    const tools::RenderResult skipped = RunConf({{"m_nSamples", "20"}}, 1000,
+                                                {click, KeyEvent(200, "enter"), KeyEvent(3500, "0")}, true);
     EXPECT_EQ(skipped.description.find("you predicted"), std::string::npos) << skipped.description;
     EXPECT_EQ(testutil::FindText(skipped, "Predicted: 12 misses"), nullptr);
 }
@@ -445,7 +478,8 @@ TEST(ConfidenceRun, TwoWindowsSideBySideEachGiveWhatTheyGiveAlone) {
     EXPECT_TRUE(both);
     auto alone = [](const char* method, int64_t time) {
         std::vector<IntervalRecordEnds> out;
-        for (const Row& r : Rows(FullSpeed({{"m_nSamples", "200"}, {"m_nMethod", method}}, time))) out.push_back({r.lower, r.upper});
+        for (const Row& r : Rows(FullSpeed({{"m_nSamples", "200"}, {"m_nMethod", method}}, time)))
+            out.push_back({r.lower, r.upper});
         return out;
     };
     ASSERT_EQ(a.size(), 200u);

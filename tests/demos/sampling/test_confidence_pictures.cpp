@@ -26,7 +26,7 @@ struct PictureCase {
     gfx::Size page;
     core::Contrast contrast = core::Contrast::Classic;
     bool aids = false;
-    std::optional<uint32_t> until;   // mid-run: a sample on show
+    std::optional<uint32_t> until;  // mid-run: a sample on show
     std::string events;
 };
 
@@ -67,20 +67,45 @@ TEST_P(ConfidencePictures, MatchTheirReference) {
 using core::Contrast;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfidencePictures,
-    ::testing::Values(
-        PictureCase{"t-triangular-1024", {{"m_nSamples", "100"}, {"m_nSampleSize", "4"}, {"m_nShape", "2"}}, {1024, 700},
-                    Contrast::Classic, false, std::nullopt, ""},
-        PictureCase{"t-triangular-640-high", {{"m_nSamples", "100"}, {"m_nSampleSize", "4"}, {"m_nShape", "2"}}, {640, 442},
-                    Contrast::High, false, std::nullopt, ""},
-        PictureCase{"wald-640-aids",
-                    {{"m_nSamples", "200"}, {"m_nShape", "4"}, {"m_nMethod", "2"}, {"m_dProb", "0.1"}},
-                    {640, 442}, Contrast::Classic, true, std::nullopt, ""},
-        PictureCase{"z-uniform-1024-sample-shown", {{"m_nShape", "0"}, {"m_nMethod", "0"}, {"m_nLevel", "3"}},
-                    {1024, 700}, Contrast::Classic, false, 31000, ""},
-        PictureCase{"wilson-1024-high-predicted",
-                    {{"m_nSamples", "300"}, {"m_nSampleSize", "30"}, {"m_nShape", "4"}, {"m_nMethod", "3"}, {"m_dProb", "0.05"}},
-                    {1024, 700}, Contrast::High, true, std::nullopt,
-                    "50 click 10 10\n200 key 5\n300 key enter\n3500 key 0\n"}),
+    ::testing::Values(PictureCase{"t-triangular-1024",
+                                  {{"m_nSamples", "100"}, {"m_nSampleSize", "4"}, {"m_nShape", "2"}},
+                                  {1024, 700},
+                                  Contrast::Classic,
+                                  false,
+                                  std::nullopt,
+                                  ""},
+                      PictureCase{"t-triangular-640-high",
+                                  {{"m_nSamples", "100"}, {"m_nSampleSize", "4"}, {"m_nShape", "2"}},
+                                  {640, 442},
+                                  Contrast::High,
+                                  false,
+                                  std::nullopt,
+                                  ""},
+                      PictureCase{"wald-640-aids",
+                                  {{"m_nSamples", "200"}, {"m_nShape", "4"}, {"m_nMethod", "2"}, {"m_dProb", "0.1"}},
+                                  {640, 442},
+                                  Contrast::Classic,
+                                  true,
+                                  std::nullopt,
+                                  ""},
+                      PictureCase{"z-uniform-1024-sample-shown",
+                                  {{"m_nShape", "0"}, {"m_nMethod", "0"}, {"m_nLevel", "3"}},
+                                  {1024, 700},
+                                  Contrast::Classic,
+                                  false,
+                                  31000,
+                                  ""},
+                      PictureCase{"wilson-1024-high-predicted",
+                                  {{"m_nSamples", "300"},
+                                   {"m_nSampleSize", "30"},
+                                   {"m_nShape", "4"},
+                                   {"m_nMethod", "3"},
+                                   {"m_dProb", "0.05"}},
+                                  {1024, 700},
+                                  Contrast::High,
+                                  true,
+                                  std::nullopt,
+                                  "50 click 10 10\n200 key 5\n300 key enter\n3500 key 0\n"}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name) {
