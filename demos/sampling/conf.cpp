@@ -207,8 +207,7 @@ void CConfView::OnDraw(gfx::Surface& dc) {
     if (stoppedForHelp_) {
         dc.SetTextColor(core::Colours().ink);
         layout_ = MakeLayout(dc);
-        dc.TextOut((layout_.plot.left + layout_.plot.right - dc.GetTextExtent(core::kStoppedForHelp).cx) / 2,
-                   layout_.formulaY, core::kStoppedForHelp);
+        dc.TextOut(CentredX(dc, core::kStoppedForHelp), layout_.formulaY, core::kStoppedForHelp);
         return;
     }
     // A finished window: its stored result.
@@ -244,6 +243,14 @@ CConfView::Layout CConfView::MakeLayout(const gfx::Surface& dc) const {
     l.xmin = doc.PopMean() - kHalfRange * se;
     l.xmax = doc.PopMean() + kHalfRange * se;
     return l;
+}
+
+int CConfView::CentredX(const gfx::Surface& dc, const std::string& text) const {
+    // Under the intervals, but whole on the page when it is wider than they are (a larger
+    // font in a small window).
+    const int width = DrawnWidth(dc, text);
+    const int x = (layout_.plot.left + layout_.plot.right - width) / 2;
+    return std::max(0, std::min(x, int(core::Resources().m_nRefWidth) - width));
 }
 
 int CConfView::XOf(double v) const {
@@ -459,7 +466,7 @@ void CConfView::DrawClosing(gfx::Surface& dc) {
     const std::string text = ClosingText();
     if (text.empty()) return;
     const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
-    dc.TextOut((layout_.plot.left + layout_.plot.right - dc.GetTextExtent(text).cx) / 2, layout_.formulaY, text);
+    dc.TextOut(CentredX(dc, text), layout_.formulaY, text);
     dc.SetTextColor(colour);
 }
 
@@ -598,7 +605,7 @@ fw::Task<> CConfView::RunDemo() {
             DrawStack(dc, false);
             DrawRunning(dc);
             formulaText_ = FormulaText(record, interval);
-            const int x = (layout_.plot.left + layout_.plot.right - dc.GetTextExtent(formulaText_).cx) / 2;
+            const int x = CentredX(dc, formulaText_);
             dc.SetTextColor(core::Colours().ink);
             dc.TextOut(x, layout_.formulaY, formulaText_);
             core::TransientMarks marks;
@@ -627,8 +634,7 @@ fw::Task<> CConfView::RunDemo() {
         doc.m_lCovered = 0;
         shown_ = shownCount_ = 0;
         dc.SetTextColor(core::Colours().ink);
-        dc.TextOut((layout_.plot.left + layout_.plot.right - dc.GetTextExtent(core::kStoppedForHelp).cx) / 2,
-                   layout_.formulaY, core::kStoppedForHelp);
+        dc.TextOut(CentredX(dc, core::kStoppedForHelp), layout_.formulaY, core::kStoppedForHelp);
         AnnounceDescription();
         co_return;
     }
@@ -660,7 +666,7 @@ fw::Task<int> CConfView::AskMisses(gfx::Surface& dc) {
     };
     auto show = [&](const std::string& text, gfx::Color c) {
         const gfx::Color old = dc.SetTextColor(c);
-        dc.TextOut((layout_.plot.left + layout_.plot.right - dc.GetTextExtent(text).cx) / 2, layout_.formulaY, text);
+        dc.TextOut(CentredX(dc, text), layout_.formulaY, text);
         dc.SetTextColor(old);
     };
     std::string shown = prompt();

@@ -98,6 +98,8 @@ private:
     void DrawClosing(gfx::Surface& dc);
     std::string ClosingText() const;
     int XOf(double v) const;
+    // Where a line centred under the intervals starts.
+    int CentredX(const gfx::Surface& dc, const std::string& text) const;
     // The sample's values under the population panel, for as long as its formula shows.
     void MarkSample(gfx::Surface& dc, const std::vector<float>& values, core::TransientMarks& marks);
     std::string FormulaText(const IntervalRecord& r, const Interval& i) const;
