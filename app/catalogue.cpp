@@ -7,6 +7,7 @@
 #include "demos/correlation/corr.h"
 #include "demos/correlation/regr.h"
 #include "demos/sampling/cent.h"
+#include "demos/sampling/conf.h"
 #include "demos/sampling/all.h"
 #include "demos/sampling/stut.h"
 #include "demos/sampling/vari.h"
@@ -77,6 +78,8 @@ std::vector<CatalogueEntry> BuildCatalogue() {
         Demo<CScor2Doc, CScor2View>(IDR_ANOVA2, N_("Anova2"), N_("Anova2 Demonstration"), "Sc2", "sc2", "anova2", Plain),
         Demo<CSlimDoc, CSlimView, CSlimDlg>(IDR_CENTRAL_SPINNER, N_("Central Spinner"), N_("Central Spinner Demonstration"), "Sli",
                                   "sli", "central-spinner", StartDemo),
+        Demo<CConfDoc, CConfView, CConfDlg>(IDR_CONFIDENCE, N_("Confidence Intervals"), N_("Confidence Intervals Demonstration"),
+                                  "Conf", "cfi", "confidence", StartDemo),
     };
 }
 

@@ -27,6 +27,7 @@ constexpr Palette kClassic{
     .plotMark = gfx::RGB(192, 0, 0),
     .columns = gfx::RGB(0, 0, 180),
     .sample = gfx::RGB(192, 0, 0),
+    .miss = gfx::RGB(192, 0, 0),
 };
 
 // Okabe-Ito: sky blue, vermillion, blue, yellow on black, in three luminance tiers
@@ -50,6 +51,7 @@ constexpr Palette kHigh{
     .plotMark = gfx::RGB(255, 255, 255),
     .columns = gfx::RGB(255, 255, 255),
     .sample = kYellow,
+    .miss = kVermillion,
 };
 
 Contrast g_contrast = Contrast::Classic;

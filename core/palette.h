@@ -27,6 +27,7 @@ struct Palette {
     gfx::Color plotMark;    // the mark at the means, on the line
     gfx::Color columns;     // the Central Spinner's columns, which its curve crosses
     gfx::Color sample;      // the teaching aids' marks of the sample on show
+    gfx::Color miss;        // a confidence interval that misses the population mean
 
     static gfx::Pen PenOf(gfx::Color c) { return gfx::Pen::Solid(c); }
 };

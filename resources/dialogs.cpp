@@ -110,6 +110,9 @@ std::string_view RadioGroupName(int resourceId, int firstButtonId) {
         {{IDD_CHOOSEPROB, IDC_PROB_HALF}, N_("Left Probability")},
         {{IDD_ALPHA, IDC_ALPHA_NORMAL}, N_("Distribution")},
         {{IDD_ALPHA, IDC_ALPHA_ONE_TAILED}, N_("Tails")},
+        {{IDD_CONFIDENCE, IDC_SHAPE_UNIFORM}, N_("Population")},
+        {{IDD_CONFIDENCE, IDC_CONF_LEVEL_80}, N_("Level")},
+        {{IDD_CONFIDENCE, IDC_CONF_Z}, N_("Interval")},
     };
     auto it = names.find({resourceId, firstButtonId});
     return it == names.end() ? std::string_view{} : fw::Tr(it->second);

@@ -45,6 +45,7 @@ enum DocumentResource : int {
     IDR_ALPHA = 124,
     IDR_POWER = 126,
     IDR_REGRESSION = 128,
+    IDR_CONFIDENCE = 130,
 };
 
 // Dialog templates.
@@ -61,6 +62,7 @@ enum DialogId : int {
     IDD_ALPHA = 123,
     IDD_ZENTRAL_LIMIT = 125,
     IDD_POWER = 127,
+    IDD_CONFIDENCE = 129,
     IDD_NEWTYPEDLG = 30721,       // the framework's "New" list
 };
 
@@ -108,6 +110,19 @@ enum ControlId : int {
 
     // Power.
     IDC_POWER_SAMPLE_SIZE = 1002,
+
+    // Confidence Intervals: the sampling dialogs' fields, a fifth population of 0s and 1s
+    // with its chance of a 1, then the level and the kind of interval, a group each.
+    IDC_CONF_ZERO_ONE = 1007,
+    IDC_CONF_PROB = 1008,
+    IDC_CONF_LEVEL_80 = 1011,
+    IDC_CONF_LEVEL_90 = 1012,
+    IDC_CONF_LEVEL_95 = 1013,
+    IDC_CONF_LEVEL_99 = 1014,
+    IDC_CONF_Z = 1021,
+    IDC_CONF_T = 1022,
+    IDC_CONF_WALD = 1023,
+    IDC_CONF_WILSON = 1024,
 };
 
 // The main frame's bars and the panes of its status bar.

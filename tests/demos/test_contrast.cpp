@@ -28,7 +28,7 @@ std::string Name(gfx::Color c) {
 
 std::vector<gfx::Color> Roles(const core::Palette& p) {
     return {p.ground, p.ink,        p.accent,  p.overlay,  p.mark,       p.board,
-            p.darkGround, p.darkInk, p.darkRule, p.plotTitle, p.plotFigure, p.plotLine, p.plotMark, p.columns, p.sample};
+            p.darkGround, p.darkInk, p.darkRule, p.plotTitle, p.plotFigure, p.plotLine, p.plotMark, p.columns, p.sample, p.miss};
 }
 
 struct ContrastCase {
@@ -150,6 +150,12 @@ const ContrastCase kCases[] = {
     {"central_spinner", "central-spinner", Sets({{"m_nSamples", "20"}, {"m_nShape", "0"}}), {}, "spinners.events"},
     {"central_spinner_mid_spin", "central-spinner", Sets({{"m_nSamples", "20"}, {"m_nShape", "0"}}), {},
      "spinners.events", 4200},
+    // The intervals that cover cross the mean's line.
+    {"confidence", "confidence", Sets({{"m_nSamples", "100"}, {"m_nSampleSize", "4"}, {"m_nShape", "2"}}), {}, "",
+     std::nullopt, false, {{H.ink, H.accent}}, false},
+    {"confidence_sample_marked", "confidence",
+     Sets({{"m_nSamples", "100"}, {"m_nShape", "4"}, {"m_nMethod", "2"}, {"m_dProb", "0.1"}}), {}, "", 26000, false,
+     {{H.ink, H.accent}}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryDemonstration, HighContrast, ::testing::ValuesIn(kCases),

@@ -26,6 +26,7 @@ const std::map<std::string, std::string>& ExpectedHints() {
         {"variance", "Use 'Start Demo' on the Demo menu to start the demonstration."},
         {"alpha", "Use 'Start Demo' on the Demo menu to start the demonstration."},
         {"power", "Use 'Start Demo' on the Demo menu to start the demonstration."},
+        {"confidence", "Use 'Start Demo' on the Demo menu to start the demonstration."},
     };
     return hints;
 }

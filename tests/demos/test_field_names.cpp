@@ -33,6 +33,7 @@ const std::map<std::string, std::vector<std::string>>& PublicNames() {
         {"power", {"m_fSampleSize"}},
         {"correlation", {"m_nPairs"}},
         {"central-spinner", {"m_nSamples", "m_nShape"}},
+        {"confidence", {"m_nSamples", "m_nSampleSize", "m_nShape", "m_dProb", "m_nLevel", "m_nMethod"}},
         {"regression", {}},
         {"anova", {}},
         {"anova2", {}},

@@ -138,6 +138,8 @@ private slots:
         QTest::newRow("students-t") << "students-t" << "0" << " t scores of 3 values from the v-shaped population; they pile up"
                                     << true;
         QTest::newRow("complete-means") << "complete-means" << "0" << "All 2 samples of 1 values" << true;
+        QTest::newRow("confidence") << "confidence" << "0"
+                                    << " t intervals from samples of 10 values of the normal population, whose mean is 0.00; " << true;
         QTest::newRow("alpha") << "alpha" << "" << "The Normal distribution; alpha = 0.05, one-tailed" << false;
         QTest::newRow("power") << "power" << "" << "Three normal curves of the mean of a sample of 1," << false;
         QTest::newRow("correlation") << "correlation" << "3"

@@ -433,7 +433,7 @@ private slots:
             "Central Limit Demonstration", "Zentral Limit Demonstration", "Student's t Demonstration",
             "Sample Variance Demonstration", "Alpha Demonstration", "Power Demonstration",
             "Correlation Demonstration", "Regression Demonstration", "Anova Demonstration",
-            "Anova2 Demonstration", "Central Spinner Demonstration"};
+            "Anova2 Demonstration", "Central Spinner Demonstration", "Confidence Intervals Demonstration"};
         QStringList built;
         for (const app::CatalogueEntry& e : app::Catalogue()) {
             built << QString::fromStdString(app::MakeTemplate(e)->GetDocString(fw::DocTemplate::FileNewName));
@@ -455,7 +455,7 @@ private slots:
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
 
-    // The "New" list shows all 14 lines without scrolling; the About box names the program,
+    // The "New" list shows all 15 lines without scrolling; the About box names the program,
     // its version and its licence; no label runs under the field beside it.
     void theNewListAndTheAboutBoxShowEverything() {
         Session s;
@@ -477,7 +477,7 @@ private slots:
         });
         s.kivo.OnFileNew();
         s.PumpIdle();
-        QCOMPARE(lines, 14);
+        QCOMPARE(lines, 15);
         QCOMPARE(scroll, 0);
         QVERIFY(allShown);
 
