@@ -32,9 +32,8 @@ struct NoDialog {};
 
 // One line of the table below.
 template <typename Doc, typename View, typename Dlg = NoDialog>
-CatalogueEntry Demo(int resourceId, const std::string& docName, const std::string& newName,
-                    const std::string& stem, const std::string& ext, const std::string& renderName,
-                    DemoMenu menu) {
+CatalogueEntry Demo(int resourceId, const std::string& docName, const std::string& newName, const std::string& stem,
+                    const std::string& ext, const std::string& renderName, DemoMenu menu) {
     std::function<std::unique_ptr<fw::Dialog>()> makeDialog;
     if constexpr (!std::is_same_v<Dlg, NoDialog>) makeDialog = [] { return std::make_unique<Dlg>(); };
     return CatalogueEntry{resourceId,
@@ -54,32 +53,38 @@ std::vector<CatalogueEntry> BuildCatalogue() {
     using enum DemoMenu;
     using namespace demos;
     return {
-        Demo<CQuinDoc, CQuinView, CLeftProbDlg>(IDR_BINOMIAL, N_("Binomial"), N_("Binomial Demonstration"), "Qui", "qui", "binomial",
-                                  StartDemo),
-        Demo<CSkinDoc, CSkinView, CChooseProbDlg>(IDR_BINOMIAL_SPINNER, N_("Binomial Spinner"), N_("Binomial Spinner Demonstration"), "Ski",
-                                  "ski", "binomial-spinner", StartDemo),
-        Demo<CAllDoc, CAllView, CAllDlg>(IDR_COMPLETE_MEANS, N_("Complete Means"), N_("Complete Means Demonstration"), "All", "all",
-                                "complete-means", StartDemo),
-        Demo<CCentDoc, CCentView, CCentDlg>(IDR_CENTRAL_LIMIT, N_("Central Limit"), N_("Central Limit Demonstration"), "Cent", "cnt",
-                                  "central-limit", StartDemo),
-        Demo<CZentDoc, CZentView, CZentDlg>(IDR_ZENTRAL_LIMIT, N_("Zentral Limit"), N_("Zentral Limit Demonstration"), "Zent", "znt",
-                                  "zentral-limit", StartDemo),
-        Demo<CStutDoc, CStutView, CStutDlg>(IDR_STUDENTS_T, N_("Student's t"), N_("Student's t Demonstration"), "Stut", "stu",
-                                  "students-t", StartDemo),
-        Demo<CVariDoc, CVariView, CVariDlg>(IDR_VARIANCE, N_("Variance"), N_("Sample Variance Demonstration"), "Vari", "var",
-                                  "variance", StartDemo),
-        Demo<CAlphDoc, CAlphView, CAlphDlg>(IDR_ALPHA, N_("Alpha"), N_("Alpha Demonstration"), "Alp", "alp", "alpha", StartDemo),
-        Demo<CBetaDoc, CBetaView, CBetaDlg>(IDR_POWER, N_("Power"), N_("Power Demonstration"), "Bet", "bet", "power", StartDemo),
-        Demo<CCorrDoc, CCorrView, CPairsDlg>(IDR_CORRELATION, N_("Correlation"), N_("Correlation Demonstration"), "Kivo", "kvo",
-                                  "correlation", MarkerOptions),
+        Demo<CQuinDoc, CQuinView, CLeftProbDlg>(IDR_BINOMIAL, N_("Binomial"), N_("Binomial Demonstration"), "Qui",
+                                                "qui", "binomial", StartDemo),
+        Demo<CSkinDoc, CSkinView, CChooseProbDlg>(IDR_BINOMIAL_SPINNER, N_("Binomial Spinner"),
+                                                  N_("Binomial Spinner Demonstration"), "Ski", "ski",
+                                                  "binomial-spinner", StartDemo),
+        Demo<CAllDoc, CAllView, CAllDlg>(IDR_COMPLETE_MEANS, N_("Complete Means"), N_("Complete Means Demonstration"),
+                                         "All", "all", "complete-means", StartDemo),
+        Demo<CCentDoc, CCentView, CCentDlg>(IDR_CENTRAL_LIMIT, N_("Central Limit"), N_("Central Limit Demonstration"),
+                                            "Cent", "cnt", "central-limit", StartDemo),
+        Demo<CZentDoc, CZentView, CZentDlg>(IDR_ZENTRAL_LIMIT, N_("Zentral Limit"), N_("Zentral Limit Demonstration"),
+                                            "Zent", "znt", "zentral-limit", StartDemo),
+        Demo<CStutDoc, CStutView, CStutDlg>(IDR_STUDENTS_T, N_("Student's t"), N_("Student's t Demonstration"), "Stut",
+                                            "stu", "students-t", StartDemo),
+        Demo<CVariDoc, CVariView, CVariDlg>(IDR_VARIANCE, N_("Variance"), N_("Sample Variance Demonstration"), "Vari",
+                                            "var", "variance", StartDemo),
+        Demo<CAlphDoc, CAlphView, CAlphDlg>(IDR_ALPHA, N_("Alpha"), N_("Alpha Demonstration"), "Alp", "alp", "alpha",
+                                            StartDemo),
+        Demo<CBetaDoc, CBetaView, CBetaDlg>(IDR_POWER, N_("Power"), N_("Power Demonstration"), "Bet", "bet", "power",
+                                            StartDemo),
+        Demo<CCorrDoc, CCorrView, CPairsDlg>(IDR_CORRELATION, N_("Correlation"), N_("Correlation Demonstration"),
+                                             "Kivo", "kvo", "correlation", MarkerOptions),
         Demo<CRegrDoc, CRegrView>(IDR_REGRESSION, N_("Regression"), N_("Regression Demonstration"), "Regr", "reg",
                                   "regression", Plain),
         Demo<CScorDoc, CScorView>(IDR_ANOVA, N_("Anova"), N_("Anova Demonstration"), "Sco", "sco", "anova", Plain),
-        Demo<CScor2Doc, CScor2View>(IDR_ANOVA2, N_("Anova2"), N_("Anova2 Demonstration"), "Sc2", "sc2", "anova2", Plain),
-        Demo<CSlimDoc, CSlimView, CSlimDlg>(IDR_CENTRAL_SPINNER, N_("Central Spinner"), N_("Central Spinner Demonstration"), "Sli",
-                                  "sli", "central-spinner", StartDemo),
-        Demo<CConfDoc, CConfView, CConfDlg>(IDR_CONFIDENCE, N_("Confidence Intervals"), N_("Confidence Intervals Demonstration"),
-                                  "Conf", "cfi", "confidence", StartDemo),
+        Demo<CScor2Doc, CScor2View>(IDR_ANOVA2, N_("Anova2"), N_("Anova2 Demonstration"), "Sc2", "sc2", "anova2",
+                                    Plain),
+        Demo<CSlimDoc, CSlimView, CSlimDlg>(IDR_CENTRAL_SPINNER, N_("Central Spinner"),
+                                            N_("Central Spinner Demonstration"), "Sli", "sli", "central-spinner",
+                                            StartDemo),
+        Demo<CConfDoc, CConfView, CConfDlg>(IDR_CONFIDENCE, N_("Confidence Intervals"),
+                                            N_("Confidence Intervals Demonstration"), "Conf", "cfi", "confidence",
+                                            StartDemo),
     };
 }
 
@@ -116,11 +121,11 @@ std::unique_ptr<fw::DocTemplate> MakeTemplate(const CatalogueEntry& entry) {
     // The names a user reads (the New list, window titles, the file type) in the program's language:
     // "\nCentral Limit\nCentral Limit Demonstration\nCent Files (*.cnt)\n.cnt\nCent.Document\nCent Document".
     const std::string& stem = entry.fileTypeStem;
-    const std::string translated = "\n" + std::string(fw::Tr(entry.docName)) + "\n" + std::string(fw::Tr(entry.newName)) +
-                                   "\n" + fw::Format("%s Files (*.%s)", stem.c_str(), entry.extension.c_str()) +
-                                   "\n." + entry.extension + "\n" + stem + ".Document\n" + stem + " Document";
-    return std::make_unique<fw::DocTemplate>(entry.resourceId, translated, entry.makeDocument,
-                                             entry.makeView);
+    const std::string translated = "\n" + std::string(fw::Tr(entry.docName)) + "\n" +
+                                   std::string(fw::Tr(entry.newName)) + "\n" +
+                                   fw::Format("%s Files (*.%s)", stem.c_str(), entry.extension.c_str()) + "\n." +
+                                   entry.extension + "\n" + stem + ".Document\n" + stem + " Document";
+    return std::make_unique<fw::DocTemplate>(entry.resourceId, translated, entry.makeDocument, entry.makeView);
 }
 
 }  // namespace app

@@ -13,22 +13,22 @@ namespace app {
 
 // What a demonstration's window menu carries besides New, Close and Exit.
 enum class DemoMenu {
-    StartDemo,        // "&Start Demo" on the Demo menu
-    Plain,            // nothing more: the run starts by itself
-    MarkerOptions,    // no "Start Demo"; an "Options" menu of circles or letters
+    StartDemo,      // "&Start Demo" on the Demo menu
+    Plain,          // nothing more: the run starts by itself
+    MarkerOptions,  // no "Start Demo"; an "Options" menu of circles or letters
 };
 
 // One demonstration: everything the program, the render tool and the desktop files know
 // of it comes from here.
 struct CatalogueEntry {
-    int resourceId;               // its window, menu and document type
-    std::string docName;          // "Central Limit": the window's title
-    std::string newName;          // "Central Limit Demonstration": its line in the New list
-    std::string fileTypeStem;     // "Cent": "Cent Files (*.cnt)", "Cent.Document"
-    std::string extension;        // "cnt", without the dot
-    std::string renderName;       // the render tool's name for it
+    int resourceId;            // its window, menu and document type
+    std::string docName;       // "Central Limit": the window's title
+    std::string newName;       // "Central Limit Demonstration": its line in the New list
+    std::string fileTypeStem;  // "Cent": "Cent Files (*.cnt)", "Cent.Document"
+    std::string extension;     // "cnt", without the dot
+    std::string renderName;    // the render tool's name for it
     DemoMenu menu;
-    unsigned helpContext;         // the help topic of its window
+    unsigned helpContext;  // the help topic of its window
     std::function<std::unique_ptr<fw::Document>()> makeDocument;
     std::function<std::unique_ptr<fw::View>()> makeView;
     // Its settings dialog, as its window shows it; empty when it asks for no settings.

@@ -37,7 +37,8 @@ public:
 
 private:
     void Keep(std::string_view name, std::string value) {
-        if (std::find(members_.begin(), members_.end(), name) != members_.end()) values[std::string(name)] = std::move(value);
+        if (std::find(members_.begin(), members_.end(), name) != members_.end())
+            values[std::string(name)] = std::move(value);
     }
     std::vector<std::string> members_;
 };

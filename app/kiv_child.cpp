@@ -14,9 +14,7 @@ gfx::Rect CKivChild::OnCreate(const gfx::Rect& mdiClient) {
     return mdiClient;
 }
 
-gfx::Size CKivChild::GetMinTrackSize() {
-    return gfx::Size{g_nClientWidth / 5, g_nClientHeight / 5};
-}
+gfx::Size CKivChild::GetMinTrackSize() { return gfx::Size{g_nClientWidth / 5, g_nClientHeight / 5}; }
 
 gfx::Size CKivChild::RecordedClientSize() { return gfx::Size{g_nClientWidth, g_nClientHeight}; }
 

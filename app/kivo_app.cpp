@@ -55,7 +55,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 // "All Files (*.all)" would stand beside the real "All Files".
 FileFilter FilterOf(const fw::DocTemplate& t) {
     const std::string ext = t.GetDocString(fw::DocTemplate::FilterExt);
-    return FileFilter{fw::Format("%s Files (*%s)", t.GetDocString(fw::DocTemplate::DocName).c_str(), ext.c_str()), "*" + ext};
+    return FileFilter{fw::Format("%s Files (*%s)", t.GetDocString(fw::DocTemplate::DocName).c_str(), ext.c_str()),
+                      "*" + ext};
 }
 
 // A run's wait for a file dialog. The answer only marks the run ready; the run goes on in
@@ -85,7 +86,7 @@ private:
     Shell& shell_;
     std::string title_;
     std::vector<FileFilter> filters_;
-    std::optional<std::string> proposed_;   // a save dialog's name; none for an open dialog
+    std::optional<std::string> proposed_;  // a save dialog's name; none for an open dialog
     fw::ExternalWait wait_;
     std::shared_ptr<std::optional<std::string>> chosen_ = std::make_shared<std::optional<std::string>>();
 };
@@ -99,9 +100,13 @@ fw::Frame* ActiveDemo(fw::App& app) {
 // How many words one of Qt's own command-line options takes, itself included, or 0 when the
 // word is none of them. QApplication reads and removes them.
 int QtOptionWords(const std::string& word) {
-    static const char* const withValue[] = {"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
-                                            "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-display",
-                                            "-geometry", "-style", "-stylesheet", "-session", "-title", "-name"};
+    static const char* const withValue[] = {"-platform",        "-platformpluginpath",
+                                            "-platformtheme",   "-plugin",
+                                            "-qwindowgeometry", "-qwindowicon",
+                                            "-qwindowtitle",    "-display",
+                                            "-geometry",        "-style",
+                                            "-stylesheet",      "-session",
+                                            "-title",           "-name"};
     static const char* const alone[] = {"-reverse", "-nograb", "-dograb", "-sync", "-widgetcount"};
     for (const char* o : withValue) {
         if (word == o) return 2;
@@ -603,8 +608,8 @@ fw::Task<> CKivoApp::SaveAs(fw::WindowId window) {
     std::string proposed = frame->GetDocument().GetTitle();
     const std::string ext = tmpl.GetDocString(fw::DocTemplate::FilterExt);
     if (!ext.empty() && proposed.find('.') == std::string::npos) proposed += ext;
-    FileDialogAwaiter choose(shell_, std::string(resources::LoadString(resources::AFX_IDS_SAVEFILE)),
-                             {FilterOf(tmpl)}, proposed);
+    FileDialogAwaiter choose(shell_, std::string(resources::LoadString(resources::AFX_IDS_SAVEFILE)), {FilterOf(tmpl)},
+                             proposed);
     const std::optional<std::string> path = co_await choose;
     if (!path) co_return;
     // The window may have gone while the dialog was open.
@@ -625,7 +630,7 @@ bool CKivoApp::WriteEmptyFile(const std::string& path, bool truncate) {
     using namespace resources;
     // Only a regular file is a document: opening a named pipe to write waits for a reader
     // for ever, and a device is no place for one. Checked before opening and again after.
-    struct stat st{};
+    struct stat st {};
     int error = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? EISDIR : 0;
     if (error == 0) {
         int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (truncate ? O_TRUNC : 0);
@@ -636,8 +641,7 @@ bool CKivoApp::WriteEmptyFile(const std::string& path, bool truncate) {
     }
     if (error == 0) return true;
     int message = AFX_IDP_FAILED_IO_ERROR_WRITE;
-    if (error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY || error == EISDIR ||
-        error == ENXIO) {
+    if (error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY || error == EISDIR || error == ENXIO) {
         message = AFX_IDP_FAILED_ACCESS_WRITE;
     } else if (error == ENOSPC || error == EDQUOT) {
         message = AFX_IDP_FAILED_DISK_FULL;

@@ -20,11 +20,11 @@ namespace app {
 // for the usage text or the version, which the program answers without starting.
 struct StartOptions {
     std::optional<gfx::Size> page;
-    bool help = false;      // --help or -h
-    bool version = false;   // --version
-    bool showSettings = false;   // --show-settings
-    std::string language;   // --lang: "en", "de" or "es"; empty to follow the environment
-    std::vector<std::string> files;   // documents to open, as absolute paths
+    bool help = false;               // --help or -h
+    bool version = false;            // --version
+    bool showSettings = false;       // --show-settings
+    std::string language;            // --lang: "en", "de" or "es"; empty to follow the environment
+    std::vector<std::string> files;  // documents to open, as absolute paths
 };
 // Reads the command line (program name excluded). --help and --version win over anything
 // else. Qt's own options (-platform, -display ...) are left to Qt; any other word starting
@@ -121,7 +121,7 @@ private:
     std::vector<std::string> recent_;
     std::vector<std::unique_ptr<fw::DocTemplate>> templates_;
     std::deque<std::string> dropped_;
-    std::vector<std::string> startFiles_;   // the command line's documents, opened once the window shows
+    std::vector<std::string> startFiles_;  // the command line's documents, opened once the window shows
 };
 
 }  // namespace app

@@ -10,8 +10,7 @@ int CMainFrame::OnCreate(std::optional<gfx::Size> page) {
     // The window itself.
     if (!shell_.CreateMainWindow(std::string(resources::LoadString(resources::IDR_MAINFRAME)))) return -1;
     // Toolbar: new document, about, context help, without separators.
-    const std::vector<ToolButton> buttons = {
-        {0, fw::ID_FILE_NEW}, {1, fw::ID_APP_ABOUT}, {2, fw::ID_CONTEXT_HELP}};
+    const std::vector<ToolButton> buttons = {{0, fw::ID_FILE_NEW}, {1, fw::ID_APP_ABOUT}, {2, fw::ID_CONTEXT_HELP}};
     if (!shell_.CreateToolBar(kToolBarId, buttons)) return -1;
     // Status bar: message pane, CAP, NUM, SCRL.
     const std::vector<int> indicators = {0, resources::ID_INDICATOR_CAPS, resources::ID_INDICATOR_NUM,

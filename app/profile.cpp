@@ -82,7 +82,7 @@ bool ReadSmallFile(const std::string& path, std::string* text, std::string* prob
         if (errno == ENOENT) return true;
         return fail(std::strerror(errno));
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return fail("not a regular file");
@@ -287,10 +287,11 @@ bool WriteSettingsText(const std::string& path, const std::string& text, std::st
     // Written through a link to the file it names, so that the link stays; and never over a
     // file kept read-only, which the rename would replace all the same.
     std::string target = path;
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char* real = ::realpath(path.c_str(), nullptr);
-        if (real == nullptr) return fail(path + ": " + (errno == ENOENT ? "a symbolic link to nothing" : std::strerror(errno)));
+        if (real == nullptr)
+            return fail(path + ": " + (errno == ENOENT ? "a symbolic link to nothing" : std::strerror(errno)));
         target = real;
         std::free(real);
     }

@@ -10,8 +10,8 @@ namespace app {
 // The standard settings of the profile KIVO.INI. The program reads them at start-up and
 // never writes them back.
 struct Profile {
-    std::vector<std::string> recentFiles;   // "File1".."File4" of [Recent File List]
-    int previewPages = 0;                   // "PreviewPages" of [Settings]
+    std::vector<std::string> recentFiles;  // "File1".."File4" of [Recent File List]
+    int previewPages = 0;                  // "PreviewPages" of [Settings]
 };
 
 // Section and key names match whatever their case; a missing file gives the defaults.
@@ -28,10 +28,10 @@ Profile ReadProfile(const std::string& path, std::string* problem = nullptr);
 // that the profile itself stays as the user keeps it. A lab sets its defaults in the same
 // file under the system's configuration folders (/etc/xdg/kivo/kivo-settings.ini).
 struct Settings {
-    bool highContrast = false;   // "HighContrast" of [View]
-    bool teachingAids = false;   // "TeachingAids" of [View]
-    bool fixedScale = false;     // "FixedScale" of [View]
-    std::string language;        // "Language" of [View]: en, de or es; empty to follow the environment
+    bool highContrast = false;  // "HighContrast" of [View]
+    bool teachingAids = false;  // "TeachingAids" of [View]
+    bool fixedScale = false;    // "FixedScale" of [View]
+    std::string language;       // "Language" of [View]: en, de or es; empty to follow the environment
     bool operator==(const Settings&) const = default;
 };
 
@@ -53,7 +53,7 @@ SettingsLayer ParseSettingsLayer(std::string_view text, std::string* problem = n
 // One file over the defaults.
 Settings ParseSettings(std::string_view text);
 std::string SettingsText(const Settings& settings);
-std::string SettingsText(const SettingsLayer& layer);   // its keys alone
+std::string SettingsText(const SettingsLayer& layer);  // its keys alone
 // Read as the profile is: without blocking, up to kMaxProfileBytes, defaults on trouble.
 Settings ReadSettings(const std::string& path, std::string* problem = nullptr);
 

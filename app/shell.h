@@ -13,12 +13,12 @@ namespace app {
 
 // One line of a file dialog's type list: its text and the patterns it matches.
 struct FileFilter {
-    std::string name;      // "Alp Files (*.alp)"
-    std::string pattern;   // "*.alp"
+    std::string name;     // "Alp Files (*.alp)"
+    std::string pattern;  // "*.alp"
 };
 
 struct ToolButton {
-    int image;     // index into the toolbar bitmap
+    int image;  // index into the toolbar bitmap
     int command;
 };
 
@@ -53,7 +53,7 @@ public:
     // Demonstration windows.
     virtual void ActivateFrame(fw::WindowId id) = 0;
     virtual void CascadeFrames() = 0;
-    virtual void TileFrames() = 0;   // one above the other
+    virtual void TileFrames() = 0;  // one above the other
     // Two windows beside each other, each in its half of the area, the right one active.
     virtual void PlaceSideBySide(fw::WindowId left, fw::WindowId right) = 0;
     // The main window on the whole screen and the active demonstration filling it, or
@@ -73,8 +73,7 @@ public:
     // File dialogs. Neither waits: `done` gets the file chosen, or nothing when cancelled,
     // once the dialog closes (perhaps at once); never if the main window goes first.
     using FileChosen = std::function<void(std::optional<std::string>)>;
-    virtual void OpenFileDialog(const std::string& title, const std::vector<FileFilter>& filters,
-                                FileChosen done) = 0;
+    virtual void OpenFileDialog(const std::string& title, const std::vector<FileFilter>& filters, FileChosen done) = 0;
     virtual void SaveFileDialog(const std::string& title, const std::vector<FileFilter>& filters,
                                 const std::string& proposedName, FileChosen done) = 0;
     // A file the user saved (a document, a picture, data) has been written whole, for the

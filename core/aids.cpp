@@ -82,7 +82,8 @@ int AxisStep(float v, float xmin, float xmax, int steps) {
     return std::min(int((v - lo) / step), steps);
 }
 
-void AssumptionNote(gfx::Surface& dc, const gfx::Rect& frame, NotePlace place, std::initializer_list<std::string_view> lines) {
+void AssumptionNote(gfx::Surface& dc, const gfx::Rect& frame, NotePlace place,
+                    std::initializer_list<std::string_view> lines) {
     // The counts stand at top + 40 and top + 80, 16 in from the frame's left.
     int y = place == NotePlace::UnderCounts ? frame.top + 120 : (frame.top + frame.bottom) / 2 + 20;
     for (std::string_view line : lines) {

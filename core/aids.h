@@ -16,7 +16,7 @@ void UseTeachingAids(bool on);
 
 // View > Fixed Scale, with the aids on: the sampling histograms keep one x axis for every
 // sample size, so that a larger sample shows as a narrower histogram. Run-local too.
-bool FixedScale();   // the aids and the fixed scale both on
+bool FixedScale();  // the aids and the fixed scale both on
 bool CurrentFixedScale();
 void UseFixedScale(bool on);
 
@@ -52,6 +52,7 @@ int AxisStep(float v, float xmin, float xmax, int steps);
 // left under the run's counts (a curve centred in the plot), or right-aligned below the
 // population panel (a curve that leans to the left).
 enum class NotePlace { UnderCounts, UnderPopulation };
-void AssumptionNote(gfx::Surface& dc, const gfx::Rect& frame, NotePlace place, std::initializer_list<std::string_view> lines);
+void AssumptionNote(gfx::Surface& dc, const gfx::Rect& frame, NotePlace place,
+                    std::initializer_list<std::string_view> lines);
 
 }  // namespace core

@@ -10,10 +10,10 @@ namespace core {
 // its picture shows. Each demonstration keeps its own text beside its picture; the blanks
 // are filled with the window's settings.
 struct CaptionFields {
-    int n = 0;          // {n}: the sample size, or the number of points
-    int N = 0;          // {N}: a second count, the population's size
-    std::string name;   // {name}: the population or distribution, in the words of its panel
-    std::string p;      // {p}: a chance, or words that depend on a choice
+    int n = 0;         // {n}: the sample size, or the number of points
+    int N = 0;         // {N}: a second count, the population's size
+    std::string name;  // {name}: the population or distribution, in the words of its panel
+    std::string p;     // {p}: a chance, or words that depend on a choice
 };
 
 // Fields of counts ({n}, {N}) or of words ({name}, {p}).

@@ -85,9 +85,7 @@ void UseContrast(Contrast contrast) {
     fw::View::SetStartingInk(Colours().ink);
 }
 
-double RelativeLuminance(gfx::Color c) {
-    return 0.2126 * Channel(c.r) + 0.7152 * Channel(c.g) + 0.0722 * Channel(c.b);
-}
+double RelativeLuminance(gfx::Color c) { return 0.2126 * Channel(c.r) + 0.7152 * Channel(c.g) + 0.0722 * Channel(c.b); }
 
 double ContrastRatio(gfx::Color a, gfx::Color b) {
     const double la = RelativeLuminance(a), lb = RelativeLuminance(b);

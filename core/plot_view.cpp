@@ -67,9 +67,9 @@ void CPlotView::OnKeyUp(fw::Key key, unsigned) {
     if (key == fw::Key::Escape) m_bEscReleased = true;
 }
 
-fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int nY, float xmin, float xmax,
-                                               float ymin, float ymax, int32_t nSamples, SampleGenerator gen,
-                                               float* pCount, Moments* counted) {
+fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int nY, float xmin, float xmax, float ymin,
+                                               float ymax, int32_t nSamples, SampleGenerator gen, float* pCount,
+                                               Moments* counted) {
     if (m_nWidth <= 0 || m_nHeight <= 0 || nBins < 2 || nY < 2) {
         // A page too small to hold a plot has no columns to fill: nothing is counted (and
         // this is not the failed allocation that ends the program).

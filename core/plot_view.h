@@ -18,9 +18,9 @@ constexpr float ABORT_VALUE = -12345.67f;
 
 // One column of an animated histogram.
 struct HistBin {
-    int16_t x = 0;        // offset of the column from m_nLeft
-    float count = 0.0f;   // values counted in it
-    int16_t top = 0;      // offset from m_nTop of its current top end
+    int16_t x = 0;       // offset of the column from m_nLeft
+    float count = 0.0f;  // values counted in it
+    int16_t top = 0;     // offset from m_nTop of its current top end
 };
 using HistBins = std::unique_ptr<std::vector<HistBin>>;
 
@@ -38,8 +38,8 @@ public:
 
     // Draws f over [xmin, xmax] into the plot rectangle: dots of `color`, or with bFill
     // columns from the zero line in the selected pen.
-    void PlotCurve(gfx::Surface& dc, gfx::Color color, int nX, int nY, float xmin, float xmax, float ymin,
-                   float ymax, const CurveFunction& f, bool bFill);
+    void PlotCurve(gfx::Surface& dc, gfx::Color color, int nX, int nY, float xmin, float xmax, float ymin, float ymax,
+                   const CurveFunction& f, bool bFill);
 
     // Pulls values from gen into one-pixel columns, growing each column on screen as it
     // fills, with a look at the messages after each growth; Esc released in

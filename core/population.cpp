@@ -140,9 +140,7 @@ const char* ShapeName(PopulationShape shape) {
     }
 }
 
-float PopulationMean(PopulationShape shape) {
-    return shape == Triangular ? float(5.0 / 3.0) : 0.0f;
-}
+float PopulationMean(PopulationShape shape) { return shape == Triangular ? float(5.0 / 3.0) : 0.0f; }
 
 double PopulationVariance(PopulationShape shape) {
     switch (shape) {

@@ -45,8 +45,8 @@ double Moments::Sd() const {
 int AxisScale::XOf(double v) const { return x0 + int(std::lround((v - v0) / perPixel)); }
 
 std::vector<std::string> CentrePrompt(const PredictionLayout& layout) {
-    return {_("Predict first: click where you expect"), fw::Format("the centre of the %s;", fw::Tr(layout.promptNoun.c_str())),
-            _("Enter skips.")};
+    return {_("Predict first: click where you expect"),
+            fw::Format("the centre of the %s;", fw::Tr(layout.promptNoun.c_str())), _("Enter skips.")};
 }
 
 std::vector<std::string> SpreadPrompt() {

@@ -36,10 +36,10 @@ struct Moments {
 
 // The straight scale of a plot's x axis: the value at a page x, and back.
 struct AxisScale {
-    int x0 = 0;              // the page x of value v0
+    int x0 = 0;  // the page x of value v0
     double v0 = 0.0;
-    double perPixel = 1.0;   // value units per page pixel (positive)
-    int left = 0, right = 0; // the page x range a click may take
+    double perPixel = 1.0;    // value units per page pixel (positive)
+    int left = 0, right = 0;  // the page x range a click may take
     double ValueAt(int x) const { return v0 + double(x - x0) * perPixel; }
     int XOf(double v) const;
 };
@@ -47,21 +47,21 @@ struct AxisScale {
 struct Prediction {
     bool centreSet = false, spreadSet = false;
     double centre = 0.0, spread = 0.0;
-    int centreX = 0, spreadX = 0;   // where the clicks were, on the page
+    int centreX = 0, spreadX = 0;  // where the clicks were, on the page
 };
 
 // Where a demonstration draws its prediction.
 struct PredictionLayout {
     AxisScale scale;
-    int markTop = 0, markBottom = 0;   // the centre's vertical line
-    int spreadY = 0;                   // the spread's bar, with end ticks
+    int markTop = 0, markBottom = 0;  // the centre's vertical line
+    int spreadY = 0;                  // the spread's bar, with end ticks
     gfx::Color markColour{};
     // The prompt and the result: one line centred on textCentreX, or, with `stacked`,
     // their parts one under the other from textLeft.
     bool stacked = false;
     int textCentreX = 0, textLeft = 0, textTop = 0;
-    std::string promptNoun;   // "sample means": "the centre of the sample means"
-    std::string resultNoun;   // "sample means": "the sample means have 0.01 ± 1.44"
+    std::string promptNoun;  // "sample means": "the centre of the sample means"
+    std::string resultNoun;  // "sample means": "the sample means have 0.01 ± 1.44"
 };
 
 // The texts, as their parts (joined by spaces on one line, or one part a line).
@@ -71,7 +71,8 @@ std::vector<std::string> PredictionResult(const Prediction& p, const PredictionL
 // The result as words within a description: "you predicted 0.50 ± 2.00; the ...".
 std::string PredictionWords(const Prediction& p, const PredictionLayout& layout, const Moments& m);
 // The hint the status bar shows while a run waits for the prediction.
-inline constexpr const char* kPredictHint = N_("Click the centre you expect, then one standard deviation away; Enter skips");
+inline constexpr const char* kPredictHint =
+    N_("Click the centre you expect, then one standard deviation away; Enter skips");
 
 // Draws `parts` in `colour` by the layout (in the ground colour: erased).
 void DrawPredictionText(gfx::Surface& dc, const PredictionLayout& layout, const std::vector<std::string>& parts,

@@ -45,8 +45,8 @@ public:
     // A new window: no settings yet, and no start hint.
     bool OnNewDocument() override;
 
-    int16_t m_bShowPrompt = 0;   // the dialog was cancelled: the start hint stands, Start Demo is enabled
-    int16_t m_bParamsSet = 0;    // the dialog's settings were taken
+    int16_t m_bShowPrompt = 0;  // the dialog was cancelled: the start hint stands, Start Demo is enabled
+    int16_t m_bParamsSet = 0;   // the dialog's settings were taken
 };
 
 // "Start Demo" in a window of such a document: enabled while the start hint stands, it

@@ -10,9 +10,9 @@ namespace demos {
 // a 4-connected flood fill. The pegboards and the hypothesis-testing figures draw with it.
 struct PixelLine {
     gfx::Surface* dc = nullptr;
-    gfx::Color color;                  // the line colour
-    int16_t cx = 0, cy = 0;            // the current point
-    int16_t W1 = 0, H1 = 0;            // clipping limits W - 1, H - 1
+    gfx::Color color;        // the line colour
+    int16_t cx = 0, cy = 0;  // the current point
+    int16_t W1 = 0, H1 = 0;  // clipping limits W - 1, H - 1
 
     void MoveTo(int x, int y) {
         cx = int16_t(x);

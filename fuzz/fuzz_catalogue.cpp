@@ -39,7 +39,9 @@ std::string Call(size_t which) {
         case 2: return fw::Format("%s: %d of %u", "Normal", -3, 40u);
         case 3: return fw::Format("r = %.*f", 3, 0.5);
         case 4: return fw::Format("%*d|%-*s|", 6, 42, 4, "ab");
-        default: return fw::Format("%c%lld %zu %hhd %#x %e %g", 'q', -1LL << 40, size_t(7), static_cast<char>(44), 255u, 1e300, 5e-324);
+        default:
+            return fw::Format("%c%lld %zu %hhd %#x %e %g", 'q', -1LL << 40, size_t(7), static_cast<char>(44), 255u,
+                              1e300, 5e-324);
     }
 }
 

@@ -116,7 +116,8 @@ void ReadChunks(const std::vector<uint8_t>& file, const gfx::Bitmap& bm, std::ve
             seen = 1;
         } else if (std::memcmp(type, "PLTE", 4) == 0) {
             Check(seen == 1 && n % 3 == 0 && n >= 3 && n <= 768, "PLTE out of place or of the wrong size");
-            for (uint32_t i = 0; i < n; i += 3) palette->push_back(uint32_t(data[i]) << 16 | uint32_t(data[i + 1]) << 8 | data[i + 2]);
+            for (uint32_t i = 0; i < n; i += 3)
+                palette->push_back(uint32_t(data[i]) << 16 | uint32_t(data[i + 1]) << 8 | data[i + 2]);
             seen = 2;
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
             Check(seen == 2 || seen == 3, "IDAT out of place");  // after PLTE, IDATs in a row
@@ -173,7 +174,8 @@ void CheckLibpng(const std::vector<uint8_t>& file, const gfx::Bitmap& bm) {
     for (int y = 0; y < bm.Height(); ++y) {
         const uint32_t* row = bm.Row(y);
         for (int x = 0; x < bm.Width(); ++x, p += 3)
-            Check((uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]) == (row[x] & 0xFFFFFFu), "libpng reads another colour");
+            Check((uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]) == (row[x] & 0xFFFFFFu),
+                  "libpng reads another colour");
     }
 }
 

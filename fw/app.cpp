@@ -50,7 +50,8 @@ void App::Post(const Msg& msg) {
     if (m.time == 0) m.time = platform_.TickCount();
     // A press in a window that holds the mouse itself stays there (two drills side by side);
     // any other goes to the window that took the mouse last.
-    if (capture_ != 0 && IsMouse(m.type) && std::find(captures_.begin(), captures_.end(), m.window) == captures_.end()) {
+    if (capture_ != 0 && IsMouse(m.type) &&
+        std::find(captures_.begin(), captures_.end(), m.window) == captures_.end()) {
         m.window = capture_;
     }
     queue_.push_back(m);
@@ -359,8 +360,7 @@ Frame* App::OpenNew(DocTemplate& tmpl, const std::string& pathName) {
     frame->document_->template_ = &tmpl;
     if (!frame->document_->OnNewDocument()) return nullptr;
     if (pathName.empty()) {
-        frame->document_->SetTitle(tmpl.GetDocString(DocTemplate::DocName) +
-                                   std::to_string(tmpl.NextUntitledNumber()));
+        frame->document_->SetTitle(tmpl.GetDocString(DocTemplate::DocName) + std::to_string(tmpl.NextUntitledNumber()));
     } else {
         // A window opened from a file takes no running number.
         frame->document_->SetPathName(pathName);
@@ -399,8 +399,7 @@ void App::CloseAllFrames() {
 
 void App::PaintFinished(View& view) {
     Frame* frame = FindFrame(view.Id());
-    if (frame != nullptr && frame->closing_ && view.PaintDepth() == 0 &&
-        !(view.run_ && view.run_->Executing())) {
+    if (frame != nullptr && frame->closing_ && view.PaintDepth() == 0 && !(view.run_ && view.run_->Executing())) {
         DestroyFrame(view.Id());
     }
 }
@@ -526,9 +525,7 @@ void App::OpenMessageBox(const std::string& text, unsigned type, std::function<v
     platform_.OpenMessageBox(std::string(Tr(text)), title_, type, std::move(done));
 }
 
-void App::WinHelp(unsigned context) {
-    platform_.ShowHelp(HelpRequest{HelpRequest::Kind::Context, context});
-}
+void App::WinHelp(unsigned context) { platform_.ShowHelp(HelpRequest{HelpRequest::Kind::Context, context}); }
 
 void App::HelpIndex() { platform_.ShowHelp(HelpRequest{HelpRequest::Kind::Index, 0}); }
 

@@ -47,7 +47,7 @@ public:
 
 struct Accelerator {
     Key key;
-    unsigned modifiers;   // kModShift | kModControl | kModAlt
+    unsigned modifiers;  // kModShift | kModControl | kModAlt
     int command;
 };
 
@@ -200,7 +200,7 @@ private:
     WindowId nextId_ = 1;
     WindowId active_ = 0;
     WindowId capture_ = 0;
-    std::vector<WindowId> captures_;   // the windows holding the mouse, the latest last
+    std::vector<WindowId> captures_;  // the windows holding the mouse, the latest last
     bool quitting_ = false;
     int exitCode_ = 0;
 };

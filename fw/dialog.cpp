@@ -223,15 +223,15 @@ void ExchangeInteger(DataExchange& dx, int id, Int& value, FieldName member, con
         return;
     }
     int64_t v = 0;
-    switch (ParseInteger(dlg.GetDlgItemText(id), std::numeric_limits<Int>::min(),
-                         std::numeric_limits<Int>::max(), &v)) {
+    switch (
+        ParseInteger(dlg.GetDlgItemText(id), std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max(), &v)) {
         case ParseResult::NotANumber: dx.Fail(id, Tr(kMsgParseInt)); return;
         case ParseResult::Overflow:
             dx.lastOverflowed = true;
             dx.lastRangeChecked = false;
-            dx.overflowMessage =
-                RangeMessage(rangeMsg, Format("%lld", static_cast<long long>(std::numeric_limits<Int>::min())),
-                             Format("%lld", static_cast<long long>(std::numeric_limits<Int>::max())));
+            dx.overflowMessage = RangeMessage(rangeMsg,
+                                              Format("%lld", static_cast<long long>(std::numeric_limits<Int>::min())),
+                                              Format("%lld", static_cast<long long>(std::numeric_limits<Int>::max())));
             return;
         case ParseResult::Ok: value = static_cast<Int>(v); return;
     }
@@ -274,9 +274,9 @@ void ExchangeReal(DataExchange& dx, int id, Real& value, FieldName member) {
         case ParseResult::Overflow:
             dx.lastOverflowed = true;
             dx.lastRangeChecked = false;
-            dx.overflowMessage =
-                RangeMessage(kMsgRealRange, RangeBound(-double(std::numeric_limits<Real>::max()), digits),
-                             RangeBound(double(std::numeric_limits<Real>::max()), digits));
+            dx.overflowMessage = RangeMessage(kMsgRealRange,
+                                              RangeBound(-double(std::numeric_limits<Real>::max()), digits),
+                                              RangeBound(double(std::numeric_limits<Real>::max()), digits));
             return;
         case ParseResult::Ok: value = static_cast<Real>(v); return;
     }
@@ -284,13 +284,9 @@ void ExchangeReal(DataExchange& dx, int id, Real& value, FieldName member) {
 
 }  // namespace
 
-void DDX_Text(DataExchange& dx, int id, float& value, FieldName member) {
-    ExchangeReal(dx, id, value, member);
-}
+void DDX_Text(DataExchange& dx, int id, float& value, FieldName member) { ExchangeReal(dx, id, value, member); }
 
-void DDX_Text(DataExchange& dx, int id, double& value, FieldName member) {
-    ExchangeReal(dx, id, value, member);
-}
+void DDX_Text(DataExchange& dx, int id, double& value, FieldName member) { ExchangeReal(dx, id, value, member); }
 
 void DDX_Radio(DataExchange& dx, int firstId, int16_t& value, FieldName member) {
     if (dx.Failed()) return;
@@ -326,8 +322,7 @@ void DDV_MinMaxFloat(DataExchange& dx, double value, double min, double max) {
     dx.lastOverflowed = false;
     dx.lastRangeChecked = true;
     if (overflowed || value < min || value > max) {
-        dx.Fail(dx.lastControl,
-                RangeMessage(kMsgRealRange, RangeBound(min, FLT_DIG), RangeBound(max, FLT_DIG)));
+        dx.Fail(dx.lastControl, RangeMessage(kMsgRealRange, RangeBound(min, FLT_DIG), RangeBound(max, FLT_DIG)));
     }
 }
 

@@ -14,18 +14,18 @@ enum class ControlKind { PushButton, DefPushButton, RadioButton, CheckBox, Edit,
 
 // Control style bits.
 enum ControlStyle : unsigned {
-    kGroup = 0x1,       // starts a group (radio buttons, tab order)
+    kGroup = 0x1,  // starts a group (radio buttons, tab order)
     kTabStop = 0x2,
-    kAuto = 0x4,        // radio/check button that checks itself when clicked
-    kLeftText = 0x8,    // text left of the button
+    kAuto = 0x4,      // radio/check button that checks itself when clicked
+    kLeftText = 0x8,  // text left of the button
     kBorder = 0x10,
     kAutoHScroll = 0x20,
 };
 
 struct ControlTemplate {
     ControlKind kind;
-    int id;             // -1 for controls without an id
-    int x, y, w, h;     // dialog units
+    int id;          // -1 for controls without an id
+    int x, y, w, h;  // dialog units
     std::string text;
     unsigned style = 0;
 };
@@ -33,7 +33,7 @@ struct ControlTemplate {
 struct DialogTemplate {
     int resourceId = 0;
     std::string caption;
-    int x = 0, y = 0, w = 0, h = 0;   // dialog units
+    int x = 0, y = 0, w = 0, h = 0;  // dialog units
     std::string fontName = "MS Sans Serif";
     int fontSize = 8;
     std::vector<ControlTemplate> controls;
@@ -45,7 +45,7 @@ struct ControlState {
     std::string text;
     bool checked = false;
     bool enabled = true;
-    bool autoCheck = false;   // radio/check buttons: a click checks them
+    bool autoCheck = false;  // radio/check buttons: a click checks them
     // List boxes: the entries and the selected one (-1 for none).
     std::vector<std::string> items;
     int selection = -1;
@@ -110,11 +110,11 @@ public:
     void Help();
 
     // Handlers.
-    virtual bool OnInitDialog();          // default: UpdateData(false)
-    virtual void OnCommand(int id);       // default: OK and Cancel
-    virtual void OnOK();                  // default: UpdateData(true), then EndDialog(IDOK)
+    virtual bool OnInitDialog();     // default: UpdateData(false)
+    virtual void OnCommand(int id);  // default: OK and Cancel
+    virtual void OnOK();             // default: UpdateData(true), then EndDialog(IDOK)
     virtual void OnCancel();
-    virtual bool OnHelp();                // default: the help topic of its resource number
+    virtual bool OnHelp();  // default: the help topic of its resource number
     virtual void DoDataExchange(DataExchange&) {}
 
     bool UpdateData(bool saveAndValidate);
@@ -158,7 +158,7 @@ public:
     void Fail(int controlId, const std::string& message);
 
     struct Binding {
-        std::string member;   // the field's public name
+        std::string member;  // the field's public name
         int controlId;
         bool radio;
     };
@@ -171,7 +171,7 @@ public:
     // follows refuses it.
     bool lastOverflowed = false;
     bool lastRangeChecked = true;
-    std::string overflowMessage;   // the member type's own range, when no check follows
+    std::string overflowMessage;  // the member type's own range, when no check follows
     void CheckPendingOverflow();
 
 private:

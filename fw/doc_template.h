@@ -12,11 +12,9 @@ class View;
 // separated by newlines) and how to make its document and view.
 class DocTemplate {
 public:
-    enum Field { WindowTitle = 0, DocName, FileNewName, FilterName, FilterExt, RegFileTypeId,
-                 RegFileTypeName };
+    enum Field { WindowTitle = 0, DocName, FileNewName, FilterName, FilterExt, RegFileTypeId, RegFileTypeName };
 
-    DocTemplate(int resourceId, std::string templateString,
-                std::function<std::unique_ptr<Document>()> makeDocument,
+    DocTemplate(int resourceId, std::string templateString, std::function<std::unique_ptr<Document>()> makeDocument,
                 std::function<std::unique_ptr<View>()> makeView);
 
     int ResourceId() const { return resourceId_; }

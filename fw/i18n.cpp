@@ -22,7 +22,7 @@ namespace {
 
 struct Catalogue {
     std::string language = "en";
-    int generation = 0;   // catalogues of an earlier directory are not looked up again
+    int generation = 0;  // catalogues of an earlier directory are not looked up again
     std::string file;
     std::string data;  // the whole .mo file; the map points into it
     std::unordered_map<std::string_view, const char*> messages;
@@ -36,7 +36,7 @@ std::list<Catalogue>& Loaded() {
 Catalogue* g_current = nullptr;
 std::string g_directory;
 int g_generation = 0;
-int g_english = 0;   // EnglishTexts alive
+int g_english = 0;  // EnglishTexts alive
 
 // Our catalogues are some 30 KB; a larger file is not one of them.
 constexpr size_t kMaxCatalogueBytes = 4u << 20;

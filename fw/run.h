@@ -67,12 +67,12 @@ private:
     std::coroutine_handle<> resumeAt_;
     Waits waits_ = Waits::Start;
     MessageFilter filter_;
-    bool holdInput_ = false;   // a delay: this window's input stays queued
-    bool forKey_ = false;      // the wait is for a key
+    bool holdInput_ = false;  // a delay: this window's input stays queued
+    bool forKey_ = false;     // the wait is for a key
     bool timerSet_ = false;
-    Msg got_{};                // the message that ended a wait
+    Msg got_{};  // the message that ended a wait
     bool executing_ = false;
-    bool yielded_ = false;     // goes on once the loop has looked at a message
+    bool yielded_ = false;  // goes on once the loop has looked at a message
     std::vector<std::unique_ptr<RunLocal>> locals_;
 };
 

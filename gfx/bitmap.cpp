@@ -26,7 +26,7 @@ bool Mapped(size_t bytes) {
     return bytes >= (size_t(1) << 20);
 #else
     (void)bytes;
-    return false;   // the sanitizer watches heap blocks only
+    return false;  // the sanitizer watches heap blocks only
 #endif
 }
 }  // namespace
@@ -53,8 +53,7 @@ void FreePixels(void* p, size_t bytes) {
 }
 
 Bitmap::Bitmap(int width, int height, Color fill)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      pixels_(size_t(width_) * size_t(height_)) {
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(size_t(width_) * size_t(height_)) {
     FillPixels(pixels_.data(), pixels_.size(), fill.Packed());
 }
 
@@ -123,8 +122,7 @@ void Bitmap::Resize(int width, int height, Color fill) {
     FillPixels(next.data(), next.size(), fill.Packed());
     const int keepW = std::min(width, width_), keepH = std::min(height, height_);
     for (int y = 0; y < keepH; ++y)
-        std::copy_n(pixels_.data() + size_t(y) * size_t(width_), keepW,
-                    next.data() + size_t(y) * size_t(width));
+        std::copy_n(pixels_.data() + size_t(y) * size_t(width_), keepW, next.data() + size_t(y) * size_t(width));
     pixels_ = std::move(next);
     width_ = width;
     height_ = height;

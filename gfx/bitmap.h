@@ -105,7 +105,8 @@ public:
         held_ = drawing;
     }
     void Settle() const {
-        if (held_) [[unlikely]] CompleteHeld();
+        if (held_) [[unlikely]]
+            CompleteHeld();
     }
 
 private:

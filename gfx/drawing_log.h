@@ -23,7 +23,7 @@ struct DrawState {
     Color textColor;
     Color bkColor;
     BkMode bkMode;
-    std::optional<Rect> clip;   // logical
+    std::optional<Rect> clip;  // logical
 };
 
 // Everything drawn on one bitmap since it was last covered whole, in logical terms, so
@@ -34,9 +34,9 @@ public:
     struct Op {
         Kind kind;
         int a, b, c, d;
-        Color color;       // Pixel: its colour; FloodFill: the boundary
-        uint32_t state;    // index into the states
-        uint32_t extra;    // Text: index of the string; FillRect: index of the brush
+        Color color;     // Pixel: its colour; FloodFill: the boundary
+        uint32_t state;  // index into the states
+        uint32_t extra;  // Text: index of the string; FillRect: index of the brush
     };
 
     // The bitmap was covered whole: nothing before matters any more.

@@ -31,8 +31,8 @@ std::string Lower(std::string s) {
 std::shared_ptr<FontFace> Resolve(const LogFont& lf) {
     std::lock_guard lock(FontMutex());
     static std::map<std::string, std::shared_ptr<FontFace>> resolved;
-    const std::string key = Lower(lf.faceName) + '\n' + std::to_string(lf.weight) + '\n' +
-                            (lf.italic ? "i" : "r") + '\n' + std::to_string(lf.pitchAndFamily);
+    const std::string key = Lower(lf.faceName) + '\n' + std::to_string(lf.weight) + '\n' + (lf.italic ? "i" : "r") +
+                            '\n' + std::to_string(lf.pitchAndFamily);
     if (auto it = resolved.find(key); it != resolved.end()) return it->second;
     auto face = MatchFace(lf);
     resolved[key] = face;
@@ -60,31 +60,50 @@ void DecodeInto(std::string_view s, std::vector<uint32_t>& out) {
         const uint8_t b = uint8_t(s[i]);
         int extra = 0;
         uint32_t cp = 0, min = 0;
-        if (b < 0x80) { cp = b; }
-        else if ((b & 0xE0) == 0xC0) { extra = 1; cp = b & 0x1F; min = 0x80; }
-        else if ((b & 0xF0) == 0xE0) { extra = 2; cp = b & 0x0F; min = 0x800; }
-        else if ((b & 0xF8) == 0xF0) { extra = 3; cp = b & 0x07; min = 0x10000; }
-        else { valid = false; break; }
+        if (b < 0x80) {
+            cp = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = b & 0x1F;
+            min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = b & 0x0F;
+            min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = b & 0x07;
+            min = 0x10000;
+        } else {
+            valid = false;
+            break;
+        }
         if (i + size_t(extra) >= s.size() && extra > 0) {
             valid = false;
             break;
         }
         for (int k = 1; k <= extra; ++k) {
             const uint8_t c = uint8_t(s[i + size_t(k)]);
-            if ((c & 0xC0) != 0x80) { valid = false; break; }
+            if ((c & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
             cp = (cp << 6) | (c & 0x3F);
         }
         if (!valid) break;
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { valid = false; break; }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            valid = false;
+            break;
+        }
         out.push_back(cp);
         i += size_t(extra) + 1;
     }
     if (valid) return;
 
-    static constexpr uint16_t kCp1252[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static constexpr uint16_t kCp1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                             0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     out.clear();
     for (char ch : s) {
         const uint8_t b = uint8_t(ch);
@@ -113,7 +132,8 @@ Font Font::Create(const LogFont& lf) {
 Font Font::SystemDefault() { return Font(); }
 
 Font Font::SystemFixed() {
-    return Create(LogFont{FontFace::kDefaultCellHeight, 400, false, uint8_t(kFixedPitch | kFamilyModern), "Liberation Mono"});
+    return Create(
+        LogFont{FontFace::kDefaultCellHeight, 400, false, uint8_t(kFixedPitch | kFamilyModern), "Liberation Mono"});
 }
 
 std::string Font::FilePath() const { return face_ ? face_->Path() : std::string(); }
@@ -216,8 +236,8 @@ HeldText::~HeldText() {
 bool HeldText::Covers(const Bitmap& target, std::string_view text, const Layout& layout) const {
     const Layout& h = layout_;
     return active_ && target_ == &target && h.face == layout.face && h.sizeX == layout.sizeX &&
-           h.sizeY == layout.sizeY && h.origin == layout.origin && h.clip == layout.clip &&
-           h.mode == layout.mode && text_ == text;
+           h.sizeY == layout.sizeY && h.origin == layout.origin && h.clip == layout.clip && h.mode == layout.mode &&
+           text_ == text;
 }
 
 void HeldText::Recolour(uint32_t ink, uint32_t bk) {
@@ -312,7 +332,8 @@ void HeldText::Draw() const {
                 const int64_t lo = std::max<int64_t>(0, clip.left - gx), hi = std::min<int64_t>(64, clip.right - gx);
                 keep = hi <= lo ? 0 : ((hi - lo == 64 ? ~uint64_t(0) : ((uint64_t(1) << (hi - lo)) - 1)) << lo);
             }
-            const int r0 = int(std::max<int64_t>(0, clip.top - gy)), r1 = int(std::min<int64_t>(g.rows, clip.bottom - gy));
+            const int r0 = int(std::max<int64_t>(0, clip.top - gy)),
+                      r1 = int(std::min<int64_t>(g.rows, clip.bottom - gy));
             for (int r = r0; r < r1 && keep; ++r) {
                 uint64_t bits = g.rowBits[size_t(r)] & keep;
                 uint32_t* row = bm.Row(int(gy + r));

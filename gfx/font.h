@@ -9,9 +9,9 @@ namespace gfx {
 // logical units; height > 0: cell height (ascent + descent); 0: a default size.
 struct LogFont {
     int height = 0;
-    int weight = 400;             // 700 is bold
+    int weight = 400;  // 700 is bold
     bool italic = false;
-    uint8_t pitchAndFamily = 0;   // low 2 bits pitch (1 fixed, 2 variable), high nibble family
+    uint8_t pitchAndFamily = 0;  // low 2 bits pitch (1 fixed, 2 variable), high nibble family
     std::string faceName;
     bool operator==(const LogFont&) const = default;
 };
@@ -22,7 +22,7 @@ constexpr uint8_t kFamilySwiss = 0x20;
 constexpr uint8_t kFamilyModern = 0x30;
 
 struct TextMetrics {
-    int tmHeight = 0;           // ascent + descent
+    int tmHeight = 0;  // ascent + descent
     int tmAscent = 0;
     int tmDescent = 0;
     int tmInternalLeading = 0;
@@ -39,8 +39,8 @@ class Font {
 public:
     Font();
     static Font Create(const LogFont& lf);
-    static Font SystemDefault();   // small bold sans, the window's default font
-    static Font SystemFixed();     // fixed-pitch system font
+    static Font SystemDefault();  // small bold sans, the window's default font
+    static Font SystemFixed();    // fixed-pitch system font
 
     const LogFont& Description() const { return lf_; }
     const std::shared_ptr<FontFace>& Face() const { return face_; }

@@ -19,10 +19,10 @@ namespace gfx {
 class FontFace {
 public:
     struct Glyph {
-        int advance = 0;              // hinted, whole pixels
-        int left = 0, top = 0;        // bitmap offset from the pen position on the baseline
+        int advance = 0;        // hinted, whole pixels
+        int left = 0, top = 0;  // bitmap offset from the pen position on the baseline
         int width = 0, rows = 0;
-        std::vector<uint8_t> ink;     // width * rows, 1 where the glyph sets a pixel
+        std::vector<uint8_t> ink;  // width * rows, 1 where the glyph sets a pixel
         // The same ink as runs along the rows, which blit with a fill each.
         struct Span {
             int row, x0, x1;
@@ -95,9 +95,7 @@ public:
         return tm;
     }
 
-    static int PixelSize(double em) {
-        return int(std::clamp<long>(std::lround(em), 1, kMaxPixelSize));
-    }
+    static int PixelSize(double em) { return int(std::clamp<long>(std::lround(em), 1, kMaxPixelSize)); }
 
     // The glyph for a code point at the given pixel size. Texts are mostly ASCII at one or two
     // sizes at a time (laid out at the page's, drawn at the window's): a table for each of the

@@ -53,7 +53,7 @@ FT_Library Library() {  // under FontMutex
 // different average width from Arial's.
 long WeightedAverageWidth(FT_Face face) {
     static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
-                                         56, 17, 4,  49, 56,  71, 31, 10, 18, 3,  18, 2,  166};
+                                         56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
     long sum = 0;
     for (int k = 0; k < 27; ++k) {
         const FT_ULong ch = k < 26 ? FT_ULong('a' + k) : FT_ULong(' ');
@@ -126,10 +126,8 @@ public:
             const uint8_t* src = bm.buffer + size_t(bm.pitch >= 0 ? r : g.rows - 1 - r) * size_t(stride);
             uint8_t* dst = g.ink.data() + size_t(r) * size_t(g.width);
             for (int c = 0; c < g.width; ++c) {
-                if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
-                    dst[c] = (src[c >> 3] >> (7 - (c & 7))) & 1;
-                else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY)
-                    dst[c] = src[c] >= 128;
+                if (bm.pixel_mode == FT_PIXEL_MODE_MONO) dst[c] = (src[c >> 3] >> (7 - (c & 7))) & 1;
+                else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) dst[c] = src[c] >= 128;
             }
         }
         g.MakeRuns();

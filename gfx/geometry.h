@@ -20,12 +20,10 @@ struct Rect {
     constexpr int Width() const { return right - left; }
     constexpr int Height() const { return bottom - top; }
     constexpr bool IsEmpty() const { return right <= left || bottom <= top; }
-    constexpr bool Contains(Point p) const {
-        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
-    }
+    constexpr bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
     constexpr Rect Intersect(const Rect& o) const {
-        Rect r{left > o.left ? left : o.left, top > o.top ? top : o.top,
-               right < o.right ? right : o.right, bottom < o.bottom ? bottom : o.bottom};
+        Rect r{left > o.left ? left : o.left, top > o.top ? top : o.top, right < o.right ? right : o.right,
+               bottom < o.bottom ? bottom : o.bottom};
         if (r.IsEmpty()) return Rect{};
         return r;
     }

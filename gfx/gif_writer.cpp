@@ -44,7 +44,7 @@ void GifWriter::Abandon() {
         EGifCloseFile(file_->gif, &err);
         file_->gif = nullptr;
     }
-    file_.reset();   // removes the unfinished file
+    file_.reset();  // removes the unfinished file
 }
 
 bool GifWriter::Open(const std::string& path, int width, int height, std::string* error) {
@@ -192,7 +192,7 @@ bool GifWriter::WriteFrame(const Bitmap& frame, int centiseconds) {
             top = std::min(top, y);
             bottom = y + 1;
         }
-        if (right <= left) left = top = 0, right = bottom = 1;   // unchanged: one pixel, for the delay
+        if (right <= left) left = top = 0, right = bottom = 1;  // unchanged: one pixel, for the delay
     }
     const int w = right - left, h = bottom - top;
     const bool unchanged = delta && frame.Row(top)[left] == written_.Row(top)[left] && w * h == 1;

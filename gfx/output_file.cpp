@@ -55,7 +55,7 @@ bool Resolve(const std::string& path, std::string* target, struct stat* st, bool
     *exists = true;
     if (!S_ISREG(st->st_mode)) {
         *why = std::string("it is ") + KindOf(st->st_mode);
-        errno = S_ISDIR(st->st_mode) ? EISDIR : EACCES;   // for a caller that goes by errno
+        errno = S_ISDIR(st->st_mode) ? EISDIR : EACCES;  // for a caller that goes by errno
         return false;
     }
     // The rename would replace it all the same. Write-protected by its mode is read-only
@@ -84,7 +84,7 @@ std::string Shown(const std::string& path) {
 // The files being written, for a signal handler to remove: a path is written before its slot
 // is marked ready, and the handler reads ready slots alone.
 struct Temporary {
-    std::atomic<int> state{0};   // 0 free, 1 being filled, 2 ready
+    std::atomic<int> state{0};  // 0 free, 1 being filled, 2 ready
     char path[PATH_MAX];
 };
 Temporary g_temporaries[64];
@@ -147,7 +147,9 @@ void OutputFile::RemoveTemporariesOnSignals() {
 
 std::string OutputFile::Failure(int err) const { return Failure(std::string(std::strerror(err))); }
 
-std::string OutputFile::Failure(const std::string& reason) const { return "cannot write " + Shown(path_) + ": " + reason; }
+std::string OutputFile::Failure(const std::string& reason) const {
+    return "cannot write " + Shown(path_) + ": " + reason;
+}
 
 bool OutputFile::CheckTarget(const std::string& path, std::string* error) {
     std::string target, why;
@@ -179,8 +181,8 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
     }
     const std::string folder = Folder(target_);
     // ".NAME.XXXXXXXX.part" within NAME_MAX, however long the target's own name.
-    const std::string base = target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1)
-                                 .substr(0, NAME_MAX - 15);
+    const std::string base =
+        target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1).substr(0, NAME_MAX - 15);
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp_.assign(folder).append("/.").append(base).append(".").append(Suffix()).append(".part");

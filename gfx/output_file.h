@@ -48,13 +48,13 @@ public:
     std::string Failure(const std::string& reason) const;
 
 private:
-    std::string path_;     // as the user gave it
-    std::string target_;   // where it goes, links followed
-    std::string temp_;     // beside the target
+    std::string path_;    // as the user gave it
+    std::string target_;  // where it goes, links followed
+    std::string temp_;    // beside the target
     FILE* stream_ = nullptr;
     int writeErrno_ = 0;
     bool finished_ = false;
-    int slot_ = -1;        // where a signal handler finds temp_
+    int slot_ = -1;  // where a signal handler finds temp_
 };
 
 // `content` as the whole of the file at `path`, through an OutputFile.

@@ -264,8 +264,9 @@ struct DistanceSymbol {
 };
 
 DistanceSymbol DistanceOf(uint32_t d) {
-    static constexpr uint16_t base[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-                                          193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    static constexpr uint16_t base[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                          33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                          1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
     int s = 0;
     while (s < 29 && base[s + 1] <= d) ++s;
     const int extraBits = s < 4 ? 0 : s / 2 - 1;
@@ -275,7 +276,9 @@ DistanceSymbol DistanceOf(uint32_t d) {
 class IndexedWriter {
 public:
     IndexedWriter(FILE* file, const Bitmap& bitmap, Palette& palette)
-        : file_(file), bitmap_(bitmap), palette_(palette),
+        : file_(file),
+          bitmap_(bitmap),
+          palette_(palette),
           rowLength_(uint64_t(bitmap.Width()) + 1),
           // A match reaches at most 32768 bytes back and is at least 3 long.
           rowCopies_(rowLength_ >= 3 && rowLength_ <= 32768),
@@ -340,7 +343,7 @@ public:
     }
 
 private:
-    static constexpr size_t kChunk = size_t(1) << 18;      // IDAT data a chunk
+    static constexpr size_t kChunk = size_t(1) << 18;  // IDAT data a chunk
     // Symbols a deflate block: codes of their own for each part of a picture pay for their
     // tables at about this many.
     static constexpr size_t kBlockTokens = 4096;
@@ -498,7 +501,8 @@ private:
             const int d = (dist.length[ds.symbol] != 0 ? dist.length[ds.symbol] : 12) + ds.extraBits;
             for (int len = 3; len <= 258; ++len) {
                 const LengthSymbol& ls = fixed_.length[len];
-                matchBits_[far][len] = uint16_t((lit.length[ls.symbol] != 0 ? lit.length[ls.symbol] : 12) + ls.extraBits + d);
+                matchBits_[far][len] =
+                    uint16_t((lit.length[ls.symbol] != 0 ? lit.length[ls.symbol] : 12) + ls.extraBits + d);
             }
         }
     }
@@ -667,9 +671,11 @@ private:
                 continue;
             }
             const LengthSymbol& ls = lengths[t & 0x1FF];
-            PutBits(lit.code[ls.symbol] | uint32_t(ls.extra) << lit.length[ls.symbol], lit.length[ls.symbol] + ls.extraBits);
+            PutBits(lit.code[ls.symbol] | uint32_t(ls.extra) << lit.length[ls.symbol],
+                    lit.length[ls.symbol] + ls.extraBits);
             const DistanceSymbol& ds = distance_[(t >> 16) & 1];
-            PutBits(dist.code[ds.symbol] | uint32_t(ds.extra) << dist.length[ds.symbol], dist.length[ds.symbol] + ds.extraBits);
+            PutBits(dist.code[ds.symbol] | uint32_t(ds.extra) << dist.length[ds.symbol],
+                    dist.length[ds.symbol] + ds.extraBits);
         }
         PutBits(lit.code[256], lit.length[256]);
     }
@@ -694,7 +700,7 @@ private:
 
     int runValue_ = -1;  // the run being gathered
     uint64_t runLength_ = 0;
-    int lastByte_ = -1;  // the byte before it
+    int lastByte_ = -1;        // the byte before it
     uint64_t copyLength_ = 0;  // bytes gathered as a copy of the row above
     struct Piece {
         uint32_t length;

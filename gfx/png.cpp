@@ -25,7 +25,7 @@ bool Fail(std::string* error, const std::string& what) {
 
 struct WriteError {
     char message[256] = "";
-    int err = 0;   // the system's reason for a failed write
+    int err = 0;  // the system's reason for a failed write
 };
 
 void WriteData(png_structp png, png_bytep data, size_t length) {
@@ -142,8 +142,7 @@ bool ReadPng(const std::string& path, Bitmap* out, std::string* error) {
     const uint8_t* in = rgba.data();
     for (int y = 0; y < h; ++y) {
         uint32_t* row = result.Row(y);
-        for (int x = 0; x < w; ++x, in += 4)
-            row[x] = (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
+        for (int x = 0; x < w; ++x, in += 4) row[x] = (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
     }
     if (out) *out = std::move(result);
     return true;

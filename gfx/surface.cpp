@@ -102,8 +102,7 @@ void PaintSpan(const Canvas& cv, const Brush& brush, int dy, int x0, int x1) {
     for (int x = x0; x < x1; ++x) {
         if ((mask >> (lx & 7)) & 1u)  // two's complement: lx & 7 is lx mod 8 for negatives too
             row[x] = fg;
-        else if (cv.opaque)
-            row[x] = bk;
+        else if (cv.opaque) row[x] = bk;
         lx += q;
         rem += r;
         if (rem >= vw) {
@@ -166,8 +165,12 @@ bool EllipseSpan(i64 l, i64 t, i64 r, i64 b, i64 y, i64* left, i64* right) {
 
 Canvas MakeCanvas(Bitmap& bm, Size page, const Rect& clip, Color bk, BkMode mode) {
     // Derived from the bitmap's size on every call, so a resized bitmap keeps working.
-    return Canvas{bm, MakeAxis(page.cx, bm.Width()), MakeAxis(page.cy, bm.Height()),
-                  clip.Intersect(Rect{0, 0, bm.Width(), bm.Height()}), bk, mode == BkMode::Opaque};
+    return Canvas{bm,
+                  MakeAxis(page.cx, bm.Width()),
+                  MakeAxis(page.cy, bm.Height()),
+                  clip.Intersect(Rect{0, 0, bm.Width(), bm.Height()}),
+                  bk,
+                  mode == BkMode::Opaque};
 }
 
 }  // namespace
@@ -314,10 +317,8 @@ void Surface::LineTo(int x, int y) {
     const i64 dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
     const i64 step = dMajor > 0 ? 1 : -1;
     i64 lo, hi;
-    if (xMajor)
-        VisibleLogical(cv.ax, cv.clip.left, cv.clip.right, pen.width, &lo, &hi);
-    else
-        VisibleLogical(cv.ay, cv.clip.top, cv.clip.bottom, pen.width, &lo, &hi);
+    if (xMajor) VisibleLogical(cv.ax, cv.clip.left, cv.clip.right, pen.width, &lo, &hi);
+    else VisibleLogical(cv.ay, cv.clip.top, cv.clip.bottom, pen.width, &lo, &hi);
     i64 first = step > 0 ? lo - major0 : major0 - hi;
     i64 last = step > 0 ? hi - major0 : major0 - lo;  // inclusive
     first = std::max<i64>(first, 0);
@@ -337,10 +338,8 @@ void Surface::LineTo(int x, int y) {
     // solid square, so the union of its squares along a run is that block exactly.
     auto plotRun = [&](i64 a, i64 b, i64 minor) {
         const i64 m0 = std::min(a, b), m1 = std::max(a, b);
-        if (xMajor)
-            pen.Plot(cv, m0, minor, m1, minor);
-        else
-            pen.Plot(cv, minor, m0, minor, m1);
+        if (xMajor) pen.Plot(cv, m0, minor, m1, minor);
+        else pen.Plot(cv, minor, m0, minor, m1);
     };
     // A thin pen on a page shown one to one sets each step's pixel itself: the spinners'
     // pointers are a step a pixel, and a rectangle fill a pixel costs ten times as much.

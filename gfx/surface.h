@@ -92,7 +92,7 @@ public:
     // Device block of logical pixel (x, y): [left, right) x [top, bottom), never empty.
     Rect DeviceBlock(int x, int y) const;
 
-    Pen SelectPen(const Pen& pen);        // returns the previous pen
+    Pen SelectPen(const Pen& pen);  // returns the previous pen
     Brush SelectBrush(const Brush& brush);
     Font SelectFont(const Font& font);
     const Pen& CurrentPen() const { return pen_; }
@@ -114,9 +114,9 @@ public:
     // Colour of the device pixel at the top-left of the logical pixel's block.
     Color GetPixel(int x, int y) const;
 
-    Point MoveTo(int x, int y);           // returns the previous position
+    Point MoveTo(int x, int y);  // returns the previous position
     Point GetCurrentPosition() const { return pos_; }
-    void LineTo(int x, int y);            // current pen, end point excluded
+    void LineTo(int x, int y);  // current pen, end point excluded
 
     // Outline with the current pen, interior with the current brush; right/bottom exclusive.
     void Rectangle(int left, int top, int right, int bottom);
@@ -133,11 +133,11 @@ public:
     // program's language (see SetTextTranslator); TextOutAsIs draws it unchanged.
     void TextOut(int x, int y, std::string_view text);
     void TextOutAsIs(int x, int y, std::string_view text);
-    Size GetTextExtent(std::string_view text) const;   // logical units, of the text as drawn
+    Size GetTextExtent(std::string_view text) const;  // logical units, of the text as drawn
     // The width the text takes where it is drawn, in logical units rounded up: the glyphs
     // of a scaled window are laid out at its pixel size, so this can exceed GetTextExtent.
     int GetDrawnTextWidth(std::string_view text) const;
-    TextMetrics GetTextMetrics() const;                // logical units
+    TextMetrics GetTextMetrics() const;  // logical units
 
     // When set, every TextOut is appended here.
     void SetTextLog(std::vector<TextRecord>* log) { textLog_ = log; }

@@ -24,11 +24,18 @@ std::map<int, DialogTemplate> BuildTemplates() {
     std::map<int, DialogTemplate> t;
 
     t[IDD_ABOUTBOX] = DialogTemplate{
-        IDD_ABOUTBOX, N_("About Kivo"), 34, 22, 217, 77, "MS Sans Serif", 8,
+        IDD_ABOUTBOX,
+        N_("About Kivo"),
+        34,
+        22,
+        217,
+        77,
+        "MS Sans Serif",
+        8,
         {
             ControlTemplate{ControlKind::Icon, -1, 11, 17, 18, 20, "", 0},
-            ControlTemplate{ControlKind::Static, IDC_ABOUT_NAME, 40, 10, 128, 8,
-                            N_("Kivo: statistics demonstrations"), 0},
+            ControlTemplate{ControlKind::Static, IDC_ABOUT_NAME, 40, 10, 128, 8, N_("Kivo: statistics demonstrations"),
+                            0},
             ControlTemplate{ControlKind::Static, IDC_ABOUT_VERSION, 40, 25, 128, 8, N_("Version"), 0},
             // A copyright line is not translated.
             ControlTemplate{ControlKind::Static, -1, 40, 45, 170, 8, "Copyright (C) 2026-2027 The Kivo developers", 0},
@@ -37,21 +44,41 @@ std::map<int, DialogTemplate> BuildTemplates() {
         }};
 
     t[IDD_ALPHA] = DialogTemplate{
-        IDD_ALPHA, N_("Choose Parameters"), 0, 0, 168, 93, "MS Sans Serif", 8,
+        IDD_ALPHA,
+        N_("Choose Parameters"),
+        0,
+        0,
+        168,
+        93,
+        "MS Sans Serif",
+        8,
         {
-            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_NORMAL, 17, 9, 43, 10, N_("Normal"), kAuto | kGroup | kLeftText | kTabStop},
-            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_STUDENTS, 17, 25, 43, 10, N_("Student's"), kAuto | kLeftText},
-            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_CHISQUARE, 17, 41, 43, 10, N_("ChiSquare"), kAuto | kLeftText},
-            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_ONE_TAILED, 107, 15, 43, 10, N_("One-tailed"), kAuto | kGroup | kLeftText | kTabStop},
-            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_TWO_TAILED, 107, 32, 44, 10, N_("Two-tailed"), kAuto | kLeftText},
+            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_NORMAL, 17, 9, 43, 10, N_("Normal"),
+                            kAuto | kGroup | kLeftText | kTabStop},
+            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_STUDENTS, 17, 25, 43, 10, N_("Student's"),
+                            kAuto | kLeftText},
+            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_CHISQUARE, 17, 41, 43, 10, N_("ChiSquare"),
+                            kAuto | kLeftText},
+            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_ONE_TAILED, 107, 15, 43, 10, N_("One-tailed"),
+                            kAuto | kGroup | kLeftText | kTabStop},
+            ControlTemplate{ControlKind::RadioButton, IDC_ALPHA_TWO_TAILED, 107, 32, 44, 10, N_("Two-tailed"),
+                            kAuto | kLeftText},
             ControlTemplate{ControlKind::DefPushButton, 1, 16, 70, 50, 14, N_("OK"), kGroup | kTabStop},
             ControlTemplate{ControlKind::PushButton, 2, 103, 70, 50, 14, N_("Cancel"), kTabStop},
         }};
 
     t[IDD_POWER] = DialogTemplate{
-        IDD_POWER, N_("Enter Sample Size"), 0, 0, 186, 92, "MS Sans Serif", 8,
+        IDD_POWER,
+        N_("Enter Sample Size"),
+        0,
+        0,
+        186,
+        92,
+        "MS Sans Serif",
+        8,
         {
-            ControlTemplate{ControlKind::Edit, IDC_POWER_SAMPLE_SIZE, 94, 27, 40, 13, "", kBorder | kAutoHScroll | kTabStop},
+            ControlTemplate{ControlKind::Edit, IDC_POWER_SAMPLE_SIZE, 94, 27, 40, 13, "",
+                            kBorder | kAutoHScroll | kTabStop},
             ControlTemplate{ControlKind::DefPushButton, 1, 24, 68, 50, 14, N_("OK"), kTabStop},
             ControlTemplate{ControlKind::PushButton, 2, 110, 68, 50, 14, N_("Cancel"), kTabStop},
             ControlTemplate{ControlKind::Static, -1, 50, 29, 40, 8, N_("Sample Size"), 0},

@@ -8,7 +8,14 @@ void AddCorrelationDialogs(std::map<int, fw::DialogTemplate>& t) {
     using fw::ControlKind;
     using fw::ControlTemplate;
     t[IDD_PAIRS] = fw::DialogTemplate{
-        IDD_PAIRS, N_("How many pairs?"), 125, 0, 134, 48, "MS Sans Serif", 8,
+        IDD_PAIRS,
+        N_("How many pairs?"),
+        125,
+        0,
+        134,
+        48,
+        "MS Sans Serif",
+        8,
         {
             ControlTemplate{ControlKind::DefPushButton, 1, 100, 2, 31, 14, N_("OK"), fw::kGroup | fw::kTabStop},
             ControlTemplate{ControlKind::PushButton, 2, 101, 32, 31, 14, N_("Cancel"), fw::kTabStop},

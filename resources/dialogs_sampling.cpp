@@ -23,7 +23,8 @@ fw::DialogTemplate SamplingDialog(int id, const char* caption, std::initializer_
     using fw::kTabStop;
     fw::DialogTemplate t{id, caption, 0, 0, 186, 92, "MS Sans Serif", 8, {}};
     t.controls = {
-        ControlTemplate{ControlKind::Edit, IDC_SAMPLE_SIZE, 68, 32, 40, 13, "", kBorder | kAutoHScroll | kTabStop | kGroup},
+        ControlTemplate{ControlKind::Edit, IDC_SAMPLE_SIZE, 68, 32, 40, 13, "",
+                        kBorder | kAutoHScroll | kTabStop | kGroup},
         ControlTemplate{ControlKind::Edit, IDC_SAMPLES, 68, 9, 40, 13, "", kBorder | kAutoHScroll | kTabStop},
         ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_UNIFORM, 136, 10, 44, 10, N_("Uniform"), kAuto | kGroup},
         ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_VSHAPED, 136, 23, 44, 10, N_("V-shaped"), kAuto},
@@ -54,8 +55,10 @@ fw::DialogTemplate CompleteMeansDialog() {
     using fw::kTabStop;
     fw::DialogTemplate t{IDD_COMPLETE_MEANS, N_("Parameters"), 0, 0, 186, 92, "MS Sans Serif", 8, {}};
     t.controls = {
-        ControlTemplate{ControlKind::Edit, IDC_COMPLETE_POP_SIZE, 65, 16, 40, 13, "", kBorder | kAutoHScroll | kTabStop | kGroup},
-        ControlTemplate{ControlKind::Edit, IDC_COMPLETE_SAMPLE_SIZE, 65, 62, 40, 13, "", kBorder | kAutoHScroll | kTabStop},
+        ControlTemplate{ControlKind::Edit, IDC_COMPLETE_POP_SIZE, 65, 16, 40, 13, "",
+                        kBorder | kAutoHScroll | kTabStop | kGroup},
+        ControlTemplate{ControlKind::Edit, IDC_COMPLETE_SAMPLE_SIZE, 65, 62, 40, 13, "",
+                        kBorder | kAutoHScroll | kTabStop},
         ControlTemplate{ControlKind::DefPushButton, 1, 128, 17, 50, 14, N_("OK"), kTabStop},
         ControlTemplate{ControlKind::PushButton, 2, 128, 59, 50, 14, N_("Cancel"), kTabStop},
         ControlTemplate{ControlKind::Static, -1, 9, 18, 49, 8, N_("Population Size"), 0},
@@ -77,7 +80,8 @@ fw::DialogTemplate ConfidenceDialog() {
     using fw::kTabStop;
     fw::DialogTemplate t{IDD_CONFIDENCE, N_("Choose Parameters"), 0, 0, 236, 126, "MS Sans Serif", 8, {}};
     t.controls = {
-        ControlTemplate{ControlKind::Edit, IDC_SAMPLE_SIZE, 68, 32, 40, 13, "", kBorder | kAutoHScroll | kTabStop | kGroup},
+        ControlTemplate{ControlKind::Edit, IDC_SAMPLE_SIZE, 68, 32, 40, 13, "",
+                        kBorder | kAutoHScroll | kTabStop | kGroup},
         ControlTemplate{ControlKind::Edit, IDC_SAMPLES, 68, 9, 40, 13, "", kBorder | kAutoHScroll | kTabStop},
         ControlTemplate{ControlKind::Edit, IDC_CONF_PROB, 68, 55, 40, 13, "", kBorder | kAutoHScroll | kTabStop},
         ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_UNIFORM, 120, 10, 56, 10, N_("Uniform"), kAuto | kGroup},
@@ -110,17 +114,25 @@ fw::DialogTemplate ConfidenceDialog() {
 
 void AddSamplingDialogs(std::map<int, fw::DialogTemplate>& t) {
     t[IDD_CENTRAL_LIMIT] = SamplingDialog(IDD_CENTRAL_LIMIT, N_("Choose Parameters"),
-                            {{N_("Number of Samples"), 3, 9, 62, 8}, {"(1000-50000)", 14, 18, 51, 8},
-                             {N_("Sample Size"), 13, 33, 41, 8}, {"(1-100)", 22, 41, 44, 8}});
+                                          {{N_("Number of Samples"), 3, 9, 62, 8},
+                                           {"(1000-50000)", 14, 18, 51, 8},
+                                           {N_("Sample Size"), 13, 33, 41, 8},
+                                           {"(1-100)", 22, 41, 44, 8}});
     t[IDD_STUDENTS_T] = SamplingDialog(IDD_STUDENTS_T, N_("Choose Parameters"),
-                            {{N_("Number of Samples"), 4, 7, 62, 8}, {"(1000-50000)", 16, 16, 50, 8},
-                             {N_("Sample Size"), 15, 31, 39, 8}, {"(2-100)", 22, 39, 45, 8}});
+                                       {{N_("Number of Samples"), 4, 7, 62, 8},
+                                        {"(1000-50000)", 16, 16, 50, 8},
+                                        {N_("Sample Size"), 15, 31, 39, 8},
+                                        {"(2-100)", 22, 39, 45, 8}});
     t[IDD_ZENTRAL_LIMIT] = SamplingDialog(IDD_ZENTRAL_LIMIT, N_("Choose Parameters"),
-                            {{N_("Number of Samples"), 3, 9, 62, 8}, {N_("Sample Size"), 14, 33, 41, 8},
-                             {"(1000-50000)", 15, 17, 52, 8}, {"(1-100)", 23, 41, 42, 8}});
+                                          {{N_("Number of Samples"), 3, 9, 62, 8},
+                                           {N_("Sample Size"), 14, 33, 41, 8},
+                                           {"(1000-50000)", 15, 17, 52, 8},
+                                           {"(1-100)", 23, 41, 42, 8}});
     t[IDD_VARIANCE] = SamplingDialog(IDD_VARIANCE, N_("Dialog"),
-                            {{N_("Number of Samples"), 3, 9, 62, 8}, {N_("Sample Size"), 14, 33, 41, 8},
-                             {"(1000-50000)", 15, 17, 51, 8}, {"(2-50)", 23, 41, 43, 8}});
+                                     {{N_("Number of Samples"), 3, 9, 62, 8},
+                                      {N_("Sample Size"), 14, 33, 41, 8},
+                                      {"(1000-50000)", 15, 17, 51, 8},
+                                      {"(2-50)", 23, 41, 43, 8}});
     t[IDD_COMPLETE_MEANS] = CompleteMeansDialog();
     t[IDD_CONFIDENCE] = ConfidenceDialog();
 }

@@ -11,7 +11,14 @@ void AddShellDialogs(std::map<int, fw::DialogTemplate>& t) {
     using fw::kTabStop;
     // The framework's "New" list of document types.
     t[IDD_NEWTYPEDLG] = fw::DialogTemplate{
-        IDD_NEWTYPEDLG, N_("New"), 9, 26, 183, 70, "MS Sans Serif", 8,
+        IDD_NEWTYPEDLG,
+        N_("New"),
+        9,
+        26,
+        183,
+        70,
+        "MS Sans Serif",
+        8,
         {
             ControlTemplate{ControlKind::Static, -1, 6, 5, 123, 8, N_("&New "), 0},
             ControlTemplate{ControlKind::ListBox, IDC_NEWTYPE_LIST, 6, 15, 125, 49, "", fw::kBorder | kTabStop},

@@ -13,7 +13,14 @@ void AddSpinnerDialogs(std::map<int, fw::DialogTemplate>& t) {
     using fw::kTabStop;
 
     t[IDD_LEFTPROB] = fw::DialogTemplate{
-        IDD_LEFTPROB, N_("Choose Probability of Left"), 0, 0, 186, 47, "MS Sans Serif", 8,
+        IDD_LEFTPROB,
+        N_("Choose Probability of Left"),
+        0,
+        0,
+        186,
+        47,
+        "MS Sans Serif",
+        8,
         {
             ControlTemplate{ControlKind::Static, -1, 7, 18, 53, 8, N_("Probability of left"), 0},
             ControlTemplate{ControlKind::Edit, IDC_PROBLEFT, 65, 16, 28, 13, "",
@@ -24,7 +31,14 @@ void AddSpinnerDialogs(std::map<int, fw::DialogTemplate>& t) {
 
     // Central Spinner.
     t[IDD_SLIM] = fw::DialogTemplate{
-        IDD_SLIM, N_("Choose Parameters"), 0, 0, 170, 82, "MS Sans Serif", 8,
+        IDD_SLIM,
+        N_("Choose Parameters"),
+        0,
+        0,
+        170,
+        82,
+        "MS Sans Serif",
+        8,
         {
             ControlTemplate{ControlKind::Static, -1, 2, 9, 62, 8, N_("Number of Samples"), 0},
             ControlTemplate{ControlKind::Static, -1, 5, 20, 53, 8, N_("(< 10 suggested)"), 0},
@@ -32,15 +46,22 @@ void AddSpinnerDialogs(std::map<int, fw::DialogTemplate>& t) {
                             kBorder | kAutoHScroll | kTabStop | kGroup},
             ControlTemplate{ControlKind::RadioButton, IDC_SLIM_UNIFORM, 14, 44, 76, 10, N_("Uniform Population"),
                             fw::kAuto | kGroup | fw::kLeftText | kTabStop},
-            ControlTemplate{ControlKind::RadioButton, IDC_SLIM_VSHAPED, 14, 64, 76, 10,
-                            N_("V-shaped Population"), fw::kAuto | fw::kLeftText},
+            ControlTemplate{ControlKind::RadioButton, IDC_SLIM_VSHAPED, 14, 64, 76, 10, N_("V-shaped Population"),
+                            fw::kAuto | fw::kLeftText},
             ControlTemplate{ControlKind::DefPushButton, 1, 121, 16, 39, 14, N_("OK"), kTabStop | kGroup},
             ControlTemplate{ControlKind::PushButton, 2, 121, 51, 39, 14, N_("Cancel"), kTabStop},
         }};
 
     // Binomial Spinner.
     t[IDD_CHOOSEPROB] = fw::DialogTemplate{
-        IDD_CHOOSEPROB, N_("Choose Probability"), 0, 0, 156, 54, "MS Sans Serif", 8,
+        IDD_CHOOSEPROB,
+        N_("Choose Probability"),
+        0,
+        0,
+        156,
+        54,
+        "MS Sans Serif",
+        8,
         {
             ControlTemplate{ControlKind::RadioButton, IDC_PROB_HALF, 4, 13, 83, 10, N_("Left Probability = 1/2"),
                             fw::kAuto | kGroup | fw::kLeftText | kTabStop},

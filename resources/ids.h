@@ -12,17 +12,17 @@ using enum fw::FrameworkCommand;
 
 // The demonstrations' own commands.
 enum DemoCommand : int {
-    ID_OPTIONS_CIRCLES = 32773,   // Correlation's Options menu
+    ID_OPTIONS_CIRCLES = 32773,  // Correlation's Options menu
     ID_OPTIONS_LETTERS = 32774,
     ID_START_DEMO = 32775,
-    ID_SAVE_PICTURE = 32776,      // the active window's picture as PNG
-    ID_EXPORT_DATA = 32777,       // its data as CSV
+    ID_SAVE_PICTURE = 32776,        // the active window's picture as PNG
+    ID_EXPORT_DATA = 32777,         // its data as CSV
     ID_VIEW_HIGH_CONTRAST = 32778,  // colours for a projector, remembered
     ID_VIEW_FULL_SCREEN = 32779,    // F11: the main window on the whole screen
     ID_VIEW_TEACHING_AIDS = 32780,  // the extra numbers and words for a lesson, remembered
     ID_VIEW_FIXED_SCALE = 32784,    // with the aids: one x axis for every sample size, remembered
-    ID_RUN_AGAIN = 32785,         // with the aids: the same settings, a fresh run, side by side
-    ID_OPEN_DROPPED = 32800,      // files dropped on the main window
+    ID_RUN_AGAIN = 32785,           // with the aids: the same settings, a fresh run, side by side
+    ID_OPEN_DROPPED = 32800,        // files dropped on the main window
 };
 
 // --- Resources -----------------------------------------------------------------------------
@@ -30,7 +30,7 @@ enum DemoCommand : int {
 // The main window, and the document type of each demonstration: its window, menu and
 // help topic.
 enum DocumentResource : int {
-    IDR_MAINFRAME = 2,   // main window title, main menu, toolbar bitmap, icon
+    IDR_MAINFRAME = 2,  // main window title, main menu, toolbar bitmap, icon
     IDR_CORRELATION = 3,
     IDR_CENTRAL_LIMIT = 4,
     IDR_STUDENTS_T = 105,
@@ -51,19 +51,19 @@ enum DocumentResource : int {
 // Dialog templates.
 enum DialogId : int {
     IDD_ABOUTBOX = 100,
-    IDD_PAIRS = 102,              // Correlation's "How many pairs?"
-    IDD_CENTRAL_LIMIT = 103,      // the four sampling dialogs
+    IDD_PAIRS = 102,          // Correlation's "How many pairs?"
+    IDD_CENTRAL_LIMIT = 103,  // the four sampling dialogs
     IDD_STUDENTS_T = 107,
     IDD_VARIANCE = 108,
     IDD_COMPLETE_MEANS = 109,
-    IDD_SLIM = 113,               // Central Spinner's "Choose Parameters"
-    IDD_CHOOSEPROB = 115,         // Binomial Spinner's "Choose Probability"
-    IDD_LEFTPROB = 118,           // Binomial's "Choose Probability of Left"
+    IDD_SLIM = 113,        // Central Spinner's "Choose Parameters"
+    IDD_CHOOSEPROB = 115,  // Binomial Spinner's "Choose Probability"
+    IDD_LEFTPROB = 118,    // Binomial's "Choose Probability of Left"
     IDD_ALPHA = 123,
     IDD_ZENTRAL_LIMIT = 125,
     IDD_POWER = 127,
     IDD_CONFIDENCE = 129,
-    IDD_NEWTYPEDLG = 30721,       // the framework's "New" list
+    IDD_NEWTYPEDLG = 30721,  // the framework's "New" list
 };
 
 // Controls, by dialog; numbers repeat from one dialog to the next.
@@ -136,7 +136,7 @@ enum BarId : int {
 
 // Strings of their own; a command's string is its status-bar prompt.
 enum StringId : int {
-    AFX_IDS_APP_TITLE = 57344,    // application title, caption of its message boxes
+    AFX_IDS_APP_TITLE = 57344,  // application title, caption of its message boxes
     AFX_IDS_IDLEMESSAGE = 57345,
     AFX_IDS_HELPMODEMESSAGE = 57346,
     IDS_INTRO_QUESTION = 61440,
@@ -144,7 +144,7 @@ enum StringId : int {
     AFX_IDP_FAILED_ACCESS_WRITE = 61442,
     AFX_IDP_FAILED_DISK_FULL = 61443,
     AFX_IDP_FAILED_IO_ERROR_WRITE = 61444,
-    AFX_IDS_OPENFILE = 61445,     // file dialog titles
+    AFX_IDS_OPENFILE = 61445,  // file dialog titles
     AFX_IDS_SAVEFILE = 61446,
     AFX_IDS_ALLFILTER = 61447,
 };

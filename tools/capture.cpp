@@ -15,9 +15,7 @@ public:
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     void Int(std::string_view name, int64_t value) override { json[std::string(name)] = value; }
     void Real(std::string_view name, double value) override { json[std::string(name)] = Finite(value); }
-    void Text(std::string_view name, std::string_view value) override {
-        json[std::string(name)] = std::string(value);
-    }
+    void Text(std::string_view name, std::string_view value) override { json[std::string(name)] = std::string(value); }
     void IntArray(std::string_view name, std::span<const int64_t> values) override {
         json[std::string(name)] = std::vector<int64_t>(values.begin(), values.end());
     }

@@ -31,10 +31,10 @@ public:
 
     gfx::Bitmap picture;
     std::vector<gfx::TextRecord> texts;
-    gfx::Size page;   // the logical page the texts are placed on
+    gfx::Size page;  // the logical page the texts are placed on
     std::string stateJson;
-    std::optional<fw::DataTable> data;   // none before a run has produced it
-    std::string description;   // the view's, in words
+    std::optional<fw::DataTable> data;  // none before a run has produced it
+    std::string description;            // the view's, in words
 
 private:
     void TakeNow(bool deferPicture);

@@ -97,8 +97,7 @@ int main(int argc, char** argv) {
     cli.add_option("--events", events, "Scripted input: lines of 'MILLISECONDS ACTION ARGS'")->type_name("FILE");
     cli.add_option("-o", output, "The picture to write (PNG)")->type_name("PICTURE.png");
     cli.add_option("--state", state, "Write the document's fields as JSON")->type_name("FILE.json");
-    cli.add_option("--texts", textsPath, "Write every text drawn as X<TAB>Y<TAB>R,G,B<TAB>TEXT")
-        ->type_name("FILE.tsv");
+    cli.add_option("--texts", textsPath, "Write every text drawn as X<TAB>Y<TAB>R,G,B<TAB>TEXT")->type_name("FILE.tsv");
     cli.add_option("--csv", csv, "Write the demonstration's data as CSV (header row, one row per item)")
         ->type_name("FILE.csv");
     cli.add_option("--contrast", contrast, "The colours: classic (default) or high, as View > High Contrast")
@@ -177,7 +176,8 @@ int main(int argc, char** argv) {
         else return usage("--answer takes yes or no, got '" + tools::Printable(a) + "'");
     }
     if (contrast == "high") request.contrast = core::Contrast::High;
-    else if (contrast != "classic") return usage("--contrast takes classic or high, got '" + tools::Printable(contrast) + "'");
+    else if (contrast != "classic")
+        return usage("--contrast takes classic or high, got '" + tools::Printable(contrast) + "'");
     request.aids = aids;
     if (std::find(std::begin(fw::kLanguages), std::end(fw::kLanguages), language) == std::end(fw::kLanguages))
         return usage("--lang takes en, de or es, got '" + tools::Printable(language) + "'");
@@ -247,7 +247,8 @@ int main(int argc, char** argv) {
         if (!picture.Finish(&error)) return usage(error);
     }
     // Before a run there are no numbers: the data file is written empty, and the tool says so.
-    if (!csv.empty() && !result.data) std::cerr << "kivo-render: the demonstration has no data yet; " << csv << " is empty\n";
+    if (!csv.empty() && !result.data)
+        std::cerr << "kivo-render: the demonstration has no data yet; " << csv << " is empty\n";
     const std::pair<gfx::OutputFile*, std::pair<const std::string*, std::string>> texts[] = {
         {&stateFile, {&state, result.stateJson}},
         {&textsFile, {&textsPath, tools::TextsTsv(result.texts)}},

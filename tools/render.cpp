@@ -44,7 +44,8 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
         ~LanguageScope() { fw::SetLanguage(before); }
     } languageScope(request.language);
     const app::CatalogueEntry* entry = app::FindByRenderName(request.demo);
-    if (entry == nullptr) return Failed(std::move(result), "unknown demonstration '" + Printable(request.demo) + "' (see --list)");
+    if (entry == nullptr)
+        return Failed(std::move(result), "unknown demonstration '" + Printable(request.demo) + "' (see --list)");
     // Settings for a window that asks for none are a mistake in the command line, found
     // before anything plays.
     if (!request.sets.empty() && !entry->makeDialog) {
@@ -53,7 +54,7 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
 
     const gfx::Size window = request.window.value_or(request.page);
     headless::HeadlessPlatform platform(request.time, window);
-    platform.windowsMayResize = false;   // the tool's window keeps its size
+    platform.windowsMayResize = false;  // the tool's window keeps its size
     core::UseContrast(request.contrast);
     core::UseTeachingAids(request.aids);
     core::UseFixedScale(request.fixedScale);
@@ -62,9 +63,8 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     QueueScript(platform, {!request.cancel, request.sets}, request.answers, request.events);
     // A prediction is waited for only when the script clicks: without clicks the run goes
     // on as it would after Enter, and never waits for input that cannot come.
-    core::AskPredictions(std::any_of(request.events.begin(), request.events.end(), [](const ScriptEvent& e) {
-        return e.kind == ScriptEvent::Kind::Click;
-    }));
+    core::AskPredictions(std::any_of(request.events.begin(), request.events.end(),
+                                     [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::Click; }));
     Capture capture(demo);
     RunMovie movie;
     std::string error;
@@ -105,7 +105,8 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
                                              " dialog answers had no dialog to answer");
     }
     if (!request.sets.empty() && platform.dialogsShown == 0) {
-        return Failed(std::move(result), request.demo + " showed no settings dialog for --set to answer (its dialog opens on a command)");
+        return Failed(std::move(result),
+                      request.demo + " showed no settings dialog for --set to answer (its dialog opens on a command)");
     }
     if (!capture.Taken()) return Failed(std::move(result), "the window was closed before anything could be captured");
     if (!request.movie.empty()) {
@@ -124,7 +125,8 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
         result.message = platform.problems.back().message;
     } else if (platform.waiting()) {
         result.status = RenderResult::Waiting;
-        result.message = "the demonstration was still waiting for input when the events ran out: the run was cut off there";
+        result.message =
+            "the demonstration was still waiting for input when the events ran out: the run was cut off there";
     }
     return result;
 }

@@ -21,41 +21,41 @@ namespace tools {
 struct RenderRequest {
     std::string demo;
     gfx::Size page{1024, 700};
-    std::optional<gfx::Size> window;          // default: the page
-    int64_t time = 0;                         // calendar seconds
+    std::optional<gfx::Size> window;  // default: the page
+    int64_t time = 0;                 // calendar seconds
     std::vector<std::pair<std::string, std::string>> sets;
     bool cancel = false;
-    std::vector<int> answers;                 // fw::IDYES / fw::IDNO
+    std::vector<int> answers;  // fw::IDYES / fw::IDNO
     std::vector<ScriptEvent> events;
     // An animated GIF of the run: frames sampled at `fps` on the virtual clock, until the
     // demonstration has nothing left to do or the clock reaches `until`.
     std::string movie;
     int fps = 10;
     std::optional<uint32_t> until;
-    bool texts = true;                        // keep the log of every text drawn
+    bool texts = true;  // keep the log of every text drawn
     core::Contrast contrast = core::Contrast::Classic;
-    bool aids = false;                        // View > Teaching Aids
-    std::string language = "en";              // "en", "de" or "es": texts and numbers
-    bool fixedScale = false;                  // View > Fixed Scale (with the aids)
+    bool aids = false;            // View > Teaching Aids
+    std::string language = "en";  // "en", "de" or "es": texts and numbers
+    bool fixedScale = false;      // View > Fixed Scale (with the aids)
 };
 
 struct RenderResult {
     enum Status { Written = 0, Usage = 2, Waiting = 3 };
     int status = Written;
-    std::string message;                      // what went wrong, for the user
+    std::string message;  // what went wrong, for the user
     gfx::Bitmap picture;
     std::vector<gfx::TextRecord> texts;
-    gfx::Size page;                           // the view's logical page, where the texts stand
-    std::string stateJson;                    // the document's fields
-    std::optional<fw::DataTable> data;        // the window's numbers, once a run made them
-    std::string description;                  // what the picture shows, in words
-    std::vector<std::string> announcements;   // what a screen reader was told, in order
+    gfx::Size page;                          // the view's logical page, where the texts stand
+    std::string stateJson;                   // the document's fields
+    std::optional<fw::DataTable> data;       // the window's numbers, once a run made them
+    std::string description;                 // what the picture shows, in words
+    std::vector<std::string> announcements;  // what a screen reader was told, in order
     std::vector<fw::HelpRequest> help;
     std::vector<std::string> messageBoxes;
     int dialogsShown = 0;
     int movieFrames = 0;
     int64_t movieCentiseconds = 0;
-    uint32_t endTime = 0;   // the virtual clock when the run ended
+    uint32_t endTime = 0;  // the virtual clock when the run ended
     // The movie, complete beside its target: it goes in place with Commit, or is dropped
     // with the result.
     std::shared_ptr<gfx::OutputFile> movieFile;

@@ -32,7 +32,7 @@ private:
     int fps_;
     gfx::Bitmap shown_;
     bool hasShown_ = false;
-    uint64_t next_ = 0;   // the next sample to emit: at next_ * 1000 / fps ms
+    uint64_t next_ = 0;  // the next sample to emit: at next_ * 1000 / fps ms
 };
 
 // A run's movie as an animated GIF: the demonstration's window as the screen showed it at
@@ -58,7 +58,7 @@ private:
     std::string path_;
     gfx::GifWriter gif_;
     std::optional<MovieRecorder> recorder_;
-    bool ok_ = true;   // every frame so far was written
+    bool ok_ = true;  // every frame so far was written
 };
 
 }  // namespace tools

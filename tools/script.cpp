@@ -93,8 +93,8 @@ bool ParseKeyName(const std::string& name, fw::Key* key, unsigned* mods) {
         return true;
     }
     static const std::pair<const char*, fw::Key> named[] = {
-        {"left", fw::Key::Left}, {"right", fw::Key::Right}, {"up", fw::Key::Up},       {"down", fw::Key::Down},
-        {"esc", fw::Key::Escape}, {"f1", fw::Key::F1},      {"f10", fw::Key::F10},     {"space", fw::Key::Space},
+        {"left", fw::Key::Left},   {"right", fw::Key::Right},     {"up", fw::Key::Up},   {"down", fw::Key::Down},
+        {"esc", fw::Key::Escape},  {"f1", fw::Key::F1},           {"f10", fw::Key::F10}, {"space", fw::Key::Space},
         {"enter", fw::Key::Enter}, {"numlock", fw::Key::NumLock},
     };
     for (const auto& [n, k] : named) {

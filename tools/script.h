@@ -15,11 +15,11 @@ struct ScriptEvent {
     enum class Kind { Key, Click, RightClick, Command, DialogOk, DialogCancel };
     uint32_t at = 0;
     Kind kind = Kind::Key;
-    fw::Key key = fw::Key::None;              // Key
-    unsigned mods = 0;                        // Key: fw::kModShift
-    gfx::Point pt{};                          // Click, RightClick: logical page coordinates
-    int command = 0;                          // Command
-    std::vector<std::pair<std::string, std::string>> members;   // DialogOk
+    fw::Key key = fw::Key::None;                               // Key
+    unsigned mods = 0;                                         // Key: fw::kModShift
+    gfx::Point pt{};                                           // Click, RightClick: logical page coordinates
+    int command = 0;                                           // Command
+    std::vector<std::pair<std::string, std::string>> members;  // DialogOk
 };
 
 // Parses an events file: one event a line, "MILLISECONDS ACTION ARGS"; blank lines and

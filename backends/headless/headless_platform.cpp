@@ -161,7 +161,8 @@ int HeadlessPlatform::AnswerDialog(fw::Dialog& dialog) {
     }
     dialog.Click(fw::IDOK);
     // The dialog refused the entry and stays open, waiting for a correction.
-    if (!dialog.IsEnded()) return refuse(Problem::Kind::RefusedEntry, "the dialog refused the entry: " + dialog.LastError());
+    if (!dialog.IsEnded())
+        return refuse(Problem::Kind::RefusedEntry, "the dialog refused the entry: " + dialog.LastError());
     return dialog.Result();
 }
 
@@ -179,8 +180,6 @@ int HeadlessPlatform::AnswerMessageBox(const std::string& text, unsigned type) {
     return a;
 }
 
-void HeadlessPlatform::FrameCreated(fw::Frame& frame) {
-    frame.GetView().SetClientSize(clientSize_);
-}
+void HeadlessPlatform::FrameCreated(fw::Frame& frame) { frame.GetView().SetClientSize(clientSize_); }
 
 }  // namespace headless

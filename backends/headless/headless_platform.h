@@ -22,19 +22,19 @@ public:
 
     struct DialogAnswer {
         bool ok = true;
-        std::vector<std::pair<std::string, std::string>> members;   // member, entry
+        std::vector<std::pair<std::string, std::string>> members;  // member, entry
     };
 
     // Something in the script that did not fit what the program asked.
     struct Problem {
         enum class Kind {
-            UnknownField,   // an answer named a member the dialog does not have
-            RefusedEntry,   // the dialog refused the entries and stayed open
-            BadValue,       // an answer the field cannot take (a radio button not there)
-            NeverEnds,      // a run went on with nothing left to come and was cut off
+            UnknownField,  // an answer named a member the dialog does not have
+            RefusedEntry,  // the dialog refused the entries and stayed open
+            BadValue,      // an answer the field cannot take (a radio button not there)
+            NeverEnds,     // a run went on with nothing left to come and was cut off
         };
         Kind kind;
-        std::string message;   // for the user
+        std::string message;  // for the user
     };
 
     HeadlessPlatform(int64_t calendarSeconds, gfx::Size clientSize);
@@ -79,7 +79,7 @@ public:
     std::vector<Problem> problems;
     struct Announcement {
         int window;
-        uint32_t at;   // the virtual clock
+        uint32_t at;  // the virtual clock
         std::string text;
     };
     std::vector<Announcement> announcements;

@@ -162,9 +162,8 @@ void DialogWindow::Build() {
                 auto* e = new QLineEdit(this);
                 e->setFrame((c.style & fw::kBorder) != 0);
                 const size_t index = i;
-                connect(e, &QLineEdit::textEdited, this, [this, index](const QString& text) {
-                    dialog_.Controls()[index].text = text.toStdString();
-                });
+                connect(e, &QLineEdit::textEdited, this,
+                        [this, index](const QString& text) { dialog_.Controls()[index].text = text.toStdString(); });
                 e->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
                 w = e;
                 break;

@@ -70,10 +70,10 @@ private:
     bool MoveInRadioGroup(int id, bool forward);
 
     fw::Dialog& dialog_;
-    std::map<int, QWidget*> widgets_;   // by control index
-    std::vector<QRect> fields_;          // where the controls other than statics lie
+    std::map<int, QWidget*> widgets_;  // by control index
+    std::vector<QRect> fields_;        // where the controls other than statics lie
     std::vector<std::vector<int>> radioGroups_;
-    std::vector<QWidget*> tabOrder_;     // every control Tab may reach, in its order
+    std::vector<QWidget*> tabOrder_;  // every control Tab may reach, in its order
     int defaultId_ = fw::IDOK;
     bool detached_ = false;
 };

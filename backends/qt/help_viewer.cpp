@@ -53,7 +53,8 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
     if (type == QTextDocument::HtmlResource && name.scheme() == QStringLiteral("qrc")) {
         if (auto m = noTopic.match(name.path()); m.hasMatch()) {
             QString page = PageText(QStringLiteral("notopic.html"));
-            if (!page.isEmpty()) return page.replace(QStringLiteral("%1"), ContextText(m.captured(1).toUInt(nullptr, 16)));
+            if (!page.isEmpty())
+                return page.replace(QStringLiteral("%1"), ContextText(m.captured(1).toUInt(nullptr, 16)));
         } else if (auto t = topPage.match(name.path()); t.hasMatch()) {
             QString page = PageText(t.captured(1));
             if (!page.isEmpty()) return page;
@@ -104,7 +105,9 @@ HelpViewer::HelpViewer(QWidget* parent, std::string_view language) : QWidget(par
     resize(560, 600);
 }
 
-bool HelpViewer::HasTopic(unsigned context) { return QFile::exists(QStringLiteral(":/help/%1.html").arg(Hex(context))); }
+bool HelpViewer::HasTopic(unsigned context) {
+    return QFile::exists(QStringLiteral(":/help/%1.html").arg(Hex(context)));
+}
 
 QUrl HelpViewer::TopicUrl(unsigned context) {
     return HasTopic(context) ? QUrl(kHelpRoot + Hex(context) + QStringLiteral(".html")) : NoTopicUrl(context);
@@ -160,9 +163,8 @@ void HelpViewer::Search(const QString& words) {
         const auto m = title.match(html);
         hits.push_back({count, QFileInfo(path).fileName(), m.hasMatch() ? m.captured(1) : QFileInfo(path).baseName()});
     }
-    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-        return a.count != b.count ? a.count > b.count : a.title < b.title;
-    });
+    std::sort(hits.begin(), hits.end(),
+              [](const Hit& a, const Hit& b) { return a.count != b.count ? a.count > b.count : a.title < b.title; });
     QString page = QStringLiteral("<html><head><title>Search</title></head><body><h2>Topics with \"%1\"</h2>")
                        .arg(words.simplified().toHtmlEscaped());
     if (hits.empty()) page += QStringLiteral("<p>No topic has these words.</p>");

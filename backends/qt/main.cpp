@@ -64,9 +64,8 @@ int main(int argc, char** argv) {
                                });
     const auto set = [](const char* name) { return std::getenv(name) != nullptr && *std::getenv(name) != '\0'; };
     if (!platformGiven && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr,
-                     "kivo: no display to open the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                     "Pictures and movies need no display: see kivo-render --help.\n");
+        std::fprintf(stderr, "kivo: no display to open the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                             "Pictures and movies need no display: see kivo-render --help.\n");
         return 1;
     }
 

@@ -120,13 +120,15 @@ public:
         if (files.isEmpty()) return;
         const QFileInfo info(files.front());
         if (acceptMode() == AcceptOpen && !info.exists()) {
-            Ask(QMessageBox::Warning, QString::fromUtf8(_("%1\nFile not found.\nPlease verify the correct file name was given."))
-                                          .arg(info.fileName()),
+            Ask(QMessageBox::Warning,
+                QString::fromUtf8(_("%1\nFile not found.\nPlease verify the correct file name was given."))
+                    .arg(info.fileName()),
                 QMessageBox::Ok, [] {});
             return;
         }
         if (acceptMode() == AcceptSave && info.exists() && !info.isDir()) {
-            Ask(QMessageBox::Warning, QString::fromUtf8(_("%1 already exists.\nDo you want to replace it?")).arg(info.fileName()),
+            Ask(QMessageBox::Warning,
+                QString::fromUtf8(_("%1 already exists.\nDo you want to replace it?")).arg(info.fileName()),
                 QMessageBox::Yes | QMessageBox::No, [this] { QFileDialog::accept(); });
             return;
         }
@@ -153,8 +155,7 @@ private:
 
 }  // namespace
 
-MainWindow::MainWindow(QtPlatform& platform, gfx::Size clientSize)
-    : platform_(platform), requestedClient_(clientSize) {
+MainWindow::MainWindow(QtPlatform& platform, gfx::Size clientSize) : platform_(platform), requestedClient_(clientSize) {
     platform_.SetMainWindow(this);
     setContextMenuPolicy(Qt::PreventContextMenu);
     setWindowIcon(ToIcon(resources::ApplicationIcon()));
@@ -381,8 +382,8 @@ void MainWindow::CascadeFrames() {
         const QSize extra = FrameExtra(sub);
         const int step = std::max(8, extra.height() - extra.width() / 2);
         const QSize page = PageOf(sub);
-        const double scale =
-            FitScale(QSize(area.width() * 17 / 20 - extra.width(), area.height() * 17 / 20 - extra.height()), page);
+        const double scale = FitScale(
+            QSize(area.width() * 17 / 20 - extra.width(), area.height() * 17 / 20 - extra.height()), page);
         QSize size(int(page.width() * scale) + extra.width(), int(page.height() * scale) + extra.height());
         size = size.expandedTo(sub->minimumSize()).boundedTo(area);
         const int room = std::min(area.width() - size.width(), area.height() - size.height());
@@ -409,7 +410,7 @@ void MainWindow::TileFrames() {
     bool bestFits = false;
     for (int cols = 1; cols <= n; ++cols) {
         const int rows = (n + cols - 1) / cols;
-        if ((rows - 1) * cols >= n) continue;   // a whole empty row
+        if ((rows - 1) * cols >= n) continue;  // a whole empty row
         const QSize cell(area.width() / cols, area.height() / rows);
         const bool fits = cell.width() >= minimum.width() && cell.height() >= minimum.height();
         const double scale = FitScale(cell - extra, page);
@@ -679,13 +680,12 @@ void MainWindow::AddFrame(fw::Frame& frame) {
     sub->installEventFilter(this);
     children_[id] = Child{sub, view};
     mdi_->addSubWindow(sub);
-    connect(sub, &QMdiSubWindow::windowStateChanged, this,
-            [id](Qt::WindowStates before, Qt::WindowStates now) {
-                // Coming back from an icon repaints the window.
-                if ((before & Qt::WindowMinimized) && !(now & Qt::WindowMinimized)) {
-                    if (fw::View* v = fw::App::Get().FindView(id)) v->Invalidate(false);
-                }
-            });
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [id](Qt::WindowStates before, Qt::WindowStates now) {
+        // Coming back from an icon repaints the window.
+        if ((before & Qt::WindowMinimized) && !(now & Qt::WindowMinimized)) {
+            if (fw::View* v = fw::App::Get().FindView(id)) v->Invalidate(false);
+        }
+    });
 
     // The new window opens in normal state filling the client area; no window may be
     // dragged smaller than a fifth of the area as it is now.

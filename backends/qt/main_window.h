@@ -133,7 +133,7 @@ private:
     QLabel* num_ = nullptr;
     QLabel* scroll_ = nullptr;
     std::map<fw::WindowId, Child> children_;
-    std::vector<QPointer<QFileDialog>> fileDialogs_;   // open now
+    std::vector<QPointer<QFileDialog>> fileDialogs_;  // open now
     std::vector<std::pair<QAction*, int>> toolActions_;
     int menuResource_ = -1;
     fw::WindowId lastActive_ = 0;

@@ -28,8 +28,7 @@ bool PaintPicturePage(QPagedPaintDevice& device, const QImage& picture, const QS
     const QRect room(0, y, page.width(), std::max(0, page.height() - y));
     if (picture.isNull() || room.isEmpty()) return p.end();
     const QSize fitted = picture.size().scaled(room.size(), Qt::KeepAspectRatio);
-    const QRect target(room.left() + (room.width() - fitted.width()) / 2, room.top(), fitted.width(),
-                       fitted.height());
+    const QRect target(room.left() + (room.width() - fitted.width()) / 2, room.top(), fitted.width(), fitted.height());
     // Scaled by the painter, not into a copy the size of the page at printer resolution.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.translate(target.topLeft());

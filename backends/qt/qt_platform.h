@@ -71,9 +71,9 @@ private:
     // A dialog or message box that is open, with who gets its answer.
     struct Open {
         QDialog* window = nullptr;
-        fw::Dialog* dialog = nullptr;   // null for a message box
+        fw::Dialog* dialog = nullptr;  // null for a message box
         std::function<void(int)> done;
-        int answer = 0;                 // a message box: Esc's answer until a button is clicked
+        int answer = 0;  // a message box: Esc's answer until a button is clicked
         QMetaObject::Connection finished, destroyed;
     };
     void Track(QDialog* window, fw::Dialog* dialog, std::function<void(int)> done);
@@ -97,7 +97,7 @@ private:
     uint32_t lastPoll_ = 0;
     uint32_t lastRefresh_ = 0;
     bool refreshed_ = false;
-    bool stale_ = false;   // a refresh was put off by the rate limit
+    bool stale_ = false;  // a refresh was put off by the rate limit
     std::vector<Open> open_;
 };
 

@@ -3,15 +3,15 @@
 namespace qtui {
 
 namespace {
-constexpr uint32_t kPauseMs = 300;       // between two announcements
-constexpr uint32_t kLetterMs = 65;       // a letter or a space, about 15 a second
-constexpr uint32_t kSymbolMs = 250;      // a digit or a sign, said as a word
+constexpr uint32_t kPauseMs = 300;   // between two announcements
+constexpr uint32_t kLetterMs = 65;   // a letter or a space, about 15 a second
+constexpr uint32_t kSymbolMs = 250;  // a digit or a sign, said as a word
 }  // namespace
 
 uint32_t SpeechPace::SpeakingTime(std::string_view text) {
     uint32_t ms = kPauseMs;
     for (unsigned char c : text) {
-        if ((c & 0xC0) == 0x80) continue;   // the rest of a character of several bytes
+        if ((c & 0xC0) == 0x80) continue;  // the rest of a character of several bytes
         const bool letter = c >= 0x80 || c == ' ' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         ms += letter ? kLetterMs : kSymbolMs;
     }

@@ -54,7 +54,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    bool focusNextPrevChild(bool) override { return false; }   // Tab is a key like any other
+    bool focusNextPrevChild(bool) override { return false; }  // Tab is a key like any other
 
 private:
     // `press`: a press outside the page is no click on it.
@@ -64,7 +64,7 @@ private:
     LockKeys& locks_;
     uint64_t shownChange_ = ~uint64_t(0);
     int screenPaints_ = 0;
-    std::set<fw::Key> pressed_;   // keys whose press this window took
+    std::set<fw::Key> pressed_;  // keys whose press this window took
     QString shownDescription_;
 };
 

@@ -79,7 +79,7 @@ const Atlas& TheAtlas() {
     static const Atlas atlas = [] {
         Atlas a;
         Reader r(kKivoFontAtlas, kKivoFontAtlasSize);
-        if (r.U(4) != 0x3141464Bu) return a;   // "KFA1"
+        if (r.U(4) != 0x3141464Bu) return a;  // "KFA1"
         const uint32_t faces = r.U(4);
         for (uint32_t f = 0; f < faces && r.Ok(); ++f) {
             std::string name = r.Str();
@@ -134,7 +134,9 @@ std::string Lower(std::string s) {
     return s;
 }
 
-bool Fixed(const LogFont& lf) { return (lf.pitchAndFamily & 0x03) == kFixedPitch || (lf.pitchAndFamily & 0xF0) == kFamilyModern; }
+bool Fixed(const LogFont& lf) {
+    return (lf.pitchAndFamily & 0x03) == kFixedPitch || (lf.pitchAndFamily & 0xF0) == kFamilyModern;
+}
 
 }  // namespace
 

@@ -287,8 +287,8 @@ EMSCRIPTEN_KEEPALIVE const char* kivo_menu() {
     bool first = true;
     for (const auto& f : app.Frames()) {
         if (f->IsClosing()) continue;
-        j += std::string(first ? "" : ",") + "{\"id\":" + std::to_string(f->Id()) + ",\"title\":" +
-             web::Quote(f->Title()) + ",\"active\":" + (active == f.get() ? "true" : "false") + "}";
+        j += std::string(first ? "" : ",") + "{\"id\":" + std::to_string(f->Id()) +
+             ",\"title\":" + web::Quote(f->Title()) + ",\"active\":" + (active == f.get() ? "true" : "false") + "}";
         first = false;
     }
     j += "]}";

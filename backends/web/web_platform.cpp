@@ -43,8 +43,8 @@ fw::Key BrowserKey(std::string_view code, bool typedDigit) {
     if (digitAfter("Numpad", &d)) {
         if (typedDigit) return fw::KeyAfter(Key::Numpad0, d);
         // Num Lock off: the keypad's navigation keys.
-        static constexpr Key kNavigation[10] = {Key::Insert, Key::End,   Key::Down,  Key::PageDown, Key::Left,
-                                                Key::Clear,  Key::Right, Key::Home,  Key::Up,       Key::PageUp};
+        static constexpr Key kNavigation[10] = {Key::Insert, Key::End,   Key::Down, Key::PageDown, Key::Left,
+                                                Key::Clear,  Key::Right, Key::Home, Key::Up,       Key::PageUp};
         return kNavigation[d];
     }
     if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') {
@@ -57,15 +57,31 @@ fw::Key BrowserKey(std::string_view code, bool typedDigit) {
         if (ec == std::errc() && at == end) return n >= 1 && n <= 12 ? fw::KeyAfter(Key::F1, n - 1) : Key::None;
     }
     static constexpr std::pair<std::string_view, Key> kNamed[] = {
-        {"Escape", Key::Escape},       {"Enter", Key::Enter},         {"NumpadEnter", Key::Enter},
-        {"Space", Key::Space},         {"Tab", Key::Tab},             {"Backspace", Key::Backspace},
-        {"NumLock", Key::NumLock},     {"ArrowLeft", Key::Left},      {"ArrowUp", Key::Up},
-        {"ArrowRight", Key::Right},    {"ArrowDown", Key::Down},      {"Home", Key::Home},
-        {"End", Key::End},             {"PageUp", Key::PageUp},       {"PageDown", Key::PageDown},
-        {"Insert", Key::Insert},       {"Delete", Key::Delete},       {"NumpadMultiply", Key::NumpadMultiply},
-        {"NumpadAdd", Key::NumpadAdd}, {"NumpadSubtract", Key::NumpadSubtract},
-        {"NumpadDecimal", Key::NumpadDecimal}, {"NumpadDivide", Key::NumpadDivide},
-        {"ShiftLeft", Key::Shift},     {"ShiftRight", Key::Shift},    {"ControlLeft", Key::Control},
+        {"Escape", Key::Escape},
+        {"Enter", Key::Enter},
+        {"NumpadEnter", Key::Enter},
+        {"Space", Key::Space},
+        {"Tab", Key::Tab},
+        {"Backspace", Key::Backspace},
+        {"NumLock", Key::NumLock},
+        {"ArrowLeft", Key::Left},
+        {"ArrowUp", Key::Up},
+        {"ArrowRight", Key::Right},
+        {"ArrowDown", Key::Down},
+        {"Home", Key::Home},
+        {"End", Key::End},
+        {"PageUp", Key::PageUp},
+        {"PageDown", Key::PageDown},
+        {"Insert", Key::Insert},
+        {"Delete", Key::Delete},
+        {"NumpadMultiply", Key::NumpadMultiply},
+        {"NumpadAdd", Key::NumpadAdd},
+        {"NumpadSubtract", Key::NumpadSubtract},
+        {"NumpadDecimal", Key::NumpadDecimal},
+        {"NumpadDivide", Key::NumpadDivide},
+        {"ShiftLeft", Key::Shift},
+        {"ShiftRight", Key::Shift},
+        {"ControlLeft", Key::Control},
         {"ControlRight", Key::Control},
     };
     for (const auto& [name, key] : kNamed) {
@@ -95,9 +111,7 @@ std::string Quote(const std::string& s) {
 WebPlatform::WebPlatform(int64_t calendarSeconds, gfx::Size clientSize)
     : calendar_(calendarSeconds), clientSize_(clientSize), start_(emscripten_get_now()) {}
 
-uint32_t WebPlatform::TickCount() {
-    return virtual_ ? now_ : uint32_t(int64_t(emscripten_get_now() - start_));
-}
+uint32_t WebPlatform::TickCount() { return virtual_ ? now_ : uint32_t(int64_t(emscripten_get_now() - start_)); }
 
 int64_t WebPlatform::CalendarSeconds() { return calendar_ + int64_t(TickCount() / 1000); }
 
@@ -186,12 +200,12 @@ void WebPlatform::ShowDialogForm() {
         if (!first) j += ',';
         first = false;
         j += "{\"kind\":" + Quote(KindName(c.tmpl.kind)) + ",\"id\":" + std::to_string(c.tmpl.id);
-        for (auto [key, v] : {std::pair{"x", c.tmpl.x}, {"y", c.tmpl.y}, {"w", c.tmpl.w}, {"h", c.tmpl.h},
-                              {"selection", c.selection}})
+        for (auto [key, v] :
+             {std::pair{"x", c.tmpl.x}, {"y", c.tmpl.y}, {"w", c.tmpl.w}, {"h", c.tmpl.h}, {"selection", c.selection}})
             j += ",\"" + std::string(key) + "\":" + std::to_string(v);
         j += ",\"text\":" + Quote(c.text) + ",\"checked\":" + (c.checked ? "true" : "false") +
-             ",\"enabled\":" + (c.enabled ? "true" : "false") + ",\"group\":" +
-             ((c.tmpl.style & fw::kGroup) ? "true" : "false") + ",\"items\":[";
+             ",\"enabled\":" + (c.enabled ? "true" : "false") +
+             ",\"group\":" + ((c.tmpl.style & fw::kGroup) ? "true" : "false") + ",\"items\":[";
         for (size_t i = 0; i < c.items.size(); ++i) j += (i ? "," : "") + Quote(c.items[i]);
         j += "]}";
     }

@@ -132,8 +132,8 @@ bool CDrillDoc::OnNewDocument() {
 
 void DrawAnovaCaption(gfx::Surface& dc, const char* caption) {
     const core::FrameResources& frame = core::Resources();
-    core::DrawCaption(dc, frame.m_nRefWidth - 4, frame.m_nRefHeight - 2, frame.m_nRefWidth - 8, caption, core::CaptionFields{},
-                      core::CaptionCorner::BottomRight);
+    core::DrawCaption(dc, frame.m_nRefWidth - 4, frame.m_nRefHeight - 2, frame.m_nRefWidth - 8, caption,
+                      core::CaptionFields{}, core::CaptionCorner::BottomRight);
 }
 
 namespace {
@@ -162,9 +162,7 @@ Session::Session(fw::View& view, gfx::Surface& dc, DrillState& state) : view_(vi
 // A session of another window may have held the mouse before this one: it gets it back.
 Session::~Session() { fw::App::Get().ReleaseCaptureOf(view_.Id()); }
 
-void Session::Capture() {
-    fw::App::Get().SetCapture(view_.Id());
-}
+void Session::Capture() { fw::App::Get().SetCapture(view_.Id()); }
 
 namespace {
 

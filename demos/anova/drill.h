@@ -118,7 +118,7 @@ struct DrillState {
     BlockGeometry geometry;
     // The keyboard's aim: moved by the arrow keys while a target moves, Space shoots.
     int16_t moving = 0;
-    int16_t aimed = 0;       // an arrow key has moved the aim this trial
+    int16_t aimed = 0;  // an arrow key has moved the aim this trial
     gfx::Point aim{};
     // For the description: the block's scores so far and what the screen waits for.
     int16_t running = 0;
@@ -160,13 +160,13 @@ private:
 struct TrialSetup {
     int16_t speed = 0, size = 0;
     int W = 0, H = 0;
-    int limit = 0;       // the space the target crosses: W, or W / 4 for the quarter
-    int endSlack = 0;    // the target moves while x < 3hx + limit + endSlack
+    int limit = 0;     // the space the target crosses: W, or W / 4 for the quarter
+    int endSlack = 0;  // the target moves while x < 3hx + limit + endSlack
     struct Text {
         int x, y;
         const char* text;
     };
-    std::vector<Text> ready;   // N_("Hit any key when ready.") and the like
+    std::vector<Text> ready;  // N_("Hit any key when ready.") and the like
     int scoreY = 20;
 };
 

@@ -97,7 +97,8 @@ std::vector<std::string> OneWayTableLines(const OneWayAnova& a) {
             N_("Source              SS         df          MS            F"),
             fw::Format("Between         %8.2f       %2.0f      %8.2f      ", a.SSB, 1.0, a.MSB) +
                 anova::FRatioText(a.MSB, a.MSW, N_("undefined (MSW = 0)")) + anova::PValueText(a.MSB, a.MSW, 1, 14),
-            fw::Format("Within          %8.2f       %2.0f      %8.2f", a.SSW, 14.0, a.MSW) + anova::CriticalFText(1, 14),
+            fw::Format("Within          %8.2f       %2.0f      %8.2f", a.SSW, 14.0, a.MSW) +
+                anova::CriticalFText(1, 14),
             fw::Format("Totals          %8.2f       %2.0f", a.SST, 15.0),
         };
     }
@@ -163,8 +164,7 @@ void CScorView::DrawSummary(gfx::Surface& dc) {
     dc.TextOut(0, 120, FastSquaresLine(fastSq));
     dc.TextOut(0, 160, anova::kComputePrompt);
     dc.TextOut(0, 200, anova::kCheckPrompt);
-    const auto table =
-        OneWayTableLines(ComputeOneWay(doc.m_nSlowTotal, doc.m_nFastTotal, slowSq.sum, fastSq.sum));
+    const auto table = OneWayTableLines(ComputeOneWay(doc.m_nSlowTotal, doc.m_nFastTotal, slowSq.sum, fastSq.sum));
     for (size_t i = 0; i < table.size(); ++i) dc.TextOut(0, 240 + 40 * int(i), table[i]);
     anova::DrawAnovaCaption(dc, kCaption);
 }
@@ -221,8 +221,7 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
     session.Text(0, 240, anova::kCheckPrompt);
     co_await session.WaitForKey();
     // The analysis of variance table.
-    const auto table = OneWayTableLines(ComputeOneWay(S.slowTotal, S.fastTotal, S.slowSquares.sum,
-                                                      S.fastSquares.sum));
+    const auto table = OneWayTableLines(ComputeOneWay(S.slowTotal, S.fastTotal, S.slowSquares.sum, S.fastSquares.sum));
     for (size_t i = 0; i < table.size(); ++i) session.Text(0, 280 + 40 * int(i), table[i]);
     anova::DrawAnovaCaption(dc, kCaption);
     // Finished.

@@ -31,7 +31,8 @@ std::string SquaresLine(int cell, const anova::Squares& q) {
 
 enum class Block { Done, Abandoned };
 
-fw::Task<Block> RunBlock(anova::Session& session, CScor2View::Scor2State& S, const CScor2Doc& doc, int W, int H, int V) {
+fw::Task<Block> RunBlock(anova::Session& session, CScor2View::Scor2State& S, const CScor2Doc& doc, int W, int H,
+                         int V) {
     session.StartBlock(W, H);
     for (int16_t& t : S.totals) t = 0;
     anova::TrialSetup t;
@@ -75,8 +76,7 @@ constexpr const char* kCaption = N_("Your scores by speed and space, and their F
 
 TwoWayAnova ComputeTwoWay(const int16_t totals[kCells], const int16_t squares[kCells]) {
     TwoWayAnova a;
-    const float TSW = totals[SlowWhole], TFW = totals[FastWhole], TSQ = totals[SlowQuarter],
-                TFQ = totals[FastQuarter];
+    const float TSW = totals[SlowWhole], TFW = totals[FastWhole], TSQ = totals[SlowQuarter], TFQ = totals[FastQuarter];
     const float Quarter = TFQ + TSQ;
     const float G = TFQ + TSQ + TFW + TSW;
     const float Whole = TFW + TSW;
@@ -180,8 +180,7 @@ std::string CScor2View::Description() const {
         return anova::JoinLines(lines);
     }
     if (!session_.running) return {};
-    return "Two-way Anova drill, slow and fast targets over the whole and a quarter of the field. " +
-           SessionWords(32);
+    return "Two-way Anova drill, slow and fast targets over the whole and a quarter of the field. " + SessionWords(32);
 }
 
 void CScor2View::DrawSummary(gfx::Surface& dc, int V) {

@@ -27,7 +27,7 @@ namespace {
 
 
 constexpr double kRandMax = 32767.0;
-constexpr int kIndexLimit = 32760;   // 26 x 1260: every index equally likely
+constexpr int kIndexLimit = 32760;  // 26 x 1260: every index equally likely
 constexpr int kIndexDivisor = 1260;
 constexpr double kLow = -5.0, kHigh = 5.0;
 constexpr double kLineEnd = 4.9;
@@ -151,8 +151,8 @@ float Correlation(const CCorrDoc& doc) {
 
 std::string CCorrView::Description() const {
     const CCorrDoc* doc = GetDocument();
-    std::string text =
-        fw::Format("A scatterplot of 26 points, a to z, with its fitted line; r = %.2f", Correlation(*doc));
+    std::string text = fw::Format("A scatterplot of 26 points, a to z, with its fitted line; r = %.2f",
+                                  Correlation(*doc));
     if (doc->m_lastSwaps.empty()) return text + "; no interchange yet";
     text += doc->m_lastSwaps.size() == 1 ? "; the last interchange swapped the y values of "
                                          : fw::Format("; the last interchange of %d pairs swapped the y values of ",
@@ -190,9 +190,7 @@ fw::Task<> CCorrView::AskPairs() {
     FinishInterchange();
 }
 
-std::string CCorrView::KeyHint() const {
-    return N_("1-9 interchange that many pairs; the right button asks how many");
-}
+std::string CCorrView::KeyHint() const { return N_("1-9 interchange that many pairs; the right button asks how many"); }
 
 void CCorrView::OnKeyUp(fw::Key key, unsigned mods) {
     CCorrDoc* doc = GetDocument();

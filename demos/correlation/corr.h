@@ -24,8 +24,8 @@ public:
     bool OnUpdateCommand(int id, fw::CmdUI& ui) override;
     void DescribeState(fw::FieldWriter& w) const override;
 
-    int16_t m_nMarkerMode = 1;     // 1 letters, 0 circles
-    int16_t m_nPendingPairs = 0;   // interchanges asked for by the current click or key
+    int16_t m_nMarkerMode = 1;    // 1 letters, 0 circles
+    int16_t m_nPendingPairs = 0;  // interchanges asked for by the current click or key
     float m_x[kPoints] = {};
     float m_y[kPoints] = {};
     char m_label[kPoints] = {};

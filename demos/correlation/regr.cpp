@@ -34,8 +34,8 @@ constexpr double kLineEnd = 4.9;
 // With the aids, under the title: what the picture shows.
 constexpr const char* kCaption = N_("Your line through {n} points, and its error");
 
-constexpr double kSteepSlope = 100.0;   // a line too steep to compute
-constexpr int kListOrder[CRegrDoc::kPoints] = {4, 2, 0, 1, 3};   // the points by x
+constexpr double kSteepSlope = 100.0;                           // a line too steep to compute
+constexpr int kListOrder[CRegrDoc::kPoints] = {4, 2, 0, 1, 3};  // the points by x
 
 using LogicalPoint = CRegrView::LogicalPoint;
 
@@ -288,14 +288,10 @@ void CRegrView::OnKeyDown(fw::Key key, unsigned mods) {
 void CRegrView::PlacePoint(int16_t x, int16_t y) {
     ++placed_;
     const LogicalPoint p{x, y};
-    if (p.x > state_.nMeanMarkX)
-        state_.B = p;
-    else
-        state_.A = p;
-    if (state_.bFirstClick != 0)
-        state_.bFirstClick = 0;
-    else
-        scatter::UpdateAllViews(*GetDocument());
+    if (p.x > state_.nMeanMarkX) state_.B = p;
+    else state_.A = p;
+    if (state_.bFirstClick != 0) state_.bFirstClick = 0;
+    else scatter::UpdateAllViews(*GetDocument());
 }
 
 void CRegrView::OnKeyUp(fw::Key key, unsigned) {
@@ -444,8 +440,7 @@ std::string CRegrView::PictureWords() const {
                    fw::Format("; your line has slope %.3f and passes %.3f at x = 0; err = %.7f against the best "
                               "Syx = %.7f; place a point again, or press Esc for the answer",
                               doc->m_shownSlope, doc->m_shownAtMean, doc->m_shownErr, doc->m_shownSyx);
-        case CRegrDoc::Shown::Answer:
-            break;
+        case CRegrDoc::Shown::Answer: break;
     }
     return "A scatterplot of " + points +
            fw::Format("; the fitted line has slope %.3f and passes %.3f at x = 0; r = %.3f; err = %.7f, Syx = %.7f",
@@ -461,8 +456,13 @@ std::optional<fw::DataTable> CRegrView::Data() const {
     const Line best{0.0, doc.m_meanY, (doc.m_sdY / doc.m_sdX) * r};
     auto fitted = [](const Line& l, double x) { return (x - l.x) * l.slope + l.y; };
     fw::DataTable table;
-    table.columns = {"point", "x", "y", "student's fitted y", "student's deviation (y - fitted)",
-                     "least-squares fitted y", "least-squares deviation (y - fitted)"};
+    table.columns = {"point",
+                     "x",
+                     "y",
+                     "student's fitted y",
+                     "student's deviation (y - fitted)",
+                     "least-squares fitted y",
+                     "least-squares deviation (y - fitted)"};
     double studentSum = 0.0, bestSum = 0.0;
     for (int k : kListOrder) {
         const double x = doc.m_x[k], y = doc.m_y[k];
@@ -480,11 +480,30 @@ std::optional<fw::DataTable> CRegrView::Data() const {
     }
     // Before the student's first line its columns stay empty.
     auto studentCell = [&](double v) { return studentLine_ ? fw::NumberText(v) : std::string(); };
-    table.Row().Add("sum of squared deviations").Add("").Add("").Add("").Add(studentCell(studentSum)).Add("").Add(bestSum);
-    table.Row().Add("slope").Add("").Add("").Add(studentCell(studentLine_ ? studentLine_->slope : 0.0)).Add("")
-        .Add(best.slope).Add("");
-    table.Row().Add("intercept").Add("").Add("").Add(studentCell(studentLine_ ? fitted(*studentLine_, 0.0) : 0.0))
-        .Add("").Add(fitted(best, 0.0)).Add("");
+    table.Row()
+        .Add("sum of squared deviations")
+        .Add("")
+        .Add("")
+        .Add("")
+        .Add(studentCell(studentSum))
+        .Add("")
+        .Add(bestSum);
+    table.Row()
+        .Add("slope")
+        .Add("")
+        .Add("")
+        .Add(studentCell(studentLine_ ? studentLine_->slope : 0.0))
+        .Add("")
+        .Add(best.slope)
+        .Add("");
+    table.Row()
+        .Add("intercept")
+        .Add("")
+        .Add("")
+        .Add(studentCell(studentLine_ ? fitted(*studentLine_, 0.0) : 0.0))
+        .Add("")
+        .Add(fitted(best, 0.0))
+        .Add("");
     return table;
 }
 

@@ -23,8 +23,8 @@ public:
     double m_sdX = 0.0;
     double m_sdY = 0.0;
     double m_meanY = 0.0;
-    int16_t m_bRedraw = 0;        // the next paint draws the base plot
-    int16_t m_bStudentLine = 0;   // 0 once the answer has been shown
+    int16_t m_bRedraw = 0;       // the next paint draws the base plot
+    int16_t m_bStudentLine = 0;  // 0 once the answer has been shown
     // The line drawn last, for the description.
     enum class Shown { Points, StudentLine, Answer };
     Shown m_shown = Shown::Points;
@@ -53,7 +53,7 @@ public:
 private:
     // The window's own clicks and flags: another Regression window beside it keeps its own.
     struct State {
-        LogicalPoint A, B;   // anchor and slope point
+        LogicalPoint A, B;  // anchor and slope point
         int16_t bFirstClick = 0;
         int16_t bAnswer = 0;
         int16_t bRepaintAgain = 0;
@@ -74,7 +74,7 @@ private:
     // The keyboard's crosshair, in page coordinates; shown once an arrow key is pressed.
     bool crosshair_ = false;
     int16_t crossX_ = 0, crossY_ = 0;
-    int placed_ = 0;   // points placed so far
+    int placed_ = 0;  // points placed so far
     // Where the crosshair stands in the plot's own units, as the last paint found it.
     double crossDataX_ = 0.0, crossDataY_ = 0.0;
     bool sayCrosshair_ = false;

@@ -208,7 +208,7 @@ std::string CAllView::KeyHint() const {
 
 bool CAllView::OnHelp() {
     means_.abortFlag = 1;
-    return false;   // the frame opens the demonstration's topic
+    return false;  // the frame opens the demonstration's topic
 }
 
 // --- Paint --------------------------------------------------------------------------------
@@ -274,8 +274,8 @@ fw::Task<> CAllView::RunDemo() {
     S.sum = S.sumSquares = 0.0;
     AnnounceDescription();
     float counted = 0.0f;
-    core::HistBins bins = co_await AnimateHistogram(dc, 1024, 768, 1.0f, float(S.N), 0.0f, S.ymax, S.count,
-                                                    [this] { return NextSample(); }, &counted, &counted_);
+    core::HistBins bins = co_await AnimateHistogram(
+        dc, 1024, 768, 1.0f, float(S.N), 0.0f, S.ymax, S.count, [this] { return NextSample(); }, &counted, &counted_);
     if (!bins) {
         doc.m_bDone = 1;
         std::fputs("kivo: out of memory for the histogram\n", stderr);
@@ -300,7 +300,8 @@ std::string CAllView::Description() const {
         const double var = std::max(0.0, S.sumSquares / S.drawn - mean * mean);
         return fw::Format("; their means pile up around %.2f with standard deviation %.2f", mean, std::sqrt(var));
     };
-    if (predicting_) return "Before the run: waiting for your prediction of the centre and spread of the sample means; Enter skips";
+    if (predicting_)
+        return "Before the run: waiting for your prediction of the centre and spread of the sample means; Enter skips";
     if (S.running) {
         return fw::Format("Taking all %ld ", long(S.count)) + what + fw::Format("; %ld so far", long(S.drawn)) +
                spread();
@@ -400,8 +401,9 @@ void CAllView::FinishDistribution(gfx::Surface& dc) {
     S.step = S.hw * 0.2f;
     S.normDiv = float(std::sqrt(2.0 * std::numbers::pi)) * S.se;
     const float counted = doc.m_fCount;
-    PlotCurve(dc, core::Colours().overlay, 1024, 768, 1.0f, float(N), 0.0f, S.ymax,
-              [this, counted](float x) { return ExpectedBinCount(counted, x); }, false);
+    PlotCurve(
+        dc, core::Colours().overlay, 1024, 768, 1.0f, float(N), 0.0f, S.ymax,
+        [this, counted](float x) { return ExpectedBinCount(counted, x); }, false);
     DrawPredictionResult(dc);
     doc.m_bDone = 1;
 }

@@ -21,9 +21,9 @@ public:
     void DescribeState(fw::FieldWriter& w) const override;
 
     int16_t m_bDone = 0;
-    int16_t m_nSampleSize = 1;   // n, 1 to 5
-    int16_t m_nPopSize = 2;      // N, 2 to 5
-    float m_fCount = 0.0f;       // means counted, or ABORT_VALUE
+    int16_t m_nSampleSize = 1;  // n, 1 to 5
+    int16_t m_nPopSize = 2;     // N, 2 to 5
+    float m_fCount = 0.0f;      // means counted, or ABORT_VALUE
     core::HistBins m_pBins;
     // The plot size of the run that made m_pBins. Kept with the bins, not once for all
     // windows, so a redraw rescales by its own run and never by another window's.
@@ -58,12 +58,12 @@ private:
     struct RunState {
         int16_t abortFlag = 0;
         int16_t showFlag = 0;
-        int16_t speedDigit = 2;   // half seconds a shown sample stays
+        int16_t speedDigit = 2;  // half seconds a shown sample stays
         int16_t n = 1, N = 2;
-        int16_t d[kMaxSampleSize] = {};          // the odometer
+        int16_t d[kMaxSampleSize] = {};  // the odometer
         int16_t colX = 0;
-        int16_t y[kMaxSampleSize + 3] = {};      // sample rows
-        int16_t popY = 0;                         // the population's row, with the aids
+        int16_t y[kMaxSampleSize + 3] = {};  // sample rows
+        int16_t popY = 0;                    // the population's row, with the aids
         int16_t th = 0, tw = 0;
         float mu = 0.0f;
         double twoVar = 0.0;

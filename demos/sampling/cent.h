@@ -40,7 +40,9 @@ protected:
     std::vector<OverlayCurve> OverlayCurves(const SamplingAxes& axes, float count, int HL, int HR) override;
     const char* StatisticName() const override { return N_("sample mean"); }
     const char* StatisticNames() const override { return N_("sample means"); }
-    const char* Caption() const override { return N_("Each bar counts means of samples of {n} from the {name} population; the curve is normal"); }
+    const char* Caption() const override {
+        return N_("Each bar counts means of samples of {n} from the {name} population; the curve is normal");
+    }
     std::string OverlayWords() const override;
 
 private:

@@ -91,7 +91,7 @@ std::string CSamplingView::KeyHint() const {
 
 bool CSamplingView::OnHelp() {
     RunState().helpRequested = 1;
-    return false;   // the frame opens the demonstration's topic
+    return false;  // the frame opens the demonstration's topic
 }
 
 fw::Task<bool> CSamplingView::AskParameters() {
@@ -192,9 +192,9 @@ fw::Task<> CSamplingView::RunDemo() {
     S.histPlot = plot;
     AnnounceDescription();
     float count = 0.0f;
-    HistBins bins = co_await AnimateHistogram(dc, Resources().m_nRefWidth, Resources().m_nRefHeight, axes.xmin,
-                                              axes.xmax, 0.0f, axes.ymax, doc.m_nSamples,
-                                              [this] { return NextStatistic(); }, &count, &counted_);
+    HistBins bins = co_await AnimateHistogram(
+        dc, Resources().m_nRefWidth, Resources().m_nRefHeight, axes.xmin, axes.xmax, 0.0f, axes.ymax, doc.m_nSamples,
+        [this] { return NextStatistic(); }, &count, &counted_);
     if (!bins) {
         doc.m_bDone = 1;
         std::fputs("kivo: out of memory for the histogram\n", stderr);
@@ -246,8 +246,7 @@ SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {
     return axes;
 }
 
-void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count,
-                                    const gfx::Rect& plot) {
+void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count, const gfx::Rect& plot) {
     CSamplingDoc& doc = Doc();
     // An abandoned run keeps no result.
     finished_.reset();
@@ -296,7 +295,8 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     // Name, title and axis labels in blue, in the caller's font.
     const std::string name(fw::Tr(ShapeName(S.shape)));
     // Centred by its letters, not its bytes.
-    const int len = int(std::count_if(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const int len = int(
+        std::count_if(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
     const int i = len < 10 ? (10 - len) * 8 / 2 : 0;
     dc.TextOut(PL + 12 + i, 0, name);
     dc.TextOut(PL + 12, 17, "Population");
@@ -313,8 +313,9 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     const gfx::SavedState saved(dc);
     dc.SelectPen(Palette::PenOf(Colours().accent));
     const PopulationShape shape = S.shape;
-    PlotCurve(dc, Colours().ink, W, frame.m_nRefHeight, -5.0f, 5.0f, 0.0f, 10.0f,
-              [shape](float x) { return PopulationCurve(shape, x); }, true);
+    PlotCurve(
+        dc, Colours().ink, W, frame.m_nRefHeight, -5.0f, 5.0f, 0.0f, 10.0f,
+        [shape](float x) { return PopulationCurve(shape, x); }, true);
 }
 
 void CSamplingView::CorrectCount(gfx::Surface& dc, const SamplingAxes&, int32_t a, const gfx::Rect& plot) {
@@ -464,7 +465,9 @@ void CSamplingView::DrawSampleCounts(gfx::Surface& dc, int HL, int HT) {
     dc.TextOut(HL + 16, HT + 80, fw::Format("sample size=%hd", RunState().n));
 }
 
-void CSamplingView::DrawZeroLabel(gfx::Surface& dc, int HL, int HB) { dc.TextOut(HL, HB - 5, fw::Format("%3.0f", 0.0)); }
+void CSamplingView::DrawZeroLabel(gfx::Surface& dc, int HL, int HB) {
+    dc.TextOut(HL, HB - 5, fw::Format("%3.0f", 0.0));
+}
 
 std::optional<fw::DataTable> CSamplingView::Data() const {
     const CSamplingDoc& doc = Doc();

@@ -42,9 +42,9 @@ protected:
 // The run state of one sampling window.
 struct SamplingRunState {
     int16_t helpRequested = 0;
-    int16_t stoppedForHelp = 0;   // the last run was abandoned for help; Enter runs again
+    int16_t stoppedForHelp = 0;  // the last run was abandoned for help; Enter runs again
     int16_t stepMode = 0;
-    int16_t delay = 2500;   // ms a formula stays; 0 switches the display off
+    int16_t delay = 2500;  // ms a formula stays; 0 switches the display off
     int16_t n = 0;
     int displayY = 0;
     int centreWidth = 0;
@@ -66,20 +66,20 @@ struct SamplingRunState {
 
 // The statistic of one sample, as the generator computes it.
 struct SampleStatistic {
-    float value = 0.0f;   // what goes into the histogram
-    float mean = 0.0f;    // the sample mean x-bar
+    float value = 0.0f;  // what goes into the histogram
+    float mean = 0.0f;   // the sample mean x-bar
 };
 
 // The axes a demonstration chooses for its run.
 struct SamplingAxes {
     float xmin = 0, xmax = 0;
-    float ymax = 0;   // count-axis maximum
+    float ymax = 0;  // count-axis maximum
 };
 
 // One curve laid over the histogram: the expected count of each column is `count` times
 // the integral of `density` over the column.
 struct OverlayCurve {
-    std::string name;   // "normal": the data's column is "expected count, normal (samples)"
+    std::string name;  // "normal": the data's column is "expected count, normal (samples)"
     gfx::Color colour;
     float count = 0.0f;
     core::CurveFunction density;
@@ -115,8 +115,8 @@ protected:
     virtual const char* FormulaOpening() const { return "("; }
     virtual bool NeedsSumOfSquares() const { return false; }
     virtual SampleStatistic ComputeStatistic(float sum, float sumOfSquares) = 0;
-    virtual std::string ClosingText(const SampleStatistic& s) = 0;   // n < 11
-    virtual std::string LongText(const SampleStatistic& s) = 0;      // n >= 11
+    virtual std::string ClosingText(const SampleStatistic& s) = 0;  // n < 11
+    virtual std::string LongText(const SampleStatistic& s) = 0;     // n >= 11
     // The overlay curves, for `count` samples, drawn in their order.
     virtual std::vector<OverlayCurve> OverlayCurves(const SamplingAxes& axes, float count, int HL, int HR) = 0;
     // What the histogram counts, for the data's column heads: "sample mean".

@@ -10,8 +10,8 @@ namespace demos {
 // range and (Confidence Intervals counts intervals, not histogram samples) samples range.
 class CSamplingDlg : public fw::Dialog {
 public:
-    CSamplingDlg(int resourceId, int32_t samples, int16_t sampleSize, int16_t shape, int16_t sizeMin,
-                 int16_t sizeMax, int32_t samplesMin = 1000, int32_t samplesMax = 50000);
+    CSamplingDlg(int resourceId, int32_t samples, int16_t sampleSize, int16_t shape, int16_t sizeMin, int16_t sizeMax,
+                 int32_t samplesMin = 1000, int32_t samplesMax = 50000);
     void DoDataExchange(fw::DataExchange& dx) override;
 
     int32_t m_nSamples;

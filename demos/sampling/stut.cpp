@@ -50,7 +50,9 @@ void CStutView::DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, const gfx
     for (int k = 6; k <= 9; ++k) dc.TextOut((k * D + 5) / 10 + HL + 28, HB + 12, fw::Format("%5.2f", double(k - 5)));
     dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", 5.0));
     // Both curves hold for a normal population only, whichever population is sampled.
-    if (core::TeachingAids()) core::AssumptionNote(dc, frame, core::NotePlace::UnderCounts, {N_("The curves assume"), N_("a normal population.")});
+    if (core::TeachingAids())
+        core::AssumptionNote(dc, frame, core::NotePlace::UnderCounts,
+                             {N_("The curves assume"), N_("a normal population.")});
 }
 
 SampleStatistic CStutView::ComputeStatistic(float sum, float sumOfSquares) {
@@ -68,15 +70,13 @@ std::string CStutView::ClosingText(const SampleStatistic& s) {
     return fw::Format(")/%hd = %5.2f   t score = %5.2f", RunState().n, s.mean, s.value);
 }
 
-std::string CStutView::LongText(const SampleStatistic& s) {
-    return fw::Format("          t score = %5.2f", s.value);
-}
+std::string CStutView::LongText(const SampleStatistic& s) { return fw::Format("          t score = %5.2f", s.value); }
 
 std::vector<OverlayCurve> CStutView::OverlayCurves(const SamplingAxes&, float count, int HL, int HR) {
     const double sqrt2pi = std::sqrt(2.0 * 3.141592653589793);
     // The standard normal.
     OverlayCurve normal{"standard normal", core::Colours().overlay, count,
-                              [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }};
+                        [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }};
     // Student's t, scaled so that its area over [-5, 5] is the number counted.
     const double df = df_, e = e_;
     auto g = [df, e](float x) { return float(std::pow(1.0 + double(x) * double(x) / df, e)); };
@@ -87,8 +87,8 @@ std::vector<OverlayCurve> CStutView::OverlayCurves(const SamplingAxes&, float co
 }
 
 std::string CStutView::OverlayWords() const {
-    return fw::Format("the normal curve and, in red, the t curve with %d degrees of freedom are drawn over the histogram",
-                      int(df_));
+    return fw::Format(
+        "the normal curve and, in red, the t curve with %d degrees of freedom are drawn over the histogram", int(df_));
 }
 
 }  // namespace demos

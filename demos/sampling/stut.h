@@ -30,15 +30,17 @@ protected:
     std::vector<OverlayCurve> OverlayCurves(const SamplingAxes& axes, float count, int HL, int HR) override;
     const char* StatisticName() const override { return N_("t score"); }
     const char* StatisticNames() const override { return N_("t scores"); }
-    const char* Caption() const override { return N_("Each bar counts t of a sample of {n} from the {name} population; red: the t curve"); }
+    const char* Caption() const override {
+        return N_("Each bar counts t of a sample of {n} from the {name} population; red: the t curve");
+    }
     std::string OverlayWords() const override;
 
 private:
     CStutDoc& StutDoc() const { return static_cast<CStutDoc&>(Doc()); }
 
     // Set at every run paint.
-    double df_ = 1.0;   // n - 1
-    double e_ = -1.0;   // -(df + 1) / 2
+    double df_ = 1.0;  // n - 1
+    double e_ = -1.0;  // -(df + 1) / 2
 };
 
 }  // namespace demos

@@ -11,10 +11,7 @@
 
 namespace demos {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void CVariDoc::DescribeState(fw::FieldWriter& w) const {
     w.Int("m_bDone", m_bDone);
@@ -76,7 +73,9 @@ void CVariView::DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, const gfx
     dc.TextOut(M, HB + 12, fw::Format("%5.2f", 2.0f * sigma2));
     dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", 4.0f * sigma2));
     // The chi-square curve holds for a normal population only, whichever population is sampled.
-    if (core::TeachingAids()) core::AssumptionNote(dc, frame, core::NotePlace::UnderPopulation, {N_("The curve assumes a normal population.")});
+    if (core::TeachingAids())
+        core::AssumptionNote(dc, frame, core::NotePlace::UnderPopulation,
+                             {N_("The curve assumes a normal population.")});
 }
 
 SampleStatistic CVariView::ComputeStatistic(float sum, float sumOfSquares) {
@@ -90,12 +89,9 @@ std::string CVariView::ClosingText(const SampleStatistic& s) {
     return fw::Format(")/%hd = %5.2f  variance = %5.2f", RunState().n, s.mean, s.value);
 }
 
-std::string CVariView::LongText(const SampleStatistic& s) {
-    return fw::Format("       variance = %5.2f", s.value);
-}
+std::string CVariView::LongText(const SampleStatistic& s) { return fw::Format("       variance = %5.2f", s.value); }
 
-std::vector<OverlayCurve> CVariView::OverlayCurves(const SamplingAxes& axes, float count, int HL,
-                                                         int HR) {
+std::vector<OverlayCurve> CVariView::OverlayCurves(const SamplingAxes& axes, float count, int HL, int HR) {
     const double e = e_, q = q_;
     auto f = [e, q](float x) { return ChiSquareCurve(x, e, q); };
     const int m = std::min(HR - HL, int(core::Resources().m_nRefWidth) - 1);

@@ -37,16 +37,18 @@ protected:
     std::vector<OverlayCurve> OverlayCurves(const SamplingAxes& axes, float count, int HL, int HR) override;
     const char* StatisticName() const override { return N_("sample variance"); }
     const char* StatisticNames() const override { return N_("sample variances"); }
-    const char* Caption() const override { return N_("Each bar counts variances of samples of {n} from the {name} population; curve: chi-square"); }
+    const char* Caption() const override {
+        return N_("Each bar counts variances of samples of {n} from the {name} population; curve: chi-square");
+    }
     std::string OverlayWords() const override;
 
 private:
     // Set at every run paint.
-    float n_ = 2.0f;   // n as a real
+    float n_ = 2.0f;    // n as a real
     double df_ = 1.0;   // n - 1
-    float fdf_ = 1.0f;   // its single-precision copy
+    float fdf_ = 1.0f;  // its single-precision copy
     double e_ = -0.5;   // df / 2 - 1
-    double q_ = 1.0;   // df / sigma^2
+    double q_ = 1.0;    // df / sigma^2
 };
 
 // The chi-square curve for df degrees of freedom over sigma^2, not normalised.

@@ -28,7 +28,9 @@ protected:
     std::string ClosingText(const SampleStatistic& s) override;
     std::string LongText(const SampleStatistic& s) override;
     const char* StatisticNames() const override { return N_("z scores"); }
-    const char* Caption() const override { return N_("Standardised means of samples of {n} from the {name} population; curve: standard normal"); }
+    const char* Caption() const override {
+        return N_("Standardised means of samples of {n} from the {name} population; curve: standard normal");
+    }
     std::string OverlayWords() const override;
     void CorrectCount(gfx::Surface& dc, const SamplingAxes& axes, int32_t a, const gfx::Rect& plot) override;
     std::vector<OverlayCurve> OverlayCurves(const SamplingAxes& axes, float count, int HL, int HR) override;
@@ -39,7 +41,7 @@ private:
 
     // Set at every run paint.
     float s_ = 1.0f;   // the standard deviation of the sample mean
-    float Yd_ = 0.0f;   // the density label: Ymax as a relative frequency per unit of z
+    float Yd_ = 0.0f;  // the density label: Ymax as a relative frequency per unit of z
 };
 
 }  // namespace demos

@@ -132,7 +132,7 @@ fw::DataTable BinomialTable(std::span<const int16_t> counts, double probLeft, in
     const int rows = int(counts.size()) - 1;
     fw::DataTable table;
     table.columns = {"bin (moves right)", "count (balls)", "expected count (balls)"};
-    double choose = 1.0;   // rows over k
+    double choose = 1.0;  // rows over k
     for (int k = 0; k <= rows; ++k) {
         const double p = choose * std::pow(1.0 - probLeft, k) * std::pow(probLeft, rows - k);
         table.Row().Add(k).Add(int(counts[size_t(k)])).Add(double(balls) * p);

@@ -19,9 +19,9 @@ namespace demos {
 struct BoardGeometry {
     int16_t rows;
     int16_t step;
-    int16_t neck;          // length of the neck below the top
-    int16_t binDepth;      // from the last row's level to the bins' floor
-    int16_t topHalf;       // half widths of the frame's top and bottom
+    int16_t neck;      // length of the neck below the top
+    int16_t binDepth;  // from the last row's level to the bins' floor
+    int16_t topHalf;   // half widths of the frame's top and bottom
     int16_t bottomHalf;
     int16_t height;        // of the frame
     int16_t fillX, fillY;  // the body is filled from (hx - fillX, ty + fillY)

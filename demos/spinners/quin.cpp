@@ -73,9 +73,8 @@ void CQuinView::OnInitialUpdate() { SetScaleToFitSize(QuinPage(core::Resources()
 
 // Opens the dialog; on OK takes the probability into the document.
 fw::Task<bool> CQuinView::AskParameters() {
-    return core::AskSettings<CLeftProbDlg>(*GetDocument(), [](CQuinDoc& doc, const CLeftProbDlg& dlg) {
-        doc.m_fProbLeft = dlg.m_fProbLeft;
-    });
+    return core::AskSettings<CLeftProbDlg>(
+        *GetDocument(), [](CQuinDoc& doc, const CLeftProbDlg& dlg) { doc.m_fProbLeft = dlg.m_fProbLeft; });
 }
 
 std::string CQuinView::KeyHint() const {
@@ -90,7 +89,8 @@ void CQuinView::OnKeyUp(fw::Key key, unsigned) {
     } else if (fw::IsNumpadDigit(key)) {
         const int d = fw::DigitOf(key);
         quin_.delay = int16_t(10 * d * d);
-        Announce(d == 0 ? std::string("speed 0: full speed") : fw::Format("speed %d: %d ms a step", d, int(quin_.delay)));
+        Announce(d == 0 ? std::string("speed 0: full speed")
+                        : fw::Format("speed %d: %d ms a step", d, int(quin_.delay)));
     }
 }
 
@@ -132,7 +132,9 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     {
         const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
         // Clear of the board's top in the middle.
-        core::DrawCaption(dc, page.cx - 4, 2, page.cx / 2 - 24, kCaption, core::CaptionWords({}, fw::Format("%.2f", double(doc->m_fProbLeft))), core::CaptionCorner::TopRight);
+        core::DrawCaption(dc, page.cx - 4, 2, page.cx / 2 - 24, kCaption,
+                          core::CaptionWords({}, fw::Format("%.2f", double(doc->m_fProbLeft))),
+                          core::CaptionCorner::TopRight);
         dc.SetTextColor(colour);
     }
     if (doc->m_bStopped) {
@@ -176,9 +178,10 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
 std::string CQuinView::Description() const {
     const CQuinDoc* doc = GetDocument();
     const RunState& S = quin_;
-    const std::string board =
-        fw::Format("A pegboard of 8 rows, each ball going left with probability %.2f", double(doc->m_fProbLeft));
-    if (predicting_) return board + ": before the run, waiting for your prediction of where the balls pile up; Enter skips";
+    const std::string board = fw::Format("A pegboard of 8 rows, each ball going left with probability %.2f",
+                                         double(doc->m_fProbLeft));
+    if (predicting_)
+        return board + ": before the run, waiting for your prediction of where the balls pile up; Enter skips";
     if (S.running) return board + fw::Format(": %hd of 256 balls have landed", S.landed) + BinsWords(S.live);
     if (doc->m_bStopped) return board + fw::Format(": stopped after %hd of 256 balls", S.landed) + BinsWords(S.live);
     if (doc->m_bDone) {
@@ -250,8 +253,8 @@ void CQuinView::DrawStoppedLine(gfx::Surface& dc, int, int) {
     dc.TextOut(8, 8 + h, kQuinStoppedNext);
 }
 
-fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t threshold,
-                                               int16_t balls, int16_t counts[9]) {
+fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty, int16_t threshold, int16_t balls,
+                                               int16_t counts[9]) {
     RunState& S = quin_;
     // Balls at the entry, each a step behind the last.
     Ball ball[kBallCount];

@@ -54,10 +54,10 @@ private:
     // The run state of this window.
     struct RunState {
         int16_t stop = 0;
-        int16_t delay = 160;                  // frame delay, ms
+        int16_t delay = 160;  // frame delay, ms
         gfx::Color ballColor = core::Colours().mark;
         PixelLine line;
-        int16_t stoppedCounts[9] = {};   // the bins when Esc stopped the run
+        int16_t stoppedCounts[9] = {};  // the bins when Esc stopped the run
         // The bins as the run fills them, for the description.
         int16_t running = 0;
         int16_t landed = 0;

@@ -74,7 +74,9 @@ void CSkinDoc::DescribeState(fw::FieldWriter& w) const {
 
 CChooseProbDlg::CChooseProbDlg() : fw::Dialog(resources::GetDialogTemplate(resources::IDD_CHOOSEPROB)) {}
 
-void CChooseProbDlg::DoDataExchange(fw::DataExchange& dx) { fw::DDX_Radio(dx, resources::IDC_PROB_HALF, m_nProbChoice, "m_nProbChoice"); }
+void CChooseProbDlg::DoDataExchange(fw::DataExchange& dx) {
+    fw::DDX_Radio(dx, resources::IDC_PROB_HALF, m_nProbChoice, "m_nProbChoice");
+}
 
 // --- View: menu, keys, help -------------------------------------------------------------
 
@@ -85,14 +87,13 @@ void CSkinView::OnInitialUpdate() {
 
 // Opens the dialog; on OK takes the choice into the document.
 fw::Task<bool> CSkinView::AskParameters() {
-    return core::AskSettings<CChooseProbDlg>(*GetDocument(), [](CSkinDoc& doc, const CChooseProbDlg& dlg) {
-        doc.m_nProbChoice = dlg.m_nProbChoice;
-    });
+    return core::AskSettings<CChooseProbDlg>(
+        *GetDocument(), [](CSkinDoc& doc, const CChooseProbDlg& dlg) { doc.m_nProbChoice = dlg.m_nProbChoice; });
 }
 
 bool CSkinView::OnHelp() {
     skin_.help = 1;
-    return false;   // the frame opens the demonstration's topic
+    return false;  // the frame opens the demonstration's topic
 }
 
 // --- Paint ------------------------------------------------------------------------------
@@ -143,7 +144,8 @@ fw::Task<> CSkinView::Paint(gfx::Surface& dc) {
     {
         const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
         // Clear of the board's top in the middle.
-        core::DrawCaption(dc, W - 4, 2, W / 2 - 24, kCaption, core::CaptionWords({}, threeQuarters ? "3/4" : "1/2"), core::CaptionCorner::TopRight);
+        core::DrawCaption(dc, W - 4, 2, W / 2 - 24, kCaption, core::CaptionWords({}, threeQuarters ? "3/4" : "1/2"),
+                          core::CaptionCorner::TopRight);
         dc.SetTextColor(colour);
     }
     // A finished run: its counts.
@@ -218,7 +220,7 @@ fw::Task<CSkinView::RunEnd> CSkinView::Animate(gfx::Surface& dc, int hx, int ty,
             const int16_t s = co_await Spin(dc);
             if (s == SPIN_STOPPED) co_return RunEnd::SpinStopped;
             Announce(s == 0 ? "the spinner says right" : "the spinner says left");
-            ball.dx = s == 0 ? 3 : -3;   // sector 0 is R
+            ball.dx = s == 0 ? 3 : -3;  // sector 0 is R
         } else {
             ball.dx = 0;
         }
@@ -241,7 +243,8 @@ std::string CSkinView::Description() const {
         std::string("A pegboard of 3 rows, the spinner sending each ball left with probability ") +
         (doc->m_nProbChoice == 1 ? "3/4" : "1/2");
     if (S.running) return board + fw::Format(": %hd of %d balls have landed", S.landed, kBalls) + BinsWords(S.live);
-    if (doc->m_bStopped) return board + fw::Format(": stopped after %hd of %d balls", S.landed, kBalls) + BinsWords(S.live);
+    if (doc->m_bStopped)
+        return board + fw::Format(": stopped after %hd of %d balls", S.landed, kBalls) + BinsWords(S.live);
     if (doc->m_bDone) return board + fw::Format(": all %d balls have landed", kBalls) + BinsWords(doc->m_nCounts);
     if (doc->m_bShowPrompt) return "No run yet: choose Start Demo on the Demo menu to choose the probability.";
     return {};

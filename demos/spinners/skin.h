@@ -21,7 +21,7 @@ public:
     bool OnNewDocument() override;
     void DescribeState(fw::FieldWriter& w) const override;
 
-    int16_t m_nProbChoice = 0;   // 0: left probability 1/2; 1: 3/4
+    int16_t m_nProbChoice = 0;  // 0: left probability 1/2; 1: 3/4
     int16_t m_bDone = 0;
     int16_t m_bStopped = 0;
     int16_t m_nCounts[4] = {};
@@ -53,7 +53,7 @@ private:
     struct RunState {
         int16_t stop = 0;
         int16_t help = 0;
-        int16_t timerFactor = 1;   // one sub-step waits 50 ms x this
+        int16_t timerFactor = 1;  // one sub-step waits 50 ms x this
         gfx::Color ballColor = core::Colours().mark;
         PixelLine line;
         // The bins as the run fills them, for the description.

@@ -182,7 +182,8 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     // Title and axis labels.
     dc.SetTextColor(core::Colours().accent);
     dc.TextOut(T, 0, "SAMPLE MEAN DISTRIBUTION");
-    core::DrawCaption(dc, T, ch, S.W1 - T - 2, kCaption, core::CaptionWords(doc->m_nShape == 1 ? N_("V-shaped") : N_("uniform")));
+    core::DrawCaption(dc, T, ch, S.W1 - T - 2, kCaption,
+                      core::CaptionWords(doc->m_nShape == 1 ? N_("V-shaped") : N_("uniform")));
     dc.TextOut(T, 40 - ch / 2, fw::Format("%3.0f", 20.0));
     dc.TextOut(T, (bottom - ch + 40) / 2, " 10");
     dc.TextOut(T, bottom - ch / 2, fw::Format("%3.0f", 0.0));
@@ -203,8 +204,8 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
         S.sum = S.sumSquares = 0.0;
         S.sample.clear();
         AnnounceDescription();
-        core::HistBins bins =
-            co_await AnimateMeans(dc, nx, ny, st.lower, st.upper, 0.0f, 20.0f, doc->m_lSamples, &doc->m_fCount);
+        core::HistBins bins = co_await AnimateMeans(dc, nx, ny, st.lower, st.upper, 0.0f, 20.0f, doc->m_lSamples,
+                                                    &doc->m_fCount);
         if (!bins) {
             doc->m_bDone = 1;
             std::fputs("kivo: out of memory for the histogram\n", stderr);
@@ -228,8 +229,9 @@ fw::Task<> CSlimView::Paint(gfx::Surface& dc) {
     S.h = 0.5f * range / std::min(4.0f * range, float(m_nWidth));
     S.s = S.h * 0.2f;
     S.seRoot2Pi = float(std::sqrt(2.0 * std::numbers::pi)) * st.se;
-    PlotCurve(dc, core::Colours().overlay, nx, ny, st.lower, st.upper, 0.0f, 20.0f, [this](float v) { return ExpectedCount(v); },
-              false);
+    PlotCurve(
+        dc, core::Colours().overlay, nx, ny, st.lower, st.upper, 0.0f, 20.0f,
+        [this](float v) { return ExpectedCount(v); }, false);
     doc->m_bDone = 1;
     if (S.running) {
         S.running = 0;
@@ -255,8 +257,9 @@ std::string CSlimView::Description() const {
         if (!S.sample.empty()) text += "; on show: " + S.sample;
         return text + "; press a key to go on";
     }
-    if (doc->m_bStopped) return fw::Format("Stopped after %ld of %ld means of 4 spins of the ", long(S.drawn),
-                                           long(doc->m_lSamples)) + spinner + spread();
+    if (doc->m_bStopped)
+        return fw::Format("Stopped after %ld of %ld means of 4 spins of the ", long(S.drawn), long(doc->m_lSamples)) +
+               spinner + spread();
     if (!doc->m_bDone) return {};
     return fw::Format("%ld means of 4 spins of the ", long(doc->m_fCount)) + spinner + spread() +
            "; the normal curve is dotted over the histogram";
@@ -334,8 +337,8 @@ fw::Task<float> CSlimView::TakeSample(gfx::Surface& dc) {
 
 // --- Histogram --------------------------------------------------------------------------
 
-fw::Task<core::HistBins> CSlimView::AnimateMeans(gfx::Surface& dc, int nx, int ny, float xmin, float xmax,
-                                                 float ymin, float ymax, int32_t n, float* pCount) {
+fw::Task<core::HistBins> CSlimView::AnimateMeans(gfx::Surface& dc, int nx, int ny, float xmin, float xmax, float ymin,
+                                                 float ymax, int32_t n, float* pCount) {
     RunState& S = slim_;
     const int width = m_nWidth, height = m_nHeight;
     if (width <= 0 || height <= 0) {

@@ -25,8 +25,8 @@ public:
 
     int16_t m_bDone = 0;
     int16_t m_bStopped = 0;
-    int16_t m_nShape = 0;      // 0 Uniform, 1 V-shaped
-    int32_t m_lSamples = 5;    // 1 to 20
+    int16_t m_nShape = 0;    // 0 Uniform, 1 V-shaped
+    int32_t m_lSamples = 5;  // 1 to 20
     float m_fCount = 0.0f;
     core::HistBins m_pBins;
     // The values of the four spins of each sample counted, in the order taken.
@@ -57,20 +57,20 @@ protected:
 private:
     // The run state of this window.
     struct RunState {
-        std::array<int16_t, 4> values{};   // of the last sample taken
-        int16_t cw = 0, ch = 0;   // character cell of the 12-point font
+        std::array<int16_t, 4> values{};  // of the last sample taken
+        int16_t cw = 0, ch = 0;           // character cell of the 12-point font
         // Geometry.
         int W1 = 0, H1 = 0, R = 0;
         int row[6] = {};
         int meanRow = 0;
-        int quarter = 0;          // W1 div 4: the sample column's centre
-        int16_t n = 3;            // sectors
+        int quarter = 0;  // W1 div 4: the sample column's centre
+        int16_t n = 3;    // sectors
         int16_t stop = 0;
-        float count = 0.0f;       // of the last completed histogram
+        float count = 0.0f;  // of the last completed histogram
         // The expected-count curve.
         float mu = 0.0f;
-        double twoVar = 0.0;      // 2 sigma_m^2
-        float seRoot2Pi = 0.0f;   // sigma_m sqrt(2 pi)
+        double twoVar = 0.0;     // 2 sigma_m^2
+        float seRoot2Pi = 0.0f;  // sigma_m sqrt(2 pi)
         float h = 0.0f, s = 0.0f;
         // The means taken so far and the sample on show, for the description.
         int16_t running = 0;
@@ -102,7 +102,7 @@ private:
 // The statistics of a mean of four values from the population of `shape`.
 struct SlimStatistics {
     float mu = 0.0f;
-    float sigma2 = 0.0f;   // population variance
+    float sigma2 = 0.0f;  // population variance
     double meanVariance = 0.0;
     float se = 0.0f;
     float upper = 0.0f, lower = 0.0f;

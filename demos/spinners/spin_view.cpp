@@ -16,10 +16,7 @@
 
 namespace demos {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void CSpinView::OnInitialUpdate() {
     core::CPlotView::OnInitialUpdate();
@@ -46,9 +43,8 @@ bool CSpinView::OnHelp() {
 
 // --- The dial ------------------------------------------------------------------------------
 
-int16_t CSpinView::DrawSpinner(gfx::Surface& dc, int16_t centreX, int16_t centreY, int16_t radius,
-                               int16_t startAngle, int16_t sectors, const char* labels, int16_t labelHeight,
-                               int16_t labelWidth) {
+int16_t CSpinView::DrawSpinner(gfx::Surface& dc, int16_t centreX, int16_t centreY, int16_t radius, int16_t startAngle,
+                               int16_t sectors, const char* labels, int16_t labelHeight, int16_t labelWidth) {
     SpinnerState& S = spinner_;
     const gfx::SavedState saved(dc);
     const int n = std::clamp<int>(sectors, 1, 60);
@@ -122,7 +118,7 @@ fw::Task<int16_t> CSpinView::Spin(gfx::Surface& dc) {
     // Each tick is shown by a delay, which dispatches nothing to this window. The waits
     // are summed from the start, so fractions and slow screens do not add up to drift.
     const uint32_t start = app.GetTickCount();
-    int64_t waited = 0;   // delay units since the start
+    int64_t waited = 0;  // delay units since the start
     for (int i = 0; i <= last; ++i) {
         const int cur = i % S.tickCount;
         const int prev = cur == 0 ? S.tickCount - 1 : cur - 1;

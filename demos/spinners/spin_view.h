@@ -21,14 +21,14 @@ constexpr int32_t kDelayUnitsPerMs = 5;
 // A window's dial: DrawSpinner fills it, Spin reads it.
 struct SpinnerState {
     int16_t centreX = 0, centreY = 0;
-    int16_t tickCount = 0;        // pointer positions per turn: (60 div n) x n
-    int16_t ticksPerSector = 0;   // 60 div n
-    int16_t randomDivisor = 0;    // 32767 div tickCount
-    int16_t randomLimit = 0;      // randomDivisor x tickCount; values at or above are drawn again
-    int32_t baseDelay = 0;        // the wait of one step, in delay units (one millisecond)
-    int32_t delayStep = 0;        // baseDelay div 5: how much each of the last 120 steps adds
-    int16_t tipX[61] = {}, tipY[61] = {};   // pointer tip of tick k; entry tickCount is the full turn
-    int16_t stopRequested = 0;    // a help request: the next Spin reports SPIN_STOPPED
+    int16_t tickCount = 0;                 // pointer positions per turn: (60 div n) x n
+    int16_t ticksPerSector = 0;            // 60 div n
+    int16_t randomDivisor = 0;             // 32767 div tickCount
+    int16_t randomLimit = 0;               // randomDivisor x tickCount; values at or above are drawn again
+    int32_t baseDelay = 0;                 // the wait of one step, in delay units (one millisecond)
+    int32_t delayStep = 0;                 // baseDelay div 5: how much each of the last 120 steps adds
+    int16_t tipX[61] = {}, tipY[61] = {};  // pointer tip of tick k; entry tickCount is the full turn
+    int16_t stopRequested = 0;             // a help request: the next Spin reports SPIN_STOPPED
 };
 
 // The base view of the two spinner demonstrations. It draws nothing by itself. The plot

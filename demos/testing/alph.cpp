@@ -49,7 +49,7 @@ struct Distribution {
     DensityFn f;
     float centre;
     float oneTailed;
-    float twoTailed;   // 0: always drawn one-tailed
+    float twoTailed;  // 0: always drawn one-tailed
 };
 
 const Distribution kDistributions[3] = {
@@ -178,8 +178,7 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
         dc.FloodFill(X2 - 5, B - 5, core::Colours().overlay);
     }
     // The test's labels.
-    dc.TextOut(labelX, (B + T) / 3,
-               twoTailed ? "alpha = 0.05  ...  two-tailed" : N_("alpha = 0.05  ...  one-tailed"));
+    dc.TextOut(labelX, (B + T) / 3, twoTailed ? "alpha = 0.05  ...  two-tailed" : N_("alpha = 0.05  ...  one-tailed"));
     dc.TextOut(labelX, (B + T) / 2, fw::Format("%s = %1.2f", dist.symbol, cv));
     if (core::TeachingAids()) {
         // The part of the rejection region past the drawn range, where it shows only if
@@ -232,7 +231,8 @@ std::string CAlphView::FigureWords() const {
     const std::string head = std::string("The ") + dist.name + " distribution; alpha = 0.05, ";
     if (twoTailed) {
         return head + fw::Format("two-tailed: the rejection regions below -%1.2f and above %1.2f are shaded, "
-                                 "%s = %1.2f", dist.twoTailed, dist.twoTailed, dist.symbol, dist.twoTailed);
+                                 "%s = %1.2f",
+                                 dist.twoTailed, dist.twoTailed, dist.symbol, dist.twoTailed);
     }
     return head + fw::Format("one-tailed: the rejection region above %1.2f is shaded, %s = %1.2f", dist.oneTailed,
                              dist.symbol, dist.oneTailed);

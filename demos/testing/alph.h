@@ -16,8 +16,8 @@ class CAlphDoc : public CFigureDoc {
 public:
     void DescribeState(fw::FieldWriter& w) const override;
 
-    int16_t m_nTails = 0;          // 0 one-tailed, 1 two-tailed
-    int16_t m_nDistribution = 0;   // 0 Normal, 1 Student's, 2 ChiSquare
+    int16_t m_nTails = 0;         // 0 one-tailed, 1 two-tailed
+    int16_t m_nDistribution = 0;  // 0 Normal, 1 Student's, 2 ChiSquare
 };
 
 class CAlphDlg : public fw::Dialog {

@@ -34,9 +34,7 @@ float g_twoVar = 2.0f;
 float g_s = 1.0f;
 
 
-float NullDensity(float x) {
-    return float(std::exp(-(double(x) * double(x)) / double(g_twoVar)) / double(g_s));
-}
+float NullDensity(float x) { return float(std::exp(-(double(x) * double(x)) / double(g_twoVar)) / double(g_s)); }
 
 float PlusOneDensity(float x) {
     const double d = double(x) - 1.0;
@@ -50,7 +48,8 @@ float MinusOneDensity(float x) {
 
 
 // With the aids, under the title: what the picture shows.
-constexpr const char* kCaption = N_("The curves of a mean of {p} if the true mean is 0 (light), +1 (green) or -1 (blue); hatched: power");
+constexpr const char* kCaption =
+    N_("The curves of a mean of {p} if the true mean is 0 (light), +1 (green) or -1 (blue); hatched: power");
 
 }  // namespace
 
@@ -74,9 +73,8 @@ void CBetaDlg::DoDataExchange(fw::DataExchange& dx) {
 // --- View -------------------------------------------------------------------------------
 
 fw::Task<bool> CBetaView::AskParameters() {
-    return core::AskSettings<CBetaDlg>(*GetDocument(), [](CBetaDoc& doc, const CBetaDlg& dlg) {
-        doc.m_fSampleSize = dlg.m_fSampleSize;
-    });
+    return core::AskSettings<CBetaDlg>(
+        *GetDocument(), [](CBetaDoc& doc, const CBetaDlg& dlg) { doc.m_fSampleSize = dlg.m_fSampleSize; });
 }
 
 void CBetaView::DrawFigure(gfx::Surface& dc) {
@@ -122,7 +120,9 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     const struct {
         DensityFn f;
         gfx::Color colour;
-    } curves[] = {{NullDensity, core::Colours().overlay}, {PlusOneDensity, core::Colours().board}, {MinusOneDensity, core::Colours().accent}};
+    } curves[] = {{NullDensity, core::Colours().overlay},
+                  {PlusOneDensity, core::Colours().board},
+                  {MinusOneDensity, core::Colours().accent}};
     for (const auto& c : curves) {
         p.f = c.f;
         p.color = c.colour;
@@ -179,12 +179,11 @@ std::optional<fw::DataTable> CBetaView::Data() const {
         xmin = xmin - spacing;
     }
     const int PW = core::Resources().m_nRefWidth - 60;
-    return DensityTable(xmin, xmax, PW,
-                        {{"density, mean 0", density(0.0)},
-                         {"density, mean +1", density(1.0)},
-                         {"density, mean -1", density(-1.0)}},
-                        {{"power against mean +1 (x above critical value)", cv, xmax, density(1.0)},
-                         {"power against mean -1 (x below minus critical value)", xmin, -cv, density(-1.0)}});
+    return DensityTable(
+        xmin, xmax, PW,
+        {{"density, mean 0", density(0.0)}, {"density, mean +1", density(1.0)}, {"density, mean -1", density(-1.0)}},
+        {{"power against mean +1 (x above critical value)", cv, xmax, density(1.0)},
+         {"power against mean -1 (x below minus critical value)", xmin, -cv, density(-1.0)}});
 }
 
 std::string CBetaView::FigureWords() const {

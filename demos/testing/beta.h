@@ -15,7 +15,7 @@ class CBetaDoc : public CFigureDoc {
 public:
     void DescribeState(fw::FieldWriter& w) const override;
 
-    float m_fSampleSize = 1.0f;   // n, 1 to 20, fractions allowed
+    float m_fSampleSize = 1.0f;  // n, 1 to 20, fractions allowed
 };
 
 class CBetaDlg : public fw::Dialog {

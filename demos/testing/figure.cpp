@@ -7,8 +7,7 @@
 
 namespace demos {
 
-namespace {
-}
+namespace {}
 
 void CFigureView::OnInitialUpdate() { SetScaleToFitSize(core::Resources().Page()); }
 

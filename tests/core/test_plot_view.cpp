@@ -38,8 +38,8 @@ protected:
     }
     static fw::Task<> Into(fw::Task<HistBins> animation, HistBins* out) { *out = co_await std::move(animation); }
     // The histogram as the window's run, the loop going until it has ended.
-    HistBins Animate(int nBins, int nY, float xmin, float xmax, float ymin, float ymax, int32_t n,
-                     SampleGenerator gen, float* count) {
+    HistBins Animate(int nBins, int nY, float xmin, float xmax, float ymin, float ymax, int32_t n, SampleGenerator gen,
+                     float* count) {
         HistBins out;
         EXPECT_TRUE(view->StartRun(
             Into(view->AnimateHistogram(*dc, nBins, nY, xmin, xmax, ymin, ymax, n, std::move(gen), count), &out)));
@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(PlotViewTest, ColumnsOfAWidePlot) {
-    view->SetPlotRect({40, 30, 540, 230});   // 500 wide, 200 high
+    view->SetPlotRect({40, 30, 540, 230});  // 500 wide, 200 high
     float count = -1;
     HistBins bins = Animate(640, 442, 0.0f, 100.0f, 0.0f, 100.0f, 0, FromList({}), &count);
     ASSERT_TRUE(bins);
@@ -58,7 +58,7 @@ TEST_F(PlotViewTest, ColumnsOfAWidePlot) {
     EXPECT_EQ((*bins)[0].x, 0);
     EXPECT_EQ((*bins)[500].x, 500);
     EXPECT_EQ((*bins)[0].top, 200);
-    EXPECT_EQ(count, 0.0f);   // nSamples 0 returns at once
+    EXPECT_EQ(count, 0.0f);  // nSamples 0 returns at once
 }
 
 TEST_F(PlotViewTest, ColumnsGrowByRoundedRowsAndStopAboveTheTop) {
@@ -77,13 +77,13 @@ TEST_F(PlotViewTest, ColumnsGrowByRoundedRowsAndStopAboveTheTop) {
     HistBins bins = Animate(640, 442, 0.0f, 100.0f, 0.0f, 100.0f, 1000, FromList(values), &count);
     ASSERT_TRUE(bins);
     ASSERT_EQ(bins->size(), 501u);
-    EXPECT_EQ(count, 100.0f);   // the 101st value would exceed 100.25 and is not counted
+    EXPECT_EQ(count, 100.0f);  // the 101st value would exceed 100.25 and is not counted
     const HistBin& b = (*bins)[250];
     EXPECT_EQ(b.top, 0);
     // The column is drawn solid from the bottom to its top.
     EXPECT_EQ(dc->GetPixel(40 + 250, 229), gfx::RGB(0, 0, 0));
     EXPECT_EQ(dc->GetPixel(40 + 250, 30 + b.top + 1), gfx::RGB(0, 0, 0));
-    EXPECT_EQ(dc->GetPixel(40 + 250, 30 + b.top), gfx::RGB(255, 255, 255));   // lines end before their end point
+    EXPECT_EQ(dc->GetPixel(40 + 250, 30 + b.top), gfx::RGB(255, 255, 255));  // lines end before their end point
     EXPECT_EQ(dc->GetPixel(40 + 251, 229), gfx::RGB(255, 255, 255));
 }
 
@@ -92,13 +92,12 @@ TEST_F(PlotViewTest, ValuesOutsideTheRangeAreIgnoredAndTheEdgeStaysInside) {
     const float binW = 1.0f, xhi = 100.0f + binW / 2;
     float count = 0;
     HistBins bins = Animate(640, 442, 0.0f, 100.0f, 0.0f, 50.0f, 3,
-                                           FromList({std::nextafter(xhi, 1000.0f), -0.6f,
-                                                     std::nextafter(xhi, 0.0f), xhi, 0.0f}),
-                                           &count);
+                            FromList({std::nextafter(xhi, 1000.0f), -0.6f, std::nextafter(xhi, 0.0f), xhi, 0.0f}),
+                            &count);
     ASSERT_TRUE(bins);
     ASSERT_EQ(bins->size(), 101u);
     EXPECT_EQ(count, 3.0f);
-    EXPECT_EQ((*bins)[100].count, 2.0f);   // just below xhi, and xhi itself
+    EXPECT_EQ((*bins)[100].count, 2.0f);  // just below xhi, and xhi itself
     EXPECT_EQ((*bins)[0].count, 1.0f);
 }
 
@@ -114,8 +113,7 @@ TEST_F(PlotViewTest, AbortValueIsPassedOnAndEscStops) {
     up.window = view->Id();
     up.key = fw::Key::Escape;
     app.Post(up);
-    HistBins bins = Animate(640, 442, 0.0f, 100.0f, 0.0f, 50.0f, 10,
-                                           FromList({1, 2, 3, 4, 5}), &count);
+    HistBins bins = Animate(640, 442, 0.0f, 100.0f, 0.0f, 50.0f, 10, FromList({1, 2, 3, 4, 5}), &count);
     EXPECT_EQ(count, 1.0f);
 }
 
@@ -133,17 +131,20 @@ TEST(Integrate, FullPanelsAndTheRemainder) {
 }
 
 TEST_F(PlotViewTest, CurvesAsDotsOrFilledColumns) {
-    view->SetPlotRect({100, 100, 200, 150});   // 100 x 50
-    view->PlotCurve(*dc, gfx::RGB(255, 0, 0), 640, 442, 0.0f, 1.0f, 0.0f, 10.0f, [](float) { return 5.0f; }, false);
-    EXPECT_EQ(dc->GetPixel(150, 125), gfx::RGB(255, 0, 0));   // y = 5 of 0..10: half way up
+    view->SetPlotRect({100, 100, 200, 150});  // 100 x 50
+    view->PlotCurve(
+        *dc, gfx::RGB(255, 0, 0), 640, 442, 0.0f, 1.0f, 0.0f, 10.0f, [](float) { return 5.0f; }, false);
+    EXPECT_EQ(dc->GetPixel(150, 125), gfx::RGB(255, 0, 0));  // y = 5 of 0..10: half way up
     EXPECT_EQ(dc->GetPixel(150, 126), gfx::RGB(255, 255, 255));
     // Values outside [ymin, ymax] draw nothing.
-    view->PlotCurve(*dc, gfx::RGB(0, 255, 0), 640, 442, 0.0f, 1.0f, 0.0f, 10.0f, [](float) { return 11.0f; }, false);
+    view->PlotCurve(
+        *dc, gfx::RGB(0, 255, 0), 640, 442, 0.0f, 1.0f, 0.0f, 10.0f, [](float) { return 11.0f; }, false);
     for (int y = 95; y < 155; ++y) EXPECT_NE(dc->GetPixel(150, y), gfx::RGB(0, 255, 0));
-    view->PlotCurve(*dc, gfx::RGB(0, 0, 0), 640, 442, 0.0f, 1.0f, 0.0f, 10.0f, [](float) { return 10.0f; }, true);
+    view->PlotCurve(
+        *dc, gfx::RGB(0, 0, 0), 640, 442, 0.0f, 1.0f, 0.0f, 10.0f, [](float) { return 10.0f; }, true);
     EXPECT_EQ(dc->GetPixel(120, 149), gfx::RGB(0, 0, 0));
     EXPECT_EQ(dc->GetPixel(120, 101), gfx::RGB(0, 0, 0));
-    EXPECT_EQ(dc->GetPixel(120, 100), gfx::RGB(255, 255, 255));   // end point excluded
+    EXPECT_EQ(dc->GetPixel(120, 100), gfx::RGB(255, 255, 255));  // end point excluded
 }
 
 }  // namespace

@@ -17,11 +17,11 @@ TEST(Random, KnownSequenceAndReseedingRule) {
     EXPECT_EQ(NextRandom(), 41);
     EXPECT_EQ(NextRandom(), 18467);
     EXPECT_EQ(NextRandom(), 6334);
-    EXPECT_EQ(SeedForTime(1000), 59160);   // (1000 mod 256) x 255
+    EXPECT_EQ(SeedForTime(1000), 59160);  // (1000 mod 256) x 255
     EXPECT_EQ(SeedForTime(255), 65025);
     EXPECT_EQ(SeedForTime(256), 0);
     ReseedFromClock(1000);
-    EXPECT_EQ(RandomState(), 59160u);      // the upper 16 bits are cleared
+    EXPECT_EQ(RandomState(), 59160u);  // the upper 16 bits are cleared
 }
 
 // A seed whose next NextRandom value is r: the generator's upper bits are what it returns.
@@ -60,7 +60,7 @@ TEST(Population, NormalSamplerRejectsPairsOutsideTheCircleAndKeepsTheSpare) {
         s = a * a + b * b;
         draws += 2;
     } while (s > 1.0);
-    ASSERT_EQ(draws, 4);   // from seed 1 the first pair (41, 18467) lies outside the circle
+    ASSERT_EQ(draws, 4);  // from seed 1 the first pair (41, 18467) lies outside the circle
     const double f = std::sqrt(-2.0 * std::log(s) / s);
 
     NormalSpare spare;
@@ -69,7 +69,7 @@ TEST(Population, NormalSamplerRejectsPairsOutsideTheCircleAndKeepsTheSpare) {
     EXPECT_EQ(RandomState(), seed);
     EXPECT_TRUE(spare.pending);
     EXPECT_FLOAT_EQ(SampleNormal(spare), float(b * f));
-    EXPECT_EQ(RandomState(), seed);   // the spare costs no draw
+    EXPECT_EQ(RandomState(), seed);  // the spare costs no draw
     EXPECT_FALSE(spare.pending);
 }
 
@@ -152,7 +152,8 @@ TEST(Population, SumsOfDrawsMatchTheSamplerDrawByDraw) {
                 for (int k = 0; k < 50; ++k) {
                     const DrawSums d = SumDraws(shape, mine, n, squares);
                     ASSERT_EQ(std::bit_cast<uint32_t>(d.sum), std::bit_cast<uint32_t>(sums[size_t(k)])) << k;
-                    ASSERT_EQ(std::bit_cast<uint32_t>(d.sumOfSquares), std::bit_cast<uint32_t>(squareSums[size_t(k)])) << k;
+                    ASSERT_EQ(std::bit_cast<uint32_t>(d.sumOfSquares), std::bit_cast<uint32_t>(squareSums[size_t(k)]))
+                        << k;
                 }
                 EXPECT_EQ(RandomState(), state);
                 EXPECT_EQ(mine.pending, theirs.pending);

@@ -19,8 +19,8 @@ namespace {
 struct Case {
     std::string demo;
     std::vector<std::pair<std::string, std::string>> sets;
-    std::string events;                  // a file of examples/, for the drills
-    std::vector<std::string> mentions;   // words the caption must carry: its settings
+    std::string events;                 // a file of examples/, for the drills
+    std::vector<std::string> mentions;  // words the caption must carry: its settings
 };
 
 std::string ReadExample(const std::string& name) {
@@ -30,7 +30,8 @@ std::string ReadExample(const std::string& name) {
     return s.str();
 }
 
-tools::RenderResult RenderCase(const Case& c, gfx::Size page, bool aids, std::optional<gfx::Size> window = std::nullopt) {
+tools::RenderResult RenderCase(const Case& c, gfx::Size page, bool aids,
+                               std::optional<gfx::Size> window = std::nullopt) {
     tools::RenderRequest req;
     req.demo = c.demo;
     req.page = page;
@@ -71,8 +72,10 @@ std::vector<Case> Cases() {
     // The longest settings: the longest population names, three-digit sample sizes.
     for (const std::string demo : {"central-limit", "zentral-limit", "students-t", "variance"}) {
         const std::string most = demo == "variance" ? "50" : "100";
-        cases.push_back({demo, {{"m_nSamples", "1000"}, {"m_nSampleSize", most}, {"m_nShape", "2"}}, {}, {most, "triangular"}});
-        cases.push_back({demo, {{"m_nSamples", "1000"}, {"m_nSampleSize", "2"}, {"m_nShape", "1"}}, {}, {" 2 ", "V-shaped"}});
+        cases.push_back(
+            {demo, {{"m_nSamples", "1000"}, {"m_nSampleSize", most}, {"m_nShape", "2"}}, {}, {most, "triangular"}});
+        cases.push_back(
+            {demo, {{"m_nSamples", "1000"}, {"m_nSampleSize", "2"}, {"m_nShape", "1"}}, {}, {" 2 ", "V-shaped"}});
     }
     cases.push_back({"complete-means", {{"m_nPopSize", "5"}, {"m_nSampleSize", "3"}}, {}, {" 3 ", "1 to 5"}});
     cases.push_back({"alpha", {{"m_nDistribution", "1"}, {"m_nTails", "1"}}, {}, {"tails", "Student's (df=3)"}});
@@ -111,7 +114,8 @@ TEST(Captions, EachDemonstrationHasOneLineOnThePageClearOfAllOtherText) {
             }
             const gfx::TextRecord& caption = *captions.front();
             EXPECT_EQ(caption.text.find('{'), std::string::npos) << caption.text;
-            for (const std::string& word : c.mentions) EXPECT_NE(caption.text.find(word), std::string::npos) << caption.text;
+            for (const std::string& word : c.mentions)
+                EXPECT_NE(caption.text.find(word), std::string::npos) << caption.text;
             // Inside the view's own page (the spinners draw on a page of their own, scaled).
             const gfx::Size logical = aided.page;
             ASSERT_GT(logical.cx, 0);
@@ -124,13 +128,15 @@ TEST(Captions, EachDemonstrationHasOneLineOnThePageClearOfAllOtherText) {
             EXPECT_LE(box.bottom, logical.cy) << caption.text;
             // Made smaller where the room is short: the sampling captions end before the
             // population panel's axis labels (at 3 W / 4 + 36) at every size.
-            if (c.demo == "central-limit" || c.demo == "zentral-limit" || c.demo == "students-t" || c.demo == "variance") {
+            if (c.demo == "central-limit" || c.demo == "zentral-limit" || c.demo == "students-t" ||
+                c.demo == "variance") {
                 EXPECT_LE(box.right, 3 * logical.cx / 4 + 36) << caption.text;
             }
             if (window) continue;
             // Clear of every other text, the erased ones too (erasing would cut into it).
             for (const gfx::TextRecord* t : others) {
-                EXPECT_FALSE(Overlap(box, Box(dc, *t))) << caption.text << "\n  overlaps " << t->x << "," << t->y << " " << t->text;
+                EXPECT_FALSE(Overlap(box, Box(dc, *t)))
+                    << caption.text << "\n  overlaps " << t->x << "," << t->y << " " << t->text;
             }
             // Without the aids there is none.
             const tools::RenderResult classic = RenderCase(c, page, false, window);

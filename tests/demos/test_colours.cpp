@@ -13,10 +13,9 @@
 
 namespace {
 
-constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192), kLight = gfx::RGB(228, 228, 228),
-                     kBlack = gfx::RGB(0, 0, 0), kBlue = gfx::RGB(0, 0, 180), kRed = gfx::RGB(192, 0, 0),
-                     kGreen = gfx::RGB(0, 168, 0), kPlotBlue = gfx::RGB(0, 0, 196),
-                     kPlotGreen = gfx::RGB(0, 164, 0), kLine = gfx::RGB(80, 80, 80);
+constexpr gfx::Color kGrey = gfx::RGB(192, 192, 192), kLight = gfx::RGB(228, 228, 228), kBlack = gfx::RGB(0, 0, 0),
+                     kBlue = gfx::RGB(0, 0, 180), kRed = gfx::RGB(192, 0, 0), kGreen = gfx::RGB(0, 168, 0),
+                     kPlotBlue = gfx::RGB(0, 0, 196), kPlotGreen = gfx::RGB(0, 164, 0), kLine = gfx::RGB(80, 80, 80);
 const gfx::Size kPage{640, 442};
 
 std::string Name(gfx::Color c) {
@@ -43,9 +42,9 @@ struct ColourCase {
     std::string demo;
     std::vector<std::pair<std::string, std::string>> sets;
     std::vector<int> answers;
-    int keys = 0;   // space presses, 20 s apart, from 1 s on
+    int keys = 0;  // space presses, 20 s apart, from 1 s on
     gfx::Color background;
-    std::vector<gfx::Color> textColours;   // every text is in one of these
+    std::vector<gfx::Color> textColours;  // every text is in one of these
     std::vector<TextColour> texts;
     std::vector<Region> regions;
 };
@@ -117,8 +116,16 @@ std::vector<std::pair<std::string, std::string>> Sampling() {
 
 ColourCase SamplingCase(const std::string& demo, const std::string& title, std::vector<Region> extra = {},
                         std::vector<gfx::Color> textColours = {kBlue, kBlack, kGrey}) {
-    ColourCase c{demo, Sampling(), {}, 0, kGrey, std::move(textColours),
-                 {{"Uniform", kBlue}, {"Population", kBlue}, {title, kBlack}, {"# of samples=", kBlack},
+    ColourCase c{demo,
+                 Sampling(),
+                 {},
+                 0,
+                 kGrey,
+                 std::move(textColours),
+                 {{"Uniform", kBlue},
+                  {"Population", kBlue},
+                  {title, kBlack},
+                  {"# of samples=", kBlack},
                   {"sample size=", kBlack}},
                  {{"population panel", kPanel, kBlue, {kGrey, kBlue}}, {"overlay", kHistogram, kLight, {}}}};
     for (auto& e : extra) c.regions.push_back(std::move(e));
@@ -154,14 +161,7 @@ const ColourCase kCases[] = {
      {kPlotBlue, kBlack, kPlotGreen, kGrey},
      {{"SCATTERPLOT DISTRIBUTION", kPlotBlue}, {"a", kBlack}},
      {{"mean mark", kWhole, kRed, {}}}},
-    {"binomial",
-     {},
-     {},
-     0,
-     kGrey,
-     {kRed, kGrey},
-     {{" ", kRed}},
-     {{"board", kWhole, kGreen, {kGrey, kGreen, kRed}}}},
+    {"binomial", {}, {}, 0, kGrey, {kRed, kGrey}, {{" ", kRed}}, {{"board", kWhole, kGreen, {kGrey, kGreen, kRed}}}},
     {"binomial-spinner",
      {},
      {},

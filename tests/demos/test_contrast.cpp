@@ -27,8 +27,8 @@ std::string Name(gfx::Color c) {
 }
 
 std::vector<gfx::Color> Roles(const core::Palette& p) {
-    return {p.ground, p.ink,        p.accent,  p.overlay,  p.mark,       p.board,
-            p.darkGround, p.darkInk, p.darkRule, p.plotTitle, p.plotFigure, p.plotLine, p.plotMark, p.columns, p.sample, p.miss};
+    return {p.ground,   p.ink,       p.accent,     p.overlay,  p.mark,     p.board,   p.darkGround, p.darkInk,
+            p.darkRule, p.plotTitle, p.plotFigure, p.plotLine, p.plotMark, p.columns, p.sample,     p.miss};
 }
 
 struct ContrastCase {
@@ -36,12 +36,12 @@ struct ContrastCase {
     std::string demo;
     std::vector<std::pair<std::string, std::string>> sets;
     std::vector<int> answers;
-    std::string events;                  // a file in examples/
-    std::optional<uint32_t> until;       // stop mid-run, for what only shows while it moves
-    bool dark = false;                   // drawn on the drills' field
+    std::string events;             // a file in examples/
+    std::optional<uint32_t> until;  // stop mid-run, for what only shows while it moves
+    bool dark = false;              // drawn on the drills' field
     // Curves that cross one another: at a crossing neither is drawn on the other.
     std::vector<std::pair<gfx::Color, gfx::Color>> crossings;
-    bool aids = false;                   // with the teaching aids (the sample on show marked)
+    bool aids = false;  // with the teaching aids (the sample on show marked)
 };
 
 void PrintTo(const ContrastCase& c, std::ostream* os) { *os << c.name; }
@@ -131,16 +131,42 @@ const ContrastCase kCases[] = {
     {"complete_means", "complete-means", Sets({{"m_nPopSize", "5"}, {"m_nSampleSize", "3"}})},
     {"complete_means_mid_run", "complete-means", Sets({{"m_nPopSize", "5"}, {"m_nSampleSize", "3"}}), {}, "", 3000},
     {"central_limit", "central-limit", Sets({{"m_nSamples", "10000"}, {"m_nSampleSize", "4"}, {"m_nShape", "0"}})},
-    {"central_limit_sample_marked", "central-limit",
-     Sets({{"m_nSamples", "10000"}, {"m_nSampleSize", "4"}, {"m_nShape", "0"}}), {}, "", 6000, false, {}, true},
-    {"complete_means_sample_marked", "complete-means", Sets({{"m_nPopSize", "5"}, {"m_nSampleSize", "3"}}), {}, "",
-     3000, false, {}, true},
+    {"central_limit_sample_marked",
+     "central-limit",
+     Sets({{"m_nSamples", "10000"}, {"m_nSampleSize", "4"}, {"m_nShape", "0"}}),
+     {},
+     "",
+     6000,
+     false,
+     {},
+     true},
+    {"complete_means_sample_marked",
+     "complete-means",
+     Sets({{"m_nPopSize", "5"}, {"m_nSampleSize", "3"}}),
+     {},
+     "",
+     3000,
+     false,
+     {},
+     true},
     {"zentral_limit", "zentral-limit", Sets({{"m_nSamples", "10000"}, {"m_nSampleSize", "16"}, {"m_nShape", "2"}})},
-    {"students_t", "students-t", Sets({{"m_nSamples", "10000"}, {"m_nSampleSize", "3"}, {"m_nShape", "3"}}), {}, "",
-     std::nullopt, false, {{H.overlay, H.mark}}},
+    {"students_t",
+     "students-t",
+     Sets({{"m_nSamples", "10000"}, {"m_nSampleSize", "3"}, {"m_nShape", "3"}}),
+     {},
+     "",
+     std::nullopt,
+     false,
+     {{H.overlay, H.mark}}},
     {"variance", "variance", Sets({{"m_nSamples", "10000"}, {"m_nSampleSize", "5"}, {"m_nShape", "3"}})},
     {"alpha", "alpha", Sets({{"m_nDistribution", "1"}, {"m_nTails", "1"}})},
-    {"power", "power", Sets({{"m_fSampleSize", "9"}}), {}, "", std::nullopt, false,
+    {"power",
+     "power",
+     Sets({{"m_fSampleSize", "9"}}),
+     {},
+     "",
+     std::nullopt,
+     false,
      {{H.overlay, H.board}, {H.overlay, H.accent}, {H.board, H.accent}}},
     {"correlation", "correlation", {}, {}, "correlation.events"},
     {"regression", "regression", {}, {}, "regression.events"},
@@ -148,14 +174,31 @@ const ContrastCase kCases[] = {
     {"anova_target_moving", "anova", {}, {fw::IDNO}, "anova.events", 9000, true},
     {"anova2", "anova2", {}, {fw::IDNO}, "anova2.events", std::nullopt, true},
     {"central_spinner", "central-spinner", Sets({{"m_nSamples", "20"}, {"m_nShape", "0"}}), {}, "spinners.events"},
-    {"central_spinner_mid_spin", "central-spinner", Sets({{"m_nSamples", "20"}, {"m_nShape", "0"}}), {},
-     "spinners.events", 4200},
+    {"central_spinner_mid_spin",
+     "central-spinner",
+     Sets({{"m_nSamples", "20"}, {"m_nShape", "0"}}),
+     {},
+     "spinners.events",
+     4200},
     // The intervals that cover cross the mean's line.
-    {"confidence", "confidence", Sets({{"m_nSamples", "100"}, {"m_nSampleSize", "4"}, {"m_nShape", "2"}}), {}, "",
-     std::nullopt, false, {{H.ink, H.accent}}, false},
-    {"confidence_sample_marked", "confidence",
-     Sets({{"m_nSamples", "100"}, {"m_nShape", "4"}, {"m_nMethod", "2"}, {"m_dProb", "0.1"}}), {}, "", 26000, false,
-     {{H.ink, H.accent}}, true},
+    {"confidence",
+     "confidence",
+     Sets({{"m_nSamples", "100"}, {"m_nSampleSize", "4"}, {"m_nShape", "2"}}),
+     {},
+     "",
+     std::nullopt,
+     false,
+     {{H.ink, H.accent}},
+     false},
+    {"confidence_sample_marked",
+     "confidence",
+     Sets({{"m_nSamples", "100"}, {"m_nShape", "4"}, {"m_nMethod", "2"}, {"m_dProb", "0.1"}}),
+     {},
+     "",
+     26000,
+     false,
+     {{H.ink, H.accent}},
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryDemonstration, HighContrast, ::testing::ValuesIn(kCases),

@@ -67,7 +67,7 @@ double Num(const std::string& s) {
 
 struct DemoRun {
     tools::RenderResult result;
-    Table csv;              // header first
+    Table csv;  // header first
     nlohmann::json state;
 
     const std::vector<std::string>& Header() const { return csv.front(); }
@@ -109,7 +109,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 DemoRun RunDemo(const std::string& demo, std::vector<std::pair<std::string, std::string>> sets,
-            const std::string& eventsFile = "", std::vector<int> answers = {}) {
+                const std::string& eventsFile = "", std::vector<int> answers = {}) {
     tools::RenderRequest r;
     r.demo = demo;
     r.time = 1000;
@@ -117,8 +117,8 @@ DemoRun RunDemo(const std::string& demo, std::vector<std::pair<std::string, std:
     r.answers = std::move(answers);
     if (!eventsFile.empty()) {
         std::string error;
-        EXPECT_TRUE(tools::ParseEvents(ReadFile(std::string(KIVO_SOURCE_DIR) + "/examples/" + eventsFile),
-                                       &r.events, &error))
+        EXPECT_TRUE(
+            tools::ParseEvents(ReadFile(std::string(KIVO_SOURCE_DIR) + "/examples/" + eventsFile), &r.events, &error))
             << error;
     }
     DemoRun run{tools::Render(r), {}, {}};
@@ -140,7 +140,7 @@ struct SamplingCase {
     const char* demo;
     const char* statistic;
     std::vector<const char*> overlays;
-    double covered;   // the share of the overlay's total within the plotted range, at least
+    double covered;  // the share of the overlay's total within the plotted range, at least
 };
 
 class SamplingData : public ::testing::TestWithParam<SamplingCase> {};
@@ -175,22 +175,21 @@ TEST_P(SamplingData, ColumnsAreTheHistogramAndTheOverlaysExpectTheSamples) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, SamplingData,
-    ::testing::Values(SamplingCase{"central-limit", "sample mean", {"normal"}, 0.99},
-                      SamplingCase{"zentral-limit", "z score", {"standard normal"}, 0.99},
-                      SamplingCase{"students-t", "t score", {"standard normal", "t"}, 0.99},
-                      SamplingCase{"variance", "sample variance", {"chi-square"}, 0.99}),
-    [](const auto& info) {
-        std::string name = info.param.demo;
-        std::erase(name, '-');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(All, SamplingData,
+                         ::testing::Values(SamplingCase{"central-limit", "sample mean", {"normal"}, 0.99},
+                                           SamplingCase{"zentral-limit", "z score", {"standard normal"}, 0.99},
+                                           SamplingCase{"students-t", "t score", {"standard normal", "t"}, 0.99},
+                                           SamplingCase{"variance", "sample variance", {"chi-square"}, 0.99}),
+                         [](const auto& info) {
+                             std::string name = info.param.demo;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 TEST(CompleteMeansData, EveryPossibleMeanWithItsExactCountAndProbability) {
     const DemoRun run = RunDemo("complete-means", {{"m_nPopSize", "5"}, {"m_nSampleSize", "3"}});
     const auto rows = run.NumericRows();
-    ASSERT_EQ(rows.size(), 13u);   // sums 3 to 15
+    ASSERT_EQ(rows.size(), 13u);  // sums 3 to 15
     double total = 0, probability = 0;
     for (size_t k = 0; k < rows.size(); ++k) {
         EXPECT_DOUBLE_EQ(rows[k][0], double(k + 3) / 3.0);
@@ -203,7 +202,7 @@ TEST(CompleteMeansData, EveryPossibleMeanWithItsExactCountAndProbability) {
     EXPECT_EQ(total, 125.0);
     EXPECT_DOUBLE_EQ(probability, 1.0);
     EXPECT_DOUBLE_EQ(rows[0][2], 1.0 / 125.0);
-    EXPECT_DOUBLE_EQ(rows[6][2], 19.0 / 125.0);   // sum 9: the middle
+    EXPECT_DOUBLE_EQ(rows[6][2], 19.0 / 125.0);  // sum 9: the middle
 }
 
 // --- The pegboards and the spinner ---------------------------------------------------

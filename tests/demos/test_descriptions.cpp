@@ -29,7 +29,7 @@ std::vector<tools::ScriptEvent> ExampleEvents(const std::string& name) {
 }
 
 tools::RenderResult RunDemo(const std::string& demo, std::vector<std::pair<std::string, std::string>> sets,
-                        const std::string& events = {}, std::vector<int> answers = {}) {
+                            const std::string& events = {}, std::vector<int> answers = {}) {
     tools::RenderRequest r;
     r.demo = demo;
     r.time = 1000;
@@ -82,8 +82,9 @@ TEST(FinishedDescription, SamplingRunsGiveTheirCountPopulationAndSpread) {
     };
     for (const SamplingCase& c : cases) {
         SCOPED_TRACE(c.demo);
-        const auto r = RunDemo(c.demo, {{"m_nSamples", "4000"}, {"m_nSampleSize", std::to_string(c.n)},
-                                    {"m_nShape", std::to_string(c.shape)}});
+        const auto r = RunDemo(
+            c.demo,
+            {{"m_nSamples", "4000"}, {"m_nSampleSize", std::to_string(c.n)}, {"m_nShape", std::to_string(c.shape)}});
         ASSERT_EQ(r.status, tools::RenderResult::Written);
         const json s = State(r);
         const long counted = long(s["m_fCount"].get<double>());
@@ -109,8 +110,8 @@ TEST(FinishedDescription, CompleteMeansCoverEverySample) {
     // All 125 samples of 1..5 have means with mean 3 and sd sqrt(2/3).
     EXPECT_EQ(r.description,
               "All 125 samples of 3 values from the population 1 to 5; their means pile up around 3.00 with "
-              "standard deviation " + fw::Format("%.2f", std::sqrt(2.0 / 3.0)) +
-                  "; the normal curve is drawn over the histogram");
+              "standard deviation " +
+                  fw::Format("%.2f", std::sqrt(2.0 / 3.0)) + "; the normal curve is drawn over the histogram");
 }
 
 TEST(FinishedDescription, PegboardsGiveTheirBinCounts) {
@@ -118,13 +119,15 @@ TEST(FinishedDescription, PegboardsGiveTheirBinCounts) {
         const auto r = RunDemo("binomial", {{"m_fProbLeft", "0.3"}});
         const json s = State(r);
         EXPECT_EQ(r.description, "A pegboard of 8 rows, each ball going left with probability 0.30: all 256 balls "
-                                 "have landed; the bins from left to right hold " + Joined(s["m_nCounts"], ", "));
+                                 "have landed; the bins from left to right hold " +
+                                     Joined(s["m_nCounts"], ", "));
     }
     {
         const auto r = RunDemo("binomial-spinner", {{"m_nProbChoice", "1"}}, "spinners.events");
         const json s = State(r);
         EXPECT_EQ(r.description, "A pegboard of 3 rows, the spinner sending each ball left with probability 3/4: all "
-                                 "8 balls have landed; the bins from left to right hold " + Joined(s["m_nCounts"], ", "));
+                                 "8 balls have landed; the bins from left to right hold " +
+                                     Joined(s["m_nCounts"], ", "));
         // Each ball meets the spinner once a row, and each spin is announced.
         int spins = 0;
         for (const auto& a : r.announcements) spins += a.rfind("the spinner says ", 0) == 0;
@@ -168,10 +171,11 @@ TEST(FinishedDescription, CorrelationGivesRAndTheLastInterchange) {
     double sxy = 0;
     for (int i = 0; i < 26; ++i) sxy += s["m_x"][i].get<double>() * s["m_y"][i].get<double>();
     const double rr = sxy / (s["m_sdX"].get<double>() * s["m_sdY"].get<double>() * 26.0);
-    EXPECT_EQ(r.description.rfind("A scatterplot of 26 points, a to z, with its fitted line; r = " +
-                                      fw::Format("%.2f", rr) + "; the last interchange of 5 pairs swapped the y values of ",
-                                  0),
-              0u)
+    EXPECT_EQ(
+        r.description.rfind("A scatterplot of 26 points, a to z, with its fitted line; r = " + fw::Format("%.2f", rr) +
+                                "; the last interchange of 5 pairs swapped the y values of ",
+                            0),
+        0u)
         << r.description;
     // Five pairs of distinct letters.
     const std::string pairs = r.description.substr(r.description.find("values of ") + 10);
@@ -230,8 +234,8 @@ TEST(FinishedDescription, AnovaDrillsGiveTheirScoresAndTable) {
     {
         const auto r = RunDemo("anova2", {}, "anova2.events", {fw::IDNO});
         const json s = State(r);
-        for (const char* cell : {"m_nSlowWholeScores", "m_nFastWholeScores", "m_nSlowQuarterScores",
-                                 "m_nFastQuarterScores"}) {
+        for (const char* cell :
+             {"m_nSlowWholeScores", "m_nFastWholeScores", "m_nSlowQuarterScores", "m_nFastQuarterScores"}) {
             EXPECT_NE(r.description.find("scores = " + Joined(s[cell], " ") + " Total"), std::string::npos) << cell;
         }
         EXPECT_NE(r.description.find("; Analysis of variance: Source SS df MS F; "), std::string::npos);

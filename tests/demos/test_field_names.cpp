@@ -118,10 +118,12 @@ TEST(FieldNames, TheReadmeExamplesAndScriptsUseOnlyThoseNames) {
             for (auto a = std::sregex_iterator(line.begin(), line.end(), address); a != std::sregex_iterator(); ++a) {
                 std::map<std::string, std::string> params;
                 std::istringstream query((*a)[1].str());
-                for (std::string p; std::getline(query, p, '&');) params[p.substr(0, p.find('='))] = p.substr(p.find('=') + 1);
+                for (std::string p; std::getline(query, p, '&');)
+                    params[p.substr(0, p.find('='))] = p.substr(p.find('=') + 1);
                 for (const auto& [key, value] : params) {
                     if (key.rfind("m_", 0) != 0) continue;
-                    EXPECT_TRUE(known(params["demo"], key)) << where << ": " << params["demo"] << " has no field " << key;
+                    EXPECT_TRUE(known(params["demo"], key))
+                        << where << ": " << params["demo"] << " has no field " << key;
                     ++checked;
                 }
             }

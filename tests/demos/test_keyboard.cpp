@@ -86,7 +86,7 @@ TEST(Keyboard, RegressionPlacesBothPointsWithTheCrosshair) {
     ASSERT_EQ(xs.size(), 17u);
     for (int i = 1; i < 5; ++i) EXPECT_LT(xs[i], xs[i - 1]);
     EXPECT_EQ(xs[5], xs[4]);
-    EXPECT_LT(ys[5], ys[4]);   // down the page is down the y axis
+    EXPECT_LT(ys[5], ys[4]);  // down the page is down the y axis
     for (int i = 6; i < 16; ++i) EXPECT_GT(xs[i], xs[i - 1]);
     EXPECT_GT(ys[16], ys[15]);
     EXPECT_NE(line.announcements.back().find("second point set"), std::string::npos);

@@ -15,7 +15,7 @@ struct Script {
     std::string demo;
     std::vector<std::pair<std::string, std::string>> sets;
     std::vector<int> answers;
-    std::string events;   // the events file's text
+    std::string events;  // the events file's text
 };
 
 tools::RenderResult Play(const Script& s) {

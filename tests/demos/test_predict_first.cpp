@@ -22,7 +22,7 @@ enum class Kind { Sampling, CompleteMeans, Binomial };
 struct Case {
     const char* demo;
     Kind kind;
-    const char* noun;   // what the result line says the run's statistics are
+    const char* noun;  // what the result line says the run's statistics are
     std::vector<std::pair<std::string, std::string>> sets;
 };
 
@@ -226,8 +226,8 @@ TEST(PredictFirst, TheLineReportsTheRunsOwnStatisticsAndTheMarksStandWhereClicke
             SCOPED_TRACE(std::string(c.demo) + " at " + std::to_string(reference.cx));
             const gfx::Size page = ViewPage(c, reference);
             const auto [centre, spread] = Clicks(c, page);
-            const tools::RenderResult r =
-                RunCase(c, reference, {Click(1000, centre.x, centre.y), Click(2000, spread.x, spread.y)}, true);
+            const tools::RenderResult r = RunCase(
+                c, reference, {Click(1000, centre.x, centre.y), Click(2000, spread.x, spread.y)}, true);
             ASSERT_EQ(r.status, tools::RenderResult::Written) << r.message;
             ASSERT_TRUE(r.data.has_value());
             const fw::DataTable& t = *r.data;
@@ -251,8 +251,8 @@ TEST(PredictFirst, TheLineReportsTheRunsOwnStatisticsAndTheMarksStandWhereClicke
                     predictedCentre = value(centre.x);
                     predictedSpread = value(spread.x) - predictedCentre;
                     // Every statistic the formula line showed that the histogram's range holds.
-                    const std::vector<double> shown =
-                        ShownStatistics(r, page, Cell(t, 0, 0), Cell(t, t.rows.size() - 1, 1));
+                    const std::vector<double> shown = ShownStatistics(r, page, Cell(t, 0, 0),
+                                                                      Cell(t, t.rows.size() - 1, 1));
                     std::vector<std::pair<double, double>> each;
                     for (double v : shown) each.push_back({v, 1.0});
                     const Stats exact = Of(each);
@@ -317,7 +317,9 @@ TEST(PredictFirst, TheLineReportsTheRunsOwnStatisticsAndTheMarksStandWhereClicke
             const int d = spread.x - centre.x;
             const int barY = RowSpanning(r, page, centre.x - d + 1, centre.x + d - 1, mark);
             ASSERT_GE(barY, 0);
-            EXPECT_LE(ColumnRun(r, page, centre.x - d - 3, mark).second - ColumnRun(r, page, centre.x - d - 3, mark).first, 2);
+            EXPECT_LE(
+                ColumnRun(r, page, centre.x - d - 3, mark).second - ColumnRun(r, page, centre.x - d - 3, mark).first,
+                2);
             const std::pair<int, int> tick = ColumnRunNear(r, page, spread.x, slack, mark);
             EXPECT_GE(tick.second - tick.first, 10);
 
@@ -333,7 +335,8 @@ TEST(PredictFirst, TheLineReportsTheRunsOwnStatisticsAndTheMarksStandWhereClicke
                     return p.x == text.x && p.y == text.y && p.text == text.text;
                 });
                 if (!ours) {
-                    for (const gfx::TextRecord& p : line.parts) EXPECT_FALSE(Meets(box, Box(p))) << text.text << " / " << p.text;
+                    for (const gfx::TextRecord& p : line.parts)
+                        EXPECT_FALSE(Meets(box, Box(p))) << text.text << " / " << p.text;
                 }
             }
             for (const gfx::TextRecord& p : line.parts) {
@@ -376,7 +379,7 @@ TEST(PredictFirst, EnterSkipsOneClickKeepsTheCentreAndWithoutClicksNothingWaits)
         for (const auto& t : skipped.texts) {
             if (t.text.rfind("Predict first", 0) == 0) prompts.push_back(t.text);
         }
-        EXPECT_EQ(prompts.size(), 2u);   // drawn and erased
+        EXPECT_EQ(prompts.size(), 2u);  // drawn and erased
 
         // One click, then Enter: the centre is marked and compared, with no spread.
         const tools::RenderResult one = RunCase(c, reference, {Click(1000, centre.x, centre.y), Enter(2000)}, true);
@@ -391,7 +394,8 @@ TEST(PredictFirst, EnterSkipsOneClickKeepsTheCentreAndWithoutClicksNothingWaits)
         EXPECT_GE(bottom - top, 20);
 
         // Aids off: the clicks change nothing.
-        const tools::RenderResult off = RunCase(c, reference, {Click(1000, centre.x, centre.y), Click(2000, spread.x, spread.y)}, false);
+        const tools::RenderResult off = RunCase(
+            c, reference, {Click(1000, centre.x, centre.y), Click(2000, spread.x, spread.y)}, false);
         const tools::RenderResult offPlain = RunCase(c, reference, {}, false);
         EXPECT_EQ(off.picture, offPlain.picture);
         EXPECT_EQ(testutil::Texts(off), testutil::Texts(offPlain));

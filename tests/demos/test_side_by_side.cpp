@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int64_t kTime = 1000;   // calendar seconds when the program starts
+constexpr int64_t kTime = 1000;  // calendar seconds when the program starts
 constexpr gfx::Size kPage{1024, 700};
 
 // A key released in one window, whichever is active.
@@ -91,8 +91,8 @@ TEST(SideBySide, ThreeRunsAtOnceEachGiveWhatTheyGiveAlone) {
 
     // Each alone, from the second its run began.
     const nlohmann::json aloneA = Alone("central-limit", {{"m_nSampleSize", "4"}}, kTime, {KeyEvent(1, "0")});
-    const nlohmann::json aloneB =
-        Alone("central-limit", {{"m_nSampleSize", "16"}, {"m_nShape", "2"}}, kTime + 2, {KeyEvent(1, "0")});
+    const nlohmann::json aloneB = Alone("central-limit", {{"m_nSampleSize", "16"}, {"m_nShape", "2"}}, kTime + 2,
+                                        {KeyEvent(1, "0")});
     const nlohmann::json aloneC = Alone("binomial", {{"m_fProbLeft", "0.3"}}, kTime + 5, {KeyEvent(1, "kp0")});
     EXPECT_EQ(binsA, aloneA["m_pBins"].get<std::vector<int64_t>>());
     EXPECT_EQ(binsB, aloneB["m_pBins"].get<std::vector<int64_t>>());
@@ -118,10 +118,11 @@ TEST(SideBySide, TwoRunsStartedInTheSameSecondShowDifferentSamples) {
     EXPECT_NE(binsA, binsB);
     // The first took the second's seed, the second the one of the second after.
     const auto events = std::vector<tools::ScriptEvent>{KeyEvent(10, "0")};
-    EXPECT_EQ(binsA, Alone("central-limit", {{"m_nSamples", "2000"}}, kTime, events)["m_pBins"]
-                            .get<std::vector<int64_t>>());
-    EXPECT_EQ(binsB, Alone("central-limit", {{"m_nSamples", "2000"}}, kTime + 1, events)["m_pBins"]
-                            .get<std::vector<int64_t>>());
+    EXPECT_EQ(binsA,
+              Alone("central-limit", {{"m_nSamples", "2000"}}, kTime, events)["m_pBins"].get<std::vector<int64_t>>());
+    EXPECT_EQ(
+        binsB,
+        Alone("central-limit", {{"m_nSamples", "2000"}}, kTime + 1, events)["m_pBins"].get<std::vector<int64_t>>());
 }
 
 TEST(SideBySide, AWindowResizedMidRunIsRedrawnAtOnceAndGoesOnAtTheNewSize) {
@@ -172,8 +173,8 @@ TEST(SideBySide, ClosingOneOfTwoRunningWindowsLeavesTheOtherToRunToItsEnd) {
         binsB = Bins(*b);
     }
     EXPECT_EQ(binsB, Alone("central-limit", {{"m_nSamples", "2000"}, {"m_nShape", "3"}}, kTime + 1,
-                              {KeyEvent(1, "0")})["m_pBins"]
-                            .get<std::vector<int64_t>>());
+                           {KeyEvent(1, "0")})["m_pBins"]
+                         .get<std::vector<int64_t>>());
 }
 
 }  // namespace

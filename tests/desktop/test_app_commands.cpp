@@ -72,7 +72,7 @@ struct Program {
 };
 
 TEST(AppCommands, WhatTheShellCannotArrangeIsDisabledAndDoesNothing) {
-    const int arranging[] = {fw::ID_CONTEXT_HELP, fw::ID_VIEW_TOOLBAR, fw::ID_VIEW_STATUS_BAR,
+    const int arranging[] = {fw::ID_CONTEXT_HELP,   fw::ID_VIEW_TOOLBAR,     fw::ID_VIEW_STATUS_BAR,
                              fw::ID_WINDOW_CASCADE, fw::ID_WINDOW_TILE_HORZ, resources::ID_VIEW_FULL_SCREEN};
     for (bool arranges : {false, true}) {
         Program p(arranges);

@@ -59,7 +59,8 @@ TEST(Descriptor, NumbersNamesAndExtensionsAreEachOne) {
     std::set<int> resources;
     std::set<std::string> renderNames, extensions, titles;
     for (const app::CatalogueEntry& e : app::Catalogue()) {
-        EXPECT_TRUE(resources.insert(e.resourceId).second) << e.docName << ": resource " << e.resourceId << " taken twice";
+        EXPECT_TRUE(resources.insert(e.resourceId).second)
+            << e.docName << ": resource " << e.resourceId << " taken twice";
         EXPECT_TRUE(renderNames.insert(e.renderName).second) << e.docName << ": render name " << e.renderName;
         EXPECT_TRUE(extensions.insert(e.extension).second) << e.docName << ": extension ." << e.extension;
         EXPECT_TRUE(titles.insert(e.Title()).second) << e.docName << ": title " << e.Title();
@@ -118,9 +119,8 @@ TEST(Descriptor, TheDesktopFilesKnowEveryDemonstration) {
             << "resources/desktop/" << KIVO_APP_ID << ".xml has no type for " << e.Title() << ": add <mime-type type=\""
             << type << "\"> with <comment>" << e.FileTypeName() << "</comment> and <glob pattern=\"*." << e.extension
             << "\"/>";
-        EXPECT_TRUE(listed.count(e.Title()))
-            << "resources/desktop/" << metainfoFile << " does not name " << e.Title()
-            << ": add it to an <li> of its list of demonstrations";
+        EXPECT_TRUE(listed.count(e.Title())) << "resources/desktop/" << metainfoFile << " does not name " << e.Title()
+                                             << ": add it to an <li> of its list of demonstrations";
     }
     // The other way round too: nothing is listed that the program does not have.
     for (const std::string& name : listed) {

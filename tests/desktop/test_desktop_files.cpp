@@ -55,7 +55,7 @@ TEST(DesktopFiles, OneMimeTypeForEachDemonstrationNamedAsTheCatalogueNamesIt) {
     EXPECT_EQ(types.size(), app::Catalogue().size());
     for (const app::CatalogueEntry& e : app::Catalogue()) {
         const auto tmpl = app::MakeTemplate(e);
-        const std::string ext = tmpl->GetDocString(fw::DocTemplate::FilterExt);   // ".cnt"
+        const std::string ext = tmpl->GetDocString(fw::DocTemplate::FilterExt);  // ".cnt"
         SCOPED_TRACE(ext);
         ASSERT_EQ(ext.rfind('.', 0), 0u);
         auto it = types.find("application/x-kivo-" + ext.substr(1));

@@ -66,7 +66,7 @@ TEST(SettingsFile, WritingReplacesTheOldFileWholeAndLeavesNothingBehind) {
     app::Settings on;
     on.highContrast = true;
     std::string problem;
-    ASSERT_TRUE(app::WriteSettings(path, on, &problem)) << problem;   // the folders made too
+    ASSERT_TRUE(app::WriteSettings(path, on, &problem)) << problem;  // the folders made too
     EXPECT_EQ(Slurp(path), app::SettingsText(on));
     ASSERT_TRUE(app::WriteSettings(path, app::Settings{}, &problem)) << problem;
     EXPECT_EQ(app::ReadSettings(path), app::Settings{});
@@ -181,7 +181,7 @@ TEST(SettingsFile, TheUsersChoicesOverTheLabsDefaults) {
 TEST(SettingsFile, ABrokenLabFileOrValueIsPassedOverWithAMessage) {
     const fs::path root = Fresh("broken");
     const std::string folder = (root / "etc/kivo/kivo-settings.ini").string();
-    fs::create_directories(folder);   // a folder where the file should be
+    fs::create_directories(folder);  // a folder where the file should be
     const std::string french = (root / "fr/kivo/kivo-settings.ini").string();
     Write(french, "[View]\nLanguage=fr\nTeachingAids=1\n");
     std::vector<std::string> problems;
@@ -190,8 +190,8 @@ TEST(SettingsFile, ABrokenLabFileOrValueIsPassedOverWithAMessage) {
     EXPECT_NE(problems[0].find(french), std::string::npos);
     EXPECT_NE(problems[0].find("Language=fr"), std::string::npos);
     EXPECT_NE(problems[1].find(folder), std::string::npos);
-    EXPECT_EQ(s.language, "");        // English or the environment's, never "fr"
-    EXPECT_TRUE(s.teachingAids);      // the rest of that file still counts
+    EXPECT_EQ(s.language, "");    // English or the environment's, never "fr"
+    EXPECT_TRUE(s.teachingAids);  // the rest of that file still counts
 }
 
 TEST(SettingsFile, TheLabsFoldersComeFromTheEnvironment) {
@@ -214,8 +214,8 @@ TEST(SettingsFile, AChangeKeepsWhatAnotherKivoWroteSince) {
     app::SettingsLayer contrast;
     contrast.highContrast = true;
     std::string problem;
-    ASSERT_TRUE(app::ChangeSettings(path, aids, &problem)) << problem;       // A
-    ASSERT_TRUE(app::ChangeSettings(path, contrast, &problem)) << problem;   // B, started earlier
+    ASSERT_TRUE(app::ChangeSettings(path, aids, &problem)) << problem;      // A
+    ASSERT_TRUE(app::ChangeSettings(path, contrast, &problem)) << problem;  // B, started earlier
     const app::SettingsLayer now = app::ParseSettingsLayer(Slurp(path));
     EXPECT_EQ(now.teachingAids, std::optional<bool>(true));
     EXPECT_EQ(now.highContrast, std::optional<bool>(true));

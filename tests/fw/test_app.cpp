@@ -12,7 +12,7 @@ class ProbeView : public fw::View {
 public:
     std::vector<std::string> log;
     std::vector<uint32_t> timerAt;
-    int killTimerAfter = 0;   // kills timer 7 after that many ticks
+    int killTimerAfter = 0;  // kills timer 7 after that many ticks
     void OnDraw(gfx::Surface&) override { log.push_back("paint"); }
     void OnKeyUp(fw::Key key, unsigned) override {
         log.push_back(key == fw::Key::F1       ? "keyup F1"
@@ -65,8 +65,7 @@ class AppTest : public ::testing::Test {
 protected:
     headless::HeadlessPlatform platform{0, gfx::Size{200, 100}};
     fw::App app{platform};
-    fw::DocTemplate tmpl{4, "\nProbe\nProbe Demonstration\n\n\n\n",
-                         [] { return std::make_unique<ProbeDoc>(); },
+    fw::DocTemplate tmpl{4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
                          [] { return std::make_unique<ProbeView>(); }};
     ProbeView& Open() {
         fw::Frame* f = app.OpenNew(tmpl);
@@ -79,7 +78,7 @@ TEST_F(AppTest, NewWindowsAreTitledAndPaintedOnce) {
     ProbeView& b = Open();
     EXPECT_EQ(a.GetFrame()->Title(), "Probe1");
     EXPECT_EQ(b.GetFrame()->Title(), "Probe2");
-    app.Run();   // the script is empty: the program idles, then the runner stops it
+    app.Run();  // the script is empty: the program idles, then the runner stops it
     EXPECT_EQ(a.log, std::vector<std::string>{"paint"});
     EXPECT_EQ(b.log, std::vector<std::string>{"paint"});
     EXPECT_FALSE(platform.waiting());
@@ -164,10 +163,10 @@ TEST_F(AppTest, ARunThatNeverEndsIsCutOffAndSaysSo) {
 
 TEST_F(AppTest, EscDuringARunReachesTheRunAndF1BecomesAHelpRequest) {
     ProbeView& v = Open();
-    app.PumpPending();   // the first paint, before the run owns the picture
+    app.PumpPending();  // the first paint, before the run owns the picture
     bool unwound = false;
     ASSERT_TRUE(v.StartRun(UntilEsc(&v, &unwound)));
-    EXPECT_FALSE(v.StartRun(UntilEsc(&v, &unwound)));   // one run at a time
+    EXPECT_FALSE(v.StartRun(UntilEsc(&v, &unwound)));  // one run at a time
     app.SetAccelerators({{fw::Key::F1, 0, fw::ID_HELP}});
     platform.AddKey(10, fw::Key::F1);
     platform.AddKey(20, fw::Key::Escape);
@@ -260,7 +259,7 @@ TEST_F(AppTest, ATurnAtATimeDoesWhatTheLoopDoesAndNeverWaits) {
     EXPECT_EQ(v.timerAt, (std::vector<uint32_t>{250, 500}));
     EXPECT_EQ(v.log, (std::vector<std::string>{"paint", "timer 7", "timer 7", "esc"}));
     EXPECT_TRUE(unwound);
-    EXPECT_GE(idles, 3);   // before each timer and before the key
+    EXPECT_GE(idles, 3);  // before each timer and before the key
     app.PostQuitMessage(0);
     EXPECT_EQ(app.Turn(), fw::App::TurnResult::Quit);
 }
@@ -283,7 +282,7 @@ TEST_F(AppTest, InvalidationDuringAPaintAsksForAnotherPaint) {
     ASSERT_TRUE(app.PeekMessage(m));
     EXPECT_EQ(m.type, fw::MsgType::Paint);
     v.Invalidate(false);
-    app.DispatchMessage(m);   // validates first, so it does not clear this request
+    app.DispatchMessage(m);  // validates first, so it does not clear this request
     v.Invalidate(false);
     ASSERT_TRUE(app.PeekMessage(m));
     EXPECT_EQ(m.type, fw::MsgType::Paint);

@@ -34,16 +34,14 @@ TEST(DataTable, CsvQuotesWhatNeedsItAndTsvKeepsOneLineARow) {
     t.Row().Add("plain").Add(1.5);
     t.Row().Add("fast, quarter").Add("say \"hi\"");
     t.Row().Add("two\nlines").Add("tab\there");
-    EXPECT_EQ(fw::ToCsv(t),
-              "name,value (units)\r\n"
-              "plain,1.5\r\n"
-              "\"fast, quarter\",\"say \"\"hi\"\"\"\r\n"
-              "\"two\nlines\",tab\there\r\n");
-    EXPECT_EQ(fw::ToTsv(t),
-              "name\tvalue (units)\n"
-              "plain\t1.5\n"
-              "fast, quarter\tsay \"hi\"\n"
-              "two lines\ttab here\n");
+    EXPECT_EQ(fw::ToCsv(t), "name,value (units)\r\n"
+                            "plain,1.5\r\n"
+                            "\"fast, quarter\",\"say \"\"hi\"\"\"\r\n"
+                            "\"two\nlines\",tab\there\r\n");
+    EXPECT_EQ(fw::ToTsv(t), "name\tvalue (units)\n"
+                            "plain\t1.5\n"
+                            "fast, quarter\tsay \"hi\"\n"
+                            "two lines\ttab here\n");
 }
 
 }  // namespace

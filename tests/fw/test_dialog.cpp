@@ -21,17 +21,23 @@ constexpr int kTestDialog = 4321, kCount = 11, kReal = 12, kFirstRadio = 13, kSe
 fw::DialogTemplate TestTemplate() {
     using fw::ControlKind;
     using fw::ControlTemplate;
-    return fw::DialogTemplate{kTestDialog, "Test", 0, 0, 100, 60, "MS Sans Serif", 8,
-                              {
-                                  ControlTemplate{ControlKind::Edit, kCount, 5, 5, 40, 13, "", fw::kTabStop},
-                                  ControlTemplate{ControlKind::Edit, kReal, 5, 20, 40, 13, "", fw::kTabStop},
-                                  ControlTemplate{ControlKind::RadioButton, kFirstRadio, 50, 5, 40, 10, "One",
-                                                  fw::kAuto | fw::kGroup},
-                                  ControlTemplate{ControlKind::RadioButton, kSecondRadio, 50, 20, 40, 10, "Two",
-                                                  fw::kAuto},
-                                  ControlTemplate{ControlKind::DefPushButton, fw::IDOK, 5, 40, 30, 14, "OK", 0},
-                                  ControlTemplate{ControlKind::PushButton, fw::IDCANCEL, 50, 40, 30, 14, "Cancel", 0},
-                              }};
+    return fw::DialogTemplate{
+        kTestDialog,
+        "Test",
+        0,
+        0,
+        100,
+        60,
+        "MS Sans Serif",
+        8,
+        {
+            ControlTemplate{ControlKind::Edit, kCount, 5, 5, 40, 13, "", fw::kTabStop},
+            ControlTemplate{ControlKind::Edit, kReal, 5, 20, 40, 13, "", fw::kTabStop},
+            ControlTemplate{ControlKind::RadioButton, kFirstRadio, 50, 5, 40, 10, "One", fw::kAuto | fw::kGroup},
+            ControlTemplate{ControlKind::RadioButton, kSecondRadio, 50, 20, 40, 10, "Two", fw::kAuto},
+            ControlTemplate{ControlKind::DefPushButton, fw::IDOK, 5, 40, 30, 14, "OK", 0},
+            ControlTemplate{ControlKind::PushButton, fw::IDCANCEL, 50, 40, 30, 14, "Cancel", 0},
+        }};
 }
 
 class CTestDlg : public fw::Dialog {
@@ -61,7 +67,7 @@ TEST_F(DialogTest, InitialValuesGoIntoTheControls) {
     dlg.m_nChoice = 1;
     dlg.OnInitDialog();
     EXPECT_EQ(dlg.GetDlgItemText(kCount), "10000");
-    EXPECT_EQ(dlg.GetDlgItemText(kReal), "1.");   // a real as the field shows it
+    EXPECT_EQ(dlg.GetDlgItemText(kReal), "1.");  // a real as the field shows it
     EXPECT_FALSE(dlg.IsDlgButtonChecked(kFirstRadio));
     EXPECT_TRUE(dlg.IsDlgButtonChecked(kSecondRadio));
 }
@@ -73,7 +79,7 @@ TEST_F(DialogTest, EachFieldIsValidatedInTurnWithTheFrameworkTexts) {
     const struct {
         const char* count;
         const char* real;
-        int refusedField;   // 0: accepted
+        int refusedField;  // 0: accepted
         std::string message;
         int32_t count_;
         float real_;
@@ -85,7 +91,7 @@ TEST_F(DialogTest, EachFieldIsValidatedInTurnWithTheFrameworkTexts) {
         {"50001", "2", kCount, intRange, 0, 0},
         {"1.5", "2", kCount, intText, 0, 0},
         {"", "2", kCount, intText, 0, 0},
-        {"abc", "abc", kCount, intText, 0, 0},   // the first field refused is the one named
+        {"abc", "abc", kCount, intText, 0, 0},  // the first field refused is the one named
         {"2000", "0.99", kReal, realRange, 0, 0},
         {"2000", "21", kReal, realRange, 0, 0},
         {"2000", "x", kReal, realText, 0, 0},
@@ -169,11 +175,16 @@ TEST(ParseTest, IntegersOutsideTheirTypeOverflow) {
         fw::ParseResult result;
         int64_t value;
     } cases[] = {
-        {"10", fw::ParseResult::Ok, 10},         {" -32768 ", fw::ParseResult::Ok, -32768},
-        {"32767", fw::ParseResult::Ok, 32767},   {"32768", fw::ParseResult::Overflow, 0},
-        {"-32769", fw::ParseResult::Overflow, 0}, {manyDigits.c_str(), fw::ParseResult::Overflow, 0},
-        {"1.0", fw::ParseResult::NotANumber, 0}, {"", fw::ParseResult::NotANumber, 0},
-        {"-", fw::ParseResult::NotANumber, 0},   {"1 2", fw::ParseResult::NotANumber, 0},
+        {"10", fw::ParseResult::Ok, 10},
+        {" -32768 ", fw::ParseResult::Ok, -32768},
+        {"32767", fw::ParseResult::Ok, 32767},
+        {"32768", fw::ParseResult::Overflow, 0},
+        {"-32769", fw::ParseResult::Overflow, 0},
+        {manyDigits.c_str(), fw::ParseResult::Overflow, 0},
+        {"1.0", fw::ParseResult::NotANumber, 0},
+        {"", fw::ParseResult::NotANumber, 0},
+        {"-", fw::ParseResult::NotANumber, 0},
+        {"1 2", fw::ParseResult::NotANumber, 0},
         {"000000000000000000000000012", fw::ParseResult::Ok, 12},
     };
     for (const auto& c : cases) {
@@ -217,7 +228,11 @@ TEST_F(DialogTest, FieldsAnswerToTheirPublicNamesNotToTheMembers) {
 
 TEST(ParseTest, EmbeddedNulIsNotANumber) {
     double v = 0;
-    EXPECT_EQ(fw::ParseReal(std::string_view("2\0" "5", 3), &v), fw::ParseResult::NotANumber);
+    EXPECT_EQ(fw::ParseReal(std::string_view("2\0"
+                                             "5",
+                                             3),
+                            &v),
+              fw::ParseResult::NotANumber);
     EXPECT_EQ(fw::ParseReal("1e-999", &v), fw::ParseResult::Ok);
     EXPECT_EQ(v, 0.0);
 }

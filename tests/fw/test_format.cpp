@@ -29,9 +29,11 @@ struct Case {
     const char* call;
 };
 
-#define CASE(expected, ...) Case{expected, Format(__VA_ARGS__), #__VA_ARGS__}
+#define CASE(expected, ...) \
+    Case { expected, Format(__VA_ARGS__), #__VA_ARGS__ }
 // Format against its path without shortcuts, on the same arguments.
-#define SAME(...) Case{FormatExact(__VA_ARGS__), Format(__VA_ARGS__), #__VA_ARGS__}
+#define SAME(...) \
+    Case { FormatExact(__VA_ARGS__), Format(__VA_ARGS__), #__VA_ARGS__ }
 
 TEST(Format, MatchesTable) {
     const double inf = std::numeric_limits<double>::infinity();
@@ -219,12 +221,11 @@ TEST(Format, AgreesWithGlibcExceptOnTies) {
         int precision;
     };
     const RandomFormat formats[] = {
-        {"%f", 'f', 6},        {"%.0f", 'f', 0},      {"%.1f", 'f', 1},       {"%.2f", 'f', 2},
-        {"%8.3f", 'f', 3},     {"%-9.2f|", 'f', 2},   {"%+.3f", 'f', 3},      {"% .1f", 'f', 1},
-        {"%010.2f", 'f', 2},   {"%#.0f", 'f', 0},     {"%F", 'f', 6},         {"%e", 'e', 6},
-        {"%.0e", 'e', 0},      {"%.2e", 'e', 2},      {"%12.4E", 'e', 4},     {"%-+13.1e|", 'e', 1},
-        {"%g", 'g', 6},        {"%.1g", 'g', 1},      {"%.3g", 'g', 3},       {"%#.4g", 'g', 4},
-        {"%10.2G", 'g', 2},    {"%.0g", 'g', 0},      {"%#g", 'g', 6},
+        {"%f", 'f', 6},        {"%.0f", 'f', 0},  {"%.1f", 'f', 1},  {"%.2f", 'f', 2},    {"%8.3f", 'f', 3},
+        {"%-9.2f|", 'f', 2},   {"%+.3f", 'f', 3}, {"% .1f", 'f', 1}, {"%010.2f", 'f', 2}, {"%#.0f", 'f', 0},
+        {"%F", 'f', 6},        {"%e", 'e', 6},    {"%.0e", 'e', 0},  {"%.2e", 'e', 2},    {"%12.4E", 'e', 4},
+        {"%-+13.1e|", 'e', 1}, {"%g", 'g', 6},    {"%.1g", 'g', 1},  {"%.3g", 'g', 3},    {"%#.4g", 'g', 4},
+        {"%10.2G", 'g', 2},    {"%.0g", 'g', 0},  {"%#g", 'g', 6},
     };
     std::mt19937_64 rng(20240611);
     std::uniform_int_distribution<int> kind(0, 4);
@@ -263,8 +264,7 @@ TEST(Format, AgreesWithGlibcExceptOnTies) {
             // A value a hair away from zero past the tie, which glibc rounds away.
             long double away = std::nextafter(static_cast<long double>(v), std::copysign(INFINITY, v));
             Exact awayExact = ExactDigits(away);
-            const std::string& awayDigits =
-                f.style == 'f' ? awayExact.fraction : awayExact.significant;
+            const std::string& awayDigits = f.style == 'f' ? awayExact.fraction : awayExact.significant;
             if (awayDigits.compare(0, index + 1, *digits, 0, index + 1) != 0) continue;
             ++ties;
             if (ours != glibc) ++tiesChanged;
@@ -279,10 +279,20 @@ TEST(Format, AgreesWithGlibcExceptOnTies) {
 // Values where a shortcut could go wrong: exact halves and their neighbours, negative zero,
 // the smallest and largest doubles, and the edges of 64-bit digits at each precision.
 std::vector<double> EdgeValues() {
-    std::vector<double> v = {0.125, 2.675, 0.5, 1.5, 2.5, 12.5, 2.25, 9.5, 99.5, 99.995, 0.045,
-                             1.0005, 0.0625, 1.0 / 3.0, 0.1, 123456789.987654321, 0.0,
-                             std::numeric_limits<double>::denorm_min(), DBL_MIN, DBL_MAX,
-                             0x1p52 + 0.5, 0x1p53, 0x1p53 + 2, 0x1p63, 0x1p64, 1e18, 1.8e19, 1e19};
+    std::vector<double> v = {0.125,        2.675,
+                             0.5,          1.5,
+                             2.5,          12.5,
+                             2.25,         9.5,
+                             99.5,         99.995,
+                             0.045,        1.0005,
+                             0.0625,       1.0 / 3.0,
+                             0.1,          123456789.987654321,
+                             0.0,          std::numeric_limits<double>::denorm_min(),
+                             DBL_MIN,      DBL_MAX,
+                             0x1p52 + 0.5, 0x1p53,
+                             0x1p53 + 2,   0x1p63,
+                             0x1p64,       1e18,
+                             1.8e19,       1e19};
     for (double p10 = 1; p10 <= 1e20; p10 *= 10) {
         v.push_back(0x1p64 / p10);
         v.push_back(0.5 / p10);
@@ -303,10 +313,10 @@ std::vector<double> EdgeValues() {
 }
 
 TEST(Format, AgreesWithExactPathOnEdgeReals) {
-    const char* formats[] = {"%f",   "%.0f",    "%.1f",      "%.2f",    "%.3f",   "%.9f",   "%.10f",
-                             "%.17f", "%.19f",  "%.20f",     "%.25f",   "%#.0f",  "%#.2f",  "%+08.2f",
-                             "%-+9.1f|", "% .3f", "%012.0f", "%- 7.0f|", "%5.2F", "%e",     "%.0e",
-                             "%#.3e", "%+.2E",  "%g",        "%.3g",    "%#g",    "%.0G",   "%.17g"};
+    const char* formats[] = {"%f",       "%.0f",  "%.1f",    "%.2f",     "%.3f",  "%.9f",  "%.10f",
+                             "%.17f",    "%.19f", "%.20f",   "%.25f",    "%#.0f", "%#.2f", "%+08.2f",
+                             "%-+9.1f|", "% .3f", "%012.0f", "%- 7.0f|", "%5.2F", "%e",    "%.0e",
+                             "%#.3e",    "%+.2E", "%g",      "%.3g",     "%#g",   "%.0G",  "%.17g"};
     for (double v : EdgeValues()) {
         for (const char* f : formats) {
             Case c = SAME(f, v);
@@ -323,8 +333,8 @@ TEST(Format, AgreesWithExactPathOnEdgeReals) {
     }
     // Long doubles and floats as the program passes them.
     const Case cases[] = {
-        SAME("%.2Lf", 0.125L),      SAME("%6.1Lf", -2.25L),     SAME("%.0Lf", 1e30L),
-        SAME("%.2f", 1.645f),       SAME("%.1f", 0.35f),        SAME("%5.2f|%+.0f", 2.675f, -12.5f),
+        SAME("%.2Lf", 0.125L), SAME("%6.1Lf", -2.25L), SAME("%.0Lf", 1e30L),
+        SAME("%.2f", 1.645f),  SAME("%.1f", 0.35f),    SAME("%5.2f|%+.0f", 2.675f, -12.5f),
     };
     for (const Case& c : cases) EXPECT_EQ(c.expected, c.actual) << c.call;
 }
@@ -335,25 +345,62 @@ TEST(Format, AgreesWithExactPathOnOtherConversions) {
 #pragma GCC diagnostic ignored "-Wformat"
 #pragma GCC diagnostic ignored "-Wformat-zero-length"
     const Case cases[] = {
-        SAME("%d", INT_MIN),         SAME("%d", INT_MAX),          SAME("%+d", 0),
-        SAME("% d", 5),              SAME("% d|% d", -5, 0),      SAME("%05d", -42),
-        SAME("%-6d|", -42),          SAME("%-06d|", 42),           SAME("%+05i", 42),
-        SAME("%1d", 12345),          SAME("%hd", 70000),           SAME("%hd", -32769),
-        SAME("%+hd", 32767),         SAME("%hhd", 200),            SAME("%hu", -1),
-        SAME("%hhu", 300),           SAME("%u", 4294967295u),      SAME("%+u % u", 5u, 6u),
-        SAME("%08u", 123u),          SAME("%ld", LONG_MIN),        SAME("%ld", LONG_MAX),
-        SAME("%-22ld|", LONG_MIN),   SAME("%lld", LLONG_MIN),      SAME("%llu", ULLONG_MAX),
-        SAME("%lu", 0ul),            SAME("%zd", std::ptrdiff_t(-3)), SAME("%zu", SIZE_MAX),
-        SAME("%td", PTRDIFF_MIN),    SAME("%jd", INTMAX_MIN),      SAME("%ju", UINTMAX_MAX),
-        SAME("%*d", -5, 3),          SAME("%*d", 8, -3),           SAME("%0*d", 8, -3),
-        SAME("%5.3d", 7),            SAME("%.0d", 0),              SAME("%-8.4d|", -12),
-        SAME("%x %X %#x %o", 255u, 255u, 255u, 8u),               SAME("%#o %#x", 0u, 0u),
-        SAME("%s", "abc"),           SAME("%.2s", "abc"),          SAME("%-5s|", "ab"),
-        SAME("%5s|%s", "", ""),      SAME("%*s|", -4, "ab"),       SAME("%.*s", 1, "xyz"),
-        SAME("%c", 'x'),             SAME("%-3c|", 'y'),           SAME("%3c", 'z'),
-        SAME("%c", 0),               SAME("%5%"),                  SAME("100%%"),
-        SAME("abc%"),                SAME("%q"),                   SAME("a%-"),
-        SAME("plain text"),          SAME(""),                     SAME("%d%s%.1f%c", 1, "b", 2.25, 'c'),
+        SAME("%d", INT_MIN),
+        SAME("%d", INT_MAX),
+        SAME("%+d", 0),
+        SAME("% d", 5),
+        SAME("% d|% d", -5, 0),
+        SAME("%05d", -42),
+        SAME("%-6d|", -42),
+        SAME("%-06d|", 42),
+        SAME("%+05i", 42),
+        SAME("%1d", 12345),
+        SAME("%hd", 70000),
+        SAME("%hd", -32769),
+        SAME("%+hd", 32767),
+        SAME("%hhd", 200),
+        SAME("%hu", -1),
+        SAME("%hhu", 300),
+        SAME("%u", 4294967295u),
+        SAME("%+u % u", 5u, 6u),
+        SAME("%08u", 123u),
+        SAME("%ld", LONG_MIN),
+        SAME("%ld", LONG_MAX),
+        SAME("%-22ld|", LONG_MIN),
+        SAME("%lld", LLONG_MIN),
+        SAME("%llu", ULLONG_MAX),
+        SAME("%lu", 0ul),
+        SAME("%zd", std::ptrdiff_t(-3)),
+        SAME("%zu", SIZE_MAX),
+        SAME("%td", PTRDIFF_MIN),
+        SAME("%jd", INTMAX_MIN),
+        SAME("%ju", UINTMAX_MAX),
+        SAME("%*d", -5, 3),
+        SAME("%*d", 8, -3),
+        SAME("%0*d", 8, -3),
+        SAME("%5.3d", 7),
+        SAME("%.0d", 0),
+        SAME("%-8.4d|", -12),
+        SAME("%x %X %#x %o", 255u, 255u, 255u, 8u),
+        SAME("%#o %#x", 0u, 0u),
+        SAME("%s", "abc"),
+        SAME("%.2s", "abc"),
+        SAME("%-5s|", "ab"),
+        SAME("%5s|%s", "", ""),
+        SAME("%*s|", -4, "ab"),
+        SAME("%.*s", 1, "xyz"),
+        SAME("%c", 'x'),
+        SAME("%-3c|", 'y'),
+        SAME("%3c", 'z'),
+        SAME("%c", 0),
+        SAME("%5%"),
+        SAME("100%%"),
+        SAME("abc%"),
+        SAME("%q"),
+        SAME("a%-"),
+        SAME("plain text"),
+        SAME(""),
+        SAME("%d%s%.1f%c", 1, "b", 2.25, 'c'),
     };
 #pragma GCC diagnostic pop
     for (const Case& c : cases) EXPECT_EQ(c.expected, c.actual) << c.call;
@@ -380,8 +427,8 @@ TEST(Format, AgreesWithExactPathOnRandomArguments) {
             default: return (unit(rng) - 0.5) * std::pow(10.0, digits(rng) - 6);
         }
     };
-    const char* reals[] = {"%*.*f|", "%-*.*f|", "%+*.*f|", "% *.*f|", "%0*.*f|", "%#*.*f|",
-                           "%-+0*.*f|", "%*.*e|", "%+0*.*E|", "%*.*g|", "%#*.*G|"};
+    const char* reals[] = {"%*.*f|",    "%-*.*f|", "%+*.*f|",  "% *.*f|", "%0*.*f|", "%#*.*f|",
+                           "%-+0*.*f|", "%*.*e|",  "%+0*.*E|", "%*.*g|",  "%#*.*G|"};
     for (int i = 0; i < 20000; ++i) {
         const double v = real();
         for (const char* f : reals) {
@@ -390,17 +437,22 @@ TEST(Format, AgreesWithExactPathOnRandomArguments) {
             ASSERT_EQ(c.expected, c.actual) << f << " " << w << " " << p << " of " << Glibc("%.17g", v);
         }
     }
-    const char* integers[] = {"%*d|", "%-*ld|", "%+*lld|", "% 0*hd|", "%0*hhd|", "%*u|",
-                              "%-*lu|", "%0*hu|", "%+*zd|", "%*ju|"};
+    const char* integers[] = {"%*d|", "%-*ld|", "%+*lld|", "% 0*hd|", "%0*hhd|",
+                              "%*u|", "%-*lu|", "%0*hu|",  "%+*zd|",  "%*ju|"};
     for (int i = 0; i < 4000; ++i) {
         const uint64_t bits = rng() >> (rng() % 64);
         const int64_t n = rng() % 2 ? int64_t(bits) : -int64_t(bits);
         const int w = width(rng);
-        const Case cases[] = {SAME(integers[0], w, int(n)),        SAME(integers[1], w, long(n)),
-                              SAME(integers[2], w, (long long)n),  SAME(integers[3], w, int(n)),
-                              SAME(integers[4], w, int(n)),        SAME(integers[5], w, unsigned(n)),
-                              SAME(integers[6], w, (unsigned long)n), SAME(integers[7], w, unsigned(n)),
-                              SAME(integers[8], w, std::ptrdiff_t(n)), SAME(integers[9], w, uintmax_t(n))};
+        const Case cases[] = {SAME(integers[0], w, int(n)),
+                              SAME(integers[1], w, long(n)),
+                              SAME(integers[2], w, (long long)n),
+                              SAME(integers[3], w, int(n)),
+                              SAME(integers[4], w, int(n)),
+                              SAME(integers[5], w, unsigned(n)),
+                              SAME(integers[6], w, (unsigned long)n),
+                              SAME(integers[7], w, unsigned(n)),
+                              SAME(integers[8], w, std::ptrdiff_t(n)),
+                              SAME(integers[9], w, uintmax_t(n))};
         for (const Case& c : cases) ASSERT_EQ(c.expected, c.actual) << c.call << " " << w << " of " << n;
     }
 }

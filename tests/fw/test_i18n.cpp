@@ -67,8 +67,8 @@ TEST(Language, FollowsTheFirstVariableSet) {
         {nullptr, nullptr, "es_ES.UTF-8", "de_DE.UTF-8", "es"},
         {nullptr, "de_AT@euro", "es_ES", "fr_FR", "de"},
         {"es", "de_DE.UTF-8", nullptr, nullptr, "es"},
-        {"fr:es_MX:de", nullptr, nullptr, "de_DE", "es"},   // the first entry we have
-        {"fr", nullptr, nullptr, "de_DE", "de"},            // none of them: the next variable
+        {"fr:es_MX:de", nullptr, nullptr, "de_DE", "es"},  // the first entry we have
+        {"fr", nullptr, nullptr, "de_DE", "de"},           // none of them: the next variable
         {"", "", "", "es_ES", "es"},                       // empty is not set
         {nullptr, "C", nullptr, "de_DE", "en"},
         {nullptr, nullptr, nullptr, "fr_FR.UTF-8", "en"},
@@ -142,7 +142,8 @@ TEST(Language, CataloguesOfEitherByteOrderAreReadAndBrokenOnesPassedOver) {
         std::string file;
         const char* cancel;
     } cases[] = {
-        {"little-endian", MoFile({{"", "Content-Type: text/plain; charset=UTF-8\n"}, {"Cancel", "Abbruch"}}, false), "Abbruch"},
+        {"little-endian", MoFile({{"", "Content-Type: text/plain; charset=UTF-8\n"}, {"Cancel", "Abbruch"}}, false),
+         "Abbruch"},
         {"big-endian", MoFile({{"Cancel", "Stopp"}, {"OK", "Gut"}}, true), "Stopp"},
         // A broken file is passed over for the next place, here the build tree's catalogue.
         {"not a catalogue", "hello, world", "Abbrechen"},
@@ -170,12 +171,12 @@ TEST(Language, TranslationsTakingOtherArgumentsStayEnglish) {
         {"n=%ld", "%s%s%s%s%s%s%s%s", false},
         {"n=%ld", "%ls", false},
         {"n=%ld", "x=%p", false},
-        {"n=%ld", "n=%d", false},           // an int where a long is passed
-        {"n=%ld", "n=%ld %ld", false},      // one more
-        {"n=%ld", "Anzahl", false},         // one fewer
-        {"%d of %s", "%s von %d", false},   // reordered
+        {"n=%ld", "n=%d", false},          // an int where a long is passed
+        {"n=%ld", "n=%ld %ld", false},     // one more
+        {"n=%ld", "Anzahl", false},        // one fewer
+        {"%d of %s", "%s von %d", false},  // reordered
         {"w=%.*f", "w=%*.*f", false},
-        {"n=%ld", "Anzahl=%5ld", true},     // width and flags are the translator's
+        {"n=%ld", "Anzahl=%5ld", true},  // width and flags are the translator's
         {"%d of %s", "%+d von %.3s", true},
         {"w=%.*f", "B=%-9.*e", true},
         {"100%%", "100 %%", true},
@@ -218,10 +219,12 @@ TEST(Language, TranslationsTakingOtherArgumentsStayEnglish) {
 TEST(Language, FieldsOfAnyWidthAreBounded) {
     const std::filesystem::path dir = kivo::testing::ScratchFolder() / "widths";
     std::filesystem::create_directories(dir / "de" / "LC_MESSAGES");
-    std::ofstream(dir / "de" / "LC_MESSAGES" / "kivo.mo", std::ios::binary) << MoFile(
-        {{"a%ld", "a%2147483647ld"}, {"b%ld", "b%99999999999ld"}, {"c%s", "c%.99999999999s"},
-         {"d%f", "d%.2147483647f"}, {"e%ld", "e%-4096ld|"}},
-        false);
+    std::ofstream(dir / "de" / "LC_MESSAGES" / "kivo.mo", std::ios::binary) << MoFile({{"a%ld", "a%2147483647ld"},
+                                                                                       {"b%ld", "b%99999999999ld"},
+                                                                                       {"c%s", "c%.99999999999s"},
+                                                                                       {"d%f", "d%.2147483647f"},
+                                                                                       {"e%ld", "e%-4096ld|"}},
+                                                                                      false);
     Speaking german("de");
     fw::SetCatalogueDirectory(dir.string());
     EXPECT_EQ(fw::Format("a%ld", 7L), "a" + std::string(4095, ' ') + "7");
@@ -306,9 +309,17 @@ constexpr int kTestDialog = 4322, kReal = 12;
 class CRealDlg : public fw::Dialog {
 public:
     CRealDlg()
-        : fw::Dialog(fw::DialogTemplate{kTestDialog, "Test", 0, 0, 100, 60, "MS Sans Serif", 8,
-                                        {fw::ControlTemplate{fw::ControlKind::Edit, kReal, 5, 20, 40, 13, "", 0},
-                                         fw::ControlTemplate{fw::ControlKind::DefPushButton, fw::IDOK, 5, 40, 30, 14, "OK", 0}}}) {}
+        : fw::Dialog(fw::DialogTemplate{
+              kTestDialog,
+              "Test",
+              0,
+              0,
+              100,
+              60,
+              "MS Sans Serif",
+              8,
+              {fw::ControlTemplate{fw::ControlKind::Edit, kReal, 5, 20, 40, 13, "", 0},
+               fw::ControlTemplate{fw::ControlKind::DefPushButton, fw::IDOK, 5, 40, 30, 14, "OK", 0}}}) {}
     void DoDataExchange(fw::DataExchange& dx) override {
         fw::DDX_Text(dx, kReal, m_fReal, "m_fReal");
         fw::DDV_MinMaxFloat(dx, m_fReal, 0.0, 1.5);
@@ -333,7 +344,7 @@ TEST_F(LanguageDialogs, TakeTheCommaWhereTheLanguageWritesIt) {
         {"en", "0.75", true, 0.75f, ""},
         {"en", "0,75", false, 0, "Please enter a number."},
         {"de", "0,75", true, 0.75f, ""},
-        {"de", "0.75", true, 0.75f, ""},   // the C form, as --set gives it
+        {"de", "0.75", true, 0.75f, ""},  // the C form, as --set gives it
         {"es", " 1,25e0 ", true, 1.25f, ""},
         {"de", "1,75", false, 0, "Bitte geben Sie eine Zahl zwischen 0 und 1,5 ein."},
         {"es", "x", false, 0, "Introduzca un número."},
@@ -370,7 +381,8 @@ TEST(LanguageTemplates, DialogsAreBuiltInTheLanguageWithTheirLayout) {
         EXPECT_EQ(std::tie(g.x, g.y, g.w, g.h, g.style), std::tie(e.x, e.y, e.w, e.h, e.style));
         EXPECT_EQ(g.text, fw::Tr(e.text.c_str()));
         // Every word is German; "OK", "Normal" and the ranges read the same.
-        const bool same = e.text == "OK" || e.text == "Normal" || e.text.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
+        const bool same = e.text == "OK" || e.text == "Normal" ||
+                          e.text.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
         EXPECT_EQ(g.text == e.text, same) << e.text;
     }
     fw::SetLanguage("en");

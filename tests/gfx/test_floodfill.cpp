@@ -177,9 +177,8 @@ TEST(FloodFill, BoundaryFreeClipMatchesTheWalk) {
             s.SelectBrush(Brush::Hatched(Brush::Hatch::Vertical, kBlue));
             ASSERT_TRUE(s.FloodFill(30, 20, kBlack));
         }
-        const int differ = Count(free, [&](int x, int y, Color c) {
-            return walked.At(x, y) != kBlack && walked.At(x, y) != c;
-        });
+        const int differ = Count(
+            free, [&](int x, int y, Color c) { return walked.At(x, y) != kBlack && walked.At(x, y) != c; });
         EXPECT_EQ(differ, 0) << bitmap.cx;
         EXPECT_GT(CountColor(free, kBlue), 0);
         EXPECT_GT(CountColor(free, kGreen), 0);

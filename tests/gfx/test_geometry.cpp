@@ -13,8 +13,8 @@ TEST(ParseSize, ReadsWidthByHeightEitherCase) {
         Size expected;
     };
     const Case cases[] = {
-        {"1024x700", {1024, 700}}, {"640X442", {640, 442}}, {"1x1", {1, 1}}, {"16384x16384", {16384, 16384}},
-        {"60x40", {60, 40}},       {"007x09", {7, 9}},
+        {"1024x700", {1024, 700}},       {"640X442", {640, 442}}, {"1x1", {1, 1}},
+        {"16384x16384", {16384, 16384}}, {"60x40", {60, 40}},     {"007x09", {7, 9}},
     };
     for (const auto& c : cases) {
         const std::optional<Size> got = ParseSize(c.text);
@@ -25,9 +25,9 @@ TEST(ParseSize, ReadsWidthByHeightEitherCase) {
 
 TEST(ParseSize, RefusesAnythingElse) {
     const char* const bad[] = {
-        "", "x", "1024", "1024x", "x700", "0x700", "1024x0", "-5x700", "1024x-5", "16385x700", "1024x16385",
-        "+5x5", " 5x5", "5x5 ", "5 x 5", "5x5x5", "5*5", "5,5", "1.5x2", "0x10", "99999999999x5", "5x99999999999",
-        "abcxdef",
+        "",        "x",         "1024",       "1024x", "x700",          "0x700",         "1024x0",  "-5x700",
+        "1024x-5", "16385x700", "1024x16385", "+5x5",  " 5x5",          "5x5 ",          "5 x 5",   "5x5x5",
+        "5*5",     "5,5",       "1.5x2",      "0x10",  "99999999999x5", "5x99999999999", "abcxdef",
     };
     for (const char* text : bad) EXPECT_FALSE(ParseSize(text).has_value()) << '"' << text << '"';
 }

@@ -44,30 +44,29 @@ TEST_P(ExactLineTest, SetsExactlyTheStartUpToButNotTheEnd) {
     EXPECT_EQ(DrawLine(GetParam().from, GetParam().to), GetParam().pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ExactLineTest,
-    ::testing::Values(
-        ExactLine{"right", {2, 5}, {6, 5}, {{2, 5}, {3, 5}, {4, 5}, {5, 5}}},
-        ExactLine{"left", {6, 5}, {2, 5}, {{6, 5}, {5, 5}, {4, 5}, {3, 5}}},
-        ExactLine{"down", {3, 1}, {3, 4}, {{3, 1}, {3, 2}, {3, 3}}},
-        ExactLine{"up", {3, 4}, {3, 1}, {{3, 4}, {3, 3}, {3, 2}}},
-        ExactLine{"diagonal", {1, 1}, {4, 4}, {{1, 1}, {2, 2}, {3, 3}}},
-        ExactLine{"antidiagonal", {4, 1}, {1, 4}, {{4, 1}, {3, 2}, {2, 3}}},
-        ExactLine{"diagonal up left", {9, 9}, {6, 6}, {{9, 9}, {8, 8}, {7, 7}}},
-        ExactLine{"one step", {7, 7}, {8, 8}, {{7, 7}}},
-        ExactLine{"zero length", {5, 5}, {5, 5}, {}}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& c : n) if (c == ' ') c = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Lines, ExactLineTest,
+                         ::testing::Values(ExactLine{"right", {2, 5}, {6, 5}, {{2, 5}, {3, 5}, {4, 5}, {5, 5}}},
+                                           ExactLine{"left", {6, 5}, {2, 5}, {{6, 5}, {5, 5}, {4, 5}, {3, 5}}},
+                                           ExactLine{"down", {3, 1}, {3, 4}, {{3, 1}, {3, 2}, {3, 3}}},
+                                           ExactLine{"up", {3, 4}, {3, 1}, {{3, 4}, {3, 3}, {3, 2}}},
+                                           ExactLine{"diagonal", {1, 1}, {4, 4}, {{1, 1}, {2, 2}, {3, 3}}},
+                                           ExactLine{"antidiagonal", {4, 1}, {1, 4}, {{4, 1}, {3, 2}, {2, 3}}},
+                                           ExactLine{"diagonal up left", {9, 9}, {6, 6}, {{9, 9}, {8, 8}, {7, 7}}},
+                                           ExactLine{"one step", {7, 7}, {8, 8}, {{7, 7}}},
+                                           ExactLine{"zero length", {5, 5}, {5, 5}, {}}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& c : n)
+                                 if (c == ' ') c = '_';
+                             return n;
+                         });
 
 // Sloped lines: one pixel per step of the major axis, each within half a pixel of the true
 // line, consecutive pixels 8-connected, the end point left out.
 TEST(Lines, SlopedLinesFollowTheTrueLineAndExcludeTheEnd) {
-    const std::pair<Point, Point> lines[] = {
-        {{0, 0}, {1, 4}},   {{2, 30}, {9, 3}},  {{30, 2}, {3, 9}}, {{5, 5}, {35, 12}},
-        {{35, 12}, {5, 5}}, {{20, 0}, {21, 39}}, {{0, 39}, {39, 38}}};
+    const std::pair<Point, Point> lines[] = {{{0, 0}, {1, 4}},   {{2, 30}, {9, 3}},  {{30, 2}, {3, 9}},
+                                             {{5, 5}, {35, 12}}, {{35, 12}, {5, 5}}, {{20, 0}, {21, 39}},
+                                             {{0, 39}, {39, 38}}};
     for (auto [from, to] : lines) {
         SCOPED_TRACE(::testing::Message() << from.x << "," << from.y << " -> " << to.x << "," << to.y);
         const PixelSet px = DrawLine(from, to);
@@ -156,10 +155,10 @@ TEST(Lines, WholeLineMatchesItsStepsOneByOne) {
         bool clipped;
     };
     const Case cases[] = {
-        {{3, 10}, {90, 14}, 1, {100, 60}, false},  {{90, 50}, {2, 47}, 3, {100, 60}, false},
-        {{5, 2}, {9, 58}, 2, {100, 60}, false},     {{50, 55}, {47, 1}, 4, {237, 131}, false},
-        {{1, 1}, {98, 40}, 1, {61, 37}, false},     {{98, 3}, {0, 30}, 5, {313, 177}, true},
-        {{30, 5}, {31, 50}, 1, {100, 60}, true},    {{0, 30}, {99, 30}, 2, {173, 91}, true},
+        {{3, 10}, {90, 14}, 1, {100, 60}, false}, {{90, 50}, {2, 47}, 3, {100, 60}, false},
+        {{5, 2}, {9, 58}, 2, {100, 60}, false},   {{50, 55}, {47, 1}, 4, {237, 131}, false},
+        {{1, 1}, {98, 40}, 1, {61, 37}, false},   {{98, 3}, {0, 30}, 5, {313, 177}, true},
+        {{30, 5}, {31, 50}, 1, {100, 60}, true},  {{0, 30}, {99, 30}, 2, {173, 91}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y);

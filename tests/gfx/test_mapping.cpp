@@ -28,17 +28,14 @@ TEST_P(DeviceBlockTest, MapsLogicalPixelToItsBlock) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scales, DeviceBlockTest,
-    ::testing::Values(
-        BlockCase{{1024, 700}, {0, 0}, {0, 0, 1, 1}},
-        BlockCase{{1024, 700}, {-7, 699}, {-7, 699, -6, 700}},
-        BlockCase{{2048, 1400}, {-3, 5}, {-6, 10, -4, 12}},
-        // 1280/1024 = 1.25: blocks of one or two pixels.
-        BlockCase{{1280, 875}, {3, 3}, {3, 3, 5, 5}},
-        BlockCase{{1280, 875}, {-1, -1}, {-2, -2, 0, 0}},
-        // Shrinking: a block is still one pixel, and negatives floor rather than truncate.
-        BlockCase{{320, 221}, {1, 1}, {0, 0, 1, 1}},
-        BlockCase{{320, 221}, {-1, -1}, {-1, -1, 0, 0}},
-        BlockCase{{320, 221}, {1023, 699}, {319, 220, 320, 221}}));
+    ::testing::Values(BlockCase{{1024, 700}, {0, 0}, {0, 0, 1, 1}},
+                      BlockCase{{1024, 700}, {-7, 699}, {-7, 699, -6, 700}},
+                      BlockCase{{2048, 1400}, {-3, 5}, {-6, 10, -4, 12}},
+                      // 1280/1024 = 1.25: blocks of one or two pixels.
+                      BlockCase{{1280, 875}, {3, 3}, {3, 3, 5, 5}}, BlockCase{{1280, 875}, {-1, -1}, {-2, -2, 0, 0}},
+                      // Shrinking: a block is still one pixel, and negatives floor rather than truncate.
+                      BlockCase{{320, 221}, {1, 1}, {0, 0, 1, 1}}, BlockCase{{320, 221}, {-1, -1}, {-1, -1, 0, 0}},
+                      BlockCase{{320, 221}, {1023, 699}, {319, 220, 320, 221}}));
 
 TEST(Mapping, BlocksTileTheBitmapWithoutGapsOrOverlap) {
     for (Size bitmap : {Size{1024, 700}, Size{1280, 884}, Size{2048, 1400}, Size{1500, 1000}}) {
@@ -91,7 +88,8 @@ TEST(Pixels, SetPixelFillsTheWholeBlockAndGetPixelReadsIt) {
     // One to one: the pixel itself, and nothing off the bitmap.
     Bitmap flat(50, 40);
     Surface f(flat, Size{50, 40});
-    for (Point p : {Point{-1, 0}, Point{50, 3}, Point{3, -1}, Point{3, 40}, Point{INT_MIN, INT_MAX}}) f.SetPixel(p.x, p.y, kRed);
+    for (Point p : {Point{-1, 0}, Point{50, 3}, Point{3, -1}, Point{3, 40}, Point{INT_MIN, INT_MAX}})
+        f.SetPixel(p.x, p.y, kRed);
     EXPECT_EQ(CountColor(flat, kRed), 0);
     f.SetPixel(49, 39, kRed);
     EXPECT_EQ(InkBox(flat, kWhite), (Rect{49, 39, 50, 40}));
@@ -120,12 +118,40 @@ TEST(Clipping, RestrictsEveryPrimitiveToTheClipBlocks) {
         void (*draw)(Surface&);
     };
     const Draw draws[] = {
-        {"FillRect", [](Surface& s) { s.FillRect(Rect{0, 0, 400, 300}, Brush::Solid(kRed)); }},
-        {"Rectangle", [](Surface& s) { s.SelectBrush(Brush::Solid(kRed)); s.SelectPen(Pen::Solid(kRed)); s.Rectangle(-5, -5, 2000, 2000); }},
-        {"SetPixel", [](Surface& s) { for (int y = 0; y < 300; ++y) for (int x = 0; x < 400; ++x) s.SetPixel(x, y, kRed); }},
-        {"LineTo", [](Surface& s) { s.SelectPen(Pen::Solid(kRed, 1)); for (int y = 0; y < 300; ++y) { s.MoveTo(-10, y); s.LineTo(500, y); } }},
-        {"Ellipse", [](Surface& s) { s.SelectBrush(Brush::Solid(kRed)); s.SelectPen(Pen::Solid(kRed)); s.Ellipse(-300, -300, 700, 600); }},
-        {"FloodFill", [](Surface& s) { s.SelectBrush(Brush::Solid(kRed)); EXPECT_TRUE(s.FloodFill(150, 100, kBlack)); }},
+        {"FillRect",
+         [](Surface& s) {
+             s.FillRect(Rect{0, 0, 400, 300}, Brush::Solid(kRed));
+         }},
+        {"Rectangle",
+         [](Surface& s) {
+             s.SelectBrush(Brush::Solid(kRed));
+             s.SelectPen(Pen::Solid(kRed));
+             s.Rectangle(-5, -5, 2000, 2000);
+         }},
+        {"SetPixel",
+         [](Surface& s) {
+             for (int y = 0; y < 300; ++y)
+                 for (int x = 0; x < 400; ++x) s.SetPixel(x, y, kRed);
+         }},
+        {"LineTo",
+         [](Surface& s) {
+             s.SelectPen(Pen::Solid(kRed, 1));
+             for (int y = 0; y < 300; ++y) {
+                 s.MoveTo(-10, y);
+                 s.LineTo(500, y);
+             }
+         }},
+        {"Ellipse",
+         [](Surface& s) {
+             s.SelectBrush(Brush::Solid(kRed));
+             s.SelectPen(Pen::Solid(kRed));
+             s.Ellipse(-300, -300, 700, 600);
+         }},
+        {"FloodFill",
+         [](Surface& s) {
+             s.SelectBrush(Brush::Solid(kRed));
+             EXPECT_TRUE(s.FloodFill(150, 100, kBlack));
+         }},
     };
     for (Size bitmap : {Size{400, 300}, Size{500, 384}, Size{800, 600}, Size{250, 190}}) {
         for (const Draw& d : draws) {

@@ -45,7 +45,7 @@ TEST_F(OutputFileTest, TheTargetChangesOnlyAtCommitAndKeepsItsPermissions) {
     OutputFile a, b;
     std::string error;
     ASSERT_TRUE(a.Open(path, &error)) << error;
-    ASSERT_TRUE(b.Open(path, &error)) << error;   // two at once do not share a name
+    ASSERT_TRUE(b.Open(path, &error)) << error;  // two at once do not share a name
     EXPECT_EQ(Entries(), 4u);
     EXPECT_TRUE(a.Write("new"));
     EXPECT_TRUE(a.Finish(&error)) << error;
@@ -67,7 +67,9 @@ TEST_F(OutputFileTest, AWriteThatDoesNotFitLeavesTheOldFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small {1024, 1024};
+        struct rlimit small {
+            1024, 1024
+        };
         if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
         OutputFile f;
         std::string error;
@@ -95,7 +97,7 @@ TEST_F(OutputFileTest, ATerminatingSignalRemovesWhatIsBeingWritten) {
             OutputFile moved, kept;
             std::string error;
             if (!kept.Open(path, &error) || !moved.Open(path, &error)) ::_exit(3);
-            OutputFile elsewhere(std::move(moved));   // the movie's file goes with its writer
+            OutputFile elsewhere(std::move(moved));  // the movie's file goes with its writer
             if (Entries() != 3) ::_exit(4);
             ::raise(sig);
             ::_exit(5);
@@ -141,7 +143,7 @@ TEST_F(OutputFileTest, WhatIsNotARegularFileIsRefusedBeforeAnythingIsWritten) {
         EXPECT_FALSE(f.Open(path, &error));
         EXPECT_EQ(error, "cannot write " + path + ": " + c.why);
     }
-    EXPECT_EQ(Entries(), 6u);   // nothing was added beside them
+    EXPECT_EQ(Entries(), 6u);  // nothing was added beside them
     EXPECT_EQ(Read("ro"), "mine");
 }
 

@@ -149,7 +149,8 @@ PaletteFile ReadPaletteFile(const std::string& path) {
     std::vector<uint8_t> bytes;
     if (FILE* in = std::fopen(path.c_str(), "rb")) {
         uint8_t buffer[65536];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + n);
         std::fclose(in);
     }
     f.size = bytes.size();
@@ -166,7 +167,8 @@ PaletteFile ReadPaletteFile(const std::string& path) {
             f.bitDepth = data[8];
             f.colourType = data[9];
         } else if (std::memcmp(type, "PLTE", 4) == 0) {
-            for (uint32_t i = 0; i + 3 <= n; i += 3) f.palette.push_back(uint32_t(data[i]) << 16 | data[i + 1] << 8 | data[i + 2]);
+            for (uint32_t i = 0; i + 3 <= n; i += 3)
+                f.palette.push_back(uint32_t(data[i]) << 16 | data[i + 1] << 8 | data[i + 2]);
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
             idat.insert(idat.end(), data, data + n);
         }
@@ -283,8 +285,8 @@ TEST(Png, PaletteStreamsDecodeToEveryPixel) {
         cases.push_back({"index 0 across row ends", RepeatRows(std::move(bm), [](int y) { return y % 7 == 3; }), 0});
     }
     // Repeated rows: of many runs (one long copy), of one run, ending in index 0, and at the end.
-    cases.push_back({"repeated rows of many runs",
-                     RepeatRows(Runs(1000, 300, {1, 2}, 2), [](int y) { return y > 0; }), 6000});
+    cases.push_back(
+        {"repeated rows of many runs", RepeatRows(Runs(1000, 300, {1, 2}, 2), [](int y) { return y > 0; }), 6000});
     cases.push_back({"repeated rows of one run",
                      RepeatRows(Runs(1000, 300, {400, 600}, 3), [](int y) { return y % 50 != 0; }), 3000});
     cases.push_back({"repeated rows ending in index 0",
@@ -315,7 +317,8 @@ TEST(Png, PaletteStreamsDecodeToEveryPixel) {
         // runs than the palette's scan keeps, some rows alike after that.
         Bitmap bm(1600, 800);
         for (int y = 0; y < 800; ++y)
-            for (int x = 0; x < 1600; ++x) bm.Set(x, y, Shade(int((uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) >> 7) & 0xFF));
+            for (int x = 0; x < 1600; ++x)
+                bm.Set(x, y, Shade(int((uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) >> 7) & 0xFF));
         for (int y = 0; y < 800; ++y)
             for (int x = 1; x < 1600; ++x)
                 if (bm.Row(y)[x] == bm.Row(y)[x - 1]) bm.Set(x, y, Shade(int(bm.Row(y)[x] & 0xFF) ^ 1));
@@ -329,7 +332,7 @@ TEST(Png, PaletteStreamsDecodeToEveryPixel) {
         // be shortened to 15.
         std::vector<int> symbols;
         for (int k = 0, a = 1, b = 2; k < 21; ++k, b = a + b, a = b - a) symbols.insert(symbols.end(), size_t(a), k);
-        symbols.push_back(20);  // 233 x 199 in all
+        symbols.push_back(20);                                                           // 233 x 199 in all
         std::sort(symbols.begin(), symbols.end(), [&](int x, int y) { return x > y; });  // most frequent first
         std::vector<int> order(symbols.size());
         size_t at = 0;
@@ -373,14 +376,16 @@ TEST(Png, ReadExpandsGreyAndDropsAlpha) {
           0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x00, 0x00, 0x00, 0x00, 0xd1, 0x49, 0x20, 0x56, 0x00,
           0x00, 0x00, 0x0b, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x10, 0xf8, 0x00, 0x00, 0x01, 0x13, 0x01,
           0x01, 0x75, 0x5b, 0x66, 0xfc, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82},
-         RGB(0x10, 0x10, 0x10), RGB(0xF0, 0xF0, 0xF0)},
+         RGB(0x10, 0x10, 0x10),
+         RGB(0xF0, 0xF0, 0xF0)},
         {"rgba",
-         {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
-          0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xf4, 0x22, 0x7f, 0x8a, 0x00,
-          0x00, 0x00, 0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xe0, 0x12, 0x91, 0x63, 0x38, 0x91, 0x62,
-          0xd4, 0x00, 0x00, 0x06, 0xc9, 0x02, 0x1b, 0x30, 0xdc, 0x70, 0x4a, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
-          0x4e, 0x44, 0xae, 0x42, 0x60, 0x82},
-         RGB(10, 20, 30), RGB(200, 100, 50)},
+         {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+          0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xf4,
+          0x22, 0x7f, 0x8a, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xe0,
+          0x12, 0x91, 0x63, 0x38, 0x91, 0x62, 0xd4, 0x00, 0x00, 0x06, 0xc9, 0x02, 0x1b, 0x30, 0xdc,
+          0x70, 0x4a, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82},
+         RGB(10, 20, 30),
+         RGB(200, 100, 50)},
     };
     for (const Case& c : cases) {
         const std::string path = TempPath(std::string(c.name) + ".png");
@@ -429,7 +434,7 @@ TEST(Bitmap, ResizeKeepsTheTopLeftAndFillsTheRest) {
     bm.Resize(2, 1);
     EXPECT_EQ(bm, Bitmap(2, 1, testing::kRed));
     EXPECT_EQ(bm.At(5, 0), testing::kBlack);  // out of range reads black
-    bm.Set(-1, 0, testing::kBlue);          // and writes nothing
+    bm.Set(-1, 0, testing::kBlue);            // and writes nothing
     EXPECT_EQ(bm, Bitmap(2, 1, testing::kRed));
 }
 

@@ -52,42 +52,41 @@ TEST_P(RectangleTest, OutlineOnTheInclusiveBorderInteriorWithTheBrush) {
         Surface s(bm, Size{12, 12});
         s.SelectPen(c.pen);
         s.SelectBrush(c.brush);
-        if (reversed)
-            s.Rectangle(8, 7, 2, 3);
-        else
-            s.Rectangle(2, 3, 8, 7);
+        if (reversed) s.Rectangle(8, 7, 2, 3);
+        else s.Rectangle(2, 3, 8, 7);
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 12; ++x)
                 ASSERT_EQ(bm.At(x, y), c.expected(x, y)) << x << "," << y << (reversed ? " reversed" : "");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rectangles, RectangleTest,
-    ::testing::Values(
-        RectCase{"outlined", Pen::Solid(kBlack), Brush::Solid(kRed),
-                 [](int x, int y) {
-                     if (InBox(x, y, 3, 4, 7, 6)) return kRed;
-                     return InBox(x, y, 2, 3, 8, 7) ? kBlack : kWhite;
-                 }},
-        RectCase{"hollow", Pen::Solid(kBlack), Brush::NullBrush(),
-                 [](int x, int y) {
-                     if (InBox(x, y, 3, 4, 7, 6)) return kWhite;
-                     return InBox(x, y, 2, 3, 8, 7) ? kBlack : kWhite;
-                 }},
-        // Without a pen the fill leaves out the right column and bottom row.
-        RectCase{"no pen", Pen::NullPen(), Brush::Solid(kRed),
-                 [](int x, int y) { return InBox(x, y, 2, 3, 7, 6) ? kRed : kWhite; }},
-        RectCase{"wide pen", Pen::Solid(kBlack, 3), Brush::Solid(kRed),
-                 [](int x, int y) {
-                     if (InBox(x, y, 4, 5, 6, 5)) return kRed;  // nothing left inside
-                     return InBox(x, y, 1, 2, 9, 8) ? kBlack : kWhite;
-                 }}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& c : n) if (c == ' ') c = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Rectangles, RectangleTest,
+                         ::testing::Values(RectCase{"outlined", Pen::Solid(kBlack), Brush::Solid(kRed),
+                                                    [](int x, int y) {
+                                                        if (InBox(x, y, 3, 4, 7, 6)) return kRed;
+                                                        return InBox(x, y, 2, 3, 8, 7) ? kBlack : kWhite;
+                                                    }},
+                                           RectCase{"hollow", Pen::Solid(kBlack), Brush::NullBrush(),
+                                                    [](int x, int y) {
+                                                        if (InBox(x, y, 3, 4, 7, 6)) return kWhite;
+                                                        return InBox(x, y, 2, 3, 8, 7) ? kBlack : kWhite;
+                                                    }},
+                                           // Without a pen the fill leaves out the right column and bottom row.
+                                           RectCase{
+                                               "no pen", Pen::NullPen(), Brush::Solid(kRed),
+                                               [](int x, int y) { return InBox(x, y, 2, 3, 7, 6) ? kRed : kWhite; }},
+                                           RectCase{"wide pen", Pen::Solid(kBlack, 3), Brush::Solid(kRed),
+                                                    [](int x, int y) {
+                                                        if (InBox(x, y, 4, 5, 6, 5))
+                                                            return kRed;  // nothing left inside
+                                                        return InBox(x, y, 1, 2, 9, 8) ? kBlack : kWhite;
+                                                    }}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& c : n)
+                                 if (c == ' ') c = '_';
+                             return n;
+                         });
 
 TEST(Rectangle, ScaledOutlineIsWholeBlocks) {
     Bitmap bm(200, 200);
@@ -146,8 +145,8 @@ TEST_P(EllipseTest, OutlineIsClosedSymmetricAndTouchesTheBox) {
 INSTANTIATE_TEST_SUITE_P(Boxes, EllipseTest,
                          ::testing::Values(Rect{10, 10, 41, 41}, Rect{10, 10, 40, 40}, Rect{5, 20, 75, 30},
                                            Rect{30, 2, 36, 60}, Rect{10, 10, 17, 14}, Rect{3, 3, 6, 6},
-                                           Rect{1, 1, 79, 79}, Rect{20, 30, 22, 31},
-                                           Rect{5, 40, 75, 44}, Rect{40, 5, 44, 75}));
+                                           Rect{1, 1, 79, 79}, Rect{20, 30, 22, 31}, Rect{5, 40, 75, 44},
+                                           Rect{40, 5, 44, 75}));
 
 TEST(Ellipse, ShrunkOutlineStaysClosed) {
     for (Size bitmap : {Size{320, 221}, Size{100, 70}, Size{1280, 884}}) {
@@ -175,9 +174,9 @@ TEST(Ellipse, NoPenFillsAShapeOnePixelSmaller) {
 
 struct HatchCase {
     Brush::Hatch hatch;
-    int perTile;       // hatch pixels in each 8 x 8 tile
-    Point along;       // stepping by this from a hatch pixel stays on the hatch
-    Point across;      // and by this leaves it (for single-direction hatches)
+    int perTile;   // hatch pixels in each 8 x 8 tile
+    Point along;   // stepping by this from a hatch pixel stays on the hatch
+    Point across;  // and by this leaves it (for single-direction hatches)
 };
 
 class HatchTest : public ::testing::TestWithParam<HatchCase> {};
@@ -200,14 +199,13 @@ TEST_P(HatchTest, LinesRunInTheirDirection) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hatches, HatchTest,
-    ::testing::Values(HatchCase{Brush::Hatch::Horizontal, 8, {1, 0}, {0, 1}},
-                      HatchCase{Brush::Hatch::Vertical, 8, {0, 1}, {1, 0}},
-                      HatchCase{Brush::Hatch::ForwardDiagonal, 8, {1, 1}, {1, -1}},
-                      HatchCase{Brush::Hatch::BackwardDiagonal, 8, {1, -1}, {1, 1}},
-                      HatchCase{Brush::Hatch::Cross, 15, {0, 0}, {}},
-                      HatchCase{Brush::Hatch::DiagonalCross, 14, {0, 0}, {}}));
+INSTANTIATE_TEST_SUITE_P(Hatches, HatchTest,
+                         ::testing::Values(HatchCase{Brush::Hatch::Horizontal, 8, {1, 0}, {0, 1}},
+                                           HatchCase{Brush::Hatch::Vertical, 8, {0, 1}, {1, 0}},
+                                           HatchCase{Brush::Hatch::ForwardDiagonal, 8, {1, 1}, {1, -1}},
+                                           HatchCase{Brush::Hatch::BackwardDiagonal, 8, {1, -1}, {1, 1}},
+                                           HatchCase{Brush::Hatch::Cross, 15, {0, 0}, {}},
+                                           HatchCase{Brush::Hatch::DiagonalCross, 14, {0, 0}, {}}));
 
 TEST(Hatch, TransparentModeLeavesTheGaps) {
     Bitmap bm(64, 64, kGreen);
@@ -226,8 +224,7 @@ TEST(Hatch, PatternScalesWithTheFigure) {
     s.FillRect(Rect{0, 0, 64, 64}, Brush::Hatched(Brush::Hatch::ForwardDiagonal, kBlue));
     EXPECT_EQ(CountColor(bm, kBlue), 8 * 64 * 4);
     for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x)
-            ASSERT_EQ(bm.At(x, y) == kBlue, (x / 2 - y / 2) % 8 == 0) << x << "," << y;
+        for (int x = 0; x < 128; ++x) ASSERT_EQ(bm.At(x, y) == kBlue, (x / 2 - y / 2) % 8 == 0) << x << "," << y;
 }
 
 TEST(Hatch, RectangleInteriorUsesTheHatch) {

@@ -34,11 +34,10 @@ TEST(FontResolution, FacesFoundThroughFontconfig) {
          "LiberationSans-Bold."},
         {"Times New Roman", Font::Create(LogFont{16, 400, false, 0, "Times New Roman"}), "LiberationSerif-Regular."},
         {"Courier New", Font::Create(LogFont{16, 400, false, 0, "Courier New"}), "LiberationMono-Regular."},
-        {"unknown fixed-pitch face", Font::Create(LogFont{16, 400, false, kFixedPitch, "NoSuchFaceAnywhere"}),
-         "Mono"},
+        {"unknown fixed-pitch face", Font::Create(LogFont{16, 400, false, kFixedPitch, "NoSuchFaceAnywhere"}), "Mono"},
     };
-    for (const Case& c : cases) EXPECT_NE(c.font.FilePath().find(c.fileContains), std::string::npos)
-        << c.name << ": " << c.font.FilePath();
+    for (const Case& c : cases)
+        EXPECT_NE(c.font.FilePath().find(c.fileContains), std::string::npos) << c.name << ": " << c.font.FilePath();
 }
 
 // Each test runs in a process of its own: here fontconfig's configuration file cannot be
@@ -110,8 +109,8 @@ TEST(TextMetrics, FixedFontHasEqualAdvances) {
 
 TEST(TextOut, InkLiesWithinTheExtentAndReachesItsEnd) {
     const char* texts[] = {"Hello World 123", "n = 25", "Total Means", "HHHH", "0.0500"};
-    for (Font font : {Font::Create(Arial(-16, 700)), Font::SystemDefault(), Font::SystemFixed(),
-                      Font::Create(Arial(-40, 400))}) {
+    for (Font font :
+         {Font::Create(Arial(-16, 700)), Font::SystemDefault(), Font::SystemFixed(), Font::Create(Arial(-40, 400))}) {
         for (const char* text : texts) {
             Bitmap bm(400, 100);
             Surface s(bm, Size{400, 100});
@@ -147,7 +146,8 @@ TEST(TextOut, RedrawingInTheBackgroundColourErasesEverything) {
             ASSERT_GT(CountColor(bm, kBlack), 0) << bitmap.cx;
             s.SetTextColor(kWhite);
             s.TextOut(37, 411, text);
-            EXPECT_EQ(CountColor(bm, kWhite), bitmap.cx * bitmap.cy) << bitmap.cx << (mode == BkMode::Opaque ? " opaque" : "");
+            EXPECT_EQ(CountColor(bm, kWhite), bitmap.cx * bitmap.cy)
+                << bitmap.cx << (mode == BkMode::Opaque ? " opaque" : "");
         }
     }
 }
@@ -192,7 +192,7 @@ TEST(TextOut, ClipCutsTheText) {
 TEST(TextOut, Latin1BytesAndUtf8DrawTheSameGlyph) {
     Bitmap a(100, 40), b(100, 40);
     Surface sa(a, Size{100, 40}), sb(b, Size{100, 40});
-    sa.TextOut(5, 5, "\xB5 = 3 \xB1 1");         // Latin-1 mu and plus-minus
+    sa.TextOut(5, 5, "\xB5 = 3 \xB1 1");          // Latin-1 mu and plus-minus
     sb.TextOut(5, 5, "\xC2\xB5 = 3 \xC2\xB1 1");  // the same in UTF-8
     EXPECT_GT(CountColor(a, kBlack), 0);
     EXPECT_EQ(a, b);

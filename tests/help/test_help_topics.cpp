@@ -13,7 +13,7 @@
 
 #include "app/catalogue.h"
 #include "app/menus.h"
-#include "fw/document.h"   // app/catalogue.h needs the complete types
+#include "fw/document.h"  // app/catalogue.h needs the complete types
 #include "fw/help_pages.h"
 #include "fw/i18n.h"
 #include "fw/view.h"
@@ -144,8 +144,7 @@ TEST(HelpTopics, EveryContextTheProgramPassesHasATopic) {
     // The catalogue alone gives 14 windows; fewer means the enumeration itself broke.
     ASSERT_GE(contexts.size(), app::Catalogue().size() + 2);
     for (unsigned c : contexts) {
-        EXPECT_TRUE(fs::is_regular_file(TopicFile(c))) << "no topic for context 0x" << Hex(c) << ": "
-                                                       << TopicFile(c);
+        EXPECT_TRUE(fs::is_regular_file(TopicFile(c))) << "no topic for context 0x" << Hex(c) << ": " << TopicFile(c);
     }
 }
 
@@ -169,7 +168,8 @@ TEST(HelpTopics, EveryLinkResolvesInEveryLanguage) {
                     ADD_FAILURE() << page.filename() << ": link leaves the help: \"" << link << "\"";
                 } else {
                     const std::string file = link.substr(0, link.find('#'));
-                    EXPECT_TRUE(fs::is_regular_file(kHelpDir / file)) << page.filename() << ": " << link << " is missing";
+                    EXPECT_TRUE(fs::is_regular_file(kHelpDir / file))
+                        << page.filename() << ": " << link << " is missing";
                 }
             }
         }

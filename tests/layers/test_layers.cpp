@@ -24,8 +24,8 @@ const std::vector<std::string> kChain = {"gfx", "fw", "core", "demos", "app"};
 const std::vector<std::string> kTop = {"backends", "tools"};
 
 struct Include {
-    bool angled;        // <...> rather than "..."
-    std::string name;   // as written, or the macro's name for `#include FT_FREETYPE_H`
+    bool angled;       // <...> rather than "..."
+    std::string name;  // as written, or the macro's name for `#include FT_FREETYPE_H`
 };
 
 // The first folder of a path inside the tree: "demos" for "demos/anova/scor.cpp".
@@ -189,7 +189,7 @@ TEST(Layers, FontLibrariesAreLinkedPrivatelyToGfxAlone) {
         const std::string cmake = text.str();
         for (std::sregex_iterator l(cmake.begin(), cmake.end(), link), end; l != end; ++l) {
             const std::string target = (*l)[1], items = (*l)[2];
-            std::string keyword = "PUBLIC";   // the plain signature acts as PUBLIC for consumers
+            std::string keyword = "PUBLIC";  // the plain signature acts as PUBLIC for consumers
             for (std::sregex_iterator w(items.begin(), items.end(), word); w != end; ++w) {
                 const std::string item = (*w)[0];
                 if (item == "PUBLIC" || item == "PRIVATE" || item == "INTERFACE") {

@@ -87,7 +87,7 @@ struct EventLog {
     struct Event {
         QAccessible::Event type;
         QObject* object;
-        QString text;   // an announcement's
+        QString text;  // an announcement's
     };
     static inline std::vector<Event>* current = nullptr;
     std::vector<Event> events;
@@ -130,19 +130,31 @@ private slots:
 
     void viewsGiveTheirNameAndDescription_data() {
         QTest::addColumn<QString>("demo");
-        QTest::addColumn<QString>("key");          // pressed once the run has said something
-        QTest::addColumn<QString>("finished");     // what the finished description says
+        QTest::addColumn<QString>("key");       // pressed once the run has said something
+        QTest::addColumn<QString>("finished");  // what the finished description says
         QTest::addColumn<bool>("announces");
-        QTest::newRow("central-limit") << "central-limit" << "0"
-                                       << " sample means of 10 values from the v-shaped population; they pile up" << true;
-        QTest::newRow("students-t") << "students-t" << "0" << " t scores of 3 values from the v-shaped population; they pile up"
-                                    << true;
-        QTest::newRow("complete-means") << "complete-means" << "0" << "All 2 samples of 1 values" << true;
-        QTest::newRow("confidence") << "confidence" << "0"
-                                    << " t intervals from samples of 10 values of the normal population, whose mean is 0.00; " << true;
-        QTest::newRow("alpha") << "alpha" << "" << "The Normal distribution; alpha = 0.05, one-tailed" << false;
-        QTest::newRow("power") << "power" << "" << "Three normal curves of the mean of a sample of 1," << false;
-        QTest::newRow("correlation") << "correlation" << "3"
+        QTest::newRow("central-limit") << "central-limit"
+                                       << "0"
+                                       << " sample means of 10 values from the v-shaped population; they pile up"
+                                       << true;
+        QTest::newRow("students-t") << "students-t"
+                                    << "0"
+                                    << " t scores of 3 values from the v-shaped population; they pile up" << true;
+        QTest::newRow("complete-means") << "complete-means"
+                                        << "0"
+                                        << "All 2 samples of 1 values" << true;
+        QTest::newRow("confidence")
+            << "confidence"
+            << "0"
+            << " t intervals from samples of 10 values of the normal population, whose mean is 0.00; " << true;
+        QTest::newRow("alpha") << "alpha"
+                               << ""
+                               << "The Normal distribution; alpha = 0.05, one-tailed" << false;
+        QTest::newRow("power") << "power"
+                               << ""
+                               << "Three normal curves of the mean of a sample of 1," << false;
+        QTest::newRow("correlation") << "correlation"
+                                     << "3"
                                      << "A scatterplot of 26 points, a to z, with its fitted line; r = " << true;
     }
 
@@ -175,9 +187,11 @@ private slots:
                  qPrintable(widget->AccessibleDescriptionNow()));
         // Said once what is being said has had its time.
         if (announces) {
-            QVERIFY2(s.PumpUntil([&] { return !log.Said().isEmpty() && log.Said().back() == widget->AccessibleDescriptionNow(); },
-                                 20000),
-                     qPrintable(log.Said().join(" | ")));
+            QVERIFY2(
+                s.PumpUntil(
+                    [&] { return !log.Said().isEmpty() && log.Said().back() == widget->AccessibleDescriptionNow(); },
+                    20000),
+                qPrintable(log.Said().join(" | ")));
         }
         s.PumpUntil([] { return false; }, 20);
 
@@ -210,7 +224,7 @@ private slots:
             QVERIFY(!pace.WakeAt());
             QVERIFY(!pace.Offer("formula 1", start + 1, true));
             QVERIFY(!pace.Offer("speed 5", start + 2));
-            QVERIFY(!pace.Offer("formula 2", start + 3, true));   // gives way to the key
+            QVERIFY(!pace.Offer("formula 2", start + 3, true));  // gives way to the key
             QCOMPARE(pace.WakeAt().value_or(0), start + first);
             QVERIFY(!pace.Next(start + first - 1));
             QCOMPARE(pace.Next(start + first).value_or(""), std::string("speed 5"));
@@ -221,7 +235,8 @@ private slots:
             QVERIFY(!pace.Offer("formula 4", t, true));
             QCOMPARE(pace.Next(t + 1).value_or(""), std::string("formula 4"));
             QVERIFY(!pace.Offer("result", t + 2));
-            QCOMPARE(pace.Next(t + 1 + qtui::SpeechPace::SpeakingTime("formula 4")).value_or(""), std::string("result"));
+            QCOMPARE(pace.Next(t + 1 + qtui::SpeechPace::SpeakingTime("formula 4")).value_or(""),
+                     std::string("result"));
             // Once it has been said, the next is said at once.
             QCOMPARE(pace.Offer("later", t + 100000).value_or(""), std::string("later"));
         }
@@ -275,7 +290,8 @@ private slots:
         QVERIFY2(description.contains("your line has slope"), qPrintable(description));
         // Five large steps left of the middle, then ten right: it ends right of the mark.
         QVERIFY2(description.contains("right of the mark"), qPrintable(description));
-        QVERIFY2(s.PumpUntil([&] { return log.Said().contains("second point set"); }, 20000), qPrintable(log.Said().join(" | ")));
+        QVERIFY2(s.PumpUntil([&] { return log.Said().contains("second point set"); }, 20000),
+                 qPrintable(log.Said().join(" | ")));
         QVERIFY(log.Count(QAccessible::DescriptionChanged, widget) >= 16);
     }
 

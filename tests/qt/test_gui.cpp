@@ -428,12 +428,21 @@ private slots:
 
     void newListShowsEveryDemonstrationInCatalogueOrder() {
         // The "New" list names of the catalogue, in its order; Central Spinner last.
-        const QStringList order = {
-            "Binomial Demonstration", "Binomial Spinner Demonstration", "Complete Means Demonstration",
-            "Central Limit Demonstration", "Zentral Limit Demonstration", "Student's t Demonstration",
-            "Sample Variance Demonstration", "Alpha Demonstration", "Power Demonstration",
-            "Correlation Demonstration", "Regression Demonstration", "Anova Demonstration",
-            "Anova2 Demonstration", "Central Spinner Demonstration", "Confidence Intervals Demonstration"};
+        const QStringList order = {"Binomial Demonstration",
+                                   "Binomial Spinner Demonstration",
+                                   "Complete Means Demonstration",
+                                   "Central Limit Demonstration",
+                                   "Zentral Limit Demonstration",
+                                   "Student's t Demonstration",
+                                   "Sample Variance Demonstration",
+                                   "Alpha Demonstration",
+                                   "Power Demonstration",
+                                   "Correlation Demonstration",
+                                   "Regression Demonstration",
+                                   "Anova Demonstration",
+                                   "Anova2 Demonstration",
+                                   "Central Spinner Demonstration",
+                                   "Confidence Intervals Demonstration"};
         QStringList built;
         for (const app::CatalogueEntry& e : app::Catalogue()) {
             built << QString::fromStdString(app::MakeTemplate(e)->GetDocString(fw::DocTemplate::FileNewName));
@@ -547,7 +556,8 @@ private slots:
                              qPrintable(title + ": a " + w->metaObject()->className() + " without a name"));
                 }
                 if (qobject_cast<QRadioButton*>(w) != nullptr) {
-                    QVERIFY2(a->role() == QAccessible::RadioButton, qPrintable(title + ": " + a->text(QAccessible::Name)));
+                    QVERIFY2(a->role() == QAccessible::RadioButton,
+                             qPrintable(title + ": " + a->text(QAccessible::Name)));
                     const auto labels = a->relations(QAccessible::Label);
                     QVERIFY2(labels.size() == 1 && !labels.front().first->text(QAccessible::Name).isEmpty(),
                              qPrintable(title + ": " + a->text(QAccessible::Name) + " without its group's name"));
@@ -588,7 +598,8 @@ private slots:
         sampling.OnInitDialog();
         qtui::DialogWindow window(sampling, nullptr);
         window.SyncFromModel();
-        QCOMPARE(window.ControlWidget(resources::IDC_SAMPLES)->accessibleName(), QString("Number of Samples (1000-50000)"));
+        QCOMPARE(window.ControlWidget(resources::IDC_SAMPLES)->accessibleName(),
+                 QString("Number of Samples (1000-50000)"));
         QCOMPARE(window.ControlWidget(resources::IDC_SAMPLE_SIZE)->accessibleName(), QString("Sample Size (1-100)"));
         QStringList order;
         QWidget* w = window.ControlWidget(resources::IDC_SAMPLES);
@@ -603,7 +614,10 @@ private slots:
         QVERIFY2(QStringList({"Uniform", "V-shaped", "Triangular", "Normal"}).contains(order[2]), qPrintable(order[2]));
         QCOMPARE(order.mid(3), QStringList({"OK", "Cancel"}));
         auto* uniform = window.ControlWidget(resources::IDC_SHAPE_UNIFORM);
-        QCOMPARE(QAccessible::queryAccessibleInterface(uniform)->relations(QAccessible::Label).front().first->text(QAccessible::Name),
+        QCOMPARE(QAccessible::queryAccessibleInterface(uniform)
+                     ->relations(QAccessible::Label)
+                     .front()
+                     .first->text(QAccessible::Name),
                  QString("Population"));
         window.show();
         window.FocusFirstControl();
@@ -631,8 +645,10 @@ private slots:
         const struct {
             const char *language, *index, *word, *found, *noTopic;
         } cases[] = {
-            {"de", "Kivo-Hilfe", "Stichprobenmittelwert", "Zentraler Grenzwertsatz", "Es gibt noch kein Hilfethema zum Kontext 0x2ABCD."},
-            {"es", "Ayuda de Kivo", "media muestral", "Teorema central del límite", "Todavía no hay ningún tema de ayuda para el contexto 0x2ABCD."},
+            {"de", "Kivo-Hilfe", "Stichprobenmittelwert", "Zentraler Grenzwertsatz",
+             "Es gibt noch kein Hilfethema zum Kontext 0x2ABCD."},
+            {"es", "Ayuda de Kivo", "media muestral", "Teorema central del límite",
+             "Todavía no hay ningún tema de ayuda para el contexto 0x2ABCD."},
         };
         for (const auto& c : cases) {
             qtui::HelpViewer help(nullptr, c.language);
@@ -656,9 +672,7 @@ private slots:
         const QString ini = config_.path() + "/kivo/KIVO.INI";
         const std::string text =
             "[Recent File List]\nFile1=/tmp/one.alp\nFile2=/tmp/two.bet\n\n[Settings]\nPreviewPages=2\n";
-        {
-            std::ofstream(ini.toStdString()) << text;
-        }
+        { std::ofstream(ini.toStdString()) << text; }
         {
             Session s;
             ModalDriver d;
@@ -696,8 +710,8 @@ private slots:
         QVERIFY(Slurp(kept).find(remembered) != std::string::npos);
         const QString rendered = files_.filePath(QString::number(command) + ".png");
         QProcess tool;
-        tool.start(KIVO_RENDER, QStringList{"power", "--set", "m_fSampleSize=1", "--page", size(core::Resources().Page()),
-                                            "--window", size(view.ClientSize())} +
+        tool.start(KIVO_RENDER, QStringList{"power", "--set", "m_fSampleSize=1", "--page",
+                                            size(core::Resources().Page()), "--window", size(view.ClientSize())} +
                                     toolOptions + QStringList{"-o", rendered});
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 0);
@@ -762,8 +776,8 @@ private slots:
             StartWithNew(s, d, "Power Demonstration");
             QVERIFY(s.Active() != nullptr);
             QImage classic;
-            SwitchOnInPowerAndCompareWithTheTool(s, resources::ID_VIEW_TEACHING_AIDS, "TeachingAids=1", kept, {"--aids"},
-                                                 &classic);
+            SwitchOnInPowerAndCompareWithTheTool(s, resources::ID_VIEW_TEACHING_AIDS, "TeachingAids=1", kept,
+                                                 {"--aids"}, &classic);
             if (QTest::currentTestFailed()) return;
         }
         {
@@ -887,7 +901,9 @@ private slots:
                 Press(w, "OK");
             });
             QVERIFY(s.kivo.InitInstance());
-            auto done = [](const fw::Frame* f) { return static_cast<const demos::CSamplingDoc&>(f->GetDocument()).m_bDone != 0; };
+            auto done = [](const fw::Frame* f) {
+                return static_cast<const demos::CSamplingDoc&>(f->GetDocument()).m_bDone != 0;
+            };
             QVERIFY(s.PumpUntil([&] { return s.Active() != nullptr && s.Active()->GetView().RunInProgress(); }, 4000));
             s.PumpRounds(20);
             fw::Frame* first = s.Active();
@@ -904,7 +920,11 @@ private slots:
             QVERIFY(enabled());
 
             s.app.PostCommand(resources::ID_RUN_AGAIN, first->Id());
-            QVERIFY(s.PumpUntil([&] { return s.app.Frames().size() == 2 && s.Active() != first && s.Active()->GetView().RunInProgress(); }, 4000));
+            QVERIFY(s.PumpUntil(
+                [&] {
+                    return s.app.Frames().size() == 2 && s.Active() != first && s.Active()->GetView().RunInProgress();
+                },
+                4000));
             const fw::Frame* again = s.app.Frames().back().get();
             s.PumpRounds(20);
             // With the aids on the run first waits for a prediction: skipped.
@@ -1040,15 +1060,13 @@ private slots:
     // question; one that cannot be opened says so.
     void startedWithFilesOpensThemWithoutTheQuestion() {
         const QString lesson = files_.filePath("lesson.cnt");
-        {
-            std::ofstream(lesson.toStdString()) << "";
-        }
+        { std::ofstream(lesson.toStdString()) << ""; }
         const QString missing = files_.filePath("gone.alp");
         Session s;
         ModalDriver d;
         QString text;
         d.Then(Answer(QMessageBox::Ok, &text));
-        d.Then(PressIn("Cancel"));   // the lesson's window asks for its settings
+        d.Then(PressIn("Cancel"));  // the lesson's window asks for its settings
         app::StartOptions o;
         o.files = {lesson.toStdString(), missing.toStdString()};
         QVERIFY(s.kivo.InitInstance(o));
@@ -1066,9 +1084,7 @@ private slots:
         QTemporaryDir dir;
         const QString socket = dir.filePath("kivo.socket");
         QVERIFY(!qtui::HandToRunningKivo({"/x/a.cnt"}, socket));
-        {
-            std::ofstream(socket.toStdString()) << "left behind";
-        }
+        { std::ofstream(socket.toStdString()) << "left behind"; }
         std::vector<std::vector<std::string>> got;
         qtui::InstanceServer first([&](std::vector<std::string> p) { got.push_back(std::move(p)); });
         QVERIFY(first.Listen(socket));
@@ -1124,17 +1140,16 @@ private slots:
             }
             return m;
         };
-        const QStringList view = {"&Toolbar", "&Status Bar", "-", "&High Contrast", "Teaching &Aids", "Fi&xed Scale",
-                                  "&Full Screen\tF11"};
-        const QStringList help = {"&Index", "&Using Help", "Help on &This\tF1", "&What's This?\tShift+F1", "-",
-                                  "&About Kivo..."};
+        const QStringList view = {"&Toolbar",     "&Status Bar",      "-", "&High Contrast", "Teaching &Aids",
+                                  "Fi&xed Scale", "&Full Screen\tF11"};
+        const QStringList help = {"&Index", "&Using Help",   "Help on &This\tF1", "&What's This?\tShift+F1",
+                                  "-",      "&About Kivo..."};
         const Menu mainMenu = {
             {"&Demo", {"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "E&xit"}}, {"&View", view}, {"&Help", help}};
         const Menu alphaMenu = {{"&Demo",
                                  {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "&Start Demo", "Run &Again", "-",
                                   "&Copy\tCtrl+C", "Save &Picture As...", "&Export Data...", "&Print...\tCtrl+P",
-                                  "Print Pre&view...", "-", "&Close\tCtrl+W",
-                                  "E&xit"}},
+                                  "Print Pre&view...", "-", "&Close\tCtrl+W", "E&xit"}},
                                 {"&View", view},
                                 {"&Window", {"&Cascade", "&Tile"}},
                                 {"&Help", help}};
@@ -1163,7 +1178,8 @@ private slots:
         // their commands.
         QStringList tools;
         for (QAction* a : s.window.ToolBar()->actions()) {
-            tools << QAccessible::queryAccessibleInterface(s.window.ToolBar()->widgetForAction(a))->text(QAccessible::Name);
+            tools << QAccessible::queryAccessibleInterface(s.window.ToolBar()->widgetForAction(a))
+                         ->text(QAccessible::Name);
         }
         QCOMPARE(tools, QStringList({"New", "About Kivo...", "What's This?"}));
         QAction* start = find("&Demo", "&Start Demo");
@@ -1186,7 +1202,8 @@ private slots:
         const QList<QPair<QString, QString>> prompts = {
             {"&Demo|&New\tCtrl+N", "Create a new document"},
             {"&Demo|&Close\tCtrl+W", "Close the active document"},
-            {"&Demo|Run &Again", "Open the demonstration again with the same settings and a fresh run, beside this one"},
+            {"&Demo|Run &Again",
+             "Open the demonstration again with the same settings and a fresh run, beside this one"},
             {"&Demo|&Copy\tCtrl+C", "Copy the picture and the data of the active demonstration to the clipboard"},
             {"&Demo|Save &Picture As...", "Save the active demonstration's picture as a PNG file"},
             {"&Demo|&Export Data...", "Save the active demonstration's data as a CSV file for a spreadsheet"},
@@ -1313,8 +1330,9 @@ private slots:
     }
     void tileAndCascadeKeepWindowsReadable() {
         QFETCH(int, windows);
-        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
-                              [] { return std::make_unique<PageProbeView>(); });
+        fw::DocTemplate probe(
+            4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+            [] { return std::make_unique<PageProbeView>(); });
         Session s;
         ModalDriver d;
         StartWithNoWindow(s, d);
@@ -1341,7 +1359,8 @@ private slots:
             const double k = scaleOf(subs[i]);
             shown += k * page.cx * k * page.cy;
         }
-        QVERIFY2(shown >= 0.45 * area.width() * area.height(), qPrintable(QString::number(shown / (area.width() * area.height()))));
+        QVERIFY2(shown >= 0.45 * area.width() * area.height(),
+                 qPrintable(QString::number(shown / (area.width() * area.height()))));
 
         // Cascade: every window large, each a step below and right of the one before,
         // the active one (here the first opened) last and on top, wholly inside the area.
@@ -1480,9 +1499,10 @@ private slots:
         row("plus on the main keys", Qt::Key_Plus, Qt::ShiftModifier, Equal, fw::kModShift);
         row("asterisk on the main keys", Qt::Key_Asterisk, Qt::ShiftModifier, Digit8, fw::kModShift);
         for (int d = 0; d <= 9; ++d) {
-            QTest::addRow("digit %d", d) << int(Qt::Key_0) + d << int(Qt::NoModifier) << int(fw::KeyAfter(Digit0, d)) << 0;
-            QTest::addRow("keypad %d", d) << int(Qt::Key_0) + d << int(Qt::KeypadModifier)
-                                          << int(fw::KeyAfter(Numpad0, d)) << 0;
+            QTest::addRow("digit %d", d) << int(Qt::Key_0) + d << int(Qt::NoModifier) << int(fw::KeyAfter(Digit0, d))
+                                         << 0;
+            QTest::addRow("keypad %d", d)
+                << int(Qt::Key_0) + d << int(Qt::KeypadModifier) << int(fw::KeyAfter(Numpad0, d)) << 0;
         }
     }
     void keysReachTheViewByName() {
@@ -1490,8 +1510,9 @@ private slots:
         QFETCH(int, qtMods);
         QFETCH(int, named);
         QFETCH(int, mods);
-        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
-                              [] { return std::make_unique<ProbeView>(); });
+        fw::DocTemplate probe(
+            4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+            [] { return std::make_unique<ProbeView>(); });
         Session s;
         ModalDriver d;
         StartWithNoWindow(s, d);
@@ -1516,8 +1537,9 @@ private slots:
     // F1 in a demonstration window is the help command, and its release still reaches the
     // view; the sampling demonstrations abandon a run by it.
     void f1AsksForHelpAndReachesTheView() {
-        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
-                              [] { return std::make_unique<ProbeView>(); });
+        fw::DocTemplate probe(
+            4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+            [] { return std::make_unique<ProbeView>(); });
         Session s;
         ModalDriver d;
         StartWithNoWindow(s, d);
@@ -1588,7 +1610,7 @@ private slots:
         QCOMPARE(frame->Title(), std::string("Alpha1"));
         QVERIFY(frame->GetView().Bitmap() == before);
         QVERIFY(s.platform.Help() == nullptr);
-        QCOMPARE(d.seen.size(), 3);   // question, New, parameters: nothing since
+        QCOMPARE(d.seen.size(), 3);  // question, New, parameters: nothing since
         // The same route does reach the table: Ctrl+N opens the list.
         d.Then(ChooseNew(QString()));
         QTest::keyClick(s.ActiveView(), Qt::Key_N, Qt::ControlModifier);
@@ -1609,7 +1631,8 @@ private slots:
         Session s;
         ModalDriver d;
         StartWithNoWindow(s, d);
-        fw::DocTemplate probe{4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDocument>(); },
+        fw::DocTemplate probe{4, "\nProbe\nProbe Demonstration\n\n\n\n",
+                              [] { return std::make_unique<ProbeDocument>(); },
                               [] { return std::make_unique<KeyProbe>(); }};
         fw::Frame* frame = s.app.OpenNew(probe);
         QVERIFY(frame != nullptr);
@@ -1631,8 +1654,9 @@ private slots:
         }
         key(QEvent::KeyRelease, false);
         s.PumpIdle();
-        const std::vector<std::string> expected =
-            between == "repeat" ? std::vector<std::string>{"down 1", "down 1", "up 1"} : std::vector<std::string>{"down 1"};
+        const std::vector<std::string> expected = between == "repeat"
+                                                      ? std::vector<std::string>{"down 1", "down 1", "up 1"}
+                                                      : std::vector<std::string>{"down 1"};
         QCOMPARE(view.log, expected);
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
         s.app.CloseFrame(frame->Id());
@@ -1644,10 +1668,14 @@ private slots:
     void aReleaseWhosePressWentElsewhereIsIgnored_data() {
         QTest::addColumn<QString>("demo");
         QTest::addColumn<QString>("closing");
-        QTest::newRow("Regression, a menu") << "Regression Demonstration" << "menu";
-        QTest::newRow("Anova2, the practice question") << "Anova2 Demonstration" << "box";
-        QTest::newRow("Binomial, the About box") << "Binomial Demonstration" << "about";
-        QTest::newRow("Binomial, a menu") << "Binomial Demonstration" << "menu";
+        QTest::newRow("Regression, a menu") << "Regression Demonstration"
+                                            << "menu";
+        QTest::newRow("Anova2, the practice question") << "Anova2 Demonstration"
+                                                       << "box";
+        QTest::newRow("Binomial, the About box") << "Binomial Demonstration"
+                                                 << "about";
+        QTest::newRow("Binomial, a menu") << "Binomial Demonstration"
+                                          << "menu";
     }
     void aReleaseWhosePressWentElsewhereIsIgnored() {
         QFETCH(QString, demo);
@@ -1738,7 +1766,8 @@ private slots:
             QTest::keyClick(w->focusWidget(), Qt::Key_Return);
         });
         QVERIFY(s.kivo.InitInstance());
-        QVERIFY(s.PumpUntil([&] { return d.AllUsed() && s.Active() != nullptr && QApplication::activeModalWidget() == nullptr; }));
+        QVERIFY(s.PumpUntil(
+            [&] { return d.AllUsed() && s.Active() != nullptr && QApplication::activeModalWidget() == nullptr; }));
         s.PumpRounds(10);
         QCOMPARE(focusBefore, QString("Left Probability = 1/2"));
         QCOMPARE(focusAfter, QString("Left Probability = 3/4"));
@@ -1752,7 +1781,8 @@ private slots:
         // Correlation's "How many pairs?", from the right button: typed over at once.
         d.Then(ChooseNew("Correlation Demonstration"));
         s.app.PostCommand(fw::ID_FILE_NEW);
-        QVERIFY(s.PumpUntil([&] { return d.AllUsed() && s.Active() != skin && QApplication::activeModalWidget() == nullptr; }));
+        QVERIFY(s.PumpUntil(
+            [&] { return d.AllUsed() && s.Active() != skin && QApplication::activeModalWidget() == nullptr; }));
         s.PumpIdle();
         QString focusClass, selected, text;
         d.Then([&](QWidget* w) {
@@ -1842,16 +1872,17 @@ private slots:
 
         // Clicks: a click in the page lands on its page point; one in a band is no click.
         std::vector<gfx::Point> clicks;
-        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
-                              [&clicks] {
-                                  struct V : PageProbeView {
-                                      std::vector<gfx::Point>* out = nullptr;
-                                      void OnLButtonDown(unsigned, gfx::Point pt) override { out->push_back(DPtoLP(pt)); }
-                                  };
-                                  auto v = std::make_unique<V>();
-                                  v->out = &clicks;
-                                  return v;
-                              });
+        fw::DocTemplate probe(
+            4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+            [&clicks] {
+                struct V : PageProbeView {
+                    std::vector<gfx::Point>* out = nullptr;
+                    void OnLButtonDown(unsigned, gfx::Point pt) override { out->push_back(DPtoLP(pt)); }
+                };
+                auto v = std::make_unique<V>();
+                v->out = &clicks;
+                return v;
+            });
         fw::Frame* probeFrame = s.app.OpenNew(probe);
         s.PumpIdle();
         QMdiSubWindow* probeSub = s.window.SubWindowOf(probeFrame->Id());
@@ -1924,7 +1955,7 @@ private slots:
         QString title;
         QStringList filters;
         d.Then(ChooseFile(alp, &title, &filters));
-        d.Then(PressIn("Cancel"));   // the new window's parameter dialog
+        d.Then(PressIn("Cancel"));  // the new window's parameter dialog
         QTest::keyClick(s.window.MdiArea(), Qt::Key_O, Qt::ControlModifier);
         s.PumpIdle();
         QCOMPARE(title, QString("File Open"));
@@ -1953,7 +1984,8 @@ private slots:
         QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&s.window, &drop);
         s.PumpIdle();
-        QVERIFY2(s.app.Frames().size() == 2, qPrintable(d.seen.join(" / ") + " unexpected: " + d.unexpected.join(" / ")));
+        QVERIFY2(s.app.Frames().size() == 2,
+                 qPrintable(d.seen.join(" / ") + " unexpected: " + d.unexpected.join(" / ")));
         QCOMPARE(s.Active()->Title(), std::string("x.txt"));
         const int first = s.kivo.Templates().front()->ResourceId();
         QCOMPARE(s.Active()->GetTemplate().ResourceId(), first);
@@ -2135,8 +2167,9 @@ private slots:
             QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
         }
         const std::string written = Slurp(errPath);
-        if (said) QCOMPARE(written, "kivo: " + ini.toStdString() + " is ignored: " +
-                                        (kind == "large" ? "larger than 1048576 bytes" : "not a regular file") + "\n");
+        if (said)
+            QCOMPARE(written, "kivo: " + ini.toStdString() + " is ignored: " +
+                                  (kind == "large" ? "larger than 1048576 bytes" : "not a regular file") + "\n");
         else QCOMPARE(written, std::string());
         if (kind == "folder") QDir().rmdir(ini);
         else QFile::remove(ini);
@@ -2314,7 +2347,7 @@ private slots:
         QVERIFY(fw::ToCsv(*s.Active()->GetView().Data()).size() > 1024);
         QString message;
         d.Then(ChooseFile(target));
-        d.Then(Answer(QMessageBox::Yes));   // replace it?
+        d.Then(Answer(QMessageBox::Yes));  // replace it?
         d.Then(Answer(QMessageBox::Ok, &message));
         // A file may grow to 1 KB only, as on a disk that is nearly full.
         struct rlimit before {};
@@ -2329,8 +2362,9 @@ private slots:
         s.PumpIdle();
         ::setrlimit(RLIMIT_FSIZE, &before);
         std::signal(SIGXFSZ, xfsz);
-        const QString expected = kind == "full" ? "An unexpected error occurred while writing " + target + "."
-                                                : "Unable to write to " + target + ", it is read-only or opened by someone else.";
+        const QString expected = kind == "full"
+                                     ? "An unexpected error occurred while writing " + target + "."
+                                     : "Unable to write to " + target + ", it is read-only or opened by someone else.";
         QCOMPARE(message, expected);
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
         if (kind != "fifo") QVERIFY(Slurp(target) == old);
@@ -2418,7 +2452,9 @@ private slots:
         QVERIFY(page.width() > page.height());
 
         // The picture: the block of its grey background, its shape kept, centred across.
-        auto grey = [](QRgb c) { return std::abs(qRed(c) - 192) < 8 && std::abs(qGreen(c) - 192) < 8 && std::abs(qBlue(c) - 192) < 8; };
+        auto grey = [](QRgb c) {
+            return std::abs(qRed(c) - 192) < 8 && std::abs(qGreen(c) - 192) < 8 && std::abs(qBlue(c) - 192) < 8;
+        };
         // Rows and columns mostly of that grey: the heading's smoothed text has a little.
         std::vector<int> rows(size_t(page.height())), columns(size_t(page.width()));
         for (int y = 0; y < page.height(); ++y) {
@@ -2429,7 +2465,8 @@ private slots:
         QRect box;
         for (int y = 0; y < page.height(); ++y) {
             for (int x = 0; x < page.width(); ++x) {
-                if (rows[size_t(y)] > page.width() / 4 && columns[size_t(x)] > page.height() / 4) box |= QRect(x, y, 1, 1);
+                if (rows[size_t(y)] > page.width() / 4 && columns[size_t(x)] > page.height() / 4)
+                    box |= QRect(x, y, 1, 1);
             }
         }
         QVERIFY(!box.isEmpty());
@@ -2508,13 +2545,14 @@ private slots:
         });
         QString message;
         bool keptOpen = false;
-        if (kind != "replaced") d.Then([&](QWidget* w) {
-            Answer(QMessageBox::Ok, &message)(w);
-            keptOpen = printDialog && printDialog->isVisible();
-            for (QWidget* open : {printDialog.data(), preview.data()}) {
-                if (open && open->isVisible()) QMetaObject::invokeMethod(open, "reject", Qt::QueuedConnection);
-            }
-        });
+        if (kind != "replaced")
+            d.Then([&](QWidget* w) {
+                Answer(QMessageBox::Ok, &message)(w);
+                keptOpen = printDialog && printDialog->isVisible();
+                for (QWidget* open : {printDialog.data(), preview.data()}) {
+                    if (open && open->isVisible()) QMetaObject::invokeMethod(open, "reject", Qt::QueuedConnection);
+                }
+            });
         // A file may grow to 1 KB only, as on a disk that is nearly full; the page is larger.
         struct rlimit before {};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
@@ -2537,9 +2575,9 @@ private slots:
             const std::string pdf = Slurp(target);
             QVERIFY(pdf.starts_with("%PDF") && pdf.ends_with("%%EOF\n"));
         } else {
-            const QString expected =
-                kind == "full" ? "An unexpected error occurred while writing " + target + "."
-                               : "Unable to write to " + target + ", it is read-only or opened by someone else.";
+            const QString expected = kind == "full" ? "An unexpected error occurred while writing " + target + "."
+                                                    : "Unable to write to " + target +
+                                                          ", it is read-only or opened by someone else.";
             QCOMPARE(message, expected);
             QCOMPARE(keptOpen, kind != "full");
             if (kind != "fifo") QVERIFY(Slurp(target) == old);
@@ -2690,23 +2728,23 @@ private slots:
     // Click-for-help on a menu command or a toolbar button opens that command's topic, the
     // context the program passes for it, and does not carry the command out.
     void clickForHelpOnACommandOpensItsTopic_data() {
-        QTest::addColumn<QString>("popup");   // empty: a toolbar button
-        QTest::addColumn<QString>("item");    // the menu item, or the button's number
+        QTest::addColumn<QString>("popup");  // empty: a toolbar button
+        QTest::addColumn<QString>("item");   // the menu item, or the button's number
         QTest::addColumn<int>("command");
         const struct {
             const char *popup, *item;
             int command;
-        } menu[] = {{"&Demo", "&New\tCtrl+N", 57600}, {"&Demo", "&Start Demo", 32775},
-                    {"&Demo", "&Close\tCtrl+W", 57602}, {"&Demo", "E&xit", 57665},
-                    {"&View", "&Toolbar", 59392},      {"&View", "&Status Bar", 59393},
-                    {"&Window", "&Cascade", 57650},    {"&Window", "&Tile", 57651},
-                    {"&Help", "&Index", 57666},        {"&Help", "&Using Help", 57667},
-                    {"&Help", "&About Kivo...", 57664}};
+        } menu[] = {
+            {"&Demo", "&New\tCtrl+N", 57600}, {"&Demo", "&Start Demo", 32775},   {"&Demo", "&Close\tCtrl+W", 57602},
+            {"&Demo", "E&xit", 57665},        {"&View", "&Toolbar", 59392},      {"&View", "&Status Bar", 59393},
+            {"&Window", "&Cascade", 57650},   {"&Window", "&Tile", 57651},       {"&Help", "&Index", 57666},
+            {"&Help", "&Using Help", 57667},  {"&Help", "&About Kivo...", 57664}};
         for (const auto& m : menu) {
             QTest::addRow("%s %s", m.popup, m.item) << QString(m.popup) << QString(m.item) << m.command;
         }
         const int buttons[] = {57600, 57664, 57668};
-        for (int i = 0; i < 3; ++i) QTest::addRow("toolbar button %d", i + 1) << QString() << QString::number(i) << buttons[i];
+        for (int i = 0; i < 3; ++i)
+            QTest::addRow("toolbar button %d", i + 1) << QString() << QString::number(i) << buttons[i];
     }
     void clickForHelpOnACommandOpensItsTopic() {
         QFETCH(QString, popup);
@@ -2760,7 +2798,7 @@ private slots:
         QVERIFY(!s.app.IsQuitting());
         QCOMPARE(int(s.app.Frames().size()), 1);
         QCOMPARE(s.Active(), alpha);
-        QCOMPARE(d.seen.size(), 3);   // question, New, parameters
+        QCOMPARE(d.seen.size(), 3);  // question, New, parameters
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
 
@@ -2773,8 +2811,9 @@ private slots:
     }
     void closingOrQuittingDuringARunEndsTheRunFirst() {
         QFETCH(bool, quit);
-        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
-                              [] { return std::make_unique<ProbeView>(); });
+        fw::DocTemplate probe(
+            4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+            [] { return std::make_unique<ProbeView>(); });
         Session s;
         ModalDriver d;
         StartWithNoWindow(s, d);
@@ -2812,8 +2851,9 @@ private slots:
     }
 
     void theScreenFollowsARunAndComingBackRepaints() {
-        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
-                              [] { return std::make_unique<ProbeView>(); });
+        fw::DocTemplate probe(
+            4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+            [] { return std::make_unique<ProbeView>(); });
         Session s;
         ModalDriver d;
         StartWithNoWindow(s, d);
@@ -2845,8 +2885,9 @@ private slots:
     }
 
     void resizingDuringARunResizesTheViewAtOnce() {
-        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
-                              [] { return std::make_unique<ProbeView>(); });
+        fw::DocTemplate probe(
+            4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+            [] { return std::make_unique<ProbeView>(); });
         Session s;
         ModalDriver d;
         StartWithNoWindow(s, d);
@@ -2871,8 +2912,9 @@ private slots:
     // --- No loop of its own: runs and messages go on while a dialog is open ------------------
 
     void theLoopStaysLiveWhileADialogOrBoxIsOpen() {
-        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
-                              [] { return std::make_unique<ProbeView>(); });
+        fw::DocTemplate probe(
+            4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+            [] { return std::make_unique<ProbeView>(); });
         Session s;
         ModalDriver d;
         StartWithNoWindow(s, d);
@@ -2911,7 +2953,7 @@ private slots:
         // A message box: open, the run still going, then its buttons' answers.
         struct BoxCase {
             unsigned type;
-            QMessageBox::StandardButton press;   // NoButton: Esc
+            QMessageBox::StandardButton press;  // NoButton: Esc
             int answer;
         };
         const QList<BoxCase> boxes = {{fw::MB_YESNO | fw::MB_ICONQUESTION, QMessageBox::Yes, fw::IDYES},
@@ -2947,8 +2989,9 @@ private slots:
     }
 
     void aDialogWhoseWindowClosesGoesWithoutAnAnswer() {
-        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
-                              [] { return std::make_unique<ProbeView>(); });
+        fw::DocTemplate probe(
+            4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+            [] { return std::make_unique<ProbeView>(); });
         Session s;
         ModalDriver d;
         StartWithNoWindow(s, d);
@@ -3017,8 +3060,9 @@ private slots:
     }
 
     void quittingClosesWhatIsOpenWithoutAnswers() {
-        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
-                              [] { return std::make_unique<ProbeView>(); });
+        fw::DocTemplate probe(
+            4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+            [] { return std::make_unique<ProbeView>(); });
         Session s;
         ModalDriver d;
         StartWithNoWindow(s, d);
@@ -3064,8 +3108,9 @@ private slots:
     }
 
     void replacingAFileIsAskedWithoutStoppingTheLoop() {
-        fw::DocTemplate probe(4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
-                              [] { return std::make_unique<ProbeView>(); });
+        fw::DocTemplate probe(
+            4, "\nProbe\nProbe Demonstration\n\n\n\n", [] { return std::make_unique<ProbeDoc>(); },
+            [] { return std::make_unique<ProbeView>(); });
         Session s;
         ModalDriver d;
         StartWithNew(s, d, "Alpha Demonstration");

@@ -42,8 +42,9 @@ void ExpectAStateTheWindowCanBeIn(const fw::Document& doc) {
 }
 
 // What a student might type into a dialog's field.
-const char* const kEntries[] = {"1", "2", "3", "5", "10", "0", "-1", "20", "100", "1000", "10000", "50000",
-                                "0.5", "2.5", "", "abc", "1e999", " 7 ", "99999999999", "-0", "0x10", "1,5"};
+const char* const kEntries[] = {"1",     "2",    "3",           "5",     "10",   "0",   "-1", "20",
+                                "100",   "1000", "10000",       "50000", "0.5",  "2.5", "",   "abc",
+                                "1e999", " 7 ",  "99999999999", "-0",    "0x10", "1,5"};
 
 struct Student {
     explicit Student(uint32_t seed) : rng(seed) {}
@@ -70,8 +71,8 @@ struct Student {
 };
 
 using enum fw::Key;
-const fw::Key kKeys[] = {Digit0, Digit1, Digit2, Digit5, Digit9, Numpad0, Numpad4, Numpad9, Escape,
-                         F1,     Space,  Enter,  NumLock, A,     Z,       Left,    F2};
+const fw::Key kKeys[] = {Digit0, Digit1, Digit2, Digit5,  Digit9, Numpad0, Numpad4, Numpad9, Escape,
+                         F1,     Space,  Enter,  NumLock, A,      Z,       Left,    F2};
 const int kCommands[] = {32775, 32775, 32773, 32774, fw::ID_HELP, fw::ID_FILE_NEW, fw::ID_HELP_INDEX, 57643};
 
 void DriveAtRandom(const std::string& demo, uint32_t seed, int events) {
@@ -89,11 +90,21 @@ void DriveAtRandom(const std::string& demo, uint32_t seed, int events) {
         fw::Msg m;
         m.window = headless::HeadlessPlatform::kActiveWindow;
         switch (student.Pick(20)) {
-            case 0: case 1: case 2: case 3: case 4: case 5: case 6: {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+            case 6: {
                 h.platform.AddKey(at, kKeys[student.Pick(int(std::size(kKeys)))]);
                 break;
             }
-            case 7: case 8: case 9: case 10: case 11: {
+            case 7:
+            case 8:
+            case 9:
+            case 10:
+            case 11: {
                 // Anywhere, also outside the page.
                 m.type = student.Pick(4) ? fw::MsgType::LButtonDown : fw::MsgType::RButtonDown;
                 m.pt = gfx::Point{student.Pick(page.cx + 100) - 50, student.Pick(page.cy + 100) - 50};
@@ -102,12 +113,15 @@ void DriveAtRandom(const std::string& demo, uint32_t seed, int events) {
                 h.platform.AddEvent(at + uint32_t(student.Pick(200)), m);
                 break;
             }
-            case 12: case 13: case 14:
+            case 12:
+            case 13:
+            case 14:
                 m.type = fw::MsgType::Command;
                 m.wParam = kCommands[student.Pick(int(std::size(kCommands)))];
                 h.platform.AddEvent(at, m);
                 break;
-            case 15: case 16: {
+            case 15:
+            case 16: {
                 // Resize the active window, down to a few pixels.
                 const gfx::Size size{1 + student.Pick(1500), 1 + student.Pick(1000)};
                 h.platform.AddCall(at, [&h, size] {
@@ -180,11 +194,10 @@ std::vector<std::string> Demos() {
     return names;
 }
 
-INSTANTIATE_TEST_SUITE_P(Demos, RandomInput, ::testing::ValuesIn(Demos()),
-                         [](const auto& info) {
-                             std::string n = info.param;
-                             std::replace(n.begin(), n.end(), '-', '_');
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Demos, RandomInput, ::testing::ValuesIn(Demos()), [](const auto& info) {
+    std::string n = info.param;
+    std::replace(n.begin(), n.end(), '-', '_');
+    return n;
+});
 
 }  // namespace

@@ -115,7 +115,9 @@ bool Overlap(const gfx::Rect& a, const gfx::Rect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-bool Inside(const gfx::Rect& r, gfx::Size page) { return r.left >= 0 && r.top >= 0 && r.right <= page.cx && r.bottom <= page.cy; }
+bool Inside(const gfx::Rect& r, gfx::Size page) {
+    return r.left >= 0 && r.top >= 0 && r.right <= page.cx && r.bottom <= page.cy;
+}
 
 struct PageCase {
     const char* name;
@@ -154,8 +156,7 @@ TEST_P(TextsFit, AsTheEnglishDo) {
 
 INSTANTIATE_TEST_SUITE_P(EveryDemonstration, TextsFit,
                          ::testing::Combine(::testing::ValuesIn(Scenarios()), ::testing::ValuesIn(kPages),
-                                            ::testing::Values(std::string("de"), std::string("es")),
-                                            ::testing::Bool()),
+                                            ::testing::Values(std::string("de"), std::string("es")), ::testing::Bool()),
                          [](const auto& info) {
                              std::string n = std::get<0>(info.param).name + "_" + std::get<1>(info.param).name + "_" +
                                              std::get<2>(info.param) + (std::get<3>(info.param) ? "_aids" : "");
@@ -176,14 +177,18 @@ std::vector<std::string> Drawn(std::vector<std::string> lines) {
 }
 
 size_t Letters(const std::string& text) {
-    return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return size_t(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 TEST(AnovaTables, KeepTheirColumnsInEveryLanguage) {
-    const int16_t totals[demos::Cell::kCells] = {120, 100, 60, 40}, squares[demos::Cell::kCells] = {2200, 1500, 700, 300};
+    const int16_t totals[demos::Cell::kCells] = {120, 100, 60, 40},
+                  squares[demos::Cell::kCells] = {2200, 1500, 700, 300};
     const int16_t same[demos::Cell::kCells] = {40, 40, 40, 40}, sameSquares[demos::Cell::kCells] = {200, 200, 200, 200};
-    const demos::OneWayAnova oneWays[] = {demos::ComputeOneWay(120, 60, 2200, 700), demos::ComputeOneWay(40, 40, 200, 200)};
-    const demos::TwoWayAnova twoWays[] = {demos::ComputeTwoWay(totals, squares), demos::ComputeTwoWay(same, sameSquares)};
+    const demos::OneWayAnova oneWays[] = {demos::ComputeOneWay(120, 60, 2200, 700),
+                                          demos::ComputeOneWay(40, 40, 200, 200)};
+    const demos::TwoWayAnova twoWays[] = {demos::ComputeTwoWay(totals, squares),
+                                          demos::ComputeTwoWay(same, sameSquares)};
     for (bool aids : {false, true}) {
         core::UseTeachingAids(aids);
         for (const std::string language : {"de", "es"}) {
@@ -247,8 +252,8 @@ TEST(GermanRuns, DescribeAndTabulateInEnglish) {
 
 // The catalogue's English texts that German writes the same way.
 const std::set<std::string> kSameInGerman = {
-    "Binomial", "Alpha", "Regression", "&Index", "&Demo", "Normal", "Population", "   p = %.3f",
-    "r = %.2f", "Syx = %.7f", "beta = %1.3f", "Version", "OK", "NUM",
+    "Binomial",    "Alpha",    "Regression", "&Index",       "&Demo",   "Normal", "Population",
+    "   p = %.3f", "r = %.2f", "Syx = %.7f", "beta = %1.3f", "Version", "OK",     "NUM",
 };
 
 std::string Unquote(const std::string& line) {
@@ -324,7 +329,8 @@ TEST(GermanPictures, KeepNoEnglishTextOfTheCatalogue) {
     std::vector<std::pair<std::string, std::regex>> english;
     for (const std::string& id : ids) {
         if (kSameInGerman.count(id)) continue;
-        const std::string letters = std::regex_replace(id, std::regex("%[-+ 0#]*[0-9*]*(\\.[0-9*]+)?[hlLz]*[a-zA-Z]"), "");
+        const std::string letters = std::regex_replace(id, std::regex("%[-+ 0#]*[0-9*]*(\\.[0-9*]+)?[hlLz]*[a-zA-Z]"),
+                                                       "");
         if (!std::regex_search(letters, std::regex("[A-Za-z]{2}"))) continue;
         english.emplace_back(id, PatternOf(id));
     }

@@ -128,7 +128,7 @@ TEST(Movie, ScriptedKeysInCorrelationAndBinomial) {
         EXPECT_EQ(movie.delays, (std::vector<int>{100, 150, 10}));
         EXPECT_EQ(result.endTime, 2500u);
         EXPECT_TRUE(movie.frames.back() == result.picture);
-        }
+    }
     // Binomial at 10 ms a frame: the movie lasts as long as the run, every frame of it.
     {
         tools::RenderRequest r;
@@ -146,7 +146,7 @@ TEST(Movie, ScriptedKeysInCorrelationAndBinomial) {
         EXPECT_EQ(TotalCs(movie), samples * 4);
         EXPECT_GT(movie.frames.size(), 100u);
         EXPECT_TRUE(movie.frames.back() == result.picture);
-        }
+    }
 }
 
 // The text log is kept only when asked for, and leaving it out changes nothing else.
@@ -177,7 +177,7 @@ TEST(GifWriter, EqualFramesMergeAndFailuresLeaveNoFile) {
     EXPECT_TRUE(gif.AddFrame(a, 10));
     EXPECT_TRUE(gif.AddFrame(a, 10));
     EXPECT_TRUE(gif.AddFrame(b, 5));
-    EXPECT_FALSE(fs::exists(path));   // not under its name before it is complete
+    EXPECT_FALSE(fs::exists(path));  // not under its name before it is complete
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
     ASSERT_TRUE(gif.Close(&error)) << error;
     // As open as the user's umask lets a new file be: a picture for a course page.

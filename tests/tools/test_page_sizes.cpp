@@ -17,7 +17,7 @@ struct PageCase {
     const char* name;
     gfx::Size page;
     std::optional<gfx::Size> window;
-    bool cancel;   // big windows stay cheap with the dialog cancelled
+    bool cancel;  // big windows stay cheap with the dialog cancelled
 };
 
 const PageCase kPages[] = {

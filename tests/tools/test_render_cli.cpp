@@ -10,11 +10,11 @@ namespace {
 
 struct Case {
     const char* name;
-    const char* setup;     // shell, before the run
-    const char* run;       // shell; $R is the tool
-    int status;            // its exit status
-    const char* message;   // in its output ("" for none)
-    const char* check;     // shell that must succeed afterwards
+    const char* setup;    // shell, before the run
+    const char* run;      // shell; $R is the tool
+    int status;           // its exit status
+    const char* message;  // in its output ("" for none)
+    const char* check;    // shell that must succeed afterwards
 };
 
 // No file of an unfinished write is left beside the targets.
@@ -25,7 +25,7 @@ struct Case {
 #define LIMITED(blocks) "trap '' XFSZ; ulimit -f " #blocks "; "
 
 // A German catalogue in x/ whose one message, Central Limit's count, has the translation given.
-#define CATALOGUE(msgstr) \
+#define CATALOGUE(msgstr)                                                                           \
     "mkdir -p x/de/LC_MESSAGES && printf 'msgid \"# of samples=%%ld\"\\nmsgstr \"%s\"\\n' '" msgstr \
     "' > m.po && msgfmt -o x/de/LC_MESSAGES/kivo.mo m.po"
 #define GERMAN_RUN "KIVO_LOCALEDIR=$PWD/x $R central-limit --time 1 --lang de -o p.png"
@@ -36,12 +36,10 @@ const Case kCases[] = {
      "cannot write fs.json: it is a device", "test ! -e ok.png && test -L fs.json && " NO_PART_FILES},
     {"picture onto a link to /dev/full", "ln -s /dev/full pic.png", "$R binomial --time 1 -o pic.png", 2,
      "cannot write pic.png: it is a device", "test -L pic.png && " NO_PART_FILES},
-    {"picture that does not fit keeps the old one",
-     "$R binomial --time 1 -o old.png && cp old.png old.copy",
+    {"picture that does not fit keeps the old one", "$R binomial --time 1 -o old.png && cp old.png old.copy",
      LIMITED(8) "$R central-limit --time 1 -o old.png", 2, "cannot write old.png: File too large",
      "cmp old.png old.copy && " NO_PART_FILES},
-    {"texts that do not fit leave no output at all",
-     "echo before > t.tsv",
+    {"texts that do not fit leave no output at all", "echo before > t.tsv",
      LIMITED(400) "$R central-limit --time 1 -o p.png --state s.json --texts t.tsv", 2,
      "cannot write t.tsv: File too large",
      "test ! -e p.png && test ! -e s.json && test \"$(cat t.tsv)\" = before && " NO_PART_FILES},
@@ -53,19 +51,18 @@ const Case kCases[] = {
     {"a picture that does not fit leaves no movie", "",
      LIMITED(26) "$R power --time 1 --until 1 --movie c.gif -o c.png", 2, "cannot write c.png: File too large",
      "test ! -e c.gif && test ! -e c.png && " NO_PART_FILES},
-    {"a movie of frames too large to be kept", "", "$R binomial --time 1 --page 16384x16384 --movie huge.gif -o h.png", 2,
-     "--movie takes frames of at most 16777216 pixels; 16384x16384 is larger", "test ! -e huge.gif && test ! -e h.png"},
+    {"a movie of frames too large to be kept", "", "$R binomial --time 1 --page 16384x16384 --movie huge.gif -o h.png",
+     2, "--movie takes frames of at most 16777216 pixels; 16384x16384 is larger",
+     "test ! -e huge.gif && test ! -e h.png"},
     {"a movie of small frames from a large page", "",
      "$R power --time 1 --until 1 --page 16384x16384 --window 320x220 --movie w.gif -o w.png", 0, "", "test -s w.gif"},
-    {"a refused setting leaves no movie", "",
-     "$R central-limit --time 1 --set nosuch=1 --movie m.gif -o m.png", 2, "the dialog has no field nosuch",
-     "test ! -e m.gif && test ! -e m.png && " NO_PART_FILES},
+    {"a refused setting leaves no movie", "", "$R central-limit --time 1 --set nosuch=1 --movie m.gif -o m.png", 2,
+     "the dialog has no field nosuch", "test ! -e m.gif && test ! -e m.png && " NO_PART_FILES},
     {"a movie leaves a file of the user's .part alone", "echo mine > keep.gif.part",
      "$R correlation --time 1 --movie keep.gif -o keep.png", 0, "",
      "test \"$(cat keep.gif.part)\" = mine && test -s keep.gif && test -s keep.png && " NO_PART_FILES},
     {"a write through a link replaces the file linked to", "echo old > real.json && ln -s real.json link.json",
-     "$R binomial --time 1 -o p.png --state link.json", 0, "",
-     "test -L link.json && grep -q m_fProbLeft real.json"},
+     "$R binomial --time 1 -o p.png --state link.json", 0, "", "test -L link.json && grep -q m_fProbLeft real.json"},
     {"the fixed scale without the aids, as its greyed menu item", "",
      "$R central-limit --time 1 --fixed-scale -o f.png", 2, "--fixed-scale needs --aids", "test ! -e f.png"},
     {"picture onto a directory", "mkdir d", "$R binomial --time 1 -o d", 2, "cannot write d: it is a directory",
@@ -76,8 +73,8 @@ const Case kCases[] = {
      "cannot write d: it is a directory", "test ! -e p.png"},
     {"a picture of the longest name", "", "$R binomial --time 1 -o $(printf 'n%.0s' $(seq 251)).png", 0, "",
      "test -s $(printf 'n%.0s' $(seq 251)).png && " NO_PART_FILES},
-    {"a long path's reason is never cut", "",
-     "$R binomial --time 1 -o no/$(printf 'n%.0s' $(seq 251)).png", 2, "nnn.png: No such file or directory", "test ! -e no"},
+    {"a long path's reason is never cut", "", "$R binomial --time 1 -o no/$(printf 'n%.0s' $(seq 251)).png", 2,
+     "nnn.png: No such file or directory", "test ! -e no"},
     {"texts into a folder that is not there", "", "$R binomial --time 1 -o p.png --texts no/t.tsv", 2,
      "cannot write no/t.tsv: No such file or directory", "test ! -e p.png"},
     {"one file for two outputs", "", "$R binomial --time 1 -o same.png --state same.png", 2,
@@ -132,11 +129,13 @@ const Case kCases[] = {
     {"control characters of a field's name are shown escaped", "",
      "$R central-limit --time 1 --set \"$(printf 'm_\\033[1mX=1')\" -o x.png", 2,
      "the dialog has no field m_\\x1b[1mX (its fields:", "test ! -e x.png"},
-    {"control characters of --contrast are shown escaped", "", "$R central-limit --contrast \"$(printf 'hi\\033[2J')\" -o x.png",
-     2, "--contrast takes classic or high, got 'hi\\x1b[2J'", "test ! -e x.png"},
+    {"control characters of --contrast are shown escaped", "",
+     "$R central-limit --contrast \"$(printf 'hi\\033[2J')\" -o x.png", 2,
+     "--contrast takes classic or high, got 'hi\\x1b[2J'", "test ! -e x.png"},
     {"a field's name of 100000 bytes is cut", "",
      "$R central-limit --time 1 --set \"$(head -c 100000 /dev/zero | tr '\\0' a)=1\" -o x.png 2> err; s=$?; cat err; "
-     "test $(wc -c < err) -lt 400 && exit $s", 2, "(its fields: m_nSamples", "test ! -e x.png"},
+     "test $(wc -c < err) -lt 400 && exit $s",
+     2, "(its fields: m_nSamples", "test ! -e x.png"},
     {"--time too large", "", "$R anova --time 99999999999999999999 -o x.png", 2, "--time must be", "test ! -e x.png"},
     {"--time empty", "", "$R anova --time '' -o x.png", 2, "--time must be", "test ! -e x.png"},
     {"--time at the end of int64_t", "", "$R anova --time 9223372036854775807 -o x.png", 2, "--time must be",
@@ -181,7 +180,8 @@ const Case kCases[] = {
      "cannot read the events file f: it is not a regular file", "test ! -e x.png"},
     {"--events missing", "", "$R binomial --time 1 --events missing -o x.png", 2,
      "cannot read the events file missing: No such file or directory", "test ! -e x.png"},
-    {"200000 events out of order", "awk 'BEGIN { for (i = 0; i < 200000; i++) print (i * 7919) % 200000 + 1, \"command 0\" }' > e",
+    {"200000 events out of order",
+     "awk 'BEGIN { for (i = 0; i < 200000; i++) print (i * 7919) % 200000 + 1, \"command 0\" }' > e",
      "$R regression --time 1 --events e -o x.png", 0, "", "test -s x.png"},
 };
 

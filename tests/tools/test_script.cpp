@@ -97,7 +97,8 @@ TEST(EventsFile, BadLinesAreRefusedByNumber) {
         SCOPED_TRACE(c.line);
         std::vector<tools::ScriptEvent> events;
         std::string error;
-        EXPECT_FALSE(tools::ParseEvents(std::string("0 key 1\n# fine so far\n") + c.line + "\n5 key 2\n", &events, &error));
+        EXPECT_FALSE(
+            tools::ParseEvents(std::string("0 key 1\n# fine so far\n") + c.line + "\n5 key 2\n", &events, &error));
         EXPECT_EQ(error, std::string("events line 3: ") + c.what + ": " + c.line);
     }
 }
@@ -107,7 +108,8 @@ TEST(EventsFile, BadLinesAreUsageErrorsOfTheTool) {
         SCOPED_TRACE(c.line);
         tooltest::FreshFolder folder;
         std::string out;
-        const std::string script = "printf '0 key 1\\n%s\\n' '" + std::string(c.line) + "' > e && $R binomial --time 1 --events e -o x.png";
+        const std::string script = "printf '0 key 1\\n%s\\n' '" + std::string(c.line) +
+                                   "' > e && $R binomial --time 1 --events e -o x.png";
         EXPECT_EQ(tooltest::RunShell(folder.Path(), script, &out), 2);
         EXPECT_EQ(out, std::string("kivo-render: events line 2: ") + c.what + ": " + c.line + "\n");
     }

@@ -48,7 +48,8 @@ inline int RunShell(const std::string& folder, const std::string& script, std::s
     // Under the leak checker, its note of the known fontconfig leaks stays out of the output.
     const std::string cmd = "cd '" + folder + "' && R='" + RenderTool() +
                             "' && export R && LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" && "
-                            "export LSAN_OPTIONS && timeout 120 sh -c '" + Quoted(script) + "' 2>&1";
+                            "export LSAN_OPTIONS && timeout 120 sh -c '" +
+                            Quoted(script) + "' 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (p == nullptr) return -1;
     char buf[512];

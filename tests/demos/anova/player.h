@@ -21,8 +21,8 @@ public:
         : p_(p), W_(W), H_(H), calendar_(calendar) {}
 
     struct Shot {
-        int ticks;        // moves of the target before the click
-        int ox, oy;       // click point relative to the target's centre
+        int ticks;   // moves of the target before the click
+        int ox, oy;  // click point relative to the target's centre
     };
     struct Target {
         int x, y, hx, hy;
@@ -77,7 +77,7 @@ public:
     void Score(int speed, int end, int score) {
         const int hx = HalfX(), dx = Step(speed);
         int n = 0;
-        while (-3 * hx + n * dx < 30) ++n;   // well inside the page
+        while (-3 * hx + n * dx < 30) ++n;  // well inside the page
         switch (score) {
             case 25: Trial(speed, end, Shot{n, 0, 0}); break;
             case 15: Trial(speed, end, Shot{n, hx + hx / 2, 0}); break;

@@ -19,7 +19,7 @@ using anovatest::Player;
 constexpr gfx::Color kText = gfx::RGB(228, 228, 228);
 constexpr gfx::Color kBlack = gfx::RGB(0, 0, 0);
 constexpr int W = 640, H = 442;
-constexpr int kEnd = 3 * 8 + W;   // the target stops once its centre is here (3hx + W)
+constexpr int kEnd = 3 * 8 + W;  // the target stops once its centre is here (3hx + W)
 
 // The texts drawn in the drill's text colour (erasures are drawn in black).
 std::vector<gfx::TextRecord> Shown(const std::vector<gfx::TextRecord>& texts) {
@@ -55,7 +55,7 @@ TEST(AnovaGame, GeometryAndDriftRangeFollowThePage) {
     const struct {
         int W, H;
         int unitX, unitY, step;
-        int mSlow, mFast;   // drift ranges for the speeds 6 and 15
+        int mSlow, mFast;  // drift ranges for the speeds 6 and 15
     } cases[] = {
         {640, 442, 4, 4, 1, 2, 5},
         {1024, 700, 7, 7, 2, 4, 10},
@@ -104,18 +104,32 @@ TEST(OneWayAnova, WorkedExampleAndTheLinesItPrints) {
     EXPECT_FLOAT_EQ(a.MSB, 506.25f);
     EXPECT_FLOAT_EQ(a.SSW, 937.5f);
     EXPECT_FLOAT_EQ(a.SST, 506.25f + 937.5f);
-    EXPECT_EQ(demos::OneWayTableLines(a),
-              (std::vector<std::string>{
-                  "Source              SS         df          MS            F",
-                  "Between         " "  506.25" "       " " 1" "      " "  506.25" "      " "  7.56",
-                  "Within          " "  937.50" "       " "14" "      " "   66.96",
-                  "Totals          " " 1443.75" "       " "15",
-              }));
+    EXPECT_EQ(demos::OneWayTableLines(a), (std::vector<std::string>{
+                                              "Source              SS         df          MS            F",
+                                              "Between         "
+                                              "  506.25"
+                                              "       "
+                                              " 1"
+                                              "      "
+                                              "  506.25"
+                                              "      "
+                                              "  7.56",
+                                              "Within          "
+                                              "  937.50"
+                                              "       "
+                                              "14"
+                                              "      "
+                                              "   66.96",
+                                              "Totals          "
+                                              " 1443.75"
+                                              "       "
+                                              "15",
+                                          }));
 }
 
 TEST(OneWayAnova, NoVarianceWithinTheGroupsPrintsATextForF) {
     const struct {
-        int16_t slow, fast;   // every score of the group
+        int16_t slow, fast;  // every score of the group
     } cases[] = {{25, 5}, {15, 15}, {0, 0}};
     for (const auto& c : cases) {
         const int16_t sq = int16_t(8 * c.slow * c.slow), fq = int16_t(8 * c.fast * c.fast);
@@ -143,15 +157,15 @@ TEST(OneWaySession, WorkedExamplePlayedOnTheMovingTarget) {
     const int16_t slow[8] = {25, 15, 25, 5, 25, 15, 25, 25};
     const int16_t fast[8] = {5, 0, 15, 5, 0, 25, 5, 15};
     Player pl(h.platform, W, H);
-    pl.Answer(false);   // no practice: the data session at once
+    pl.Answer(false);  // no practice: the data session at once
     pl.Key();
     pl.BeginBlock();
     for (int i = 0; i < 8; ++i) {
         pl.Score(6, kEnd, slow[i]);
         pl.Score(15, kEnd, fast[i]);
     }
-    pl.Key();   // "Hit any key."
-    pl.Key();   // "Hit any key to check your answer."
+    pl.Key();  // "Hit any key."
+    pl.Key();  // "Hit any key to check your answer."
     fw::Frame* f = h.Open();
     h.Run();
 
@@ -171,14 +185,36 @@ TEST(OneWaySession, WorkedExamplePlayedOnTheMovingTarget) {
     const std::string fastSquares = "Fast squares =  25  0  225  25  0  625  25  225      Total = 1150";
     const std::vector<std::string> table = {
         "Source              SS         df          MS            F",
-        "Between         " "  506.25" "       " " 1" "      " "  506.25" "      " "  7.56",
-        "Within          " "  937.50" "       " "14" "      " "   66.96",
-        "Totals          " " 1443.75" "       " "15",
+        "Between         "
+        "  506.25"
+        "       "
+        " 1"
+        "      "
+        "  506.25"
+        "      "
+        "  7.56",
+        "Within          "
+        "  937.50"
+        "       "
+        "14"
+        "      "
+        "   66.96",
+        "Totals          "
+        " 1443.75"
+        "       "
+        "15",
     };
     const std::vector<std::pair<std::string, int>> session = {
-        {slowLine, 40}, {fastLine, 80}, {slowSquares, 120}, {fastSquares, 160},
-        {"Now compute the F ratio and check its significance.", 200}, {"Hit any key to check your answer.", 240},
-        {table[0], 280}, {table[1], 320}, {table[2], 360}, {table[3], 400}};
+        {slowLine, 40},
+        {fastLine, 80},
+        {slowSquares, 120},
+        {fastSquares, 160},
+        {"Now compute the F ratio and check its significance.", 200},
+        {"Hit any key to check your answer.", 240},
+        {table[0], 280},
+        {table[1], 320},
+        {table[2], 360},
+        {table[3], 400}};
     for (const auto& [text, y] : session) {
         const gfx::TextRecord* t = Find(h.texts, text);
         ASSERT_NE(t, nullptr) << text;
@@ -202,11 +238,17 @@ TEST(OneWaySession, WorkedExamplePlayedOnTheMovingTarget) {
         f->GetView().UpdateWindow();
         std::vector<std::pair<std::string, int>> got;
         for (const auto& t : h.texts) got.emplace_back(t.text, t.y);
-        EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{
-                           {slowLine, 0}, {fastLine, 40}, {slowSquares, 80}, {fastSquares, 120},
-                           {"Now compute the F ratio and check its significance.", 160},
-                           {"Hit any key to check your answer.", 200}, {table[0], 240}, {table[1], 280},
-                           {table[2], 320}, {table[3], 360}}));
+        EXPECT_EQ(
+            got, (std::vector<std::pair<std::string, int>>{{slowLine, 0},
+                                                           {fastLine, 40},
+                                                           {slowSquares, 80},
+                                                           {fastSquares, 120},
+                                                           {"Now compute the F ratio and check its significance.", 160},
+                                                           {"Hit any key to check your answer.", 200},
+                                                           {table[0], 240},
+                                                           {table[1], 280},
+                                                           {table[2], 320},
+                                                           {table[3], 360}}));
         EXPECT_EQ(h.platform.messageBoxLog.size(), 1u);
         // Black behind the text, light text.
         EXPECT_EQ(f->GetView().Bitmap().At(W - 1, H - 1), kBlack);
@@ -220,8 +262,8 @@ TEST(OneWaySession, ClicksScoreByTheRingTheyFallIn) {
     const struct {
         int ox, oy, score;
     } shots[] = {
-        {24, 0, 5}, {25, 0, 0}, {-24, 0, 5}, {-25, 0, 0}, {0, 24, 5}, {0, -25, 0}, {8, 8, 25},
-        {9, 0, 15}, {16, -16, 15}, {17, 0, 5}, {24, 24, 5}, {24, 25, 0}, {0, 0, 25},
+        {24, 0, 5}, {25, 0, 0},    {-24, 0, 5}, {-25, 0, 0}, {0, 24, 5},  {0, -25, 0}, {8, 8, 25},
+        {9, 0, 15}, {16, -16, 15}, {17, 0, 5},  {24, 24, 5}, {24, 25, 0}, {0, 0, 25},
     };
     Player pl(h.platform, W, H);
     pl.Answer(false);
@@ -244,11 +286,11 @@ TEST(OneWaySession, ClicksScoreByTheRingTheyFallIn) {
 
 TEST(OneWaySession, PracticeGoesOnToTheDataSessionOnlyWhenGoodEnough) {
     const struct {
-        std::vector<int> slow, fast;   // the practice block's scores
+        std::vector<int> slow, fast;  // the practice block's scores
         bool ready;
     } cases[] = {
-        {{25, 25, 25, 5, 0, 0, 0, 0}, {25, 15, 0, 0, 0, 0, 0, 0}, true},    // 80 and 40
-        {{25, 25, 25, 5, 0, 0, 0, 0}, {25, 5, 5, 0, 0, 0, 0, 0}, false},    // 80 and 35
+        {{25, 25, 25, 5, 0, 0, 0, 0}, {25, 15, 0, 0, 0, 0, 0, 0}, true},  // 80 and 40
+        {{25, 25, 25, 5, 0, 0, 0, 0}, {25, 5, 5, 0, 0, 0, 0, 0}, false},  // 80 and 35
     };
     for (const auto& c : cases) {
         testutil::Harness<> h("anova", {W, H});
@@ -259,10 +301,10 @@ TEST(OneWaySession, PracticeGoesOnToTheDataSessionOnlyWhenGoodEnough) {
             pl.Score(6, kEnd, int16_t(c.slow[i]));
             pl.Score(15, kEnd, int16_t(c.fast[i]));
         }
-        pl.Key();   // "Hit any key."
+        pl.Key();  // "Hit any key."
         if (!c.ready) {
-            pl.Key();            // "You need more practise.  Hit any key."
-            pl.Answer(false);    // no more practice
+            pl.Key();          // "You need more practise.  Hit any key."
+            pl.Answer(false);  // no more practice
         }
         h.Open();
         h.Run();
@@ -328,7 +370,7 @@ TEST(OneWaySession, EscapeAbandonsAfterTheCurrentTrialAndLaterPaintsDrawNothing)
     pl.Score(6, kEnd, 25);
     // Escape ends the ready wait: the trial still runs and scores.
     pl.Trial(15, kEnd, Player::Shot{4, 0, 0}, fw::Key::Escape);
-    pl.Score(6, kEnd, 25);   // never played
+    pl.Score(6, kEnd, 25);  // never played
     fw::Frame* f = h.Open();
     h.Run();
     EXPECT_EQ(ShownScores(h.texts), (std::vector<int>{25, 25}));
@@ -338,7 +380,7 @@ TEST(OneWaySession, EscapeAbandonsAfterTheCurrentTrialAndLaterPaintsDrawNothing)
     const auto& doc = Doc(f);
     EXPECT_EQ(doc.m_bAbandoned, 1);
     EXPECT_EQ(doc.m_bFinished, 0);
-    EXPECT_EQ(doc.m_nSlowTotal, 0);   // scores are stored only by a finished session
+    EXPECT_EQ(doc.m_nSlowTotal, 0);  // scores are stored only by a finished session
     EXPECT_EQ(h.app.GetCapture(), 0);
     EXPECT_FALSE(h.platform.waiting());
 
@@ -359,7 +401,7 @@ TEST(OneWaySession, ASecondWindowRunsItsOwnSessionBesideTheFirst) {
     pl.Key();
     pl.BeginBlock();
     pl.Score(6, kEnd, 25);
-    const uint32_t waiting = pl.Now() + 100;   // in the next "Hit any key when ready."
+    const uint32_t waiting = pl.Now() + 100;  // in the next "Hit any key when ready."
     pl.Gap(1000);
     // Escape ends this first session after its second trial.
     pl.Trial(15, kEnd, Player::Shot{4, 12, 0}, fw::Key::Escape);
@@ -405,7 +447,7 @@ TEST(OneWaySession, ClosingTheWindowEndsTheSessionFirst) {
     fw::Msg close;
     close.type = fw::MsgType::Close;
     close.window = id;
-    h.platform.AddEvent(trial.readyAt + 10 * anovatest::kTick + 5, close);   // the target is moving
+    h.platform.AddEvent(trial.readyAt + 10 * anovatest::kTick + 5, close);  // the target is moving
     bool afterwards = false;
     h.platform.AddCall(trial.readyAt + 20 * anovatest::kTick, [&] {
         afterwards = true;
@@ -446,7 +488,8 @@ TEST(TeachingAids, CriticalFAndPAgreeWithTheTDistributionIntegrated) {
     for (int df : {14, 28}) {
         // The level the critical F leaves above it is 0.05, and the table's value to 2 places.
         EXPECT_NEAR(aids::POfF(demos::anova::FCritical(1, df), df), 0.05, 1e-6) << df;
-        for (double f : {0.29, 1.0, 4.2, 7.56, 10.29}) EXPECT_NEAR(demos::anova::FPValue(f, 1, df), aids::POfF(f, df), 1e-6);
+        for (double f : {0.29, 1.0, 4.2, 7.56, 10.29})
+            EXPECT_NEAR(demos::anova::FPValue(f, 1, df), aids::POfF(f, df), 1e-6);
     }
     EXPECT_EQ(demos::anova::CriticalFText(1, 14), "      F crit. (0.05) = 4.60");
     EXPECT_EQ(demos::anova::CriticalFText(1, 28), "      F crit. (0.05) = 4.20");
@@ -462,7 +505,7 @@ TEST(TeachingAids, TheOneWayTableGainsPAndTheCriticalFOnlyWithAidsOn) {
     ASSERT_EQ(lines.size(), classic.size());
     const double f = double(a.MSB / a.MSW);
     EXPECT_EQ(lines[1], classic[1] + fw::Format("   p = %.3f", aids::POfF(f, 14)));
-    EXPECT_EQ(lines[1].substr(lines[1].size() - 5), "0.016");   // F(1, 14) = 7.56
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 5), "0.016");  // F(1, 14) = 7.56
     EXPECT_EQ(lines[2], classic[2] + "      F crit. (0.05) = 4.60");
     EXPECT_EQ(lines[3], classic[3]);
     // No p where F has no value.

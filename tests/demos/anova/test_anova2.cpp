@@ -31,7 +31,7 @@ std::vector<int> ShownScores(const std::vector<gfx::TextRecord>& texts) {
     return out;
 }
 
-using Cells = std::array<std::array<int, 8>, 4>;   // Slow x Whole, Fast x Whole, Slow x 1/4, Fast x 1/4
+using Cells = std::array<std::array<int, 8>, 4>;  // Slow x Whole, Fast x Whole, Slow x 1/4, Fast x 1/4
 
 // One block of 8 passes, each Slow x Whole, Fast x Whole, Slow x 1/4, Fast x 1/4.
 void PlayBlock(Player& pl, const Cells& c) {
@@ -42,7 +42,7 @@ void PlayBlock(Player& pl, const Cells& c) {
         pl.Score(6, kQuarterEnd, c[2][i]);
         pl.Score(15, kQuarterEnd, c[3][i]);
     }
-    pl.Key();   // "Hit any key."
+    pl.Key();  // "Hit any key."
 }
 
 const Cells kWorked = {{{25, 15, 25, 5, 25, 15, 25, 25},
@@ -52,11 +52,40 @@ const Cells kWorked = {{{25, 15, 25, 5, 25, 15, 25, 25},
 
 const std::vector<std::string> kWorkedTable = {
     "Source              SS         df          MS            F",
-    "Space           " "  282.03" "       " " 1" "      " "  282.03" "      " "  4.59",
-    "Speed           " "  850.78" "       " " 1" "      " "  850.78" "      " " 13.83",
-    "Interaction     " "    7.03" "       " " 1" "      " "    7.03" "      " "  0.11",
-    "Error           " " 1721.88" "       " "28" "      " "   61.50",
-    "Totals          " " 2861.72" "       " "31",
+    "Space           "
+    "  282.03"
+    "       "
+    " 1"
+    "      "
+    "  282.03"
+    "      "
+    "  4.59",
+    "Speed           "
+    "  850.78"
+    "       "
+    " 1"
+    "      "
+    "  850.78"
+    "      "
+    " 13.83",
+    "Interaction     "
+    "    7.03"
+    "       "
+    " 1"
+    "      "
+    "    7.03"
+    "      "
+    "  0.11",
+    "Error           "
+    " 1721.88"
+    "       "
+    "28"
+    "      "
+    "   61.50",
+    "Totals          "
+    " 2861.72"
+    "       "
+    "31",
 };
 
 // --- The analysis ----------------------------------------------------------------------------
@@ -70,20 +99,25 @@ TEST(TwoWayAnova, WorkedExample) {
 }
 
 TEST(TwoWayAnova, NoVarianceWithinTheCellsPrintsATextForEveryF) {
-    const int16_t totals[4] = {200, 40, 120, 0};   // every score of a cell alike
+    const int16_t totals[4] = {200, 40, 120, 0};  // every score of a cell alike
     const int16_t squares[4] = {5000, 200, 1800, 0};
     const auto lines = demos::TwoWayTableLines(demos::ComputeTwoWay(totals, squares));
     for (int row = 1; row <= 3; ++row) {
         EXPECT_TRUE(lines[row].ends_with("      undefined (MS Error = 0)")) << lines[row];
     }
-    EXPECT_EQ(lines[4], "Error           " "    0.00" "       " "28" "      " "    0.00");
+    EXPECT_EQ(lines[4], "Error           "
+                        "    0.00"
+                        "       "
+                        "28"
+                        "      "
+                        "    0.00");
 }
 
 TEST(TwoWayAnova, PracticeIsEnoughFrom80And40And40And16) {
     const struct {
         int16_t t[4];
         bool ready;
-    } cases[] = {{{80, 40, 40, 16}, true}, {{80, 40, 40, 15}, false}, {{79, 40, 40, 16}, false},
+    } cases[] = {{{80, 40, 40, 16}, true},  {{80, 40, 40, 15}, false}, {{79, 40, 40, 16}, false},
                  {{80, 39, 40, 16}, false}, {{80, 40, 39, 16}, false}, {{200, 200, 200, 200}, true}};
     for (const auto& c : cases) EXPECT_EQ(demos::ReadyForData(c.t), c.ready) << c.t[3];
 }
@@ -95,20 +129,24 @@ TEST(TwoWaySession, PracticeThenTheWorkedExamplePlayedOnTheMovingTarget) {
     Player pl(h.platform, W, H);
     pl.Answer(true);
     // 80, 40, 40 and 20: good enough.
-    PlayBlock(pl, {{{25, 25, 25, 5, 0, 0, 0, 0}, {25, 15, 0, 0, 0, 0, 0, 0}, {25, 15, 0, 0, 0, 0, 0, 0},
+    PlayBlock(pl, {{{25, 25, 25, 5, 0, 0, 0, 0},
+                    {25, 15, 0, 0, 0, 0, 0, 0},
+                    {25, 15, 0, 0, 0, 0, 0, 0},
                     {15, 5, 0, 0, 0, 0, 0, 0}}});
-    pl.Key();   // "You're ready for the data session.  Hit any key."
-    pl.Key();   // "Hit any key when ready for DATA SESSION."
+    pl.Key();  // "You're ready for the data session.  Hit any key."
+    pl.Key();  // "Hit any key when ready for DATA SESSION."
     PlayBlock(pl, kWorked);
-    pl.Key();   // "Hit any key to check your answer."
+    pl.Key();  // "Hit any key to check your answer."
     fw::Frame* f = h.Open();
     h.Run();
 
     EXPECT_EQ(h.platform.messageBoxLog,
               std::vector<std::string>{"Do you need a practice session? (Novices should answer Yes.)"});
     std::vector<int> played;
-    for (const auto& block : {Cells{{{25, 25, 25, 5, 0, 0, 0, 0}, {25, 15, 0, 0, 0, 0, 0, 0},
-                                     {25, 15, 0, 0, 0, 0, 0, 0}, {15, 5, 0, 0, 0, 0, 0, 0}}},
+    for (const auto& block : {Cells{{{25, 25, 25, 5, 0, 0, 0, 0},
+                                     {25, 15, 0, 0, 0, 0, 0, 0},
+                                     {25, 15, 0, 0, 0, 0, 0, 0},
+                                     {15, 5, 0, 0, 0, 0, 0, 0}}},
                               kWorked}) {
         for (int i = 0; i < 8; ++i) {
             for (int cell = 0; cell < 4; ++cell) played.push_back(block[cell][i]);
@@ -151,8 +189,8 @@ TEST(TwoWaySession, PracticeThenTheWorkedExamplePlayedOnTheMovingTarget) {
     ASSERT_NE(it, h.texts.end());
     EXPECT_EQ(it->y, V / 2);
     // Ready prompt and score text of a trial.
-    for (const auto& [text, y] : {std::pair<std::string, int>{"Hit any key", V / 2}, {"  when ready.", V / 2 + 24},
-                                  {"25 points. ", V / 2}}) {
+    for (const auto& [text, y] :
+         {std::pair<std::string, int>{"Hit any key", V / 2}, {"  when ready.", V / 2 + 24}, {"25 points. ", V / 2}}) {
         auto t = std::find_if(h.texts.begin(), h.texts.end(), [&](const auto& r) { return r.text == text; });
         ASSERT_NE(t, h.texts.end()) << text;
         EXPECT_EQ(t->y, y) << text;
@@ -187,15 +225,17 @@ TEST(TwoWaySession, PracticeBelowTheFastQuarterThresholdAsksForMore) {
     testutil::Harness<> h("anova2", {W, H});
     Player pl(h.platform, W, H);
     pl.Answer(true);
-    PlayBlock(pl, {{{25, 25, 25, 5, 0, 0, 0, 0}, {25, 15, 0, 0, 0, 0, 0, 0}, {25, 15, 0, 0, 0, 0, 0, 0},
+    PlayBlock(pl, {{{25, 25, 25, 5, 0, 0, 0, 0},
+                    {25, 15, 0, 0, 0, 0, 0, 0},
+                    {25, 15, 0, 0, 0, 0, 0, 0},
                     {15, 0, 0, 0, 0, 0, 0, 0}}});
-    pl.Key();   // "You need more practise.  Hit any key."
+    pl.Key();  // "You need more practise.  Hit any key."
     pl.Answer(false);
     h.Open();
     h.Run();
-    EXPECT_EQ(h.platform.messageBoxLog, (std::vector<std::string>{
-                                            "Do you need a practice session? (Novices should answer Yes.)",
-                                            "Do you want another practice session?"}));
+    EXPECT_EQ(h.platform.messageBoxLog,
+              (std::vector<std::string>{"Do you need a practice session? (Novices should answer Yes.)",
+                                        "Do you want another practice session?"}));
     std::vector<std::string> after;
     bool seen = false;
     for (const auto& t : h.texts) {
@@ -210,11 +250,11 @@ TEST(TwoWaySession, PracticeBelowTheFastQuarterThresholdAsksForMore) {
 TEST(AnovaTrials, TheTargetStopsAtTheEndOfItsSpace) {
     const struct {
         const char* demo;
-        int before;    // trials played first (clicked at once)
-        int end;       // the centre's x at which the trial ends
+        int before;  // trials played first (clicked at once)
+        int end;     // the centre's x at which the trial ends
         bool quarter;
     } cases[] = {
-        {"anova", 0, 3 * 8 + W, false},        // left edge past the right border
+        {"anova", 0, 3 * 8 + W, false},  // left edge past the right border
         {"anova2", 0, 3 * 8 + W + 1, false},
         {"anova2", 2, 3 * 8 + W / 4 + 1, true},
     };
@@ -227,7 +267,7 @@ TEST(AnovaTrials, TheTargetStopsAtTheEndOfItsSpace) {
         pl.BeginBlock();
         for (int i = 0; i < c.before; ++i) pl.Score(i % 2 == 0 ? 1 : 15, c.end, 25);
         const auto trial = pl.Trial(1, c.end, std::nullopt);
-        const uint32_t endTick = uint32_t(c.end + 24);   // x = -24 + ticks
+        const uint32_t endTick = uint32_t(c.end + 24);  // x = -24 + ticks
         fw::Frame* f = h.Open();
         auto& doc = f->GetDocument();
         if (c.demo == std::string("anova")) static_cast<demos::CScorDoc&>(doc).m_nSlowSpeed = 1;
@@ -310,7 +350,7 @@ TEST(TwoWayAnovaAids, EachEffectGainsItsPOnTwentyEightDegreesAndTheErrorRowTheCr
         const std::string expected = p < 0.001 ? "   p < 0.001" : fw::Format("   p = %.3f", p);
         EXPECT_EQ(lines[size_t(row)], kWorkedTable[size_t(row)] + expected);
     }
-    EXPECT_TRUE(lines[2].ends_with("p < 0.001"));   // F(1, 28) = 13.83
+    EXPECT_TRUE(lines[2].ends_with("p < 0.001"));  // F(1, 28) = 13.83
     EXPECT_EQ(lines[4], kWorkedTable[4] + "      F crit. (0.05) = 4.20");
     EXPECT_EQ(lines[5], kWorkedTable[5]);
 }

@@ -40,7 +40,7 @@ std::vector<double> ReferenceSet(Lcg& g, double* sd) {
 struct Reference {
     std::vector<double> x, y;
     double sdX = 0, sdY = 0;
-    std::vector<int> perm;   // perm[i]: the sorted position of the y value now at i
+    std::vector<int> perm;  // perm[i]: the sorted position of the y value now at i
     Lcg g;
 
     explicit Reference(int64_t t) : g(t) {
@@ -178,14 +178,11 @@ TEST(Correlation, DigitKeysInterchangeThatManyPairsAndOnlyMoveR) {
     const auto fresh = State(plain.Go());
     const struct {
         std::vector<std::string> keys;
-        std::vector<int> pairs;   // interchanges each key asks for
+        std::vector<int> pairs;  // interchanges each key asks for
     } cases[] = {
-        {{"1"}, {1}},
-        {{"5"}, {5}},
-        {{"kp5"}, {5}},
-        {{"0"}, {10}},
-        {{"kp0"}, {10}},
-        {{"9", "kp1", "0", "0", "0", "0", "0", "0", "0", "0"}, {9, 1, 10, 10, 10, 10, 10, 10, 10, 10}},
+        {{"1"}, {1}},    {{"5"}, {5}},
+        {{"kp5"}, {5}},  {{"0"}, {10}},
+        {{"kp0"}, {10}}, {{"9", "kp1", "0", "0", "0", "0", "0", "0", "0", "0"}, {9, 1, 10, 10, 10, 10, 10, 10, 10, 10}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys.front() + " and " + std::to_string(c.keys.size() - 1) + " more");
@@ -221,9 +218,9 @@ TEST(Correlation, OtherKeysChangeNothingAndRepaintNothing) {
     const auto fresh = Scenario{"correlation"}.Go();
     Scenario run{"correlation"};
     using enum fw::Key;
-    const fw::Key keys[] = {A,     Z,      F2,     F11,    F12,           Left,          Up,
-                            Right, Down,   Home,   PageDown, Insert,      NumpadAdd,     NumpadDecimal,
-                            NumpadSubtract, Space, Enter,  Escape,        NumLock,       Clear};
+    const fw::Key keys[] = {A,       Z,        F2,     F11,       F12,           Left,           Up,    Right, Down,
+                            Home,    PageDown, Insert, NumpadAdd, NumpadDecimal, NumpadSubtract, Space, Enter, Escape,
+                            NumLock, Clear};
     uint32_t at = 100;
     for (fw::Key key : keys) run.events.push_back(KeyEvent(at += 100, key));
     auto r = run.Go();
@@ -238,7 +235,7 @@ TEST(Correlation, RightClickAsksHowManyPairs) {
         const char* name;
         bool cancel;
         std::vector<std::pair<std::string, std::string>> sets;
-        int pairs;   // 0: Cancel
+        int pairs;  // 0: Cancel
     } cases[] = {
         {"cancel", true, {}, 0},
         {"default entry", false, {}, 1},
@@ -267,11 +264,11 @@ TEST(Correlation, PairsDialogAcceptsOneToTenOnly) {
     const std::string range = "Please enter an integer between 1 and 10.";
     const struct {
         const char* entry;
-        const char* error;   // nullptr: accepted
+        const char* error;  // nullptr: accepted
         int16_t value;
     } cases[] = {
-        {"1", nullptr, 1},         {"10", nullptr, 10},  {" 7 ", nullptr, 7},
-        {"0", range.c_str(), 0},   {"11", range.c_str(), 0}, {"-3", range.c_str(), 0},
+        {"1", nullptr, 1},           {"10", nullptr, 10},          {" 7 ", nullptr, 7},
+        {"0", range.c_str(), 0},     {"11", range.c_str(), 0},     {"-3", range.c_str(), 0},
         {"99999", range.c_str(), 0}, {"2.5", fw::kMsgParseInt, 0}, {"two", fw::kMsgParseInt, 0},
         {"", fw::kMsgParseInt, 0},
     };
@@ -348,10 +345,10 @@ TEST(Correlation, PointsOnTheEdgeAreDrawnAndPointsBeyondAreNot) {
     fw::Frame* f = h.Open();
     h.Pump();
     auto& doc = static_cast<demos::CCorrDoc&>(f->GetDocument());
-    doc.m_x[0] = -5.0f, doc.m_y[0] = -5.0f;          // "a" on the lower left corner
-    doc.m_x[1] = -5.001f;                             // "b" beyond the left edge
-    doc.m_y[24] = 5.001f;                             // "y" beyond the top
-    doc.m_x[25] = 5.0f, doc.m_y[25] = 5.0f;           // "z" on the upper right corner
+    doc.m_x[0] = -5.0f, doc.m_y[0] = -5.0f;  // "a" on the lower left corner
+    doc.m_x[1] = -5.001f;                    // "b" beyond the left edge
+    doc.m_y[24] = 5.001f;                    // "y" beyond the top
+    doc.m_x[25] = 5.0f, doc.m_y[25] = 5.0f;  // "z" on the upper right corner
     f->GetView().Invalidate();
     h.texts.clear();
     h.Pump();
@@ -417,14 +414,12 @@ TEST_P(CorrelationLine, IsTheLeastSquaresLineBetweenItsEnds) {
     EXPECT_NEAR(ValueOf(rTexts[0].text), Pearson(x, y), 0.0051);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CorrelationLine,
-                         ::testing::Values(LineCase{"generated", 0, std::nullopt, {1024, 700}},
-                                           LineCase{"shuffled", 4, std::nullopt, {1024, 700}},
-                                           LineCase{"steep", 0, 1.8f, {1024, 700}},
-                                           LineCase{"gentle", 0, 0.6f, {1024, 700}},
-                                           LineCase{"diagonal", 0, 1.0f, {640, 442}},
-                                           LineCase{"falling", 0, -0.6f, {640, 442}},
-                                           LineCase{"steep_small", 0, 1.8f, {640, 442}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorrelationLine,
+    ::testing::Values(LineCase{"generated", 0, std::nullopt, {1024, 700}},
+                      LineCase{"shuffled", 4, std::nullopt, {1024, 700}}, LineCase{"steep", 0, 1.8f, {1024, 700}},
+                      LineCase{"gentle", 0, 0.6f, {1024, 700}}, LineCase{"diagonal", 0, 1.0f, {640, 442}},
+                      LineCase{"falling", 0, -0.6f, {640, 442}}, LineCase{"steep_small", 0, 1.8f, {640, 442}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

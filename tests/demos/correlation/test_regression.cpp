@@ -101,8 +101,8 @@ TEST_P(RegressionNewWindow, ShowsFiveLettersInTheirRangesAndTheMeanMark) {
     EXPECT_EQ(state["m_label"], "cdbea");
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(y[i], ref[i], 1e-12) << i;
     // "b" between -3 and -2, "d" between 2 and 3, "a" and "e" within 0.5 of 0, "c" within 2.
-    EXPECT_TRUE(y[2] >= -3 && y[2] <= -2 && y[1] >= 2 && y[1] <= 3 && std::abs(y[4]) <= 0.5 &&
-                std::abs(y[3]) <= 0.5 && std::abs(y[0]) <= 2);
+    EXPECT_TRUE(y[2] >= -3 && y[2] <= -2 && y[1] >= 2 && y[1] <= 3 && std::abs(y[4]) <= 0.5 && std::abs(y[3]) <= 0.5 &&
+                std::abs(y[0]) <= 2);
     double mean = 0, sumsq = 0;
     for (double v : y) mean += v / 5, sumsq += v * v / 5;
     EXPECT_NEAR(state["m_meanY"].get<double>(), mean, 1e-12);
@@ -190,8 +190,8 @@ TEST(Regression, FirstClickChangesNothingAndTheSecondDrawsTheStudentsLine) {
 struct EndsCase {
     const char* name;
     gfx::Point anchor, slope;
-    bool steep;           // b > 1: ends at y = -4.9 and 4.9
-    bool acrossThePage;   // leaves the plotting range from top to bottom
+    bool steep;          // b > 1: ends at y = -4.9 and 4.9
+    bool acrossThePage;  // leaves the plotting range from top to bottom
 };
 
 class RegressionLineEnds : public ::testing::TestWithParam<EndsCase> {};
@@ -231,7 +231,7 @@ TEST(Regression, SlopePointLeftOfItsAnchorGivesSlope100) {
     // every window starts it, at the page's corner, left of the anchor.
     Window w;
     const int anchorX = int(w.g.PageX(0)) - 40;
-    w.Click(anchorX, 300);   // the first click: nothing drawn
+    w.Click(anchorX, 300);  // the first click: nothing drawn
     w.Click(anchorX, 300);
     const double ax = w.g.DataX(anchorX), ay = w.g.DataY(300);
     const GreyLine line = w.Line();
@@ -337,13 +337,13 @@ TEST(Regression, TheErrorsAreInThePalettesFigureColour) {
             w.Escape();
             int figures = 0;
             for (const auto& t : w.h.texts) {
-                const bool figure = t.text.rfind("Syx = ", 0) == 0 || t.text.rfind("std. error of estimate = ", 0) == 0 ||
-                                    t.text.rfind("err = ", 0) == 0;
+                const bool figure = t.text.rfind("Syx = ", 0) == 0 ||
+                                    t.text.rfind("std. error of estimate = ", 0) == 0 || t.text.rfind("err = ", 0) == 0;
                 if (!figure) continue;
                 ++figures;
                 EXPECT_EQ(t.color, core::Colours().plotFigure) << t.text;
             }
-            EXPECT_GE(figures, 6);   // the three after the line and after Escape
+            EXPECT_GE(figures, 6);  // the three after the line and after Escape
         }
         core::UseContrast(core::Contrast::Classic);
         core::UseTeachingAids(false);

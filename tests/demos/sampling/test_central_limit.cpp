@@ -21,12 +21,12 @@ tools::ScriptEvent Close(uint32_t at) {
     tools::ScriptEvent e;
     e.at = at;
     e.kind = tools::ScriptEvent::Kind::Command;
-    e.command = 57602;   // "&Close"
+    e.command = 57602;  // "&Close"
     return e;
 }
 
-tools::RenderResult RunDemo(std::vector<std::pair<std::string, std::string>> sets, std::vector<tools::ScriptEvent> events,
-                        int64_t time = 1000) {
+tools::RenderResult RunDemo(std::vector<std::pair<std::string, std::string>> sets,
+                            std::vector<tools::ScriptEvent> events, int64_t time = 1000) {
     tools::RenderRequest r;
     r.demo = "central-limit";
     r.time = time;
@@ -59,12 +59,22 @@ TEST(CentralLimit, FullSpeedRunCountsEverySampleAndLabelsItsAxes) {
         const char* text;
         int x, y;
     } expected[] = {
-        {"SAMPLE MEAN DISTRIBUTION", 0, 0}, {"40", 0, 25}, {"# of samples=10000", 16, 70},
-        {"sample size=10", 16, 110},        {"20", 0, 325}, {"  0", 0, 625},
+        {"SAMPLE MEAN DISTRIBUTION", 0, 0},
+        {"40", 0, 25},
+        {"# of samples=10000", 16, 70},
+        {"sample size=10", 16, 110},
+        {"20", 0, 325},
+        {"  0", 0, 625},
         // s = sqrt(12.5 / 10) = 1.118: -3.35, -2.24, -1.12, 0, ...
-        {"-3.4", 32, 642}, {"-2.24", 185, 642}, {"-1.12", 343, 642}, {" 0.00", 500, 642},
-        {" 1.12", 657, 642}, {" 2.24", 815, 642}, {" 3.4", 976, 642},
-        {"V-shaped", 844 + 8, 0}, {"Population", 844, 17},
+        {"-3.4", 32, 642},
+        {"-2.24", 185, 642},
+        {"-1.12", 343, 642},
+        {" 0.00", 500, 642},
+        {" 1.12", 657, 642},
+        {" 2.24", 815, 642},
+        {" 3.4", 976, 642},
+        {"V-shaped", 844 + 8, 0},
+        {"Population", 844, 17},
     };
     for (const auto& e : expected) {
         const gfx::TextRecord* t = FindText(r, e.text);
@@ -88,7 +98,8 @@ TEST(CentralLimit, FormulaTextsHaveTheirExactSpacing) {
     ASSERT_EQ(Formulas(small).size(), 1u);
     const std::string f = Formulas(small)[0];
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(f, m, std::regex(R"(\(([+-]\d\.\d\d)([+-]\d\.\d\d)([+-]\d\.\d\d)\) / 3 = ([ -]\d\.\d\d))")))
+    ASSERT_TRUE(
+        std::regex_match(f, m, std::regex(R"(\(([+-]\d\.\d\d)([+-]\d\.\d\d)([+-]\d\.\d\d)\) / 3 = ([ -]\d\.\d\d))")))
         << f;
     const double mean = (std::stod(m[1]) + std::stod(m[2]) + std::stod(m[3])) / 3;
     EXPECT_NEAR(std::stod(m[4]), mean, 0.011);
@@ -227,7 +238,7 @@ TEST(CentralLimit, DialogRefusesCountsAndSizesOutOfRange) {
         dlg.OnInitDialog();
         EXPECT_EQ(dlg.GetDlgItemText(1002), "10000");
         EXPECT_EQ(dlg.GetDlgItemText(1001), "10");
-        EXPECT_TRUE(dlg.IsDlgButtonChecked(1004));   // V-shaped
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(1004));  // V-shaped
         dlg.SetDlgItemText(1002, c.samples);
         dlg.SetDlgItemText(1001, c.size);
         dlg.Click(fw::IDOK);
@@ -253,7 +264,7 @@ TEST(CentralLimit, HistogramFitsTheExpectedCountsForEveryShape) {
         const float count = state["m_fCount"];
         ASSERT_EQ(count, 50000.0f);
         std::vector<int64_t> bins = state["m_pBins"];
-        const int m = int(bins.size()) - 1;   // 944 columns past the first
+        const int m = int(bins.size()) - 1;  // 944 columns past the first
         const float xmin = float(mu - 3 * s), xmax = float(mu + 3 * s);
         const float binW = (xmax - xmin) / float(m), hw = binW * 0.5f;
         auto phi = [&](float x) {

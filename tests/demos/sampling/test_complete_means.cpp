@@ -33,10 +33,10 @@ constexpr unsigned kWindowHelp = 0x20000u + 110u;
 // Where the Complete Means layout puts things, from the scaled font's metrics.
 struct Layout {
     int th = 0, tw = 0;
-    int x0 = 0, x1 = 0, y0 = 40, y1 = 0;   // x0, x1 after the labels' shift
+    int x0 = 0, x1 = 0, y0 = 40, y1 = 0;  // x0, x1 after the labels' shift
     int left = 0, top = 0, right = 0, bottom = 0;
     int colX = 0;
-    std::vector<int> rows;   // y[0..n+2]
+    std::vector<int> rows;  // y[0..n+2]
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
 };
@@ -267,7 +267,7 @@ public:
     using HeadlessPlatform::HeadlessPlatform;
     std::function<void()> onRefresh;
     std::function<void()> onPoll;
-    std::function<void()> onDialog;   // while a dialog is up, before it is answered
+    std::function<void()> onDialog;  // while a dialog is up, before it is answered
     void OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) override {
         if (onDialog) onDialog();
         HeadlessPlatform::OpenDialog(dialog, std::move(done));
@@ -284,7 +284,7 @@ public:
 class CompleteMeansRun : public ::testing::Test {
 protected:
     testutil::Harness<WatchedPlatform> h{"complete-means", kPage};
-    std::vector<uint32_t> stamps;   // when each text of h.texts reached the screen
+    std::vector<uint32_t> stamps;  // when each text of h.texts reached the screen
 
     void SetUp() override {
         h.platform.onRefresh = [this] { Stamp(); };
@@ -325,7 +325,8 @@ protected:
         return out;
     }
     int CountTexts(const std::string& text) const {
-        return int(std::count_if(h.texts.begin(), h.texts.end(), [&](const gfx::TextRecord& t) { return t.text == text; }));
+        return int(
+            std::count_if(h.texts.begin(), h.texts.end(), [&](const gfx::TextRecord& t) { return t.text == text; }));
     }
 };
 
@@ -402,7 +403,7 @@ TEST_F(CompleteMeansRun, ShowsEachSampleInOdometerOrderAndErasesItWithoutATrace)
 struct SpeedCase {
     const char* name;
     std::vector<std::pair<uint32_t, const char*>> keys;
-    std::vector<uint32_t> durations;   // of the shown samples, in ms
+    std::vector<uint32_t> durations;  // of the shown samples, in ms
 };
 
 class CompleteMeansSpeed : public CompleteMeansRun, public ::testing::WithParamInterface<SpeedCase> {};
@@ -427,18 +428,16 @@ std::vector<uint32_t> Then(std::vector<uint32_t> first, size_t count, uint32_t m
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CompleteMeansSpeed,
-    ::testing::Values(
-        SpeedCase{"Default", {}, kOneSecondEach},
-        // 0 lets the shown sample finish; the rest are counted unshown.
-        SpeedCase{"Zero", {{10, "0"}}, {1000}},
-        SpeedCase{"KeypadZero", {{10, "kp0"}}, {1000}},
-        SpeedCase{"ZeroDuringTheThird", {{2500, "0"}}, {1000, 1000, 1000}},
-        // A new digit applies from the next sample on.
-        SpeedCase{"Five", {{1500, "5"}}, Then({1000, 1000}, 7, 2500)},
-        SpeedCase{"KeypadFive", {{1500, "kp5"}}, Then({1000, 1000}, 7, 2500)},
-        SpeedCase{"NineThenOne", {{10, "9"}, {4600, "1"}}, Then({1000, 4500}, 7, 500)},
-        // Letters are not digits.
-        SpeedCase{"Letter", {{10, "a"}}, kOneSecondEach}),
+    ::testing::Values(SpeedCase{"Default", {}, kOneSecondEach},
+                      // 0 lets the shown sample finish; the rest are counted unshown.
+                      SpeedCase{"Zero", {{10, "0"}}, {1000}}, SpeedCase{"KeypadZero", {{10, "kp0"}}, {1000}},
+                      SpeedCase{"ZeroDuringTheThird", {{2500, "0"}}, {1000, 1000, 1000}},
+                      // A new digit applies from the next sample on.
+                      SpeedCase{"Five", {{1500, "5"}}, Then({1000, 1000}, 7, 2500)},
+                      SpeedCase{"KeypadFive", {{1500, "kp5"}}, Then({1000, 1000}, 7, 2500)},
+                      SpeedCase{"NineThenOne", {{10, "9"}, {4600, "1"}}, Then({1000, 4500}, 7, 500)},
+                      // Letters are not digits.
+                      SpeedCase{"Letter", {{10, "a"}}, kOneSecondEach}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Another window ticking every 300 ms meanwhile.
@@ -458,7 +457,7 @@ TEST_F(CompleteMeansRun, AnotherWindowsTimerDoesNotCutASampleShort) {
     h.Run();
     EXPECT_EQ(Durations(ShownSamples()), kOneSecondEach);
     EXPECT_EQ(Doc(f).m_fCount, 9.0f);
-    EXPECT_GE(static_cast<TickingView&>(t->GetView()).ticks, 25);   // its ticks were dispatched
+    EXPECT_GE(static_cast<TickingView&>(t->GetView()).ticks, 25);  // its ticks were dispatched
 }
 
 TEST_F(CompleteMeansRun, KeypadOperatorsAreNotDigits) {
@@ -525,7 +524,7 @@ TEST_F(CompleteMeansRun, EscOnceShowingIsOffStopsTheHistogramAndTheCurveFitsWhat
 
 TEST_F(CompleteMeansRun, HelpAbandonsTheRunAndTheNextPaintStartsAgainFromTheFirstSample) {
     fw::Frame* f = Open(3, 2);
-    KeyEvent(1500, "f1");   // while the second sample is up
+    KeyEvent(1500, "f1");  // while the second sample is up
     bool checked = false;
     h.platform.AddCall(5000, [&] {
         checked = true;
@@ -544,14 +543,14 @@ TEST_F(CompleteMeansRun, HelpAbandonsTheRunAndTheNextPaintStartsAgainFromTheFirs
         std::set<uint32_t> colours(b.Pixels().begin(), b.Pixels().end());
         EXPECT_FALSE(colours.count(kLight.Packed()));
         for (int x = L.left + 1; x <= L.right; ++x) EXPECT_NE(b.At(x, L.bottom), kBlack) << x;
-        f->GetView().Invalidate(false);   // the window is uncovered
+        f->GetView().Invalidate(false);  // the window is uncovered
     });
     KeyEvent(6500, "0");
     h.Run();
     ASSERT_TRUE(checked);
     const std::vector<Shown> shown = ShownSamples();
     ASSERT_GE(shown.size(), 3u);
-    EXPECT_EQ(shown[2].mean, "mean = 1.00");   // from (1, 1) again
+    EXPECT_EQ(shown[2].mean, "mean = 1.00");  // from (1, 1) again
     EXPECT_EQ(shown[2].from, 5000u);
     EXPECT_EQ(CountTexts("COMPLETE MEANS DISTRIBUTION"), 2);
     EXPECT_EQ(Doc(f).m_bDone, 1);
@@ -616,7 +615,7 @@ TEST_F(CompleteMeansRun, RedrawAtAnotherWindowSizeRescalesTheStoredLines) {
     f->GetView().Invalidate(true);
     const size_t texts = h.texts.size();
     h.Pump();
-    EXPECT_EQ(h.texts.size(), texts + 9);   // the layout only: nothing sampled
+    EXPECT_EQ(h.texts.size(), texts + 9);  // the layout only: nothing sampled
     ASSERT_EQ(doc.m_pBins->size(), stored.size());
 
     const double xs = double(now.Width()) / run.Width(), ys = double(now.Height()) / run.Height();
@@ -631,7 +630,7 @@ TEST_F(CompleteMeansRun, RedrawAtAnotherWindowSizeRescalesTheStoredLines) {
         }
         EXPECT_NE(b.At(X, Y), kBlack) << X;
     }
-    EXPECT_EQ(lines.size(), 10u);   // the means 1, 4/3, ..., 4
+    EXPECT_EQ(lines.size(), 10u);  // the means 1, 4/3, ..., 4
     for (int x = now.left - 2; x <= now.right + 2; ++x) {
         if (lines.count(x)) continue;
         for (int y = now.top; y <= now.bottom; ++y) ASSERT_NE(b.At(x, y), kBlack) << x << "," << y;
@@ -688,8 +687,8 @@ TEST_F(CompleteMeansRun, AWindowOpenedDuringARunRunsBesideItAndAPaintStartsNoSec
     ctrlN.window = headless::HeadlessPlatform::kActiveWindow;
     ctrlN.key = fw::Key::N;
     ctrlN.flags = fw::kModControl;
-    h.platform.AddEvent(2500, ctrlN);                                    // a new window mid-run
-    h.platform.AddCall(4500, [&] { a->GetView().Invalidate(true); });   // the running one uncovered
+    h.platform.AddEvent(2500, ctrlN);                                  // a new window mid-run
+    h.platform.AddCall(4500, [&] { a->GetView().Invalidate(true); });  // the running one uncovered
     h.platform.AddCall(8500, [&] {
         // The new window asked for its parameters at once and runs beside the first; the
         // uncovered first window showed its run's screen and started no second run.
@@ -699,7 +698,7 @@ TEST_F(CompleteMeansRun, AWindowOpenedDuringARunRunsBesideItAndAPaintStartsNoSec
         EXPECT_FALSE(bTexts.empty());
         EXPECT_EQ(CountTexts("COMPLETE MEANS DISTRIBUTION"), 1);
     });
-    h.platform.AddDialogAnswer({true, {{"m_nPopSize", "2"}, {"m_nSampleSize", "1"}}});   // b's
+    h.platform.AddDialogAnswer({true, {{"m_nPopSize", "2"}, {"m_nSampleSize", "1"}}});  // b's
     h.Run();
     // The first run kept its pace beside the second.
     const std::vector<Shown> shown = ShownSamples();
@@ -722,7 +721,7 @@ TEST_F(CompleteMeansRun, AWindowUncoveredWhileAnotherWindowsDialogIsOpenIsPainte
     std::vector<gfx::TextRecord> bTexts;
     b->GetView().SetTextLog(&bTexts);
     h.Pump();
-    ASSERT_EQ(bTexts.size(), 1u);   // the start hint
+    ASSERT_EQ(bTexts.size(), 1u);  // the start hint
     // While the next window asks for its parameters, the first one is uncovered.
     bool uncovered = false;
     h.platform.onDialog = [&] {
@@ -730,7 +729,7 @@ TEST_F(CompleteMeansRun, AWindowUncoveredWhileAnotherWindowsDialogIsOpenIsPainte
         uncovered = true;
         b->GetView().Invalidate(true);
         b->GetView().UpdateWindow();
-        EXPECT_EQ(bTexts.size(), 2u);   // the hint again, while the other dialog is open
+        EXPECT_EQ(bTexts.size(), 2u);  // the hint again, while the other dialog is open
     };
     h.platform.AddDialogAnswer({false, {}});
     fw::Frame* a = h.Open();
@@ -738,7 +737,7 @@ TEST_F(CompleteMeansRun, AWindowUncoveredWhileAnotherWindowsDialogIsOpenIsPainte
     EXPECT_EQ(Doc(a).m_bShowPrompt, 1);
     ASSERT_EQ(bTexts.size(), 2u);
     EXPECT_EQ(bTexts.back().text, core::kStartHint);
-    EXPECT_EQ(b->GetView().Bitmap().At(20, 20), kGrey);   // not left erased
+    EXPECT_EQ(b->GetView().Bitmap().At(20, 20), kGrey);  // not left erased
 }
 
 TEST_F(CompleteMeansRun, ClosingTheWindowDuringItsRunEndsTheRunAndFreesTheDemonstration) {
@@ -834,7 +833,7 @@ TEST_F(CompleteMeansRun, DialogTemplateDefaultsAndHelp) {
 struct EntryCase {
     const char* popSize;
     const char* sampleSize;
-    const char* error;   // empty: accepted
+    const char* error;  // empty: accepted
     int focus;
 };
 
@@ -861,17 +860,17 @@ TEST_P(CompleteMeansDialog, RefusesEntriesOutsideTheirRanges) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, CompleteMeansDialog,
-    ::testing::Values(EntryCase{"2", "1", "", 0}, EntryCase{"5", "5", "", 0}, EntryCase{" 3 ", "4", "", 0},
-                      EntryCase{"6", "3", "Please enter an integer between 2 and 5.", 1002},
-                      EntryCase{"1", "3", "Please enter an integer between 2 and 5.", 1002},
-                      EntryCase{"3", "0", "Please enter an integer between 1 and 5.", 1001},
-                      EntryCase{"3", "6", "Please enter an integer between 1 and 5.", 1001},
-                      EntryCase{"3", "2.5", "Please enter an integer.", 1001},
-                      EntryCase{"x", "2", "Please enter an integer.", 1002},
-                      EntryCase{"70000", "2", "Please enter an integer between 2 and 5.", 1002},
-                      // The sample size is checked first.
-                      EntryCase{"9", "9", "Please enter an integer between 1 and 5.", 1001}));
+INSTANTIATE_TEST_SUITE_P(Entries, CompleteMeansDialog,
+                         ::testing::Values(EntryCase{"2", "1", "", 0}, EntryCase{"5", "5", "", 0},
+                                           EntryCase{" 3 ", "4", "", 0},
+                                           EntryCase{"6", "3", "Please enter an integer between 2 and 5.", 1002},
+                                           EntryCase{"1", "3", "Please enter an integer between 2 and 5.", 1002},
+                                           EntryCase{"3", "0", "Please enter an integer between 1 and 5.", 1001},
+                                           EntryCase{"3", "6", "Please enter an integer between 1 and 5.", 1001},
+                                           EntryCase{"3", "2.5", "Please enter an integer.", 1001},
+                                           EntryCase{"x", "2", "Please enter an integer.", 1002},
+                                           EntryCase{"70000", "2", "Please enter an integer between 2 and 5.", 1002},
+                                           // The sample size is checked first.
+                                           EntryCase{"9", "9", "Please enter an integer between 1 and 5.", 1001}));
 
 }  // namespace

@@ -26,8 +26,8 @@ struct Aids {
 };
 
 tools::RenderResult Render(const std::string& demo, std::vector<std::pair<std::string, std::string>> sets, Aids aids,
-                        gfx::Size page = {1024, 700}, std::optional<uint32_t> until = std::nullopt,
-                        std::vector<tools::ScriptEvent> events = {}) {
+                           gfx::Size page = {1024, 700}, std::optional<uint32_t> until = std::nullopt,
+                           std::vector<tools::ScriptEvent> events = {}) {
     tools::RenderRequest r;
     r.demo = demo;
     r.page = page;
@@ -68,13 +68,14 @@ TEST(FixedScale, HistogramWidthsGoAsTheStandardErrors) {
     // Uniform population, sigma^2 = 100 / 12; 964 columns on the 1024 x 700 page.
     const double sigma = std::sqrt(100.0 / 12.0);
     const int columns = 1024 - 60;
-    Spread spread[2][2];   // [fixed][n = 4, n = 64]
+    Spread spread[2][2];  // [fixed][n = 4, n = 64]
     const int sizes[2] = {4, 64};
     for (int fixed = 0; fixed < 2; ++fixed) {
         for (int k = 0; k < 2; ++k) {
-            const auto r = Render("central-limit",
-                               {{"m_nSamples", "10000"}, {"m_nSampleSize", std::to_string(sizes[k])}, {"m_nShape", "0"}},
-                               {true, fixed == 1}, {1024, 700}, std::nullopt, {KeyEvent(1, "0")});
+            const auto r = Render(
+                "central-limit",
+                {{"m_nSamples", "10000"}, {"m_nSampleSize", std::to_string(sizes[k])}, {"m_nShape", "0"}},
+                {true, fixed == 1}, {1024, 700}, std::nullopt, {KeyEvent(1, "0")});
             ASSERT_EQ(r.status, tools::RenderResult::Written) << r.message;
             spread[fixed][k] = ColumnSpread(r);
             // Every sample counted: the count axis grew with the columns.
@@ -143,8 +144,9 @@ TEST(FixedScale, TheOtherSamplingAxesAreTheSameForEverySampleSizeAlready) {
     } cases[] = {{"zentral-limit", "-3.0", " 3.0"}, {"students-t", "-5.0", " 5.0"}, {"variance", " 0.0", "50.0"}};
     for (const auto& c : cases) {
         for (int n : {4, 50}) {
-            const auto r = Render(c.demo, {{"m_nSamples", "1000"}, {"m_nSampleSize", std::to_string(n)}, {"m_nShape", "1"}},
-                               {true, true}, {1024, 700}, std::nullopt, {KeyEvent(1, "0")});
+            const auto r = Render(c.demo,
+                                  {{"m_nSamples", "1000"}, {"m_nSampleSize", std::to_string(n)}, {"m_nShape", "1"}},
+                                  {true, true}, {1024, 700}, std::nullopt, {KeyEvent(1, "0")});
             ASSERT_EQ(r.status, tools::RenderResult::Written) << r.message;
             const gfx::TextRecord* low = FindText(r, c.low);
             const gfx::TextRecord* high = FindText(r, c.high);
@@ -223,9 +225,10 @@ TEST(SampleMarks, TheValuesAndTheStatisticAreMarkedWhereTheAxesPutThem) {
     for (const MarkCase& c : cases) {
         SCOPED_TRACE(std::string(c.demo) + " at " + std::to_string(c.page.cx));
         const int W = c.page.cx, H = c.page.cy;
-        const auto r = Render(c.demo, {{"m_nSamples", "10000"}, {"m_nSampleSize", std::to_string(c.n)},
-                                    {"m_nShape", std::to_string(c.shape)}},
-                           {true, false}, c.page, 6000);
+        const auto r = Render(
+            c.demo,
+            {{"m_nSamples", "10000"}, {"m_nSampleSize", std::to_string(c.n)}, {"m_nShape", std::to_string(c.shape)}},
+            {true, false}, c.page, 6000);
         ASSERT_NE(r.status, tools::RenderResult::Usage) << r.message;
         const auto formula = ShownFormula(r, H - 30, kGround);
         ASSERT_TRUE(formula.has_value());
@@ -292,10 +295,11 @@ TEST(SampleMarks, CompleteMeansMarksTheSampleAmongThePopulationsValues) {
     for (gfx::Size page : {gfx::Size{640, 442}, gfx::Size{1024, 700}}) {
         SCOPED_TRACE(page.cx);
         const int W = page.cx, H = page.cy, N = 5, n = 5;
-        const auto r = Render("complete-means", {{"m_nPopSize", std::to_string(N)}, {"m_nSampleSize", std::to_string(n)}},
-                           {true, false}, page, 3000);
-        const auto classic =
-            Render("complete-means", {{"m_nPopSize", std::to_string(N)}, {"m_nSampleSize", std::to_string(n)}}, {}, page);
+        const auto r = Render("complete-means",
+                              {{"m_nPopSize", std::to_string(N)}, {"m_nSampleSize", std::to_string(n)}}, {true, false},
+                              page, 3000);
+        const auto classic = Render(
+            "complete-means", {{"m_nPopSize", std::to_string(N)}, {"m_nSampleSize", std::to_string(n)}}, {}, page);
         ASSERT_NE(r.status, tools::RenderResult::Usage) << r.message;
         // The population's row, "1" to "5" under "Population", in the left half.
         const gfx::TextRecord* title = FindText(r, "Population");
@@ -307,7 +311,8 @@ TEST(SampleMarks, CompleteMeansMarksTheSampleAmongThePopulationsValues) {
         for (const auto& t : r.texts) {
             if (t.color == kGround) {
                 shown.clear();
-            } else if (t.y >= 60 && t.y < title->y && t.x < W / 2 && t.text.find_first_not_of("0123456789") == std::string::npos) {
+            } else if (t.y >= 60 && t.y < title->y && t.x < W / 2 &&
+                       t.text.find_first_not_of("0123456789") == std::string::npos) {
                 shown.push_back(t);
             }
         }

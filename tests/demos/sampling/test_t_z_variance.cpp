@@ -29,8 +29,7 @@ tools::ScriptEvent Close(uint32_t at) {
 }
 
 tools::RenderResult RunDemo(const std::string& demo, std::vector<std::pair<std::string, std::string>> sets,
-                            std::vector<tools::ScriptEvent> events, gfx::Size page = {1024, 700},
-                            int64_t time = 1000) {
+                            std::vector<tools::ScriptEvent> events, gfx::Size page = {1024, 700}, int64_t time = 1000) {
     tools::RenderRequest r;
     r.demo = demo;
     r.page = page;
@@ -95,11 +94,11 @@ TEST(CountAxis, MaximaOfEachDemonstration) {
     const struct {
         const char* demo;
         int32_t samples;
-        const char* label;   // drawn at (0, HT - 5)
+        const char* label;  // drawn at (0, HT - 5)
     } cases[] = {
-        {"students-t", 1000, "10"},  {"students-t", 4999, "49"},  {"students-t", 5000, "25"},
-        {"students-t", 9999, "49"},  {"students-t", 10000, "60"}, {"students-t", 50000, "300"},
-        {"variance", 1000, "10"},    {"variance", 9999, "90"},    {"variance", 10000, "100"},
+        {"students-t", 1000, "10"}, {"students-t", 4999, "49"},  {"students-t", 5000, "25"},
+        {"students-t", 9999, "49"}, {"students-t", 10000, "60"}, {"students-t", 50000, "300"},
+        {"variance", 1000, "10"},   {"variance", 9999, "90"},    {"variance", 10000, "100"},
         {"variance", 50000, "500"},
     };
     for (const auto& c : cases) {
@@ -110,7 +109,7 @@ TEST(CountAxis, MaximaOfEachDemonstration) {
         ASSERT_NE(top, r.texts.end());
         EXPECT_EQ(top->text, c.label);
     }
-    EXPECT_EQ(demos::CountAxisMax(3999, 4, 2, 4000), 39);   // Zentral Limit shares Central Limit's
+    EXPECT_EQ(demos::CountAxisMax(3999, 4, 2, 4000), 39);  // Zentral Limit shares Central Limit's
     EXPECT_EQ(demos::CountAxisMax(4000, 4, 2, 4000), 20);
 }
 
@@ -127,10 +126,11 @@ TEST(Formulas, ExactTextsForKnownValues) {
         ProbeWindow<demos::CStutView> small("students-t", {{"m_nSampleSize", "3"}, {"m_nShape", "1"}});
         const auto shown = small.Shown();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_TRUE(std::regex_match(shown[0], std::regex(R"(\(([+-]\d\.\d\d){3}\)/3 = [ -]\d\.\d\d   t score = [ -]{0,1}\d+\.\d\d)")))
+        EXPECT_TRUE(std::regex_match(
+            shown[0], std::regex(R"(\(([+-]\d\.\d\d){3}\)/3 = [ -]\d\.\d\d   t score = [ -]{0,1}\d+\.\d\d)")))
             << shown[0];
         auto& t = *small.view;
-        EXPECT_EQ(t.RunState().mu, 0.0f);   // the V-shaped population's mean
+        EXPECT_EQ(t.RunState().mu, 0.0f);  // the V-shaped population's mean
         auto st = t.ComputeStatistic(sum, squares);
         EXPECT_EQ("(" + values + t.ClosingText(st), "(+1.25-0.40+3.02)/3 =  1.29   t score =  1.31");
         EXPECT_EQ(t.LongText(st), "          t score =  1.31");
@@ -141,10 +141,11 @@ TEST(Formulas, ExactTextsForKnownValues) {
         ProbeWindow<demos::CZentView> zent("zentral-limit", {{"m_nSampleSize", "3"}, {"m_nShape", "0"}});
         const auto shown = zent.Shown();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_TRUE(std::regex_match(shown[0], std::regex(R"(\(\(([+-]\d\.\d\d){3}\)/3 -  0\.00 \) /  1\.67 = [ -]\d\.\d\d)")))
+        EXPECT_TRUE(
+            std::regex_match(shown[0], std::regex(R"(\(\(([+-]\d\.\d\d){3}\)/3 -  0\.00 \) /  1\.67 = [ -]\d\.\d\d)")))
             << shown[0];
         auto& z = *zent.view;
-        EXPECT_EQ(z.RunState().mu, 0.0f);   // the Uniform population's mean
+        EXPECT_EQ(z.RunState().mu, 0.0f);  // the Uniform population's mean
         auto sz = z.ComputeStatistic(sum, squares);
         EXPECT_EQ("((" + values + z.ClosingText(sz), "((+1.25-0.40+3.02)/3 -  0.00 ) /  1.67 =  0.77");
         EXPECT_EQ(z.LongText(sz), "zscore =  0.77");
@@ -153,7 +154,8 @@ TEST(Formulas, ExactTextsForKnownValues) {
         ProbeWindow<demos::CVariView> vari("variance", {{"m_nSampleSize", "3"}});
         const auto shown = vari.Shown();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_TRUE(std::regex_match(shown[0], std::regex(R"(\(([+-]\d\.\d\d){3}\)/3 = [ -]\d\.\d\d  variance = [ \d]\d\.\d\d)")))
+        EXPECT_TRUE(std::regex_match(shown[0],
+                                     std::regex(R"(\(([+-]\d\.\d\d){3}\)/3 = [ -]\d\.\d\d  variance = [ \d]\d\.\d\d)")))
             << shown[0];
         auto& v = *vari.view;
         auto sv = v.ComputeStatistic(sum, squares);
@@ -206,7 +208,7 @@ TEST(StudentsT, ScoresBeyondFiveAreShownButNotCounted) {
         beyond += t > 5.01;
         borderline += t >= 4.99 && t <= 5.01;
     }
-    EXPECT_GT(beyond, 1000);   // df = 1: heavy tails, an eighth beyond 5
+    EXPECT_GT(beyond, 1000);  // df = 1: heavy tails, an eighth beyond 5
     const int uncounted = int(formulas.size()) - counted;
     EXPECT_GE(uncounted, beyond + stoppedAtTop);
     EXPECT_LE(uncounted, beyond + borderline + stoppedAtTop);
@@ -298,18 +300,18 @@ TEST(Variance, SampleSizeTwoMayStopAtTheFirstColumn) {
     auto r = RunDemo("variance", {{"m_nSampleSize", "2"}, {"m_nShape", "3"}}, {KeyEvent(1, "0")});
     auto state = nlohmann::json::parse(r.stateJson);
     const double count = state["m_fCount"];
-    ASSERT_LT(count, 10000.0);   // the column next to 0 passed the top
+    ASSERT_LT(count, 10000.0);  // the column next to 0 passed the top
     std::vector<int64_t> bins = state["m_pBins"];
     ASSERT_FALSE(bins.empty());
     const int64_t highest = *std::max_element(bins.begin(), bins.end());
-    EXPECT_GE(highest, 100);   // Ymax = 100 for 10000 samples; it stopped at the top
+    EXPECT_GE(highest, 100);  // Ymax = 100 for 10000 samples; it stopped at the top
     EXPECT_NE(FindText(r, "# of samples=" + std::to_string(int(count))), nullptr);
 }
 
 // --- Agreement with the theory ----------------------------------------------------------------
 
-double ChiSquareOfRun(const tools::RenderResult& r, float xmin, float xmax,
-                      const std::function<float(float)>& density, float count, int* groups) {
+double ChiSquareOfRun(const tools::RenderResult& r, float xmin, float xmax, const std::function<float(float)>& density,
+                      float count, int* groups) {
     auto state = nlohmann::json::parse(r.stateJson);
     std::vector<int64_t> bins = state["m_pBins"];
     const int m = int(bins.size()) - 1;
@@ -326,37 +328,38 @@ double ChiSquareOfRun(const tools::RenderResult& r, float xmin, float xmax,
 TEST(Theory, HistogramsFitTheirCurves) {
     // Student's t from the Normal population against the red t curve (df = 4).
     {
-            auto r = RunDemo("students-t", {{"m_nSamples", "50000"}, {"m_nSampleSize", "5"}, {"m_nShape", "3"}},
-                             {KeyEvent(1, "0")}, {1024, 700}, 777);
-            const float count = float(nlohmann::json::parse(r.stateJson)["m_fCount"]);
-            const double df = 4, e = -2.5;
-            auto g = [&](float x) { return float(std::pow(1.0 + x * x / df, e)); };
-            const float hw = (10.0f / 944.0f) * 0.5f;
-            const float scaled = count * 0.5f / core::Integrate(0.0f, 5.0f, 0.2f * hw, g);
-            int groups = 0;
-            const double chi2 = ChiSquareOfRun(r, -5, 5, g, scaled, &groups);
-            EXPECT_LT(chi2, groups + 6 * std::sqrt(2.0 * groups)) << "t, groups " << groups;
+        auto r = RunDemo("students-t", {{"m_nSamples", "50000"}, {"m_nSampleSize", "5"}, {"m_nShape", "3"}},
+                         {KeyEvent(1, "0")}, {1024, 700}, 777);
+        const float count = float(nlohmann::json::parse(r.stateJson)["m_fCount"]);
+        const double df = 4, e = -2.5;
+        auto g = [&](float x) { return float(std::pow(1.0 + x * x / df, e)); };
+        const float hw = (10.0f / 944.0f) * 0.5f;
+        const float scaled = count * 0.5f / core::Integrate(0.0f, 5.0f, 0.2f * hw, g);
+        int groups = 0;
+        const double chi2 = ChiSquareOfRun(r, -5, 5, g, scaled, &groups);
+        EXPECT_LT(chi2, groups + 6 * std::sqrt(2.0 * groups)) << "t, groups " << groups;
     }
     // Zentral Limit against the standard normal, n = 30 from the V-shaped population.
     {
-            auto r = RunDemo("zentral-limit", {{"m_nSamples", "50000"}, {"m_nSampleSize", "30"}}, {KeyEvent(1, "0")},
-                             {1024, 700}, 778);
-            const float count = float(nlohmann::json::parse(r.stateJson)["m_fCount"]);
-            auto phi = [](float x) { return float(std::exp(-0.5 * x * x) / std::sqrt(6.283185307179586)); };
-            int groups = 0;
-            const double chi2 = ChiSquareOfRun(r, -3, 3, phi, count, &groups);
-            EXPECT_LT(chi2, groups + 6 * std::sqrt(2.0 * groups)) << "z, groups " << groups;
+        auto r = RunDemo("zentral-limit", {{"m_nSamples", "50000"}, {"m_nSampleSize", "30"}}, {KeyEvent(1, "0")},
+                         {1024, 700}, 778);
+        const float count = float(nlohmann::json::parse(r.stateJson)["m_fCount"]);
+        auto phi = [](float x) { return float(std::exp(-0.5 * x * x) / std::sqrt(6.283185307179586)); };
+        int groups = 0;
+        const double chi2 = ChiSquareOfRun(r, -3, 3, phi, count, &groups);
+        EXPECT_LT(chi2, groups + 6 * std::sqrt(2.0 * groups)) << "z, groups " << groups;
     }
     // Sample variances from the Normal population against the chi-square curve (df = 9).
     {
-            auto r = RunDemo("variance", {{"m_nSamples", "50000"}, {"m_nShape", "3"}}, {KeyEvent(1, "0")}, {1024, 700}, 779);
-            const float count = float(nlohmann::json::parse(r.stateJson)["m_fCount"]);
-            auto f = [](float x) { return demos::ChiSquareCurve(x, 0.5 * 9 - 1, 9.0); };
-            const float hw = (4.0f / 944.0f) * 0.5f;
-            const float scaled = count / core::Integrate(0.0f, 4.0f, 0.2f * hw, f);
-            int groups = 0;
-            const double chi2 = ChiSquareOfRun(r, 0, 4, f, scaled, &groups);
-            EXPECT_LT(chi2, groups + 6 * std::sqrt(2.0 * groups)) << "variance, groups " << groups;
+        auto r = RunDemo("variance", {{"m_nSamples", "50000"}, {"m_nShape", "3"}}, {KeyEvent(1, "0")}, {1024, 700},
+                         779);
+        const float count = float(nlohmann::json::parse(r.stateJson)["m_fCount"]);
+        auto f = [](float x) { return demos::ChiSquareCurve(x, 0.5 * 9 - 1, 9.0); };
+        const float hw = (4.0f / 944.0f) * 0.5f;
+        const float scaled = count / core::Integrate(0.0f, 4.0f, 0.2f * hw, f);
+        int groups = 0;
+        const double chi2 = ChiSquareOfRun(r, 0, 4, f, scaled, &groups);
+        EXPECT_LT(chi2, groups + 6 * std::sqrt(2.0 * groups)) << "variance, groups " << groups;
     }
 }
 

@@ -319,7 +319,7 @@ TEST(Binomial, ASecondWindowRunsBesideTheFirst) {
     testutil::Harness<SecondWindowPlatform> h("binomial");
     h.platform.AddDialogAnswer({true, {}});
     h.platform.AddDialogAnswer({true, {{"m_fProbLeft", "0"}}});
-    h.platform.AddKey(1, fw::Key::Numpad1);   // 10 ms frames
+    h.platform.AddKey(1, fw::Key::Numpad1);  // 10 ms frames
     fw::Frame* a = h.Open();
     h.platform.first = &static_cast<demos::CQuinDoc&>(a->GetDocument());
     fw::Frame* b = nullptr;
@@ -366,11 +366,12 @@ TEST(Binomial, DialogTakesProbabilitiesFromZeroToOne) {
     const std::string range = "Please enter a number between 0 and 1.";
     const struct {
         const char* entry;
-        const char* message;   // nullptr: accepted
+        const char* message;  // nullptr: accepted
         float value;
     } cases[] = {
-        {"-0.1", range.c_str(), 0}, {"1.5", range.c_str(), 0}, {"abc", "Please enter a number.", 0},
-        {"", "Please enter a number.", 0}, {"0", nullptr, 0.0f}, {"1", nullptr, 1.0f}, {" 0.3 ", nullptr, 0.3f},
+        {"-0.1", range.c_str(), 0},        {"1.5", range.c_str(), 0}, {"abc", "Please enter a number.", 0},
+        {"", "Please enter a number.", 0}, {"0", nullptr, 0.0f},      {"1", nullptr, 1.0f},
+        {" 0.3 ", nullptr, 0.3f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("'") + c.entry + "'");
@@ -419,7 +420,7 @@ TEST(Binomial, SmallReferencePageShowsTheWholeBoard) {
     EXPECT_EQ(at(hx - 260, ty + 474), green);
     EXPECT_EQ(at(hx + 260, ty + 474), green);
     EXPECT_EQ(at(hx - 10, ty + 3), green);
-    EXPECT_EQ(at(hx, ty + 3), kGrey);   // the channel
+    EXPECT_EQ(at(hx, ty + 3), kGrey);  // the channel
     EXPECT_EQ(at(10, 470), kGrey);
     // The counts stand at their places on that page.
     for (const auto& t : r.texts) {

@@ -110,8 +110,8 @@ TEST(BinomialSpinner, EightBallsNeedTwentyFourSpinsAndLandWhereTheSpinsSendThem)
 TEST(BinomialSpinner, DialHasRAndLWhereTheChoiceSaysAndItsFirstBoundary) {
     const struct {
         int choice;
-        std::vector<std::pair<std::string, double>> labels;   // label, direction in degrees
-        double boundary;                                      // the first boundary line
+        std::vector<std::pair<std::string, double>> labels;  // label, direction in degrees
+        double boundary;                                     // the first boundary line
     } cases[] = {
         {0, {{"R", 0.0}, {"L", 180.0}}, 270.0},
         {1, {{"R", 0.0}, {"L", 90.0}, {"L", 180.0}, {"L", 270.0}}, 315.0},
@@ -119,7 +119,7 @@ TEST(BinomialSpinner, DialHasRAndLWhereTheChoiceSaysAndItsFirstBoundary) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.choice);
         const tools::RenderResult r = RunSkin(c.choice, {});
-        ASSERT_EQ(r.status, tools::RenderResult::Waiting) << r.message;   // the first spin waits
+        ASSERT_EQ(r.status, tools::RenderResult::Waiting) << r.message;  // the first spin waits
         // The labels in blue, each centred on its sector's middle.
         gfx::Bitmap probe(1, 1);
         gfx::Surface measure(probe, {1, 1});
@@ -158,9 +158,9 @@ TEST(BinomialSpinner, DialHasRAndLWhereTheChoiceSaysAndItsFirstBoundary) {
 TEST(BinomialSpinner, TheDialStaysClearOfTheBoardOnAnyPage) {
     const struct {
         gfx::Size reference;
-        bool kept;   // the board's own page needs no widening
+        bool kept;  // the board's own page needs no widening
     } cases[] = {
-        {{1024, 700}, true}, {{640, 442}, true}, {{1600, 1000}, true},
+        {{1024, 700}, true}, {{640, 442}, true},  {{1600, 1000}, true},
         {{800, 700}, false}, {{700, 700}, false}, {{500, 800}, false},
     };
     for (const auto& c : cases) {
@@ -290,7 +290,7 @@ TEST(BinomialSpinner, RepaintAfterTheRunShowsBoardAndCountsWithoutSpinnerOrBall)
 TEST(SpinnerDemonstrations, CancelShowsTheHintAndStartDemoAsksAgain) {
     const struct {
         const char* demo;
-        const char* member;   // the third dialog's answer
+        const char* member;  // the third dialog's answer
     } cases[] = {
         {"binomial-spinner", "m_nProbChoice"},
         {"central-spinner", "m_nShape"},
@@ -375,11 +375,10 @@ TEST(BinomialSpinner, HelpBeforeTheRunDrawsSpinnerAndBoardAndTheRunFollows) {
 TEST(SpinnerDemonstrations, TwoSpinnerRunsGoSideBySide) {
     const struct {
         const char* second;
-        int keys;   // the second window's run
+        int keys;  // the second window's run
         uint32_t keyStep;
     } cases[] = {
-        {"binomial-spinner", 24, 5000},
-        {"central-spinner", 7, 100},   // one sample of four spins
+        {"binomial-spinner", 24, 5000}, {"central-spinner", 7, 100},  // one sample of four spins
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.second);
@@ -387,8 +386,8 @@ TEST(SpinnerDemonstrations, TwoSpinnerRunsGoSideBySide) {
         testutil::Harness<> h("binomial-spinner", {1024, 700}, time);
         auto second = app::MakeTemplate(*app::FindByRenderName(c.second));
         h.platform.AddDialogAnswer({true, {}});
-        h.platform.AddDialogAnswer({true, {{c.second == std::string("central-spinner") ? "m_nSamples" : "m_nProbChoice",
-                                            "1"}}});
+        h.platform.AddDialogAnswer(
+            {true, {{c.second == std::string("central-spinner") ? "m_nSamples" : "m_nProbChoice", "1"}}});
         fw::Frame* a = h.Open();
         const fw::WindowId aId = a->Id();
         fw::Frame* b = nullptr;
@@ -415,8 +414,7 @@ TEST(SpinnerDemonstrations, TwoSpinnerRunsGoSideBySide) {
         const auto& docA = static_cast<demos::CSkinDoc&>(a->GetDocument());
         ASSERT_EQ(docA.m_bDone, 1);
         // The first run's spins were its own: nothing reseeded the random source under it.
-        EXPECT_EQ(std::vector<int64_t>(std::begin(docA.m_nCounts), std::end(docA.m_nCounts)),
-                  ExpectedCounts(0, time));
+        EXPECT_EQ(std::vector<int64_t>(std::begin(docA.m_nCounts), std::end(docA.m_nCounts)), ExpectedCounts(0, time));
         // While it ran, the second window drew its dial and labels and waited for its own
         // keys: none of the first window's reached it.
         EXPECT_GT(bBlueWhileA, 0u);
@@ -446,7 +444,7 @@ TEST(BinomialSpinner, ClosingTheWindowDuringARunEndsItAndANewWindowRuns) {
     close.type = fw::MsgType::Command;
     close.window = id;
     close.wParam = fw::ID_FILE_CLOSE;
-    h.platform.AddEvent(4000, close);   // in the first spin's wait
+    h.platform.AddEvent(4000, close);  // in the first spin's wait
     fw::Frame* next = nullptr;
     h.platform.AddCall(6000, [&] { next = h.Open(); });
     for (const auto& e : SpinKeys(24, 10000)) h.platform.AddKey(e.at, e.key);

@@ -110,11 +110,11 @@ std::vector<std::string> SampleValues(const tools::RenderResult& r) {
 TEST(CentralSpinner, TitlesAndAxisLabelsFollowThePopulation) {
     const struct {
         int shape;
-        double variance;   // of the population of sector values
+        double variance;  // of the population of sector values
         const char *lower, *upper;
     } cases[] = {
-        {0, 2.0 / 3.0, " 0.8", " 3.2"},   // 1, 2, 3
-        {1, 4.0 / 5.0, " 0.7", " 3.3"},   // 1, 2, 3, 3, 1
+        {0, 2.0 / 3.0, " 0.8", " 3.2"},  // 1, 2, 3
+        {1, 4.0 / 5.0, " 0.7", " 3.3"},  // 1, 2, 3, 3, 1
     };
     const Layout L;
     for (const auto& c : cases) {
@@ -128,17 +128,14 @@ TEST(CentralSpinner, TitlesAndAxisLabelsFollowThePopulation) {
         EXPECT_NEAR(st.upper, 2 + 3 * se, 1e-5);
 
         const tools::RenderResult r = RunSlim(5, c.shape, {});
-        ASSERT_EQ(r.status, tools::RenderResult::Waiting) << r.message;   // for the first key
+        ASSERT_EQ(r.status, tools::RenderResult::Waiting) << r.message;  // for the first key
         const struct {
             std::string text;
             int x, y;
         } expected[] = {
-            {"SAMPLE MEAN DISTRIBUTION", L.T, 0},
-            {" 20", L.T, 40 - L.ch / 2},
-            {" 10", L.T, (L.bottom - L.ch + 40) / 2},
-            {"  0", L.T, L.bottom - L.ch / 2},
-            {c.lower, L.Lx, L.bottom + L.ch},
-            {" 2.00", (L.Rx + L.Lx) / 2, L.bottom + L.ch},
+            {"SAMPLE MEAN DISTRIBUTION", L.T, 0},     {" 20", L.T, 40 - L.ch / 2},
+            {" 10", L.T, (L.bottom - L.ch + 40) / 2}, {"  0", L.T, L.bottom - L.ch / 2},
+            {c.lower, L.Lx, L.bottom + L.ch},         {" 2.00", (L.Rx + L.Lx) / 2, L.bottom + L.ch},
             {c.upper, L.Rx, L.bottom + L.ch},
         };
         for (const auto& e : expected) {
@@ -165,9 +162,9 @@ TEST(CentralSpinner, ASampleShowsItsValuesSumAndMeanThenGoesIntoTheHistogram) {
     ASSERT_TRUE(time.has_value());
     const Layout L;
     const int x = L.quarter - 4;
-    const std::vector<std::pair<std::string, int>> sample = {
-        {"1", L.row[0]}, {"3", L.row[1]}, {"3", L.row[2]}, {"1", L.row[3]},
-        {"8", L.row[5]}, {"mean =  8 / 4  = 2.00", L.meanRow}};
+    const std::vector<std::pair<std::string, int>> sample = {{"1", L.row[0]}, {"3", L.row[1]},
+                                                             {"3", L.row[2]}, {"1", L.row[3]},
+                                                             {"8", L.row[5]}, {"mean =  8 / 4  = 2.00", L.meanRow}};
 
     // The key that starts the sample and one for each spin: the sample stands.
     tools::RenderResult shown = RunSlim(2, 0, Keys(5), *time);
@@ -194,8 +191,9 @@ TEST(CentralSpinner, ASampleShowsItsValuesSumAndMeanThenGoesIntoTheHistogram) {
     for (int px = L.quarter - 8; px < L.quarter + 8; ++px) EXPECT_EQ(testutil::At(counted, kPage, px, L.row[4]), kGrey);
     // A five-pixel column at 2.00 (the middle of the axis), one count high: 610 rows for 20.
     const int width = L.right - L.left;
-    const int column = L.left + int((2.0f - demos::SlimStats(0).lower) / ((demos::SlimStats(0).upper -
-                                                                           demos::SlimStats(0).lower) / width) + 0.5f);
+    const int column = L.left + int((2.0f - demos::SlimStats(0).lower) /
+                                        ((demos::SlimStats(0).upper - demos::SlimStats(0).lower) / width) +
+                                    0.5f);
     int blueColumns = 0;
     for (int px = L.left; px <= L.right; ++px) blueColumns += testutil::At(counted, kPage, px, L.bottom) == kBlue;
     EXPECT_EQ(blueColumns, 5);
@@ -272,7 +270,7 @@ TEST(CentralSpinner, TheDialFitsInTheLeftHalfOnAnyPage) {
     } cases[] = {
         {{1024, 700}, {1024, 700}},
         {{640, 442}, {640, 442}},
-        {{400, 300}, {640, 480}},   // grown to the smallest page of its shape that holds the layout
+        {{400, 300}, {640, 480}},  // grown to the smallest page of its shape that holds the layout
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.reference.cx) + "x" + std::to_string(c.reference.cy));
@@ -406,7 +404,7 @@ TEST(CentralSpinner, HelpDuringASpinEndsTheRunAsEscDoes) {
 TEST(CentralSpinner, TheDialogTakesOneToTwentySamples) {
     const struct {
         const char* entry;
-        const char* refusal;   // nullptr: accepted
+        const char* refusal;  // nullptr: accepted
     } cases[] = {
         {"1", nullptr},
         {"20", nullptr},

@@ -53,11 +53,15 @@ TEST(PixelLine, StepsClipsAndSetsBothPixelsAtATie) {
         {"backwards along x", {8, 3}, {5, 3}, {{5, 3}, {6, 3}, {7, 3}, {8, 3}}, {5, 3}},
         {"no length: nothing", {5, 5}, {5, 5}, {}, {5, 5}},
         // y = 10 + (20 x 10 + 20 div 2) div 20 = 20 at x = 0.
-        {"end left of the page", {10, 10}, {-10, 30},
+        {"end left of the page",
+         {10, 10},
+         {-10, 30},
          {{10, 10}, {9, 11}, {8, 12}, {7, 13}, {6, 14}, {5, 15}, {4, 16}, {3, 17}, {2, 18}, {1, 19}, {0, 20}},
          {0, 20}},
         // x = 10 + (10 x 9 + 20 div 2) div 20 = 15 at y = 49; then the y-major steps.
-        {"end below the page", {10, 40}, {20, 60},
+        {"end below the page",
+         {10, 40},
+         {20, 60},
          {{10, 40}, {11, 41}, {11, 42}, {12, 43}, {12, 44}, {13, 45}, {13, 46}, {14, 47}, {14, 48}, {15, 49}},
          {15, 49}},
         // Clipping from a point off the page would go round for ever; this line lies below
@@ -158,10 +162,10 @@ TEST(Pegboard, FillsColourTheBodyAndPegsAndNothingElse) {
     } cases[] = {
         {{1024, 700}, {1024, 700}},
         {{1024, 700}, {512, 350}},
-        {{1024, 700}, {205, 140}},    // the smallest a demonstration window can be dragged
+        {{1024, 700}, {205, 140}},  // the smallest a demonstration window can be dragged
         {{1024, 700}, {1536, 1050}},
         {{1024, 700}, {1300, 600}},
-        {{547, 480}, {547, 480}},     // the board just fits
+        {{547, 480}, {547, 480}},  // the board just fits
         {demos::QuinPage({640, 442}), {640, 442}},
     };
     for (const auto& c : cases) {
@@ -209,9 +213,9 @@ TEST(Pegboard, PageGrowsOnlyWhenTheBoardDoesNotFit) {
     } cases[] = {
         {{1024, 700}, {1024, 700}},
         {{547, 480}, {547, 480}},
-        {{640, 442}, {696, 480}},   // 640 x 480 / 442 = 695.02, rounded up
-        {{500, 600}, {547, 657}},   // 600 x 547 / 500 = 656.4
-        {{546, 479}, {548, 480}},   // 546 x 480 / 479 = 547.1
+        {{640, 442}, {696, 480}},  // 640 x 480 / 442 = 695.02, rounded up
+        {{500, 600}, {547, 657}},  // 600 x 547 / 500 = 656.4
+        {{546, 479}, {548, 480}},  // 546 x 480 / 479 = 547.1
         // Too flat or too narrow to keep its shape within the largest side.
         {{700, 1}, {gfx::kMaxSide, 480}},
         {{1, 700}, {547, gfx::kMaxSide}},

@@ -147,12 +147,8 @@ TEST(Spinner, TickTablesFollowTheSectorCount) {
         int16_t n, start;
         int16_t tickCount, perSector, divisor, limit;
     } cases[] = {
-        {2, 270, 60, 30, 546, 32760},
-        {3, 270, 60, 20, 546, 32760},
-        {4, 315, 60, 15, 546, 32760},
-        {5, 270, 60, 12, 546, 32760},
-        {7, 0, 56, 8, 585, 32760},
-        {60, 90, 60, 1, 546, 32760},
+        {2, 270, 60, 30, 546, 32760}, {3, 270, 60, 20, 546, 32760}, {4, 315, 60, 15, 546, 32760},
+        {5, 270, 60, 12, 546, 32760}, {7, 0, 56, 8, 585, 32760},    {60, 90, 60, 1, 546, 32760},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.n);
@@ -184,10 +180,10 @@ TEST(Spinner, SectorsRunClockwiseFromTheStartAngleAndThePointerRestsInside) {
     // target div ticksPerSector.
     const struct {
         int16_t n, start;
-        double centre0;   // the middle of sector 0, in degrees
+        double centre0;  // the middle of sector 0, in degrees
     } cases[] = {
-        {2, 270, 0.0},     // sector 0 is the right half
-        {4, 315, 0.0},     // sector 0 is the quarter centred on 3 o'clock
+        {2, 270, 0.0},  // sector 0 is the right half
+        {4, 315, 0.0},  // sector 0 is the quarter centred on 3 o'clock
         {3, 270, 330.0},
         {5, 270, 306.0},
     };
@@ -224,7 +220,7 @@ TEST(Spinner, EachSpinShowsEveryStepAndRestsHalfATickPastItsTarget) {
     ASSERT_GE(core::NextRandom(), Draw(n).limit);
     Fixture f(time);
     TestSpinView& v = f.Open();
-    std::vector<std::vector<int>> shown(1);   // lit directions at each delay, per spin
+    std::vector<std::vector<int>> shown(1);  // lit directions at each delay, per spin
     std::vector<std::vector<uint32_t>> waits(1);
     std::vector<std::vector<int>> resting;
     f.platform.onDelay = [&](uint32_t ms) {
@@ -272,7 +268,7 @@ TEST(Spinner, EachSpinShowsEveryStepAndRestsHalfATickPastItsTarget) {
             EXPECT_EQ(waits[s][i], uint32_t(fifths / 5 - before)) << "step " << i;
             total += waits[s][i];
         }
-        EXPECT_EQ(total, last + 1 + 1428);   // 1428 = 119 x 120 / 2 fifths
+        EXPECT_EQ(total, last + 1 + 1428);  // 1428 = 119 x 120 / 2 fifths
     }
     // After the last key release the pointer is gone.
     EXPECT_TRUE(LitDirections(v, start, radius).empty());
@@ -311,12 +307,12 @@ TEST(Spinner, HelpRequestsStopOnlyTheirOwnRun) {
     // F1 is a help request (the frame shows the topic as well); space is any other key.
     const struct {
         const char* what;
-        bool f1InSpin;       // F1 instead of the first spin's key
-        bool f1Between;      // F1 released in a wait between the two spins
-        bool f1BeforeRun;    // F1 on the window before its run
-        bool secondRun;      // F1 between runs: the spin of a second run
-        bool otherWindow;    // the F1 between the spins goes to another spinner window
-        std::vector<int16_t> stopped;   // which results are SPIN_STOPPED
+        bool f1InSpin;                 // F1 instead of the first spin's key
+        bool f1Between;                // F1 released in a wait between the two spins
+        bool f1BeforeRun;              // F1 on the window before its run
+        bool secondRun;                // F1 between runs: the spin of a second run
+        bool otherWindow;              // the F1 between the spins goes to another spinner window
+        std::vector<int16_t> stopped;  // which results are SPIN_STOPPED
     } cases[] = {
         {"during a spin's wait", true, false, false, false, false, {1, 0}},
         {"before a spin: reported by that spin after its wait", false, true, false, false, false, {0, 1}},
@@ -342,7 +338,7 @@ TEST(Spinner, HelpRequestsStopOnlyTheirOwnRun) {
         int paints = 0;
         v.body = [&](TestSpinView& self, gfx::Surface& dc) -> fw::Task<> {
             ++paints;
-            if (c.f1BeforeRun && paints == 1) return Do([] {});   // the first paint: no run yet
+            if (c.f1BeforeRun && paints == 1) return Do([] {});  // the first paint: no run yet
             if (c.secondRun) {
                 // Two runs of one spin; the first waits for F1 after its spin.
                 if (paints == 1) {

@@ -59,8 +59,8 @@ class AlphaFigure : public ::testing::TestWithParam<AlphaCase> {};
 
 TEST_P(AlphaFigure, DrawsItsTextsAndShadesExactlyItsTails) {
     const AlphaCase& c = GetParam();
-    auto r = RenderDemo("alpha", {{"m_nDistribution", std::to_string(c.distribution)},
-                                  {"m_nTails", std::to_string(c.tails)}});
+    auto r = RenderDemo("alpha",
+                        {{"m_nDistribution", std::to_string(c.distribution)}, {"m_nTails", std::to_string(c.tails)}});
     ASSERT_EQ(r.status, tools::RenderResult::Written) << r.message;
 
     // Texts and their places.
@@ -108,18 +108,26 @@ const std::vector<std::string> kNormalLabels = {"-6.0", "-4.00", "-2.00", " 0.00
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AlphaFigure,
-    ::testing::Values(
-        AlphaCase{0, 0, "Normal Distribution", "z = 1.64", "alpha = 0.05  ...  one-tailed", 1.645f, -6, 6, true,
-                  false, kNormalLabels},
-        AlphaCase{0, 1, "Normal Distribution", "z = 1.96", "alpha = 0.05  ...  two-tailed", 1.96f, -6, 6, true, true,
-                  kNormalLabels},
-        AlphaCase{1, 0, "Student's (df=3) Distribution", "t = 2.35", "alpha = 0.05  ...  one-tailed", 2.353f, -6, 6,
-                  true, false, kNormalLabels},
-        AlphaCase{1, 1, "Student's (df=3) Distribution", "t = 3.18", "alpha = 0.05  ...  two-tailed", 3.182f, -6, 6,
-                  true, true, kNormalLabels},
-        // ChiSquare is one-tailed whatever the tails say.
-        AlphaCase{2, 1, "ChiSquare (df=4) Distribution", "chi = 9.49", "alpha = 0.05  ...  one-tailed", 9.49f, 0, 12,
-                  true, false, {" 0.0", " 2.00", " 4.00", " 6.00", " 8.00", "10.00", "12.0"}}));
+    ::testing::Values(AlphaCase{0, 0, "Normal Distribution", "z = 1.64", "alpha = 0.05  ...  one-tailed", 1.645f, -6, 6,
+                                true, false, kNormalLabels},
+                      AlphaCase{0, 1, "Normal Distribution", "z = 1.96", "alpha = 0.05  ...  two-tailed", 1.96f, -6, 6,
+                                true, true, kNormalLabels},
+                      AlphaCase{1, 0, "Student's (df=3) Distribution", "t = 2.35", "alpha = 0.05  ...  one-tailed",
+                                2.353f, -6, 6, true, false, kNormalLabels},
+                      AlphaCase{1, 1, "Student's (df=3) Distribution", "t = 3.18", "alpha = 0.05  ...  two-tailed",
+                                3.182f, -6, 6, true, true, kNormalLabels},
+                      // ChiSquare is one-tailed whatever the tails say.
+                      AlphaCase{2,
+                                1,
+                                "ChiSquare (df=4) Distribution",
+                                "chi = 9.49",
+                                "alpha = 0.05  ...  one-tailed",
+                                9.49f,
+                                0,
+                                12,
+                                true,
+                                false,
+                                {" 0.0", " 2.00", " 4.00", " 6.00", " 8.00", "10.00", "12.0"}}));
 
 struct PowerCase {
     const char* n;
@@ -183,25 +191,38 @@ TEST_P(PowerFigure, DrawsItsTextsAndHatchesEachTailOnly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PowerFigure,
-    ::testing::Values(
-        PowerCase{"1", {"-9.0", "-6.00", "-3.00", " 0.00", " 3.00", " 6.00", " 9.0"}, "0.40", "sd = 1.00",
-                  "crit. value = 1.64"},
-        PowerCase{"4", {"-4.5", "-3.00", "-1.50", " 0.00", " 1.50", " 3.00", " 4.5"}, "0.80", "sd = 0.50",
-                  "crit. value = 0.82"},
-        PowerCase{"16", {"-2.3", "-1.50", "-0.75", " 0.00", " 0.75", " 1.50", " 2.3"}, "1.60", "sd = 0.25",
-                  "crit. value = 0.41"},
-        PowerCase{"20", {"-2.0", "-1.34", "-0.67", " 0.00", " 0.67", " 1.34", " 2.0"}, "1.78", "sd = 0.22",
-                  "crit. value = 0.37"},
-        PowerCase{"2.5", {"-5.7", "-3.79", "-1.90", " 0.00", " 1.90", " 3.79", " 5.7"}, "0.63", "sd = 0.63",
-                  "crit. value = 1.04"}));
+INSTANTIATE_TEST_SUITE_P(Cases, PowerFigure,
+                         ::testing::Values(PowerCase{"1",
+                                                     {"-9.0", "-6.00", "-3.00", " 0.00", " 3.00", " 6.00", " 9.0"},
+                                                     "0.40",
+                                                     "sd = 1.00",
+                                                     "crit. value = 1.64"},
+                                           PowerCase{"4",
+                                                     {"-4.5", "-3.00", "-1.50", " 0.00", " 1.50", " 3.00", " 4.5"},
+                                                     "0.80",
+                                                     "sd = 0.50",
+                                                     "crit. value = 0.82"},
+                                           PowerCase{"16",
+                                                     {"-2.3", "-1.50", "-0.75", " 0.00", " 0.75", " 1.50", " 2.3"},
+                                                     "1.60",
+                                                     "sd = 0.25",
+                                                     "crit. value = 0.41"},
+                                           PowerCase{"20",
+                                                     {"-2.0", "-1.34", "-0.67", " 0.00", " 0.67", " 1.34", " 2.0"},
+                                                     "1.78",
+                                                     "sd = 0.22",
+                                                     "crit. value = 0.37"},
+                                           PowerCase{"2.5",
+                                                     {"-5.7", "-3.79", "-1.90", " 0.00", " 1.90", " 3.79", " 5.7"},
+                                                     "0.63",
+                                                     "sd = 0.63",
+                                                     "crit. value = 1.04"}));
 
 // --- Other window sizes ----------------------------------------------------------------
 
 struct SizeCase {
     gfx::Size window;
-    int fontHeight;   // of the scaled font
+    int fontHeight;  // of the scaled font
 };
 
 class ScaledFigure : public ::testing::TestWithParam<SizeCase> {};
@@ -230,8 +251,8 @@ TEST_P(ScaledFigure, ScalesWithoutLeaksInTheScaledFont) {
         EXPECT_EQ(At(r, kPage, (L + R) / 2, B - 20), kGrey);
         std::set<uint32_t> colours(r.picture.Pixels().begin(), r.picture.Pixels().end());
         for (uint32_t p : colours) {
-            EXPECT_TRUE(p == kGrey.Packed() || p == kLight.Packed() || p == kBlack.Packed() ||
-                        p == kGreen.Packed() || p == kBlue.Packed())
+            EXPECT_TRUE(p == kGrey.Packed() || p == kLight.Packed() || p == kBlack.Packed() || p == kGreen.Packed() ||
+                        p == kBlue.Packed())
                 << std::hex << p;
         }
     }
@@ -277,7 +298,7 @@ protected:
 TEST_P(FlowTest, CancelShowsTheHintAndStartDemoLeadsToTheFigure) {
     platform.AddDialogAnswer({false, {}});
     fw::Frame* f = Open();
-    EXPECT_FALSE(StartDemoEnabled(f));   // before the first paint
+    EXPECT_FALSE(StartDemoEnabled(f));  // before the first paint
     Pump();
     EXPECT_EQ(platform.dialogsShown, 1);
     EXPECT_TRUE(StartDemoEnabled(f));
@@ -354,7 +375,7 @@ TEST(PowerAids, PrintsThePowerAndBetaOfTheSampleSizeOnlyWithAidsOn) {
         const gfx::TextRecord* b = FindText(aided, fw::Format("beta = %1.3f", 1 - power));
         ASSERT_NE(p, nullptr) << n;
         ASSERT_NE(b, nullptr) << n;
-        EXPECT_EQ(b->y - p->y, 30);   // the next lines of the test's labels
+        EXPECT_EQ(b->y - p->y, 30);  // the next lines of the test's labels
         EXPECT_EQ(FindText(classic, p->text), nullptr);
         EXPECT_EQ(TextsBesideCaption(aided).size(), classic.texts.size() + 2);
     }
@@ -381,10 +402,12 @@ TEST(AlphaAids, PrintsTheShareOfTheRejectionRegionCutOffAtTheDrawnRange) {
     const struct {
         int distribution, tails;
         const char* critical;
-        double cv, end;   // the critical value drawn, the drawn range's end
-        bool cutOff;      // whether the part past the end reaches the printed digit
-    } cases[] = {{0, 0, "z = 1.64", 1.645, 6.0, false}, {0, 1, "z = 1.96", 1.96, 6.0, false},
-                 {1, 0, "t = 2.35", 2.353, 6.0, true},  {1, 1, "t = 3.18", 3.182, 6.0, true},
+        double cv, end;  // the critical value drawn, the drawn range's end
+        bool cutOff;     // whether the part past the end reaches the printed digit
+    } cases[] = {{0, 0, "z = 1.64", 1.645, 6.0, false},
+                 {0, 1, "z = 1.96", 1.96, 6.0, false},
+                 {1, 0, "t = 2.35", 2.353, 6.0, true},
+                 {1, 1, "t = 3.18", 3.182, 6.0, true},
                  {2, 0, "chi = 9.49", 9.49, 12.0, true}};
     for (const auto& c : cases) {
         for (gfx::Size page : {gfx::Size{640, 442}, gfx::Size{1024, 700}}) {
@@ -401,8 +424,8 @@ TEST(AlphaAids, PrintsTheShareOfTheRejectionRegionCutOffAtTheDrawnRange) {
             const double cut = tails * UpperTailClosedForm(c.distribution, c.end);
             const double drawn = tails * UpperTailClosedForm(c.distribution, c.cv) - cut;
             const std::string drawnText = fw::Format("drawn: %.1f %% of the 5 %%", 100.0 * drawn);
-            const std::string cutText = fw::Format(c.tails == 1 ? "cut off past +-%.1f: %.1f %%" : "cut off past %.1f: %.1f %%",
-                                                   c.end, 100.0 * cut);
+            const std::string cutText = fw::Format(
+                c.tails == 1 ? "cut off past +-%.1f: %.1f %%" : "cut off past %.1f: %.1f %%", c.end, 100.0 * cut);
             SCOPED_TRACE(drawnText + " / " + cutText);
             if (!c.cutOff) {
                 EXPECT_LT(cut, 0.0005);

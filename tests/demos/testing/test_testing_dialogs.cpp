@@ -25,11 +25,11 @@ TEST_F(DialogTest, SampleSizeEntriesAreValidatedWithTheFrameworkTexts) {
         float value;
         std::string message;
     } cases[] = {
-        {"0.5", false, 0, range},  {"21", false, 0, range},        {"1e999", false, 0, range},
-        {"-1", false, 0, range},   {"", false, 0, notANumber},     {"abc", false, 0, notANumber},
-        {"2,5", false, 0, notANumber}, {"+", false, 0, notANumber}, {"0x10", false, 0, notANumber},
+        {"0.5", false, 0, range},      {"21", false, 0, range},       {"1e999", false, 0, range},
+        {"-1", false, 0, range},       {"", false, 0, notANumber},    {"abc", false, 0, notANumber},
+        {"2,5", false, 0, notANumber}, {"+", false, 0, notANumber},   {"0x10", false, 0, notANumber},
         {"nan", false, 0, notANumber}, {"inf", false, 0, notANumber}, {" 7 ", true, 7.0f, ""},
-        {"2.5", true, 2.5f, ""},   {"20", true, 20.0f, ""},        {"1", true, 1.0f, ""},
+        {"2.5", true, 2.5f, ""},       {"20", true, 20.0f, ""},       {"1", true, 1.0f, ""},
         {"1.5e1", true, 15.0f, ""},
     };
     for (const auto& c : cases) {
@@ -37,7 +37,7 @@ TEST_F(DialogTest, SampleSizeEntriesAreValidatedWithTheFrameworkTexts) {
         platform.messageBoxLog.clear();
         demos::CBetaDlg dlg;
         dlg.OnInitDialog();
-        EXPECT_EQ(dlg.GetDlgItemText(1002), "1.");   // the initial 1.0 as the field shows it
+        EXPECT_EQ(dlg.GetDlgItemText(1002), "1.");  // the initial 1.0 as the field shows it
         dlg.SetDlgItemText(1002, c.entry);
         dlg.Click(fw::IDOK);
         EXPECT_EQ(dlg.IsEnded(), c.accepted);
@@ -72,17 +72,17 @@ TEST_F(DialogTest, ChiSquareKeepsTheTestOneTailed) {
     EXPECT_TRUE(dlg.IsDlgButtonChecked(1003));
     EXPECT_TRUE(dlg.IsDlgButtonChecked(1011));
 
-    dlg.Click(1012);   // Normal may be two-tailed
+    dlg.Click(1012);  // Normal may be two-tailed
     EXPECT_TRUE(dlg.IsDlgButtonChecked(1012));
     EXPECT_FALSE(dlg.IsDlgButtonChecked(1011));
 
-    dlg.Click(1005);   // ChiSquare resets the tails and stops them checking themselves
+    dlg.Click(1005);  // ChiSquare resets the tails and stops them checking themselves
     EXPECT_TRUE(dlg.IsDlgButtonChecked(1011));
     dlg.Click(1012);
     EXPECT_FALSE(dlg.IsDlgButtonChecked(1012));
     EXPECT_TRUE(dlg.IsDlgButtonChecked(1011));
 
-    dlg.Click(1004);   // Student's: the tails work again
+    dlg.Click(1004);  // Student's: the tails work again
     dlg.Click(1012);
     EXPECT_TRUE(dlg.IsDlgButtonChecked(1012));
     dlg.Click(fw::IDOK);
@@ -108,7 +108,7 @@ TEST_F(DialogTest, HostileEntriesAreRefusedWithTheRightText) {
     const std::string digits300(300, '7');
     const struct {
         std::string entry;
-        std::string forInteger, forReal;   // the message for a count field and for a real field
+        std::string forInteger, forReal;  // the message for a count field and for a real field
     } cases[] = {
         {"", intText, realText},
         {"    ", intText, realText},
@@ -121,9 +121,12 @@ TEST_F(DialogTest, HostileEntriesAreRefusedWithTheRightText) {
         {"0x10", intText, realText},
         {"1,5", intText, realText},
         {digits300, intRange, realRange},
-        {"\xEF\xBC\x91\xEF\xBC\x92", intText, realText},   // full-width digits
-        {"\xD9\xA1\xD9\xA2", intText, realText},           // Arabic-Indic digits
-        {std::string("12\0" "3", 4), intText, realText},
+        {"\xEF\xBC\x91\xEF\xBC\x92", intText, realText},  // full-width digits
+        {"\xD9\xA1\xD9\xA2", intText, realText},          // Arabic-Indic digits
+        {std::string("12\0"
+                     "3",
+                     4),
+         intText, realText},
         {"12 3", intText, realText},
         {"--5", intText, realText},
     };
