@@ -135,9 +135,11 @@ def choose_in_new_list(name, after):
     where Orca's speech has got to."""
     def lines():
         found = find_all(kivo(), lambda o: role(o, pyatspi.ROLE_LIST_ITEM) and showing(o))
-        return [o.name for o in found] if len(found) == 14 else None
+        # The list is filled at once, every demonstration of the catalogue, Binomial first.
+        names = [o.name for o in found]
+        return names if names and names[0] == "Binomial Demonstration" else None
     names = wait_for("saw the New list", lines)
-    n = said(r"List with 14 items", after)
+    n = said(rf"List with {len(names)} items", after)
     # From the last line to the first: Orca says the first whichever line was current.
     key(END)
     key(HOME)
