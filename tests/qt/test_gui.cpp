@@ -320,6 +320,13 @@ public:
 };
 class ProbeDocument : public fw::Document {};
 
+// The file a write is tried on: a named pipe, or `old` in a plain or read-only file.
+bool MakeTarget(const char* path, const QString& kind, const std::string& old) {
+    if (kind == "fifo") return ::mkfifo(path, 0600) == 0;
+    std::ofstream(path) << old;
+    return kind != "read-only" || ::chmod(path, 0444) == 0;
+}
+
 std::string Slurp(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -2330,12 +2337,7 @@ private slots:
             files_.filePath("export-" + kind + (command == resources::ID_SAVE_PICTURE ? ".png" : ".csv"));
         const QByteArray name = target.toUtf8();
         const std::string old(300, 'o');
-        if (kind == "fifo") {
-            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-        } else {
-            std::ofstream(name.constData()) << old;
-            if (kind == "read-only") QCOMPARE(::chmod(name.constData(), 0444), 0);
-        }
+        QVERIFY(MakeTarget(name.constData(), kind, old));
         Session s;
         ModalDriver d;
         d.Then(Answer(QMessageBox::Yes));
@@ -2516,12 +2518,7 @@ private slots:
         const QString target = files_.filePath("print-" + kind + ".pdf");
         const QByteArray name = target.toUtf8();
         const std::string old(300, 'o');
-        if (kind == "fifo") {
-            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-        } else {
-            std::ofstream(name.constData()) << old;
-            if (kind == "read-only") QCOMPARE(::chmod(name.constData(), 0444), 0);
-        }
+        QVERIFY(MakeTarget(name.constData(), kind, old));
         Session s;
         ModalDriver d;
         StartWithNew(s, d, "Power Demonstration");
