@@ -70,9 +70,40 @@ function kivoShowPicture(ptr, w, h) {
   }
   ctx.putImageData(image, 0, 0);
 }
+// The status line gives the keys the window shown understands now, as the desktop's does;
+// the canvas's accessible name is the picture in words. Both are asked a few times a second
+// at most, not at every frame of a run.
+let wordsPending = false;
 function kivoStatus(run) {
   running = !!run;
-  $('status').textContent = running ? 'Running — Esc stops, 0 runs the rest at full speed' : 'Ready';
+  if (wordsPending) return;
+  wordsPending = true;
+  setTimeout(updateWords, 150);
+}
+function updateWords() {
+  wordsPending = false;
+  if (!window.kivoReady) return;
+  const hint = Module.UTF8ToString(Module._kivo_key_hint(modalOpen() ? 1 : 0));
+  if ($('status').textContent !== hint) $('status').textContent = hint;
+  const words = Module.UTF8ToString(Module._kivo_description());
+  const name = words || $('title').textContent || 'Kivo';
+  if (canvas.getAttribute('aria-label') !== name) canvas.setAttribute('aria-label', name);
+}
+window.kivoUpdateWords = updateWords;
+// What a screen reader should hear as it happens, wherever the focus is: a polite live
+// region, the newest text replacing one not yet spoken.
+function kivoAnnounce(text) {
+  const live = $('announce');
+  live.textContent = '';
+  setTimeout(() => { live.textContent = text; }, 50);
+}
+// A dialog or a message box is up: the rest of the page is out of reach, as on the desktop.
+function modalOpen() { return !!($('dialog') || $('box')); }
+function modalChanged() {
+  const open = modalOpen();
+  for (const id of ['list', 'menubar', 'bar', 'view', 'touch']) { const el = $(id); if (el) el.inert = open; }
+  if (open) closeMenus();
+  kivoStatus(running);
 }
 function kivoTitle(t) { $('title').textContent = t; }
 function kivoShowNothing() {
@@ -80,6 +111,7 @@ function kivoShowNothing() {
   ctx.fillRect(0, 0, canvas.width, canvas.height);
   $('title').textContent = '';
   $('status').textContent = 'Choose a demonstration';
+  canvas.setAttribute('aria-label', 'No demonstration is open');
 }
 
 // File > Open: the browser's file chooser; only the name is used, nothing is read.
@@ -186,6 +218,7 @@ function buildMenuBar() {
   }
 }
 function activate(id) {
+  if (modalOpen()) return;
   Module._kivo_activate(id);
   buildMenuBar();
   canvas.focus();
@@ -282,26 +315,77 @@ document.addEventListener('keydown', (ev) => {
 
 // Dialog units of the templates' 8-point font, in pixels.
 const DLU_X = 1.75, DLU_Y = 1.875;
+// What Tab may reach in a dialog or message box, in the order on screen.
+function focusables(root) {
+  return [...root.querySelectorAll('input, button, select')].filter((e) => !e.disabled &&
+    !(e.type === 'radio' && !e.checked && root.querySelector(`input[type=radio][name="${e.name}"]:checked`)));
+}
+// Tab and Shift+Tab go round inside the dialog, as on the desktop.
+function keepTab(ev, root) {
+  if (ev.key !== 'Tab') return;
+  const all = focusables(root);
+  if (all.length === 0) return;
+  const at = all.indexOf(document.activeElement);
+  const next = ev.shiftKey ? (at <= 0 ? all.length - 1 : at - 1) : (at + 1) % all.length;
+  ev.preventDefault();
+  all[next].focus();
+}
+// The control a static text names: an edit or list beside it on its line, or just under it.
+function labelTargets(controls) {
+  const named = new Map();
+  const fields = controls.filter((c) => c.kind === 'edit' || c.kind === 'list');
+  for (const f of fields) {
+    let best = null, bestScore = Infinity;
+    for (const c of controls) {
+      if (c.kind !== 'static' || !c.text.trim()) continue;
+      const sameLine = c.y < f.y + f.h && f.y < c.y + c.h && c.x + c.w <= f.x + 4;
+      const above = c.y + c.h <= f.y + 4 && f.y - (c.y + c.h) < 14 && c.x < f.x + f.w && f.x < c.x + c.w;
+      const score = sameLine ? f.x - (c.x + c.w) : above ? 1000 + f.y - c.y : Infinity;
+      if (score < bestScore) { best = c; bestScore = score; }
+    }
+    if (best) named.set(f.id, best.id);
+  }
+  return named;
+}
+let dialogSerial = 0;
 function kivoShowDialog(json) {
   const form = JSON.parse(json);
-  kivoHideDialog();
+  const old = $('dialog');
+  // The same dialog shown again (a click changed it): the focus stays where it was.
+  const keepFocus = old && old.contains(document.activeElement) ? document.activeElement.closest('[data-id]') : null;
+  const keepId = keepFocus ? Number(keepFocus.dataset.id) : null;
+  if (old) old.remove();
+  const serial = ++dialogSerial;
   const dlg = document.createElement('form');
   dlg.className = 'modal';
   dlg.id = 'dialog';
-  dlg.innerHTML = '<div class="caption"></div><div class="body"></div>';
+  dlg.setAttribute('role', 'dialog');
+  dlg.setAttribute('aria-modal', 'true');
+  dlg.setAttribute('aria-labelledby', 'dialog-caption');
+  dlg.innerHTML = '<div class="caption" id="dialog-caption"></div><div class="body"></div>';
   dlg.querySelector('.caption').textContent = form.caption;
   const body = dlg.querySelector('.body');
   body.style.width = Math.round(form.w * DLU_X) + 'px';
   body.style.height = Math.round(form.h * DLU_Y) + 'px';
-  let group = 0, focusEl = null;
+  dlg.style.setProperty('--dialog-w', Math.round(form.w * DLU_X) + 'px');
+  dlg.style.setProperty('--dialog-h', Math.round(form.h * DLU_Y) + 'px');
+  let group = 0, focusEl = null, keepEl = null;
   const edits = [];
+  // Groups are counted in the template's order; the page then takes the order on screen.
   for (const c of form.controls) {
+    if (c.kind === 'radio' && c.group) ++group;
+    c.radioGroup = group;
+  }
+  const controls = form.controls.slice().sort((a, b) => (Math.abs(a.y - b.y) < 4 ? a.x - b.x : a.y - b.y));
+  const labels = labelTargets(controls);
+  for (const c of controls) {
     let el;
     const label = c.text.replace(/&(.)/g, '$1');
     if (c.kind === 'edit') {
       el = document.createElement('input');
       el.type = 'text';
       el.value = c.text;
+      el.inputMode = 'decimal';
       edits.push([c.id, el]);
     } else if (c.kind === 'button' || c.kind === 'default') {
       el = document.createElement('button');
@@ -309,13 +393,14 @@ function kivoShowDialog(json) {
       el.textContent = label;
       el.onclick = (ev) => { ev.preventDefault(); submit(c.id); };
     } else if (c.kind === 'radio' || c.kind === 'check') {
-      if (c.kind === 'radio' && c.group) ++group;
       el = document.createElement('label');
       const box = document.createElement('input');
       box.type = c.kind === 'radio' ? 'radio' : 'checkbox';
-      box.name = 'g' + group;
+      box.name = 'g' + c.radioGroup;
       box.checked = c.checked;
+      box.dataset.id = c.id;
       box.onclick = (ev) => { ev.preventDefault(); submit(c.id); };
+      if (!c.enabled) box.disabled = true;
       el.append(box, ' ' + label);
     } else if (c.kind === 'list') {
       el = document.createElement('select');
@@ -325,16 +410,21 @@ function kivoShowDialog(json) {
       el.ondblclick = () => { Module._kivo_dialog_select(c.id, el.selectedIndex); submit(IDOK); };
     } else if (c.kind === 'icon') {
       el = document.createElement('span');
+      el.setAttribute('aria-hidden', 'true');
     } else {
       el = document.createElement('span');
       el.textContent = label;
     }
     el.dataset.id = c.id;
+    el.id = `d${serial}-${c.id}`;
+    if (labels.has(c.id)) el.setAttribute('aria-labelledby', `d${serial}-${labels.get(c.id)}`);
     if (!c.enabled) el.disabled = true;
     Object.assign(el.style, { left: c.x * DLU_X + 'px', top: c.y * DLU_Y + 'px',
                               width: c.w * DLU_X + 'px', height: c.h * DLU_Y + 'px' });
     body.append(el);
-    if (c.id === form.focus) focusEl = el;
+    const target = el.tagName === 'LABEL' ? el.querySelector('input') : el;
+    if (c.id === form.focus) focusEl = target;
+    if (c.id === keepId) keepEl = target;
   }
   function submit(id) {
     for (const [eid, el] of edits) Module.ccall('kivo_dialog_text', null, ['number', 'string'], [eid, el.value]);
@@ -342,14 +432,50 @@ function kivoShowDialog(json) {
     wake();
   }
   dlg.onsubmit = (ev) => { ev.preventDefault(); submit(IDOK); };
-  dlg.onkeydown = (ev) => { if (ev.key === 'Escape') { ev.preventDefault(); submit(IDCANCEL); } };
+  dlg.onkeydown = (ev) => {
+    if (ev.key === 'Escape') { ev.preventDefault(); submit(IDCANCEL); }
+    // F1 opens the dialog's own help topic, as on the desktop.
+    else if (ev.key === 'F1') { ev.preventDefault(); submit(ID_HELP); }
+    else keepTab(ev, dlg);
+  };
+  if ($('box')) dlg.inert = true;
   $('area').append(dlg);
-  // The refused entry (the framework says why in a message box) gets the focus, selected.
-  dialogFocus = () => { if (focusEl) { focusEl.focus(); if (focusEl.select) focusEl.select(); } };
-  setTimeout(dialogFocus, 0);
+  fitModal(dlg);
+  // The refused entry (the framework says why in a message box) gets the focus, selected;
+  // else the field the dialog names, else its first.
+  dialogFocus = () => {
+    if (!dlg.isConnected) return;
+    const el = keepEl || focusEl || focusables(dlg)[0];
+    if (!el) return;
+    el.focus();
+    if (el.select && !keepEl) el.select();
+  };
+  modalChanged();
+  if (!$('box')) dialogFocus();
 }
 let dialogFocus = () => {};
-function kivoHideDialog() { const d = $('dialog'); if (d) d.remove(); }
+// The focus goes back to the picture once nothing modal is left, so its keys work at once.
+function afterModal() {
+  modalChanged();
+  if ($('box')) $('box').querySelector('button').focus();
+  else if ($('dialog')) dialogFocus();
+  else if (!document.body.classList.contains('first')) canvas.focus();
+}
+function kivoHideDialog() {
+  const d = $('dialog');
+  if (!d) return;
+  d.remove();
+  afterModal();
+}
+// A dialog or message box larger than the space it is shown in is scaled down to fit.
+function fitModal(el) {
+  el.style.transform = '';
+  const area = $('area').getBoundingClientRect();
+  const r = el.getBoundingClientRect();
+  const k = Math.min(1, (area.width - 8) / r.width, (window.innerHeight - area.top - 8) / r.height);
+  el.classList.toggle('fitted', k < 1);
+  if (k < 1) el.style.transform = `scale(${k})`;
+}
 
 function kivoShowBox(text, caption, type) {
   showBox(text, caption, type, (r) => { Module._kivo_box_answer(r); wake(); });
@@ -359,19 +485,36 @@ function showBox(text, caption, type, done) {
   box.className = 'modal';
   box.id = 'box';
   box.style.zIndex = 10;
-  box.innerHTML = '<div class="caption"></div><div class="body"></div><div class="buttons"></div>';
+  box.setAttribute('role', 'alertdialog');
+  box.setAttribute('aria-modal', 'true');
+  box.setAttribute('aria-labelledby', 'box-caption');
+  box.setAttribute('aria-describedby', 'box-text');
+  box.innerHTML = '<div class="caption" id="box-caption"></div><div class="body" id="box-text"></div><div class="buttons"></div>';
   box.querySelector('.caption').textContent = caption || 'Kivo';
   box.querySelector('.body').textContent = text;
   const kinds = (type & 15) === 4 ? [['Yes', IDYES], ['No', IDNO]]
               : (type & 15) === 1 ? [['OK', IDOK], ['Cancel', IDCANCEL]] : [['OK', IDOK]];
+  if ($('dialog')) $('dialog').inert = true;
   for (const [t, r] of kinds) {
     const b = document.createElement('button');
     b.textContent = t;
-    b.onclick = () => { box.remove(); done(r); if ($('dialog')) dialogFocus(); else canvas.focus(); };
+    b.onclick = () => { box.remove(); if ($('dialog')) $('dialog').inert = false; done(r); afterModal(); };
     box.querySelector('.buttons').append(b);
   }
+  box.onkeydown = (ev) => {
+    if (ev.key === 'Escape' && kinds.length === 1) { ev.preventDefault(); box.querySelector('button').click(); }
+    else keepTab(ev, box);
+  };
   $('area').append(box);
+  fitModal(box);
+  modalChanged();
   box.querySelector('button').focus();
+}
+// Settings in the address that do not fit: refused in the render tool's words, the dialog
+// left open with what it had.
+function kivoAddressRefused(why) {
+  window.kivoAddressProblem = why;
+  showBox('The address was refused: ' + why, 'Kivo', 0, () => {});
 }
 
 function kivoShowHelp(page) {
@@ -396,18 +539,25 @@ $('helpusing').onclick = () => kivoShowHelp('using');
 
 // --- Input -------------------------------------------------------------------------
 function mods(ev) { return (ev.shiftKey ? 0x1000 : 0) | (ev.ctrlKey ? 0x2000 : 0) | (ev.altKey ? 0x4000 : 0); }
+// The keys whose press went to the demonstration: only their release follows it, as on the
+// desktop. A release whose press chose a menu item or closed a dialog stays the page's.
+const held = new Set();
 function onKey(ev, down) {
-  if ($('dialog') || $('box')) return;
+  if (modalOpen()) return;
+  if (!down && !held.has(ev.code)) return;
   // The program names the key (web_platform.cpp); one it does not take stays the browser's.
   const typedDigit = /^\d$/.test(ev.key) ? 1 : 0;
   const taken = Module.ccall('kivo_key', 'number', ['string', 'number', 'number', 'number'],
                              [ev.code, typedDigit, down ? 1 : 0, mods(ev)]);
   if (!taken) return;
+  if (down) held.add(ev.code); else held.delete(ev.code);
   ev.preventDefault();
   wake();
 }
 canvas.addEventListener('keydown', (ev) => onKey(ev, true));
 canvas.addEventListener('keyup', (ev) => onKey(ev, false));
+// A key held as the focus goes elsewhere is released there.
+canvas.addEventListener('blur', () => held.clear());
 function onMouse(ev, down) {
   if (ev.button !== 0 && ev.button !== 2) return;
   canvas.focus();
@@ -425,6 +575,7 @@ $('index').onclick = () => { Module._kivo_command(ID_HELP_INDEX); wake(); };
 // --- The demonstrations ------------------------------------------------------------
 // One more window beside those open, as New does.
 function openAnother(name) {
+  if (modalOpen()) return;
   if (!Module.ccall('kivo_open_another', 'number', ['string'], [name])) return;
   canvas.focus();
   wake();
@@ -438,6 +589,12 @@ function open(name, fromAddress) {
   virtualClock = params.get('clock') === 'virtual';
   if (virtualClock) Module._kivo_virtual_clock();
   if (fromAddress) {
+    // What the render tool refuses before anything plays, the page refuses too.
+    const hasDialog = Module.ccall('kivo_has_dialog', 'number', ['string'], [name]);
+    const sets = [...params.keys()].some((k) => k.startsWith('m_'));
+    const why = hasDialog < 0 ? `unknown demonstration '${name}' (see the list of demonstrations)`
+              : sets && hasDialog === 0 ? `${name} has no settings dialog for --set to answer` : '';
+    if (why) { kivoAddressRefused(why); return; }
     // Settings in the address answer the first dialog with OK, as the render tool's --set.
     let answered = params.get('ok') === '1';
     for (const [k, v] of params) {

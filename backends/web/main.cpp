@@ -17,9 +17,11 @@
 #include "core/frame_resources.h"
 #include "core/palette.h"
 #include "fw/app.h"
+#include "fw/i18n.h"
 #include "fw/keys.h"
 #include "gfx/png.h"
 #include "resources/ids.h"
+#include "resources/strings.h"
 
 namespace {
 
@@ -362,6 +364,38 @@ EMSCRIPTEN_KEEPALIVE int kivo_page_size() {
     if (v == nullptr) return 0;
     const gfx::Size p = v->PageSize();
     return p.cx * 65536 + p.cy;
+}
+
+// The keys the window shown understands now, as the desktop's status line gives them (its
+// idle message when there are none, or while `modal` says a dialog or message box is up).
+EMSCRIPTEN_KEEPALIVE const char* kivo_key_hint(int modal) {
+    static std::string hint;
+    hint.clear();
+    const fw::View* v = program && !modal ? program->app.FindView(Active()) : nullptr;
+    if (v != nullptr) hint = fw::Tr(v->KeyHint());
+    if (hint.empty()) hint = fw::Tr(resources::LoadString(resources::AFX_IDS_IDLEMESSAGE));
+    return hint.c_str();
+}
+
+// The picture of the window shown in words, as kivo-render --describe gives it: the canvas's
+// accessible name.
+EMSCRIPTEN_KEEPALIVE const char* kivo_description() {
+    static std::string text;
+    const fw::View* v = program ? program->app.FindView(Active()) : nullptr;
+    text = v != nullptr ? v->SpokenDescription() : std::string();
+    return text.c_str();
+}
+
+// The window's run waits for any key (a spinner, a drill): a tap on the picture is that key.
+EMSCRIPTEN_KEEPALIVE int kivo_waits_for_key() {
+    const fw::View* v = program ? program->app.FindView(Active()) : nullptr;
+    return v != nullptr && v->RunWaitsForKey() ? 1 : 0;
+}
+
+// Whether a demonstration asks for settings in a dialog (-1 for an unknown name).
+EMSCRIPTEN_KEEPALIVE int kivo_has_dialog(const char* name) {
+    const app::CatalogueEntry* entry = app::FindByRenderName(name);
+    return entry == nullptr ? -1 : entry->makeDialog ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void kivo_command(int id) { program->app.PostCommand(id, Active()); }

@@ -9,6 +9,7 @@
 
 #include "fw/app.h"
 #include "fw/dialog.h"
+#include "fw/format.h"
 
 namespace web {
 
@@ -178,16 +179,37 @@ void WebPlatform::OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) 
     if (answerFirstDialog) {
         // The page's address answers the first dialog, as the render tool's --set does.
         answerFirstDialog = false;
-        for (const auto& [member, value] : firstDialogMembers) dialog.SetMember(member, value);
-        dialog.Click(fw::IDOK);
-        if (dialog.IsEnded()) {
-            if (done) done(dialog.Result());
-            return;
+        // A setting that does not fit is refused as the render tool refuses it; the dialog
+        // then stays open with what it had, for the user to put right.
+        addressProblem.clear();
+        for (const auto& [member, value] : firstDialogMembers) {
+            std::string why;
+            if (dialog.SetMember(member, value, &why)) continue;
+            if (why.empty()) {
+                std::string known;
+                for (const auto& n : dialog.MemberNames()) known += (known.empty() ? "" : ", ") + n;
+                const std::string name = member.size() > 120 ? member.substr(0, 120) + "..." : member;
+                why = fw::Format("the dialog has no field %s (its fields: %s)", name.c_str(), known.c_str());
+            }
+            addressProblem = why;
+            break;
+        }
+        if (addressProblem.empty()) {
+            dialog.Click(fw::IDOK);
+            if (dialog.IsEnded()) {
+                if (done) done(dialog.Result());
+                return;
+            }
         }
     }
     dialog_ = &dialog;
     dialogDone_ = std::move(done);
     ShowDialogForm();
+    if (!addressProblem.empty()) EM_ASM({ kivoAddressRefused(UTF8ToString($0)); }, addressProblem.c_str());
+}
+
+void WebPlatform::Announce(int, const std::string& text) {
+    EM_ASM({ kivoAnnounce(UTF8ToString($0)); }, text.c_str());
 }
 
 void WebPlatform::ShowDialogForm() {

@@ -46,6 +46,8 @@ public:
     void FrameDestroyed(fw::Frame& frame) override;
     void FrameTitleChanged(fw::Frame& frame) override;
     bool WindowsMayResize() const override { return false; }
+    // What a screen reader should hear as it happens: the page's polite live region.
+    void Announce(int window, const std::string& text) override;
 
     // A clock that only the page moves (kivo_advance), for pictures that must equal the
     // render tool's: its virtual clock, with input at exact times.
@@ -60,6 +62,8 @@ public:
     bool answerFirstDialog = false;
     std::vector<std::pair<std::string, std::string>> firstDialogMembers;
     std::deque<int> boxAnswers;
+    // Why the address's settings were refused (the render tool's words), "" when they fit.
+    std::string addressProblem;
 
     // From the page: the open dialog's entries and clicks, a message box's button.
     void SetDialogText(int id, const std::string& text);
