@@ -3,7 +3,10 @@
 // framework's loop a slice at a time so the page never blocks.
 'use strict';
 
-const ID_START_DEMO = 32775, ID_HELP = 57669, ID_HELP_INDEX = 57666, ID_HELP_USING = 57667;
+const ID_FILE_NEW = 57600, ID_SAVE_PICTURE = 32776, ID_START_DEMO = 32775, ID_HELP = 57669, ID_HELP_INDEX = 57666, ID_HELP_USING = 57667;
+// The settings the View menu turns on and off: High Contrast, Teaching Aids, Fixed Scale.
+const ID_HIGH_CONTRAST = 32778, ID_TEACHING_AIDS = 32780, ID_FIXED_SCALE = 32784;
+const CHECKABLE = new Set([ID_HIGH_CONTRAST, ID_TEACHING_AIDS, ID_FIXED_SCALE]);
 const IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7;
 const $ = (id) => document.getElementById(id);
 const params = new URLSearchParams(location.search);
@@ -51,6 +54,22 @@ window.kivoRunUntil = (until) => {
     Module._kivo_paint();
     return Module._kivo_now();
   }
+};
+
+// The virtual clock until nothing can happen any more but by input, however long the run:
+// for up to `budgetMs` of real time a call. True once there.
+window.kivoRunToIdle = (budgetMs) => {
+  const end = performance.now() + budgetMs;
+  while (performance.now() < end) {
+    const r = Module._kivo_step(0);
+    lastStep = r;
+    if (r === 0) continue;
+    if (r > 0) { Module._kivo_advance(Module._kivo_now() + r); continue; }
+    Module._kivo_paint();
+    return true;
+  }
+  Module._kivo_paint();
+  return false;
 };
 
 // --- Called from the framework -----------------------------------------------------
@@ -169,8 +188,11 @@ function kivoFramesChanged() {
 }
 function menuData() { return JSON.parse(Module.UTF8ToString(Module._kivo_menu())); }
 function closeMenus() {
+  const hadFocus = !!document.activeElement && !!document.activeElement.closest('.popup');
   for (const p of document.querySelectorAll('.popup')) p.remove();
-  for (const s of document.querySelectorAll('#menubar > span')) s.classList.remove('open');
+  for (const s of document.querySelectorAll('#menubar > span')) { s.classList.remove('open'); s.setAttribute('aria-expanded', 'false'); }
+  // A menu closed by keyboard gives the focus back to the picture.
+  if (hadFocus && !modalOpen()) canvas.focus();
 }
 function menuText(el, text) {
   // "&New\tCtrl+N": the key beside the command, the access letter underlined.
@@ -195,6 +217,9 @@ function buildMenuBar() {
   data.popups.forEach((popup, i) => {
     const head = document.createElement('span');
     head.setAttribute('role', 'menuitem');
+    head.setAttribute('aria-haspopup', 'menu');
+    head.setAttribute('aria-expanded', 'false');
+    head.tabIndex = -1;
     menuText(head, popup.text);
     head.onmousedown = (ev) => {
       ev.preventDefault();
@@ -206,6 +231,7 @@ function buildMenuBar() {
     };
     bar.append(head);
   });
+  if (window.kivoReady) keepSettings();
   const list = $('windows');
   list.textContent = '';
   for (const w of data.windows) {
@@ -234,6 +260,9 @@ function openPopup(head, index) {
   el.dataset.index = index;
   el.style.left = head.offsetLeft + 'px';
   const items = popup.items.slice();
+  // The page's own Copy Link, after Save Picture on the menu that has it.
+  const at = items.findIndex((i) => i.command === ID_SAVE_PICTURE);
+  if (at >= 0) items.splice(at + 1, 0, { text: 'Copy &Link', enabled: !!JSON.parse(Module.UTF8ToString(Module._kivo_link())).demo, page: copyLink });
   if (popup.windowList && data.windows.length) {
     items.push({ text: '' });
     data.windows.forEach((w, n) => items.push({ text: (n < 9 ? '&' + (n + 1) : n + 1) + ' ' + w.title.replace(/&/g, '&&'),
@@ -242,9 +271,11 @@ function openPopup(head, index) {
   for (const item of items) {
     if (!item.text) { el.append(document.createElement('hr')); continue; }
     const row = document.createElement('div');
-    row.setAttribute('role', 'menuitem');
+    row.setAttribute('role', item.window || item.checked || CHECKABLE.has(item.command) ? 'menuitemcheckbox' : 'menuitem');
+    if (row.getAttribute('role') === 'menuitemcheckbox') row.setAttribute('aria-checked', item.checked ? 'true' : 'false');
+    row.tabIndex = -1;
     menuText(row, item.text);
-    if (!item.enabled) row.classList.add('disabled');
+    if (!item.enabled) { row.classList.add('disabled'); row.setAttribute('aria-disabled', 'true'); }
     if (item.note) row.title = item.note;
     if (item.checked) row.classList.add('checked');
     if (item.command) row.dataset.command = item.command;
@@ -253,7 +284,8 @@ function openPopup(head, index) {
       if (!item.enabled) return;
       closeMenus();
       if (item.window) activate(item.window);
-      else { Module._kivo_command(item.command); buildMenuBar(); canvas.focus(); wake(); }
+      else if (item.page) { canvas.focus(); item.page(); }
+      else { Module._kivo_command(item.command); keepSettings(); buildMenuBar(); canvas.focus(); wake(); }
     };
     row.onmouseup = (ev) => { ev.preventDefault(); row.kivoChoose(); };
     // Only a moving mouse takes the highlight: a popup opened by keyboard under a resting
@@ -262,12 +294,15 @@ function openPopup(head, index) {
     el.append(row);
   }
   head.classList.add('open');
+  head.setAttribute('aria-expanded', 'true');
+  el.setAttribute('aria-label', head.textContent);
   $('menubar').append(el);
   return el;
 }
+// The highlighted item has the focus too, so a screen reader says it.
 function highlight(row) {
   for (const r of document.querySelectorAll('.popup div.current')) r.classList.remove('current');
-  if (row) row.classList.add('current');
+  if (row) { row.classList.add('current'); row.focus({ preventScroll: true }); }
 }
 // The access letter of a menu text ("&Demo": d), lower case.
 function accessLetter(el) {
@@ -558,13 +593,67 @@ canvas.addEventListener('keydown', (ev) => onKey(ev, true));
 canvas.addEventListener('keyup', (ev) => onKey(ev, false));
 // A key held as the focus goes elsewhere is released there.
 canvas.addEventListener('blur', () => held.clear());
+// A point on the canvas as seen (it may be scaled to fit) in the canvas's own pixels.
+function canvasPoint(ev) {
+  const r = canvas.getBoundingClientRect();
+  return [Math.floor((ev.clientX - r.left) * canvas.width / r.width), Math.floor((ev.clientY - r.top) * canvas.height / r.height)];
+}
 function onMouse(ev, down) {
   if (ev.button !== 0 && ev.button !== 2) return;
   canvas.focus();
   ev.preventDefault();
-  Module._kivo_mouse(ev.button, down ? 1 : 0, ev.offsetX, ev.offsetY, mods(ev));
+  const [x, y] = canvasPoint(ev);
+  Module._kivo_mouse(ev.button, down ? 1 : 0, x, y, mods(ev));
   wake();
 }
+// A key pressed and released from the page's own buttons or a tap.
+function pressKey(code, typedDigit) {
+  for (const down of [1, 0]) Module.ccall('kivo_key', 'number', ['string', 'number', 'number', 'number'], [code, typedDigit, down, 0]);
+  wake();
+}
+// A tap on the picture where the demonstration waits for any key (a spinner, a drill, the
+// next sample) is that key; elsewhere it is a click.
+canvas.addEventListener('touchend', (ev) => {
+  if (modalOpen() || !Module._kivo_waits_for_key()) return;
+  ev.preventDefault();
+  canvas.focus();
+  pressKey('Space', 0);
+});
+for (const b of document.querySelectorAll('#touch button')) {
+  b.onclick = () => { if (!modalOpen()) { pressKey(b.dataset.key, b.dataset.digit ? 1 : 0); canvas.focus(); } };
+}
+
+// --- The picture fitted to its space ------------------------------------------------
+// As large as the space allows, keeping its shape: whole device pixels for every picture
+// pixel where there is room (sharp at any devicePixelRatio), smoothed only where the picture
+// must shrink below one device pixel each.
+function fitCanvas() {
+  const area = $('area');
+  const aw = area.clientWidth, ah = area.clientHeight;
+  if (!aw || !ah) return;
+  const dpr = window.devicePixelRatio || 1;
+  const s = Math.min(aw / canvas.width, ah / canvas.height);
+  const whole = Math.floor(s * dpr);
+  const cssWidth = whole >= 1 ? canvas.width * whole / dpr : canvas.width * s;
+  canvas.style.width = cssWidth + 'px';
+  canvas.style.height = cssWidth * canvas.height / canvas.width + 'px';
+  canvas.classList.toggle('shrunk', whole < 1);
+  for (const m of document.querySelectorAll('.modal')) fitModal(m);
+}
+new ResizeObserver(fitCanvas).observe($('area'));
+window.addEventListener('resize', fitCanvas);
+matchMedia('(pointer: coarse)').addEventListener('change', showTouch);
+function showTouch() {
+  document.body.classList.toggle('touch', params.get('touch') === '1' || matchMedia('(pointer: coarse)').matches);
+}
+showTouch();
+// On a phone the list folds away behind its button.
+$('listtoggle').onclick = () => {
+  const open = document.body.classList.toggle('listopen');
+  $('listtoggle').setAttribute('aria-expanded', String(open));
+  if (open) $('demos').querySelector('button').focus();
+};
+$('demos').addEventListener('click', () => { document.body.classList.remove('listopen'); $('listtoggle').setAttribute('aria-expanded', 'false'); });
 canvas.addEventListener('mousedown', (ev) => onMouse(ev, true));
 canvas.addEventListener('mouseup', (ev) => onMouse(ev, false));
 canvas.addEventListener('contextmenu', (ev) => ev.preventDefault());
@@ -585,9 +674,7 @@ function open(name, fromAddress) {
   kivoHideDialog();
   const box = $('box');
   if (box) box.remove();
-  Module._kivo_start(params.has('time') ? Number(params.get('time')) : Math.floor(Date.now() / 1000));
-  virtualClock = params.get('clock') === 'virtual';
-  if (virtualClock) Module._kivo_virtual_clock();
+  startProgram();
   if (fromAddress) {
     // What the render tool refuses before anything plays, the page refuses too.
     const hasDialog = Module.ccall('kivo_has_dialog', 'number', ['string'], [name]);
@@ -611,13 +698,92 @@ function open(name, fromAddress) {
   wake();
 }
 
+// --- Settings: remembered in the browser, settable in the address -----------------
+// The View menu's High Contrast, Teaching Aids and Fixed Scale, and the language, from the
+// address (aids=1, contrast=high, fixed=1, lang=de), else as last chosen here, else (the
+// language) the browser's. What the address gives is remembered as a choice would be.
+const embed = params.get('embed') === '1';
+if (embed) document.body.classList.add('embed');
+function stored(key) { try { return localStorage.getItem(key); } catch (e) { return null; } }
+function store(key, value) { try { localStorage.setItem(key, value); } catch (e) { /* storage refused: this visit only */ } }
+function chosenLanguage() {
+  const known = ['en', 'de', 'es'];
+  const asked = params.get('lang') || stored('kivo.lang') || (navigator.language || 'en').slice(0, 2).toLowerCase();
+  return known.includes(asked) ? asked : 'en';
+}
+function settingsText() {
+  const kept = stored('kivo.settings') || '';
+  const flag = (name, key, on) => {
+    if (!params.has(key)) { const m = new RegExp('^' + name + '=(\\d)', 'm').exec(kept); return m ? m[1] : '0'; }
+    return params.get(key) === on ? '1' : '0';
+  };
+  return '[View]\nHighContrast=' + flag('HighContrast', 'contrast', 'high') + '\nTeachingAids=' + flag('TeachingAids', 'aids', '1') +
+         '\nFixedScale=' + flag('FixedScale', 'fixed', '1') + '\n';
+}
+function configure() {
+  const lang = chosenLanguage();
+  Module.ccall('kivo_configure', null, ['string', 'string'], [settingsText(), lang]);
+  document.documentElement.lang = lang;
+  $('lang').value = lang;
+  if (params.has('lang')) store('kivo.lang', lang);
+}
+// The settings as the program left them, after each command that may change them.
+function keepSettings() {
+  const text = Module.UTF8ToString(Module._kivo_settings_text());
+  if (text) store('kivo.settings', text);
+}
+function startProgram() {
+  configure();
+  Module._kivo_start(params.has('time') ? Number(params.get('time')) : Math.floor(Date.now() / 1000));
+  virtualClock = params.get('clock') === 'virtual';
+  if (virtualClock) Module._kivo_virtual_clock();
+  keepSettings();
+}
+// Another language: the page starts again in it, as the desktop does.
+$('lang').onchange = () => {
+  store('kivo.lang', $('lang').value);
+  if (params.has('lang')) { params.set('lang', $('lang').value); location.search = params.toString(); } else location.reload();
+};
+// Copy Link: the address that opens this window's demonstration again with its settings,
+// its clock (and so its random numbers) and the page's settings, anywhere.
+function linkOfWindow() {
+  const link = JSON.parse(Module.UTF8ToString(Module._kivo_link()));
+  if (!link.demo) return null;
+  const q = new URLSearchParams({ demo: link.demo, time: String(link.time), ok: '1' });
+  for (const [k, v] of link.members) q.append(k, v);
+  const text = Module.UTF8ToString(Module._kivo_settings_text());
+  if (/^TeachingAids=1/m.test(text)) q.set('aids', '1');
+  if (/^FixedScale=1/m.test(text)) q.set('fixed', '1');
+  if (/^HighContrast=1/m.test(text)) q.set('contrast', 'high');
+  q.set('lang', document.documentElement.lang);
+  if (embed) q.set('embed', '1');
+  return location.href.split(/[?#]/)[0] + '?' + q.toString();
+}
+function copyLink() {
+  const link = linkOfWindow();
+  if (!link) return;
+  window.kivoLink = link;
+  const shown = () => showBox('The browser did not let the page use the clipboard. The address of this run:\n\n' + link, 'Copy Link', 0, () => {});
+  if (!navigator.clipboard || !navigator.clipboard.writeText) { shown(); return; }
+  navigator.clipboard.writeText(link).then(() => { kivoAnnounce('The link to this run is on the clipboard'); window.kivoLinkCopied = true; }, shown);
+}
+$('intro').onclick = () => { document.body.classList.remove('first'); kivoShowHelp('20087'); };
+$('firstnew').onclick = () => {
+  document.body.classList.remove('first');
+  canvas.focus();
+  Module._kivo_command(ID_FILE_NEW);
+  wake();
+};
+
 // For tests and the curious: the demonstration has finished and nothing is pending.
 window.kivoIdle = () => lastStep !== 0 && Module._kivo_idle() === 1;
 window.kivoReady = false;
+window.addEventListener('pagehide', () => { if (window.kivoReady) keepSettings(); });
 
 var Module = {
   locateFile: (path) => path,
   onRuntimeInitialized() {
+    configure();
     const names = Module.UTF8ToString(Module._kivo_list()).trim().split('\n').map((l) => l.split('\t'));
     for (const [name, title] of names) {
       const b = document.createElement('button');
@@ -627,14 +793,16 @@ var Module = {
       $('demos').append(b);
     }
     $('status').textContent = 'Choose a demonstration';
-    if (!params.has('demo')) {
-      Module._kivo_start(params.has('time') ? Number(params.get('time')) : Math.floor(Date.now() / 1000));
-      virtualClock = params.get('clock') === 'virtual';
-      if (virtualClock) Module._kivo_virtual_clock();
-    }
+    if (!params.has('demo')) startProgram();
     buildMenuBar();
     window.kivoReadyAt = performance.now();
     window.kivoReady = true;
     if (params.has('demo')) open(params.get('demo'), true);
+    else if (!embed) {
+      // The first screen says what Kivo is and offers the Introduction, as the desktop's
+      // first question does.
+      document.body.classList.add('first');
+      $('firstnew').focus();
+    } else canvas.focus();
   },
 };

@@ -111,12 +111,10 @@ async function compareCanvas(page, url) {
   }, url);
 }
 
-// As the render tool: on until nothing can happen any more (a day while a run goes on).
-async function runToEnd(page, from) {
-  await page.evaluate((t) => window.kivoRunUntil(t), from + 600000);
-  if (!(await page.evaluate(() => window.kivoIdle()))) {
-    await page.evaluate((t) => window.kivoRunUntil(t), from + 24 * 3600 * 1000);
-  }
+// As the render tool: on until nothing can happen any more but by input, however long the
+// run (a 50,000-sample run at the default pace takes days of its clock), a slice at a time.
+async function runToEnd(page) {
+  while (!(await page.evaluate(() => window.kivoRunToIdle(2000)))) { /* the next slice */ }
   return page.evaluate(() => Module._kivo_now());
 }
 
