@@ -10,6 +10,9 @@ const CHECKABLE = new Set([ID_HIGH_CONTRAST, ID_TEACHING_AIDS, ID_FIXED_SCALE]);
 const IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7;
 const $ = (id) => document.getElementById(id);
 const params = new URLSearchParams(location.search);
+// On a course page (embed=1): one demonstration, no list or menus, fitted to its frame.
+const embed = params.get('embed') === '1';
+if (embed) document.body.classList.add('embed');
 const canvas = $('view');
 const ctx = canvas.getContext('2d');
 let image = null;
@@ -124,7 +127,9 @@ function modalChanged() {
   if (open) closeMenus();
   kivoStatus(running);
 }
-function kivoTitle(t) { $('title').textContent = t; }
+// A window or a dialog came: the first screen has done its work.
+function leaveFirstScreen() { document.body.classList.remove('first'); }
+function kivoTitle(t) { $('title').textContent = t; if (t) leaveFirstScreen(); }
 function kivoShowNothing() {
   ctx.fillStyle = '#c0c0c0';
   ctx.fillRect(0, 0, canvas.width, canvas.height);
@@ -375,16 +380,25 @@ function labelTargets(controls) {
       if (c.kind !== 'static' || !c.text.trim()) continue;
       const sameLine = c.y < f.y + f.h && f.y < c.y + c.h && c.x + c.w <= f.x + 4;
       const above = c.y + c.h <= f.y + 4 && f.y - (c.y + c.h) < 14 && c.x < f.x + f.w && f.x < c.x + c.w;
-      const score = sameLine ? f.x - (c.x + c.w) : above ? 1000 + f.y - c.y : Infinity;
+      // Beside it: the nearest, its middle nearest the field's; else just above it.
+      const middles = Math.abs(c.y + c.h / 2 - (f.y + f.h / 2));
+      // A range in brackets names a field only when no words do.
+      const range = /^\(/.test(c.text.trim()) ? 5000 : 0;
+      const score = range + (sameLine ? f.x - (c.x + c.w) + 4 * middles : above ? 1000 + f.y - c.y : Infinity);
       if (score < bestScore) { best = c; bestScore = score; }
     }
-    if (best) named.set(f.id, best.id);
+    if (!best) continue;
+    // A range written under the label ("(1000-50000)") is part of it.
+    const under = controls.find((c) => c.kind === 'static' && c !== best && /^\(/.test(c.text.trim()) &&
+      c.y >= best.y + best.h - 2 && c.y - (best.y + best.h) < 6 && c.x < best.x + best.w && best.x < c.x + c.w);
+    named.set(f.index, under ? [best.index, under.index] : [best.index]);
   }
   return named;
 }
 let dialogSerial = 0;
 function kivoShowDialog(json) {
   const form = JSON.parse(json);
+  leaveFirstScreen();
   const old = $('dialog');
   // The same dialog shown again (a click changed it): the focus stays where it was.
   const keepFocus = old && old.contains(document.activeElement) ? document.activeElement.closest('[data-id]') : null;
@@ -404,14 +418,28 @@ function kivoShowDialog(json) {
   body.style.height = Math.round(form.h * DLU_Y) + 'px';
   dlg.style.setProperty('--dialog-w', Math.round(form.w * DLU_X) + 'px');
   dlg.style.setProperty('--dialog-h', Math.round(form.h * DLU_Y) + 'px');
-  let group = 0, focusEl = null, keepEl = null;
+  let group = 0, focusEl = null, keepEl = null, firstEl = null;
   const edits = [];
   // Groups are counted in the template's order; the page then takes the order on screen.
   for (const c of form.controls) {
     if (c.kind === 'radio' && c.group) ++group;
     c.radioGroup = group;
   }
-  const controls = form.controls.slice().sort((a, b) => (Math.abs(a.y - b.y) < 4 ? a.x - b.x : a.y - b.y));
+  // The first field in the template's order takes the focus, as on the desktop.
+  const first = form.controls.find((c) => c.enabled && ['edit', 'list', 'radio', 'check', 'default', 'button'].includes(c.kind) &&
+                                          (c.kind !== 'radio' || c.checked));
+  const firstId = first ? first.id : null;
+  // The order on screen, top to bottom and left to right, a radio group kept together where
+  // its first button stands.
+  form.controls.forEach((c, i) => { c.index = i; });
+  const groupAt = new Map();
+  for (const c of form.controls) if (c.kind === 'radio' && !groupAt.has(c.radioGroup)) groupAt.set(c.radioGroup, c);
+  const place = (c) => (c.kind === 'radio' ? groupAt.get(c.radioGroup) : c);
+  const controls = form.controls.slice().sort((a, b) => {
+    const pa = place(a), pb = place(b);
+    if (pa !== pb) return Math.abs(pa.y - pb.y) < 4 ? pa.x - pb.x : pa.y - pb.y;
+    return a.index - b.index;
+  });
   const labels = labelTargets(controls);
   for (const c of controls) {
     let el;
@@ -451,14 +479,15 @@ function kivoShowDialog(json) {
       el.textContent = label;
     }
     el.dataset.id = c.id;
-    el.id = `d${serial}-${c.id}`;
-    if (labels.has(c.id)) el.setAttribute('aria-labelledby', `d${serial}-${labels.get(c.id)}`);
+    el.id = `d${serial}-${c.index}`;
+    if (labels.has(c.index)) el.setAttribute('aria-labelledby', labels.get(c.index).map((i) => `d${serial}-${i}`).join(' '));
     if (!c.enabled) el.disabled = true;
     Object.assign(el.style, { left: c.x * DLU_X + 'px', top: c.y * DLU_Y + 'px',
                               width: c.w * DLU_X + 'px', height: c.h * DLU_Y + 'px' });
     body.append(el);
     const target = el.tagName === 'LABEL' ? el.querySelector('input') : el;
     if (c.id === form.focus) focusEl = target;
+    if (c.id === firstId) firstEl = target;
     if (c.id === keepId) keepEl = target;
   }
   function submit(id) {
@@ -469,6 +498,12 @@ function kivoShowDialog(json) {
   dlg.onsubmit = (ev) => { ev.preventDefault(); submit(IDOK); };
   dlg.onkeydown = (ev) => {
     if (ev.key === 'Escape') { ev.preventDefault(); submit(IDCANCEL); }
+    // Enter in a list chooses its row, as the desktop's default button does.
+    else if (ev.key === 'Enter' && ev.target.tagName === 'SELECT') {
+      ev.preventDefault();
+      Module._kivo_dialog_select(Number(ev.target.dataset.id), ev.target.selectedIndex);
+      submit(IDOK);
+    }
     // F1 opens the dialog's own help topic, as on the desktop.
     else if (ev.key === 'F1') { ev.preventDefault(); submit(ID_HELP); }
     else keepTab(ev, dlg);
@@ -480,7 +515,7 @@ function kivoShowDialog(json) {
   // else the field the dialog names, else its first.
   dialogFocus = () => {
     if (!dlg.isConnected) return;
-    const el = keepEl || focusEl || focusables(dlg)[0];
+    const el = keepEl || focusEl || firstEl || focusables(dlg)[0];
     if (!el) return;
     el.focus();
     if (el.select && !keepEl) el.select();
@@ -507,7 +542,8 @@ function fitModal(el) {
   el.style.transform = '';
   const area = $('area').getBoundingClientRect();
   const r = el.getBoundingClientRect();
-  const k = Math.min(1, (area.width - 8) / r.width, (window.innerHeight - area.top - 8) / r.height);
+  const k = Math.min(1, (Math.min(area.right, window.innerWidth) - r.left - 4) / r.width,
+                     (window.innerHeight - r.top - 4) / r.height);
   el.classList.toggle('fitted', k < 1);
   if (k < 1) el.style.transform = `scale(${k})`;
 }
@@ -635,6 +671,8 @@ function fitCanvas() {
   const s = Math.min(aw / canvas.width, ah / canvas.height);
   const whole = Math.floor(s * dpr);
   const cssWidth = whole >= 1 ? canvas.width * whole / dpr : canvas.width * s;
+  // On a course page the picture stands in the middle of its frame, on whole pixels.
+  canvas.style.marginLeft = embed ? Math.floor((aw - cssWidth) / 2) + 'px' : '';
   canvas.style.width = cssWidth + 'px';
   canvas.style.height = cssWidth * canvas.height / canvas.width + 'px';
   canvas.classList.toggle('shrunk', whole < 1);
@@ -702,8 +740,6 @@ function open(name, fromAddress) {
 // The View menu's High Contrast, Teaching Aids and Fixed Scale, and the language, from the
 // address (aids=1, contrast=high, fixed=1, lang=de), else as last chosen here, else (the
 // language) the browser's. What the address gives is remembered as a choice would be.
-const embed = params.get('embed') === '1';
-if (embed) document.body.classList.add('embed');
 function stored(key) { try { return localStorage.getItem(key); } catch (e) { return null; } }
 function store(key, value) { try { localStorage.setItem(key, value); } catch (e) { /* storage refused: this visit only */ } }
 function chosenLanguage() {

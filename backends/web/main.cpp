@@ -178,7 +178,11 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* kivo_list() {
     static std::string list;
     list.clear();
-    for (const auto& e : app::Catalogue()) list += e.renderName + "\t" + e.Title() + "\n";
+    for (const auto& e : app::Catalogue()) {
+        // In another language the New list's translated name, as its dialog shows it.
+        const std::string translated(fw::Tr(std::string_view(e.newName)));
+        list += e.renderName + "\t" + (translated != e.newName ? translated : e.Title()) + "\n";
+    }
     return list.c_str();
 }
 
