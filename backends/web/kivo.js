@@ -95,15 +95,20 @@ function kivoShowPicture(ptr, w, h) {
 // The status line gives the keys the window shown understands now, as the desktop's does;
 // the canvas's accessible name is the picture in words. Both are asked a few times a second
 // at most, not at every frame of a run.
-let wordsPending = false;
+let wordsPending = false, wordsAt = -1e9;
 function kivoStatus(run) {
   running = !!run;
   if (wordsPending) return;
+  // At once when the last update is a while ago, else once the while is over.
+  const wait = Math.max(0, wordsAt + 150 - performance.now());
+  // Never from inside the program's own call (a dialog shown in a turn): just after it.
   wordsPending = true;
-  setTimeout(updateWords, 150);
+  if (wait === 0) queueMicrotask(updateWords);
+  else setTimeout(updateWords, wait);
 }
 function updateWords() {
   wordsPending = false;
+  wordsAt = performance.now();
   if (!window.kivoReady) return;
   const hint = Module.UTF8ToString(Module._kivo_key_hint(modalOpen() ? 1 : 0));
   if ($('status').textContent !== hint) $('status').textContent = hint;
@@ -425,10 +430,6 @@ function kivoShowDialog(json) {
     if (c.kind === 'radio' && c.group) ++group;
     c.radioGroup = group;
   }
-  // The first field in the template's order takes the focus, as on the desktop.
-  const first = form.controls.find((c) => c.enabled && ['edit', 'list', 'radio', 'check', 'default', 'button'].includes(c.kind) &&
-                                          (c.kind !== 'radio' || c.checked));
-  const firstId = first ? first.id : null;
   // The order on screen, top to bottom and left to right, a radio group kept together where
   // its first button stands.
   form.controls.forEach((c, i) => { c.index = i; });
@@ -441,6 +442,12 @@ function kivoShowDialog(json) {
     return a.index - b.index;
   });
   const labels = labelTargets(controls);
+  // The first field on screen takes the focus (a button only where there is none), so that
+  // Tab goes on from there in the order on screen.
+  const takesFocus = (c) => c.enabled && (c.kind !== 'radio' || c.checked);
+  const first = controls.find((c) => takesFocus(c) && ['edit', 'list', 'radio', 'check'].includes(c.kind)) ||
+                controls.find((c) => takesFocus(c) && ['default', 'button'].includes(c.kind));
+  const firstId = first ? first.id : null;
   for (const c of controls) {
     let el;
     const label = c.text.replace(/&(.)/g, '$1');
