@@ -19,6 +19,57 @@ let image = null;
 let running = false;
 let lastStep = 0;
 
+// --- The page's own words ---------------------------------------------------------
+// The program's texts come from its catalogues; these are the page's, around them.
+const PAGE_TEXTS = {
+  de: {
+    'Kivo demonstrations': 'Kivo-Demonstrationen', 'Open windows': 'Offene Fenster', 'Demonstrations': 'Demonstrationen',
+    'Start Demo': 'Demo starten', 'Help (F1)': 'Hilfe (F1)', 'Help Index': 'Hilfeindex', 'Language': 'Sprache',
+    'Close': 'Schließen', 'Index': 'Index', 'Using Help': 'Hilfe verwenden', 'Help': 'Hilfe',
+    'Kivo: statistics you can watch': 'Kivo: Statistik zum Zusehen',
+    'Kivo shows how samples, means, spinners, tests and correlations behave, by drawing them step by step. Choose a demonstration from the list or from Demo, New (Ctrl+N); the keys each one understands are in the line at the bottom, and F1 opens its help.':
+      'Kivo zeigt, wie sich Stichproben, Mittelwerte, Glücksräder, Tests und Korrelationen verhalten, indem es sie Schritt für Schritt zeichnet. Wählen Sie eine Demonstration aus der Liste oder unter Demo, Neu (Strg+N); welche Tasten sie versteht, steht in der Zeile unten, und F1 öffnet ihre Hilfe.',
+    'New to Kivo? The Introduction says what each demonstration shows and how to use it.':
+      'Neu bei Kivo? Die Einführung sagt, was jede Demonstration zeigt und wie man sie bedient.',
+    'Read the Introduction': 'Einführung lesen', 'Choose a demonstration': 'Demonstration wählen',
+    'No demonstration is open': 'Keine Demonstration ist offen', 'Keys': 'Tasten', 'Menus': 'Menüs',
+    'Stop (Esc)': 'Anhalten (Esc)', 'One step (Num Lock)': 'Ein Schritt (Num)', 'Full speed (0)': 'Volle Geschwindigkeit (0)', 'Step': 'Schritt',
+    'Copy &Link': '&Link kopieren', 'Yes': 'Ja', 'No': 'Nein', 'OK': 'OK', 'Cancel': 'Abbrechen',
+    'The address was refused: ': 'Die Adresse wurde abgelehnt: ',
+    'The link to this run is on the clipboard': 'Der Link zu diesem Lauf ist in der Zwischenablage',
+    'The browser did not let the page use the clipboard. The address of this run:': 'Der Browser ließ die Seite nicht an die Zwischenablage. Die Adresse dieses Laufs:',
+    'There is no help topic for this item.': 'Zu diesem Punkt gibt es kein Hilfethema.',
+  },
+  es: {
+    'Kivo demonstrations': 'Demostraciones de Kivo', 'Open windows': 'Ventanas abiertas', 'Demonstrations': 'Demostraciones',
+    'Start Demo': 'Iniciar demo', 'Help (F1)': 'Ayuda (F1)', 'Help Index': 'Índice de la ayuda', 'Language': 'Idioma',
+    'Close': 'Cerrar', 'Index': 'Índice', 'Using Help': 'Uso de la ayuda', 'Help': 'Ayuda',
+    'Kivo: statistics you can watch': 'Kivo: estadística que se ve',
+    'Kivo shows how samples, means, spinners, tests and correlations behave, by drawing them step by step. Choose a demonstration from the list or from Demo, New (Ctrl+N); the keys each one understands are in the line at the bottom, and F1 opens its help.':
+      'Kivo muestra cómo se comportan las muestras, las medias, las ruletas, los contrastes y las correlaciones dibujándolos paso a paso. Elija una demostración de la lista o en Demo, Nuevo (Ctrl+N); las teclas que entiende cada una están en la línea de abajo, y F1 abre su ayuda.',
+    'New to Kivo? The Introduction says what each demonstration shows and how to use it.':
+      '¿Es nuevo en Kivo? La introducción dice qué muestra cada demostración y cómo usarla.',
+    'Read the Introduction': 'Leer la introducción', 'Choose a demonstration': 'Elegir una demostración',
+    'No demonstration is open': 'No hay ninguna demostración abierta', 'Keys': 'Teclas', 'Menus': 'Menús',
+    'Stop (Esc)': 'Detener (Esc)', 'One step (Num Lock)': 'Un paso (Bloq Num)', 'Full speed (0)': 'Máxima velocidad (0)', 'Step': 'Paso',
+    'Copy &Link': 'Copiar en&lace', 'Yes': 'Sí', 'No': 'No', 'OK': 'Aceptar', 'Cancel': 'Cancelar',
+    'The address was refused: ': 'Se rechazó la dirección: ',
+    'The link to this run is on the clipboard': 'El enlace a esta ejecución está en el portapapeles',
+    'The browser did not let the page use the clipboard. The address of this run:': 'El navegador no dejó a la página usar el portapapeles. La dirección de esta ejecución:',
+    'There is no help topic for this item.': 'No hay ningún tema de ayuda para este elemento.',
+  },
+};
+let pageLanguage = 'en';
+function T(text) { return (PAGE_TEXTS[pageLanguage] || {})[text] || text; }
+// The page's fixed texts (data-t) and accessible names (data-t-label) in the language.
+function translatePage() {
+  for (const el of document.querySelectorAll('[data-t]')) {
+    el.dataset.t = el.dataset.t || el.textContent;
+    el.textContent = T(el.dataset.t);
+  }
+  for (const el of document.querySelectorAll('[data-t-label]')) el.setAttribute('aria-label', T(el.dataset.tLabel));
+}
+
 // --- The loop ----------------------------------------------------------------------
 // A zero delay through a message port: setTimeout(0) would be held back to 4 ms.
 const port = new MessageChannel();
@@ -118,8 +169,17 @@ function updateWords() {
 }
 window.kivoUpdateWords = updateWords;
 // What a screen reader should hear as it happens, wherever the focus is: a polite live
-// region, the newest text replacing one not yet spoken.
-function kivoAnnounce(text) {
+// region, the newest text replacing one not yet spoken; a text shown in passing (a run's
+// formula lines) gives way to one that matters for a second and a half, on the page's clock.
+let announcedAt = -1e9;
+window.kivoAnnounced = [];
+function kivoAnnounce(text, passing) {
+  const now = performance.now();
+  if (passing && now - announcedAt < 1500) return;
+  if (!passing) announcedAt = now;
+  // For tests and the curious: the texts given to the live region, the last hundred.
+  window.kivoAnnounced.push(text);
+  if (window.kivoAnnounced.length > 100) window.kivoAnnounced.shift();
   const live = $('announce');
   live.textContent = '';
   setTimeout(() => { live.textContent = text; }, 50);
@@ -139,8 +199,8 @@ function kivoShowNothing() {
   ctx.fillStyle = '#c0c0c0';
   ctx.fillRect(0, 0, canvas.width, canvas.height);
   $('title').textContent = '';
-  $('status').textContent = 'Choose a demonstration';
-  canvas.setAttribute('aria-label', 'No demonstration is open');
+  $('status').textContent = T('Choose a demonstration');
+  canvas.setAttribute('aria-label', T('No demonstration is open'));
 }
 
 // File > Open: the browser's file chooser; only the name is used, nothing is read.
@@ -272,7 +332,7 @@ function openPopup(head, index) {
   const items = popup.items.slice();
   // The page's own Copy Link, after Save Picture on the menu that has it.
   const at = items.findIndex((i) => i.command === ID_SAVE_PICTURE);
-  if (at >= 0) items.splice(at + 1, 0, { text: 'Copy &Link', enabled: !!JSON.parse(Module.UTF8ToString(Module._kivo_link())).demo, page: copyLink });
+  if (at >= 0) items.splice(at + 1, 0, { text: T('Copy &Link'), enabled: !!JSON.parse(Module.UTF8ToString(Module._kivo_link())).demo, page: copyLink });
   if (popup.windowList && data.windows.length) {
     items.push({ text: '' });
     data.windows.forEach((w, n) => items.push({ text: (n < 9 ? '&' + (n + 1) : n + 1) + ' ' + w.title.replace(/&/g, '&&'),
@@ -570,8 +630,8 @@ function showBox(text, caption, type, done) {
   box.innerHTML = '<div class="caption" id="box-caption"></div><div class="body" id="box-text"></div><div class="buttons"></div>';
   box.querySelector('.caption').textContent = caption || 'Kivo';
   box.querySelector('.body').textContent = text;
-  const kinds = (type & 15) === 4 ? [['Yes', IDYES], ['No', IDNO]]
-              : (type & 15) === 1 ? [['OK', IDOK], ['Cancel', IDCANCEL]] : [['OK', IDOK]];
+  const kinds = ((type & 15) === 4 ? [['Yes', IDYES], ['No', IDNO]]
+              : (type & 15) === 1 ? [['OK', IDOK], ['Cancel', IDCANCEL]] : [['OK', IDOK]]).map(([t, r]) => [T(t), r]);
   if ($('dialog')) $('dialog').inert = true;
   for (const [t, r] of kinds) {
     const b = document.createElement('button');
@@ -592,19 +652,21 @@ function showBox(text, caption, type, done) {
 // left open with what it had.
 function kivoAddressRefused(why) {
   window.kivoAddressProblem = why;
-  showBox('The address was refused: ' + why, 'Kivo', 0, () => {});
+  showBox(T('The address was refused: ') + why, 'Kivo', 0, () => {});
 }
 
 function kivoShowHelp(page) {
   $('help').classList.add('open');
-  $('helpframe').src = 'help/' + page + '.html';
+  // The topics in the page's language, where the help has them.
+  $('helpframe').src = 'help/' + (pageLanguage === 'en' ? '' : pageLanguage + '/') + page + '.html';
 }
 $('helpframe').onload = () => {
   const doc = $('helpframe').contentDocument;
   if (!doc) return;
   // A missing topic says so, as the desktop's help does.
   if (!doc.body || /404|not found/i.test(doc.title)) {
-    doc.body.innerHTML = '<p>There is no help topic for this item.</p>';
+    doc.body.innerHTML = '<p></p>';
+    doc.body.firstChild.textContent = T('There is no help topic for this item.');
   }
   // "context:0x20087" names a topic by its number.
   for (const a of doc.querySelectorAll('a[href^="context:"]')) {
@@ -767,6 +829,8 @@ function configure() {
   const lang = chosenLanguage();
   Module.ccall('kivo_configure', null, ['string', 'string'], [settingsText(), lang]);
   document.documentElement.lang = lang;
+  pageLanguage = lang;
+  translatePage();
   $('lang').value = lang;
   if (params.has('lang')) store('kivo.lang', lang);
 }
@@ -806,9 +870,10 @@ function copyLink() {
   const link = linkOfWindow();
   if (!link) return;
   window.kivoLink = link;
-  const shown = () => showBox('The browser did not let the page use the clipboard. The address of this run:\n\n' + link, 'Copy Link', 0, () => {});
+  const shown = () => showBox(T('The browser did not let the page use the clipboard. The address of this run:') + '\n\n' + link,
+                              T('Copy &Link').replace('&', ''), 0, () => {});
   if (!navigator.clipboard || !navigator.clipboard.writeText) { shown(); return; }
-  navigator.clipboard.writeText(link).then(() => { kivoAnnounce('The link to this run is on the clipboard'); window.kivoLinkCopied = true; }, shown);
+  navigator.clipboard.writeText(link).then(() => { kivoAnnounce(T('The link to this run is on the clipboard')); window.kivoLinkCopied = true; }, shown);
 }
 $('intro').onclick = () => { document.body.classList.remove('first'); kivoShowHelp('20087'); };
 $('firstnew').onclick = () => {
@@ -835,7 +900,7 @@ var Module = {
       b.onclick = () => openAnother(name);
       $('demos').append(b);
     }
-    $('status').textContent = 'Choose a demonstration';
+    $('status').textContent = T('Choose a demonstration');
     if (!params.has('demo')) startProgram();
     buildMenuBar();
     window.kivoReadyAt = performance.now();

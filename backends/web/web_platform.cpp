@@ -225,7 +225,11 @@ void WebPlatform::OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) 
 }
 
 void WebPlatform::Announce(int, const std::string& text) {
-    EM_ASM({ kivoAnnounce(UTF8ToString($0)); }, text.c_str());
+    EM_ASM({ kivoAnnounce(UTF8ToString($0), false); }, text.c_str());
+}
+
+void WebPlatform::AnnouncePassing(int, const std::string& text) {
+    EM_ASM({ kivoAnnounce(UTF8ToString($0), true); }, text.c_str());
 }
 
 void WebPlatform::ShowDialogForm() {

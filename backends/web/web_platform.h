@@ -49,6 +49,8 @@ public:
     bool WindowsMayResize() const override { return false; }
     // What a screen reader should hear as it happens: the page's polite live region.
     void Announce(int window, const std::string& text) override;
+    // A text shown in passing (a formula line) waits behind one that matters.
+    void AnnouncePassing(int window, const std::string& text) override;
 
     // A clock that only the page moves (kivo_advance), for pictures that must equal the
     // render tool's: its virtual clock, with input at exact times.

@@ -370,6 +370,18 @@ async function accessibility(ctx) {
   if (!/^menuitem/.test(item)) problems.push('a menu opened by keyboard gives no item the focus');
   await page.keyboard.press('Escape');
   await page.close();
+  // What a run says as it goes reaches the announcements' live region: a speed key's pace.
+  const run = await newPage(ctx, problems);
+  await load(run, ctx, { demo: 'central-limit', time: String(kTime), clock: 'virtual', ok: '1' });
+  await until(run, 1000);
+  await run.focus('#view');
+  await run.keyboard.press('Digit5');
+  await until(run, 1000);
+  await run.waitForFunction(() => document.getElementById('announce').textContent !== '', { timeout: 2000 }).catch(() => {});
+  const said = await run.evaluate(() => window.kivoAnnounced);
+  if (!said.some((t) => /^speed 5/.test(t))) problems.push('the speed key announced nothing: ' + JSON.stringify(said));
+  if (!(await run.$eval('#announce', (e) => e.textContent))) problems.push('the live region stayed empty');
+  await run.close();
   return result('the accessibility tree', started, problems);
 }
 
