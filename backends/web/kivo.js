@@ -763,7 +763,16 @@ $('listtoggle').onclick = () => {
 $('demos').addEventListener('click', () => { document.body.classList.remove('listopen'); $('listtoggle').setAttribute('aria-expanded', 'false'); });
 canvas.addEventListener('mousedown', (ev) => onMouse(ev, true));
 canvas.addEventListener('mouseup', (ev) => onMouse(ev, false));
-canvas.addEventListener('contextmenu', (ev) => ev.preventDefault());
+// A long press on a touch screen is the right button (Correlation asks how many pairs).
+let lastPointer = 'mouse';
+canvas.addEventListener('pointerdown', (ev) => { lastPointer = ev.pointerType; });
+canvas.addEventListener('contextmenu', (ev) => {
+  ev.preventDefault();
+  if (lastPointer !== 'touch' || modalOpen()) return;
+  const [x, y] = canvasPoint(ev);
+  for (const down of [1, 0]) Module._kivo_mouse(2, down, x, y, 0);
+  wake();
+});
 $('start').onclick = () => { Module._kivo_command(ID_START_DEMO); canvas.focus(); wake(); };
 $('helpkey').onclick = () => { Module._kivo_command(ID_HELP); wake(); };
 $('index').onclick = () => { Module._kivo_command(ID_HELP_INDEX); wake(); };

@@ -424,6 +424,21 @@ async function phone(ctx) {
   await page.tap('#touch button[data-key="Escape"]');
   await idle(page);
   if (await canvasDiff(page, ctx, kref)) problems.push('the on-screen 3 and Esc are not keypad 3 and Esc');
+  // A long press (the browser's context menu from a touch) is the right button: Correlation
+  // asks how many pairs. Headless Chromium makes no long press of its own: the events are
+  // those a phone's browser sends.
+  await page.goto(ctx.base + 'kivo.html?demo=correlation&clock=virtual&time=1000');
+  await page.waitForFunction('window.kivoReady === true');
+  await idle(page);
+  await page.evaluate(() => {
+    const v = document.getElementById('view');
+    const r = v.getBoundingClientRect();
+    const at = { clientX: r.x + 50, clientY: r.y + 50, bubbles: true, cancelable: true };
+    v.dispatchEvent(new PointerEvent('pointerdown', { ...at, pointerType: 'touch' }));
+    v.dispatchEvent(new MouseEvent('contextmenu', at));
+  });
+  await until(page, await page.evaluate(() => Module._kivo_now()));
+  if (!(await page.$('#dialog'))) problems.push('a long press on Correlation asked nothing');
   // A settings dialog fits the phone.
   await page.goto(ctx.base + 'kivo.html?demo=central-limit&clock=virtual');
   await page.waitForFunction('window.kivoReady === true');
@@ -594,17 +609,20 @@ async function copyLink(ctx) {
   return result('Copy Link opens the same run', started, problems);
 }
 
-// The one-file page from a folder (file://): no fetch beside it, kivo-render's picture.
+// The one-file page from a folder (file://), where a page may fetch nothing beside it:
+// kivo-render's picture; and dist/web holds the page's files alone.
 async function oneFile(ctx) {
   const started = Date.now();
   const problems = [];
   const ref = render(ctx, 'one-file', ['power', '--time', String(kTime), '--set', 'm_fSampleSize=9']);
+  // dist/web as it is, on a stick: its index.html opens the one-file page there.
   const folder = path.resolve(ctx.outDir, 'usb-stick');
   fs.rmSync(folder, { recursive: true, force: true });
-  fs.mkdirSync(folder);
-  fs.copyFileSync(path.join(ctx.distDir, 'kivo-offline.html'), path.join(folder, 'kivo-offline.html'));
+  fs.cpSync(ctx.distDir, folder, { recursive: true });
   const page = await newPage(ctx, problems);
-  await page.goto('file://' + folder + '/kivo-offline.html?demo=power&time=1000&clock=virtual&m_fSampleSize=9');
+  await page.goto('file://' + folder + '/index.html?demo=power&time=1000&clock=virtual&m_fSampleSize=9');
+  await page.waitForFunction(() => /kivo-offline\.html$/.test(location.pathname), { timeout: 5000 })
+    .catch(() => problems.push('index.html did not open the one-file page from a folder'));
   await page.waitForFunction('window.kivoReady === true', { timeout: 20000 }).catch(() => problems.push('the one-file page never got ready from a folder'));
   if (problems.length === 0) {
     await idle(page);
