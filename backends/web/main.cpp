@@ -451,7 +451,8 @@ EMSCRIPTEN_KEEPALIVE const char* kivo_link() {
     j = "{\"demo\":" + web::Quote(entry->renderName) + ",\"time\":" + std::to_string(second) + ",\"members\":[";
     if (link != nullptr) {
         for (size_t i = 0; i < link->members.size(); ++i) {
-            j += (i ? ",[" : "[") + web::Quote(link->members[i].first) + "," + web::Quote(link->members[i].second) + "]";
+            j += (i ? ",[" : "[") + web::Quote(link->members[i].first) + "," + web::Quote(link->members[i].second) +
+                 "]";
         }
     }
     j += "]}";
