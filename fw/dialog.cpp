@@ -135,6 +135,23 @@ std::vector<std::string> Dialog::MemberNames() {
     return names;
 }
 
+std::vector<std::pair<std::string, std::string>> Dialog::MemberValues() {
+    DataExchange dx(*this, DataExchange::Mode::Describe);
+    DoDataExchange(dx);
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const auto& b : dx.Bindings()) {
+        if (!b.radio) {
+            values.emplace_back(b.member, CNumber(GetDlgItemText(b.controlId)));
+            continue;
+        }
+        const std::vector<int> group = RadioGroup(b.controlId);
+        for (size_t i = 0; i < group.size(); ++i) {
+            if (IsDlgButtonChecked(group[i])) values.emplace_back(b.member, std::to_string(i));
+        }
+    }
+    return values;
+}
+
 bool Dialog::SetMember(std::string_view member, std::string_view value, std::string* why) {
     DataExchange dx(*this, DataExchange::Mode::Describe);
     DoDataExchange(dx);

@@ -133,6 +133,9 @@ public:
     bool SetMember(std::string_view member, std::string_view value, std::string* why = nullptr);
     // The fields' public names, in the order of the exchange.
     std::vector<std::string> MemberNames();
+    // Each field's public name with its value as SetMember takes it (a number in the C
+    // form, a radio group's index), for an address that opens the same settings again.
+    std::vector<std::pair<std::string, std::string>> MemberValues();
 
 private:
     friend class DataExchange;

@@ -17,12 +17,22 @@ int main(int argc, char** argv) {
     }
     // Each demonstration with its default settings, until it waits or a virtual minute
     // has passed: that opens every face at every size the windows draw with.
-    for (const auto& entry : app::Catalogue()) {
-        tools::RenderRequest request;
-        request.demo = entry.renderName;
-        request.time = 1000;
-        request.until = 60000;
-        tools::Render(request);
+    // Again with the teaching aids in each language: their captions are italic, and shrink
+    // to fit a width that the language's words decide.
+    struct Pass {
+        bool aids;
+        const char* language;
+    };
+    for (const Pass pass : {Pass{false, "en"}, Pass{true, "en"}, Pass{true, "de"}, Pass{true, "es"}}) {
+        for (const auto& entry : app::Catalogue()) {
+            tools::RenderRequest request;
+            request.demo = entry.renderName;
+            request.time = 1000;
+            request.until = 60000;
+            request.aids = pass.aids;
+            request.language = pass.language;
+            tools::Render(request);
+        }
     }
     // Numbers and names change with the settings: at each size, the printable Latin-1 set.
     std::vector<uint32_t> also;

@@ -17,9 +17,11 @@
 #include "core/frame_resources.h"
 #include "core/palette.h"
 #include "fw/app.h"
+#include "fw/i18n.h"
 #include "fw/keys.h"
 #include "gfx/png.h"
 #include "resources/ids.h"
+#include "resources/strings.h"
 
 namespace {
 
@@ -42,6 +44,11 @@ std::string PngBytes(const gfx::Bitmap& bitmap) {
 // Where the page keeps the files of its session: the chosen ones, empty, as nothing is read
 // from them, and the saved ones until the browser has them.
 const std::string kFiles = "/files/";
+// The profile the application reads its settings beside (app/profile.h), and the message
+// catalogues the page carries.
+const std::string kProfile = "/settings/KIVO.INI";
+const std::string kSettings = "/settings/kivo-settings.ini";
+const char* const kCatalogues = "/locale";
 
 // The browser's part of the application: one window shown at a time in the page, no bars
 // to arrange, files chosen by name and saved as downloads, the browser's clipboard and print.
@@ -53,8 +60,9 @@ public:
     }
 
     void SetDialogColours(gfx::Color, gfx::Color) override {}
-    // No profile: the settings last as long as the page's program.
-    std::string ProfilePath() override { return {}; }
+    // The settings file lives in the page's memory; the page keeps its text in the
+    // browser's storage between visits (kivo_configure, kivo_settings_text).
+    std::string ProfilePath() override { return kProfile; }
     bool CreateMainWindow(const std::string&) override { return true; }
     bool CreateToolBar(int, const std::vector<app::ToolButton>&) override { return true; }
     bool CreateStatusBar(int, const std::vector<int>&) override { return true; }
@@ -170,8 +178,44 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* kivo_list() {
     static std::string list;
     list.clear();
-    for (const auto& e : app::Catalogue()) list += e.renderName + "\t" + e.Title() + "\n";
+    for (const auto& e : app::Catalogue()) {
+        // In another language the New list's translated name, as its dialog shows it.
+        const std::string translated(fw::Tr(std::string_view(e.newName)));
+        list += e.renderName + "\t" + (translated != e.newName ? translated : e.Title()) + "\n";
+    }
     return list.c_str();
+}
+
+// The settings the next program starts with (the text of its settings file: High Contrast,
+// Teaching Aids, Fixed Scale) and its language (en, de, es; anything else is English).
+EMSCRIPTEN_KEEPALIVE void kivo_configure(const char* settings, const char* language) {
+    std::error_code ec;
+    std::filesystem::create_directories("/settings", ec);
+    if (FILE* f = std::fopen(kSettings.c_str(), "wb")) {
+        std::fputs(settings, f);
+        std::fclose(f);
+    }
+    fw::SetCatalogueDirectory(kCatalogues);
+    fw::SetLanguage(language);
+}
+
+// The settings file as the program has left it, for the page to keep.
+EMSCRIPTEN_KEEPALIVE const char* kivo_settings_text() {
+    static std::string text;
+    text.clear();
+    if (FILE* f = std::fopen(kSettings.c_str(), "rb")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+        std::fclose(f);
+    }
+    return text.c_str();
+}
+
+// The language the page's program speaks now.
+EMSCRIPTEN_KEEPALIVE const char* kivo_language() {
+    static std::string lang;
+    lang = std::string(fw::Language());
+    return lang.c_str();
 }
 
 // A fresh program with the calendar clock at `time` seconds.
@@ -362,6 +406,63 @@ EMSCRIPTEN_KEEPALIVE int kivo_page_size() {
     if (v == nullptr) return 0;
     const gfx::Size p = v->PageSize();
     return p.cx * 65536 + p.cy;
+}
+
+// The keys the window shown understands now, as the desktop's status line gives them (its
+// idle message when there are none, or while `modal` says a dialog or message box is up).
+EMSCRIPTEN_KEEPALIVE const char* kivo_key_hint(int modal) {
+    static std::string hint;
+    hint.clear();
+    const fw::View* v = program && !modal ? program->app.FindView(Active()) : nullptr;
+    if (v != nullptr) hint = fw::Tr(v->KeyHint());
+    if (hint.empty()) hint = fw::Tr(resources::LoadString(resources::AFX_IDS_IDLEMESSAGE));
+    return hint.c_str();
+}
+
+// The picture of the window shown in words, as kivo-render --describe gives it: the canvas's
+// accessible name.
+EMSCRIPTEN_KEEPALIVE const char* kivo_description() {
+    static std::string text;
+    const fw::View* v = program ? program->app.FindView(Active()) : nullptr;
+    text = v != nullptr ? v->SpokenDescription() : std::string();
+    return text.c_str();
+}
+
+// The window's run waits for any key (a spinner, a drill): a tap on the picture is that key.
+EMSCRIPTEN_KEEPALIVE int kivo_waits_for_key() {
+    const fw::View* v = program ? program->app.FindView(Active()) : nullptr;
+    return v != nullptr && v->RunWaitsForKey() ? 1 : 0;
+}
+
+// What an address needs to open the window shown again as it ran, as JSON:
+// {"demo","time","members":[[name,value]...]}; "{}" when no demonstration is shown.
+EMSCRIPTEN_KEEPALIVE const char* kivo_link() {
+    static std::string j;
+    j = "{}";
+    const fw::Frame* f = program ? program->app.ActiveFrame() : nullptr;
+    if (f == nullptr || f->IsClosing()) return j.c_str();
+    const app::CatalogueEntry* entry = nullptr;
+    for (const auto& e : app::Catalogue()) {
+        if (e.resourceId == f->GetTemplate().ResourceId()) entry = &e;
+    }
+    if (entry == nullptr) return j.c_str();
+    const web::WebPlatform::RunLink* link = program->platform.LinkOf(f->Id());
+    const int64_t second = link != nullptr && link->second >= 0 ? link->second : program->platform.CalendarSeconds();
+    j = "{\"demo\":" + web::Quote(entry->renderName) + ",\"time\":" + std::to_string(second) + ",\"members\":[";
+    if (link != nullptr) {
+        for (size_t i = 0; i < link->members.size(); ++i) {
+            j += (i ? ",[" : "[") + web::Quote(link->members[i].first) + "," + web::Quote(link->members[i].second) +
+                 "]";
+        }
+    }
+    j += "]}";
+    return j.c_str();
+}
+
+// Whether a demonstration asks for settings in a dialog (-1 for an unknown name).
+EMSCRIPTEN_KEEPALIVE int kivo_has_dialog(const char* name) {
+    const app::CatalogueEntry* entry = app::FindByRenderName(name);
+    return entry == nullptr ? -1 : entry->makeDialog ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void kivo_command(int id) { program->app.PostCommand(id, Active()); }

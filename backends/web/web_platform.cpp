@@ -9,6 +9,7 @@
 
 #include "fw/app.h"
 #include "fw/dialog.h"
+#include "fw/format.h"
 
 namespace web {
 
@@ -113,7 +114,19 @@ WebPlatform::WebPlatform(int64_t calendarSeconds, gfx::Size clientSize)
 
 uint32_t WebPlatform::TickCount() { return virtual_ ? now_ : uint32_t(int64_t(emscripten_get_now() - start_)); }
 
-int64_t WebPlatform::CalendarSeconds() { return calendar_ + int64_t(TickCount() / 1000); }
+int64_t WebPlatform::CalendarSeconds() {
+    const int64_t now = calendar_ + int64_t(TickCount() / 1000);
+    // Runs read the calendar to reseed: the window shown is the one whose run does.
+    if (const fw::Frame* f = fw::App::Get().ActiveFrame()) links_[f->Id()].second = now;
+    return now;
+}
+
+void WebPlatform::Answered(fw::Dialog& dialog) {
+    // Dialogs with no public fields (the New list, About) belong to no run.
+    if (dialog.Result() != fw::IDOK || dialogFrame_ == 0) return;
+    auto values = dialog.MemberValues();
+    if (!values.empty()) links_[dialogFrame_].members = std::move(values);
+}
 
 void WebPlatform::Refresh() {
     // The canvas is painted once per frame of the browser's (or when a test reads it): a
@@ -164,7 +177,8 @@ void WebPlatform::ShowActive() {
     Refresh();
 }
 
-void WebPlatform::FrameDestroyed(fw::Frame&) {
+void WebPlatform::FrameDestroyed(fw::Frame& frame) {
+    links_.erase(frame.Id());
     // The page rebuilds its menu bar and window list once the window has gone.
     EM_ASM({ kivoFramesChanged(); });
 }
@@ -175,19 +189,47 @@ void WebPlatform::FrameTitleChanged(fw::Frame& frame) {
 
 void WebPlatform::OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) {
     dialog.OnInitDialog();
+    const fw::Frame* frame = fw::App::Get().ActiveFrame();
+    dialogFrame_ = frame != nullptr ? frame->Id() : 0;
     if (answerFirstDialog) {
         // The page's address answers the first dialog, as the render tool's --set does.
         answerFirstDialog = false;
-        for (const auto& [member, value] : firstDialogMembers) dialog.SetMember(member, value);
-        dialog.Click(fw::IDOK);
-        if (dialog.IsEnded()) {
-            if (done) done(dialog.Result());
-            return;
+        // A setting that does not fit is refused as the render tool refuses it; the dialog
+        // then stays open with what it had, for the user to put right.
+        addressProblem.clear();
+        for (const auto& [member, value] : firstDialogMembers) {
+            std::string why;
+            if (dialog.SetMember(member, value, &why)) continue;
+            if (why.empty()) {
+                std::string known;
+                for (const auto& n : dialog.MemberNames()) known += (known.empty() ? "" : ", ") + n;
+                const std::string name = member.size() > 120 ? member.substr(0, 120) + "..." : member;
+                why = fw::Format("the dialog has no field %s (its fields: %s)", name.c_str(), known.c_str());
+            }
+            addressProblem = why;
+            break;
+        }
+        if (addressProblem.empty()) {
+            dialog.Click(fw::IDOK);
+            if (dialog.IsEnded()) {
+                Answered(dialog);
+                if (done) done(dialog.Result());
+                return;
+            }
         }
     }
     dialog_ = &dialog;
     dialogDone_ = std::move(done);
     ShowDialogForm();
+    if (!addressProblem.empty()) EM_ASM({ kivoAddressRefused(UTF8ToString($0)); }, addressProblem.c_str());
+}
+
+void WebPlatform::Announce(int, const std::string& text) {
+    EM_ASM({ kivoAnnounce(UTF8ToString($0), false); }, text.c_str());
+}
+
+void WebPlatform::AnnouncePassing(int, const std::string& text) {
+    EM_ASM({ kivoAnnounce(UTF8ToString($0), true); }, text.c_str());
 }
 
 void WebPlatform::ShowDialogForm() {
@@ -246,6 +288,7 @@ void WebPlatform::ClickDialog(int id) {
         EM_ASM({ kivoHideDialog(); });
         auto done = std::move(dialogDone_);
         dialogDone_ = nullptr;
+        Answered(*dialog);
         if (done) done(dialog->Result());
         return;
     }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +47,10 @@ public:
     void FrameDestroyed(fw::Frame& frame) override;
     void FrameTitleChanged(fw::Frame& frame) override;
     bool WindowsMayResize() const override { return false; }
+    // What a screen reader should hear as it happens: the page's polite live region.
+    void Announce(int window, const std::string& text) override;
+    // A text shown in passing (a formula line) waits behind one that matters.
+    void AnnouncePassing(int window, const std::string& text) override;
 
     // A clock that only the page moves (kivo_advance), for pictures that must equal the
     // render tool's: its virtual clock, with input at exact times.
@@ -60,6 +65,18 @@ public:
     bool answerFirstDialog = false;
     std::vector<std::pair<std::string, std::string>> firstDialogMembers;
     std::deque<int> boxAnswers;
+    // What an address needs to open a window's run again: its settings as its dialog took
+    // them, and the calendar second its run last read (the seed comes from it).
+    struct RunLink {
+        std::vector<std::pair<std::string, std::string>> members;
+        int64_t second = -1;
+    };
+    const RunLink* LinkOf(fw::WindowId id) const {
+        const auto it = links_.find(id);
+        return it == links_.end() ? nullptr : &it->second;
+    }
+    // Why the address's settings were refused (the render tool's words), "" when they fit.
+    std::string addressProblem;
 
     // From the page: the open dialog's entries and clicks, a message box's button.
     void SetDialogText(int id, const std::string& text);
@@ -78,6 +95,9 @@ private:
     double start_;
     bool virtual_ = false;
     uint32_t now_ = 0;
+    void Answered(fw::Dialog& dialog);
+    std::map<fw::WindowId, RunLink> links_;
+    fw::WindowId dialogFrame_ = 0;
     fw::Dialog* dialog_ = nullptr;
     std::function<void(int)> dialogDone_;
     std::function<void(int)> boxDone_;

@@ -1,7 +1,8 @@
 // The web page in headless Chromium against kivo-render: for each README example, the page
 // opens the demonstration with the same clock and settings in its address, gets the same
 // keys and clicks as real browser input at the same virtual times, and its canvas must
-// equal kivo-render's picture pixel for pixel.
+// equal kivo-render's picture pixel for pixel. Then the page as people use it
+// (page_checks.cjs: the keyboard alone, dialogs, a phone, a course page ...).
 //   node browser_test.cjs WEB_DIR KIVO_RENDER README OUT_DIR [DEMO...]
 'use strict';
 const fs = require('fs');
@@ -10,6 +11,7 @@ const http = require('http');
 const { execFileSync } = require('child_process');
 // From tests/web/node_modules (scripts/test-web installs it there).
 const puppeteer = require('puppeteer-core');
+const pageChecks = require('./page_checks.cjs');
 
 const [webDir, render, readme, outDir, ...only] = process.argv.slice(2);
 const root = path.dirname(path.resolve(readme));
@@ -111,12 +113,10 @@ async function compareCanvas(page, url) {
   }, url);
 }
 
-// As the render tool: on until nothing can happen any more (a day while a run goes on).
-async function runToEnd(page, from) {
-  await page.evaluate((t) => window.kivoRunUntil(t), from + 600000);
-  if (!(await page.evaluate(() => window.kivoIdle()))) {
-    await page.evaluate((t) => window.kivoRunUntil(t), from + 24 * 3600 * 1000);
-  }
+// As the render tool: on until nothing can happen any more but by input, however long the
+// run (a 50,000-sample run at the default pace takes days of its clock), a slice at a time.
+async function runToEnd(page) {
+  while (!(await page.evaluate(() => window.kivoRunToIdle(2000)))) { /* the next slice */ }
   return page.evaluate(() => Module._kivo_now());
 }
 
@@ -453,7 +453,8 @@ async function keypadDigits(browser, base) {
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   const cases = examples();
-  if (cases.length === 0 && !['windows', 'files', 'keypad'].some((j) => only.includes(j))) throw new Error('no examples found in ' + readme);
+  const checkNames = Object.keys(pageChecks);
+  if (cases.length === 0 && !['windows', 'files', 'keypad', ...checkNames].some((j) => only.includes(j))) throw new Error('no examples found in ' + readme);
   const server = await serve([['/refs/', path.resolve(outDir) + '/'], ['/', path.resolve(webDir) + '/']]);
   const base = `http://127.0.0.1:${server.address().port}/`;
   const browser = await puppeteer.launch({
@@ -467,6 +468,8 @@ async function main() {
   if (only.length === 0 || only.includes('windows')) jobs.push(() => twoWindows(browser, base, outDir));
   if (only.length === 0 || only.includes('files')) jobs.push(() => filesAndClipboard(browser, base, outDir));
   if (only.length === 0 || only.includes('keypad')) jobs.push(() => keypadDigits(browser, base));
+  const ctx = { browser, base, outDir, render, root, distDir: path.join(root, 'dist/web') };
+  for (const name of checkNames) if (only.length === 0 || only.includes(name)) jobs.push(() => pageChecks[name](ctx));
   let failures = 0;
   try {
     for (const job of jobs) {

@@ -1,6 +1,7 @@
 // Screenshots of the page as a person uses it (real clock), and its load time: the list,
 // a settings dialog, a run going on, the run finished with 0, the Demo menu by keyboard, the
-// Window menu, Copy refused, the print view, help. Not a test: the pictures are to look at.
+// Window menu, Copy refused, the print view, help; a phone, a tablet, a course page's iframe,
+// German with the aids. Not a test: the pictures are to look at.
 //   ./scripts/web serve &   then   node tests/web/screenshots.cjs http://127.0.0.1:8026/kivo.html OUT_DIR
 'use strict';
 const fs = require('fs');
@@ -35,7 +36,7 @@ const out = path.resolve(outDir) + '/';
   const t0 = Date.now();
   await page.focus('#view');
   await page.keyboard.press('Digit0');
-  await page.waitForFunction(() => document.getElementById('status').textContent === 'Ready', { timeout: 60000 });
+  await page.waitForFunction(() => !/full speed/.test(document.getElementById('status').textContent), { timeout: 60000 });
   console.log('rest at full speed (ms):', Date.now() - t0);
   await page.screenshot({ path: out + 'finished.png' });
   // The Demo menu by keyboard, the highlight moved down twice.
@@ -63,5 +64,30 @@ const out = path.resolve(outDir) + '/';
   await page.keyboard.press('F1');
   await new Promise((r) => setTimeout(r, 1000));
   await page.screenshot({ path: out + 'help.png' });
+  // Other screens: a phone and a tablet (taps, device pixels), a course page with the page in
+  // an iframe (embed=1), German with the teaching aids.
+  const at = (q) => base + (base.includes('?') ? '&' : '?') + q;
+  const settle = () => new Promise((r) => setTimeout(r, 4000));
+  const devices = [
+    ['phone.png', { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, 'demo=central-limit&m_nSamples=1000'],
+    ['tablet.png', { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true }, 'demo=binomial-spinner&ok=1'],
+    ['german-aids.png', { width: 1400, height: 900 }, 'demo=alpha&ok=1&lang=de&aids=1'],
+  ];
+  for (const [name, viewport, q] of devices) {
+    const p = await browser.newPage();
+    await p.setViewport(viewport);
+    await p.goto(at(q));
+    await settle();
+    await p.screenshot({ path: out + name });
+    await p.close();
+  }
+  const course = await browser.newPage();
+  await course.setViewport({ width: 1100, height: 800 });
+  await course.setContent(`<h1 style="font:bold 24px serif">Week 3: the Central Limit Theorem</h1>
+    <p style="font:16px serif">Watch the means of samples of four pile up.</p>
+    <iframe src="${at('demo=central-limit&embed=1&m_nSamples=1000&m_nSampleSize=4&m_nShape=0')}" width="1000" height="600"
+            title="Kivo: Central Limit"></iframe><p style="font:16px serif">What happens with samples of sixteen?</p>`);
+  await settle();
+  await course.screenshot({ path: out + 'course.png' });
   await browser.close();
 })().catch((e) => { console.error(e); process.exit(1); });
