@@ -6,6 +6,7 @@
 #include "demos/anova/scor2.h"
 #include "demos/correlation/corr.h"
 #include "demos/correlation/regr.h"
+#include "demos/inference/boot.h"
 #include "demos/sampling/cent.h"
 #include "demos/sampling/conf.h"
 #include "demos/sampling/all.h"
@@ -85,6 +86,8 @@ std::vector<CatalogueEntry> BuildCatalogue() {
         Demo<CConfDoc, CConfView, CConfDlg>(IDR_CONFIDENCE, N_("Confidence Intervals"),
                                             N_("Confidence Intervals Demonstration"), "Conf", "cfi", "confidence",
                                             StartDemo),
+        Demo<CBootDoc, CBootView, CBootDlg>(IDR_BOOTSTRAP, N_("Bootstrap"), N_("Bootstrap Demonstration"), "Boot",
+                                            "bts", "bootstrap", StartDemo),
     };
 }
 

@@ -147,6 +147,11 @@ private slots:
             << "confidence"
             << "0"
             << " t intervals from samples of 10 values of the normal population, whose mean is 0.00; " << true;
+        QTest::newRow("bootstrap") << "bootstrap"
+                                   << "0"
+                                   << "Bootstrap of the mean of Heights (cm), 25 values whose mean is 171.92: 1000 "
+                                      "resamples; bootstrap standard error "
+                                   << true;
         QTest::newRow("alpha") << "alpha"
                                << ""
                                << "The Normal distribution; alpha = 0.05, one-tailed" << false;
