@@ -7,6 +7,7 @@
 #include "demos/correlation/corr.h"
 #include "demos/correlation/regr.h"
 #include "demos/inference/boot.h"
+#include "demos/inference/rand.h"
 #include "demos/sampling/cent.h"
 #include "demos/sampling/conf.h"
 #include "demos/sampling/all.h"
@@ -88,6 +89,9 @@ std::vector<CatalogueEntry> BuildCatalogue() {
                                             StartDemo),
         Demo<CBootDoc, CBootView, CBootDlg>(IDR_BOOTSTRAP, N_("Bootstrap"), N_("Bootstrap Demonstration"), "Boot",
                                             "bts", "bootstrap", StartDemo),
+        Demo<CRandDoc, CRandView, CRandDlg>(IDR_RANDOMIZATION, N_("Randomization Test"),
+                                            N_("Randomization Test Demonstration"), "Rand", "rnd", "randomization",
+                                            StartDemo),
     };
 }
 

@@ -78,6 +78,9 @@ fw::DialogTemplate RandomizationDialog() {
 
 }  // namespace
 
-void AddInferenceDialogs(std::map<int, fw::DialogTemplate>& t) { t[IDD_BOOTSTRAP] = BootstrapDialog(); }
+void AddInferenceDialogs(std::map<int, fw::DialogTemplate>& t) {
+    t[IDD_BOOTSTRAP] = BootstrapDialog();
+    t[IDD_RANDOMIZATION] = RandomizationDialog();
+}
 
 }  // namespace resources

@@ -31,6 +31,7 @@ void CInferenceDoc::SetData(core::DataSet data) {
     m_data = std::move(data);
     m_bOwnData = 1;
     m_results.clear();
+    DataChanged();
     m_bDone = 0;
 }
 

@@ -20,6 +20,10 @@ public:
     // Puts a data set in place of the built-in one the dialog chooses (the class's own).
     void SetData(core::DataSet data);
     bool OwnData() const { return m_bOwnData != 0; }
+    // The dialog's built-in data set, unless the class's own stands there.
+    void TakeData() {
+        if (!OwnData()) TakeBuiltInData();
+    }
 
     int16_t m_nDataSet = 0;   // the built-in data set, by the dialog's index
     int32_t m_lCount = 1000;  // resamples or shuffles asked for
@@ -32,13 +36,10 @@ public:
 protected:
     // The new-document values of a demonstration's own fields.
     virtual void InitFields() {}
-    // The built-in data set of m_nDataSet into m_data, unless the class's own stands there.
+    // The built-in data set of m_nDataSet into m_data.
     virtual void TakeBuiltInData() = 0;
-
-public:
-    void TakeData() {
-        if (!OwnData()) TakeBuiltInData();
-    }
+    // m_data was replaced: what was worked out from it is out of date.
+    virtual void DataChanged() {}
 };
 
 class CInferenceView : public core::CStartDemoView<fw::View> {

@@ -36,6 +36,7 @@ public:
 protected:
     void InitFields() override;
     void TakeBuiltInData() override;
+    void DataChanged() override { exact_.reset(); }
 
 private:
     mutable std::optional<std::optional<ExactResult>> exact_;

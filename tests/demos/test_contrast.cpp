@@ -210,6 +210,17 @@ const ContrastCase kCases[] = {
      {{H.miss, H.ink}, {H.board, H.miss}, {H.board, H.ink}, {H.observed, H.ink}, {H.observed, H.miss}},
      true},
     {"bootstrap_resample_lit", "bootstrap", Sets({{"m_nDataSet", "2"}}), {}, "", 1000},
+    // The observed difference's lines run up through the dots.
+    {"randomization",
+     "randomization",
+     Sets({{"m_nDataSet", "0"}, {"m_lShuffles", "500"}}),
+     {},
+     "inference.events",
+     std::nullopt,
+     false,
+     {{H.observed, H.ink}, {H.observed, H.miss}},
+     true},
+    {"randomization_labels_dealt", "randomization", Sets({{"m_nDataSet", "1"}}), {}, "", 1000},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryDemonstration, HighContrast, ::testing::ValuesIn(kCases),

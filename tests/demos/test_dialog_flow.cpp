@@ -28,6 +28,7 @@ const std::map<std::string, std::string>& ExpectedHints() {
         {"power", "Use 'Start Demo' on the Demo menu to start the demonstration."},
         {"confidence", "Use 'Start Demo' on the Demo menu to start the demonstration."},
         {"bootstrap", "Use 'Start Demo' on the Demo menu to start the demonstration."},
+        {"randomization", "Use 'Start Demo' on the Demo menu to start the demonstration."},
     };
     return hints;
 }

@@ -152,6 +152,11 @@ private slots:
                                    << "Bootstrap of the mean of Heights (cm), 25 values whose mean is 171.92: 1000 "
                                       "resamples; bootstrap standard error "
                                    << true;
+        QTest::newRow("randomization") << "randomization"
+                                       << "0"
+                                       << "Two-sided randomization test of Plant growth (cm): the mean of fertiliser "
+                                          "less that of no fertiliser is 1.20; "
+                                       << true;
         QTest::newRow("alpha") << "alpha"
                                << ""
                                << "The Normal distribution; alpha = 0.05, one-tailed" << false;
