@@ -23,8 +23,8 @@ namespace demos {
 namespace {
 
 // With the teaching aids, under the title.
-constexpr const char* kCaption = N_("If the groups made no difference, any dealing of their labels would be as "
-                                    "likely as the one observed: the shuffles show what chance alone gives");
+constexpr const char* kCaption = N_("Were the groups alike, any dealing of their labels would be as likely as "
+                                    "this one: the shuffles show what chance alone gives");
 
 const char* StatisticName(GroupStatistic s) {
     return s == GroupStatistic::MedianDifference ? N_("median") : N_("mean");
