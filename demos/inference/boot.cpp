@@ -364,7 +364,7 @@ fw::Task<> CBootView::RunDemo() {
             DrawRunning(dc);
             DrawDataDots(dc, &picks);
             dist_.DrawColumn(dc, column, c.ink, c.miss, &c.sample);
-            const std::string formula = fw::Format("resample %ld: %s = %s", long(made + 1), StatisticWord().c_str(),
+            const std::string formula = fw::Format("resample %ld: %s = %s", long(made) + 1, StatisticWord().c_str(),
                                                    ValueText(s).c_str());
             const int x = CentredX(dc, formula, 0, core::Resources().m_nRefWidth);
             dc.SetTextColor(c.ink);

@@ -158,10 +158,19 @@ std::optional<ExactResult> ExactPermutationP(GroupStatistic statistic, std::span
 
 int UniformBelow(int n) {
     if (n <= 1) return 0;
-    const int limit = 32768 - 32768 % n;
-    int r = core::NextRandom();
-    while (r >= limit) r = core::NextRandom();
-    return r % n;
+    if (n <= 32768) {
+        const int limit = 32768 - 32768 % n;
+        int r = core::NextRandom();
+        while (r >= limit) r = core::NextRandom();
+        return r % n;
+    }
+    // More values than one draw has: two draws make 30 bits.
+    const int64_t range = int64_t(1) << 30, limit = range - range % n;
+    int64_t r = 0;
+    do {
+        r = (int64_t(core::NextRandom()) << 15) | core::NextRandom();
+    } while (r >= limit);
+    return int(r % n);
 }
 
 }  // namespace demos

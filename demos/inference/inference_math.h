@@ -71,7 +71,8 @@ std::optional<ExactResult> ExactPermutationP(GroupStatistic statistic, std::span
                                              int64_t limit = kEnumerationLimit);
 
 // A uniform draw from 0 to n - 1 out of the program's 15-bit random source, without the
-// bias of a plain remainder (draws past the last whole multiple of n are drawn again).
+// bias of a plain remainder (draws past the last whole multiple of n are drawn again); two
+// draws a value where n passes 32768.
 int UniformBelow(int n);
 
 }  // namespace demos

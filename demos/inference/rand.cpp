@@ -367,7 +367,7 @@ fw::Task<> CRandView::RunDemo() {
             for (int i = 0; i < n; ++i) (shuffled[size_t(i)] ? b : a).push_back(values[size_t(i)]);
             const bool medians = doc.Statistic() == GroupStatistic::MedianDifference;
             const std::string formula = fw::Format(
-                "shuffle %ld: %s - %s = %s", long(made + 1), ValueText(medians ? MedianOf(b) : MeanOf(b)).c_str(),
+                "shuffle %ld: %s - %s = %s", long(made) + 1, ValueText(medians ? MedianOf(b) : MeanOf(b)).c_str(),
                 ValueText(medians ? MedianOf(a) : MeanOf(a)).c_str(), ValueText(d).c_str());
             const int x = CentredX(dc, formula, 0, core::Resources().m_nRefWidth);
             dc.SetTextColor(c.ink);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/aids.h"
+#include "core/random.h"
 #include "core/palette.h"
 #include "demos/harness.h"
 #include "demos/inference/boot.h"
@@ -333,6 +334,21 @@ TEST(BootstrapRun, APickedValueShowsHowOftenItWasPicked) {
     }
     // 19 draws from 19 values repeat one almost surely.
     EXPECT_GT(repeated, 0u);
+}
+
+// Every index is drawn, and none past the end, on either side of one draw's 32768 values.
+TEST(BootstrapDraws, ReachEveryIndexAndNoOther) {
+    core::SeedRandom(7);
+    for (int n : {1, 3, 19, 32768, 40000}) {
+        std::vector<int> seen(size_t(n), 0);
+        for (int k = 0; k < 40 * n; ++k) {
+            const int i = demos::UniformBelow(n);
+            ASSERT_GE(i, 0);
+            ASSERT_LT(i, n);
+            ++seen[size_t(i)];
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 0), 0) << n;
+    }
 }
 
 // A data set of the class's own takes the built-in one's place and is kept when the dialog's
