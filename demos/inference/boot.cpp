@@ -215,19 +215,17 @@ void CBootView::DrawScreen(gfx::Surface& dc) {
     DrawValueAxis(dc, layout_.distAxis, l.dist.bottom + 1, c.ink);
     DrawPointer(dc, layout_.distAxis.XOf(observed), l.dist.bottom + 2, c.observed);
     scaleText_.clear();
-    DrawScaleNote(dc, false);
+    DrawScaleNote(dc);
 }
 
-void CBootView::DrawScaleNote(gfx::Surface& dc, bool erase) {
+void CBootView::DrawScaleNote(gfx::Surface& dc) {
     const int W = core::Resources().m_nRefWidth;
     const gfx::Color old = dc.SetTextColor(core::Colours().ground);
     if (!scaleText_.empty()) dc.TextOutAsIs(W - 4 - DrawnWidth(dc, scaleText_), layout_.distTitleY, scaleText_);
-    if (!erase) {
-        scaleText_ = dist_.PerDot() == 1 ? fw::Format("one dot: one resample")
-                                         : fw::Format("one dot: up to %d resamples", dist_.PerDot());
-        dc.SetTextColor(core::Colours().ink);
-        dc.TextOutAsIs(W - 4 - DrawnWidth(dc, scaleText_), layout_.distTitleY, scaleText_);
-    }
+    scaleText_ = dist_.PerDot() == 1 ? fw::Format("one dot: one resample")
+                                     : fw::Format("one dot: up to %d resamples", dist_.PerDot());
+    dc.SetTextColor(core::Colours().ink);
+    dc.TextOutAsIs(W - 4 - DrawnWidth(dc, scaleText_), layout_.distTitleY, scaleText_);
     dc.SetTextColor(old);
 }
 
@@ -315,7 +313,7 @@ void CBootView::DrawFinished(gfx::Surface& dc) {
     DrawScreen(dc);
     dist_.Reset(layout_.dist, layout_.distAxis);
     for (double v : Doc().m_results) dist_.Add(v, false);
-    DrawScaleNote(dc, false);
+    DrawScaleNote(dc);
     runningText_.clear();
     DrawRunning(dc);
     DrawResults(dc);
@@ -350,7 +348,7 @@ fw::Task<> CBootView::RunDemo() {
         const bool rescaled = dist_.Add(s, false);
         if (rescaled) {
             dist_.DrawAll(dc, c.ink, c.miss);
-            DrawScaleNote(dc, false);
+            DrawScaleNote(dc);
         }
         const int column = dist_.ColumnOf(s);
         if (delay_ == 0) {

@@ -72,7 +72,8 @@ private:
     Layout MakeLayout(const gfx::Surface& dc) const;
     void DrawScreen(gfx::Surface& dc);
     void DrawDataDots(gfx::Surface& dc, const std::vector<int>* picks);
-    void DrawScaleNote(gfx::Surface& dc, bool erase);
+    // "one dot: up to 5 resamples", replacing the one before.
+    void DrawScaleNote(gfx::Surface& dc);
     void DrawRunning(gfx::Surface& dc);
     void DrawResults(gfx::Surface& dc);
     std::string ValueText(double v) const;
