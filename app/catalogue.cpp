@@ -6,6 +6,8 @@
 #include "demos/anova/scor2.h"
 #include "demos/correlation/corr.h"
 #include "demos/correlation/regr.h"
+#include "demos/inference/boot.h"
+#include "demos/inference/rand.h"
 #include "demos/sampling/cent.h"
 #include "demos/sampling/conf.h"
 #include "demos/sampling/all.h"
@@ -84,6 +86,11 @@ std::vector<CatalogueEntry> BuildCatalogue() {
                                             StartDemo),
         Demo<CConfDoc, CConfView, CConfDlg>(IDR_CONFIDENCE, N_("Confidence Intervals"),
                                             N_("Confidence Intervals Demonstration"), "Conf", "cfi", "confidence",
+                                            StartDemo),
+        Demo<CBootDoc, CBootView, CBootDlg>(IDR_BOOTSTRAP, N_("Bootstrap"), N_("Bootstrap Demonstration"), "Boot",
+                                            "bts", "bootstrap", StartDemo),
+        Demo<CRandDoc, CRandView, CRandDlg>(IDR_RANDOMIZATION, N_("Randomization Test"),
+                                            N_("Randomization Test Demonstration"), "Rand", "rnd", "randomization",
                                             StartDemo),
     };
 }

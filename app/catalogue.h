@@ -40,8 +40,8 @@ struct CatalogueEntry {
     std::string Title() const;
 };
 
-// Every demonstration in the order of the New list: the later additions, Central Spinner and
-// Confidence Intervals, last.
+// Every demonstration in the order of the New list: the later additions, Central Spinner,
+// Confidence Intervals, Bootstrap and Randomization Test, last.
 const std::vector<CatalogueEntry>& Catalogue();
 const CatalogueEntry* FindByRenderName(const std::string& name);
 const CatalogueEntry* FindByResource(int resourceId);

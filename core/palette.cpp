@@ -28,6 +28,7 @@ constexpr Palette kClassic{
     .columns = gfx::RGB(0, 0, 180),
     .sample = gfx::RGB(192, 0, 0),
     .miss = gfx::RGB(192, 0, 0),
+    .observed = gfx::RGB(0, 0, 180),
 };
 
 // Okabe-Ito: sky blue, vermillion, blue, yellow on black, in three luminance tiers
@@ -52,6 +53,7 @@ constexpr Palette kHigh{
     .columns = gfx::RGB(255, 255, 255),
     .sample = kYellow,
     .miss = kVermillion,
+    .observed = kBlue,
 };
 
 Contrast g_contrast = Contrast::Classic;

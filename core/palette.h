@@ -28,6 +28,7 @@ struct Palette {
     gfx::Color columns;     // the Central Spinner's columns, which its curve crosses
     gfx::Color sample;      // the teaching aids' marks of the sample on show
     gfx::Color miss;        // a confidence interval that misses the population mean
+    gfx::Color observed;    // the observed statistic, marked on an axis the white ink crosses
 
     static gfx::Pen PenOf(gfx::Color c) { return gfx::Pen::Solid(c); }
 };

@@ -11,5 +11,6 @@ void AddCorrelationDialogs(std::map<int, fw::DialogTemplate>& t);  // dialogs_co
 void AddSpinnerDialogs(std::map<int, fw::DialogTemplate>& t);      // dialogs_spinners.cpp
 void AddAnovaDialogs(std::map<int, fw::DialogTemplate>& t);        // dialogs_anova.cpp
 void AddShellDialogs(std::map<int, fw::DialogTemplate>& t);        // dialogs_shell.cpp
+void AddInferenceDialogs(std::map<int, fw::DialogTemplate>& t);    // dialogs_inference.cpp
 
 }  // namespace resources

@@ -89,6 +89,7 @@ std::map<int, DialogTemplate> BuildTemplates() {
     AddSpinnerDialogs(t);
     AddAnovaDialogs(t);
     AddShellDialogs(t);
+    AddInferenceDialogs(t);
     return t;
 }
 
@@ -140,6 +141,12 @@ std::string_view RadioGroupName(int resourceId, int firstButtonId) {
         {{IDD_CONFIDENCE, IDC_SHAPE_UNIFORM}, N_("Population")},
         {{IDD_CONFIDENCE, IDC_CONF_LEVEL_80}, N_("Level")},
         {{IDD_CONFIDENCE, IDC_CONF_Z}, N_("Interval")},
+        {{IDD_BOOTSTRAP, IDC_BOOT_DATA_SYMMETRIC}, N_("Data")},
+        {{IDD_BOOTSTRAP, IDC_BOOT_MEAN}, N_("Statistic")},
+        {{IDD_BOOTSTRAP, IDC_BOOT_LEVEL_90}, N_("Level")},
+        {{IDD_RANDOMIZATION, IDC_RAND_DATA_EFFECT}, N_("Data")},
+        {{IDD_RANDOMIZATION, IDC_RAND_MEANS}, N_("Difference of")},
+        {{IDD_RANDOMIZATION, IDC_RAND_ONE_SIDED}, N_("Test")},
     };
     auto it = names.find({resourceId, firstButtonId});
     return it == names.end() ? std::string_view{} : fw::Tr(it->second);

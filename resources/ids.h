@@ -46,6 +46,8 @@ enum DocumentResource : int {
     IDR_POWER = 126,
     IDR_REGRESSION = 128,
     IDR_CONFIDENCE = 130,
+    IDR_BOOTSTRAP = 132,
+    IDR_RANDOMIZATION = 134,
 };
 
 // Dialog templates.
@@ -63,6 +65,8 @@ enum DialogId : int {
     IDD_ZENTRAL_LIMIT = 125,
     IDD_POWER = 127,
     IDD_CONFIDENCE = 129,
+    IDD_BOOTSTRAP = 131,
+    IDD_RANDOMIZATION = 133,
     IDD_NEWTYPEDLG = 30721,  // the framework's "New" list
 };
 
@@ -123,6 +127,31 @@ enum ControlId : int {
     IDC_CONF_T = 1022,
     IDC_CONF_WALD = 1023,
     IDC_CONF_WILSON = 1024,
+
+    // Bootstrap: the number of resamples, then the data set, the statistic and the level, a
+    // group each.
+    IDC_BOOT_RESAMPLES = 1002,
+    IDC_BOOT_DATA_SYMMETRIC = 1031,
+    IDC_BOOT_DATA_SKEWED = 1032,
+    IDC_BOOT_DATA_OUTLIER = 1033,
+    IDC_BOOT_DATA_ZERO_ONE = 1034,
+    IDC_BOOT_MEAN = 1041,
+    IDC_BOOT_MEDIAN = 1042,
+    IDC_BOOT_SD = 1043,
+    IDC_BOOT_PROPORTION = 1044,
+    IDC_BOOT_LEVEL_90 = 1051,
+    IDC_BOOT_LEVEL_95 = 1052,
+    IDC_BOOT_LEVEL_99 = 1053,
+
+    // Randomization Test: the number of shuffles, then the data set, the statistic and the
+    // sides, a group each.
+    IDC_RAND_SHUFFLES = 1002,
+    IDC_RAND_DATA_EFFECT = 1061,
+    IDC_RAND_DATA_NONE = 1062,
+    IDC_RAND_MEANS = 1071,
+    IDC_RAND_MEDIANS = 1072,
+    IDC_RAND_ONE_SIDED = 1081,
+    IDC_RAND_TWO_SIDED = 1082,
 };
 
 // The main frame's bars and the panes of its status bar.

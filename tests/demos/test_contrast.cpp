@@ -28,7 +28,7 @@ std::string Name(gfx::Color c) {
 
 std::vector<gfx::Color> Roles(const core::Palette& p) {
     return {p.ground,   p.ink,       p.accent,     p.overlay,  p.mark,     p.board,   p.darkGround, p.darkInk,
-            p.darkRule, p.plotTitle, p.plotFigure, p.plotLine, p.plotMark, p.columns, p.sample,     p.miss};
+            p.darkRule, p.plotTitle, p.plotFigure, p.plotLine, p.plotMark, p.columns, p.sample,     p.miss, p.observed};
 }
 
 struct ContrastCase {
@@ -199,6 +199,28 @@ const ContrastCase kCases[] = {
      false,
      {{H.ink, H.accent}},
      true},
+    // The interval's ends run up through the dots, the t interval across them.
+    {"bootstrap",
+     "bootstrap",
+     Sets({{"m_nDataSet", "1"}, {"m_lResamples", "300"}}),
+     {},
+     "inference.events",
+     std::nullopt,
+     false,
+     {{H.miss, H.ink}, {H.board, H.miss}, {H.board, H.ink}, {H.observed, H.ink}, {H.observed, H.miss}},
+     true},
+    {"bootstrap_resample_lit", "bootstrap", Sets({{"m_nDataSet", "2"}}), {}, "", 1000},
+    // The observed difference's lines run up through the dots.
+    {"randomization",
+     "randomization",
+     Sets({{"m_nDataSet", "0"}, {"m_lShuffles", "500"}}),
+     {},
+     "inference.events",
+     std::nullopt,
+     false,
+     {{H.observed, H.ink}, {H.observed, H.miss}},
+     true},
+    {"randomization_labels_dealt", "randomization", Sets({{"m_nDataSet", "1"}}), {}, "", 1000},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryDemonstration, HighContrast, ::testing::ValuesIn(kCases),

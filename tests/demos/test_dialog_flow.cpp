@@ -27,6 +27,8 @@ const std::map<std::string, std::string>& ExpectedHints() {
         {"alpha", "Use 'Start Demo' on the Demo menu to start the demonstration."},
         {"power", "Use 'Start Demo' on the Demo menu to start the demonstration."},
         {"confidence", "Use 'Start Demo' on the Demo menu to start the demonstration."},
+        {"bootstrap", "Use 'Start Demo' on the Demo menu to start the demonstration."},
+        {"randomization", "Use 'Start Demo' on the Demo menu to start the demonstration."},
     };
     return hints;
 }

@@ -34,6 +34,8 @@ const std::map<std::string, std::vector<std::string>>& PublicNames() {
         {"correlation", {"m_nPairs"}},
         {"central-spinner", {"m_nSamples", "m_nShape"}},
         {"confidence", {"m_nSamples", "m_nSampleSize", "m_nShape", "m_dProb", "m_nLevel", "m_nMethod"}},
+        {"bootstrap", {"m_nDataSet", "m_nStatistic", "m_lResamples", "m_nLevel"}},
+        {"randomization", {"m_nDataSet", "m_nStatistic", "m_nTails", "m_lShuffles"}},
         {"regression", {}},
         {"anova", {}},
         {"anova2", {}},

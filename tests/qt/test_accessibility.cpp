@@ -147,6 +147,16 @@ private slots:
             << "confidence"
             << "0"
             << " t intervals from samples of 10 values of the normal population, whose mean is 0.00; " << true;
+        QTest::newRow("bootstrap") << "bootstrap"
+                                   << "0"
+                                   << "Bootstrap of the mean of Heights (cm), 25 values whose mean is 171.92: 1000 "
+                                      "resamples; bootstrap standard error "
+                                   << true;
+        QTest::newRow("randomization") << "randomization"
+                                       << "0"
+                                       << "Two-sided randomization test of Plant growth (cm): the mean of fertiliser "
+                                          "less that of no fertiliser is 1.20; "
+                                       << true;
         QTest::newRow("alpha") << "alpha"
                                << ""
                                << "The Normal distribution; alpha = 0.05, one-tailed" << false;

@@ -449,7 +449,8 @@ private slots:
                                    "Anova Demonstration",
                                    "Anova2 Demonstration",
                                    "Central Spinner Demonstration",
-                                   "Confidence Intervals Demonstration"};
+                                   "Confidence Intervals Demonstration", "Bootstrap Demonstration",
+                                   "Randomization Test Demonstration"};
         QStringList built;
         for (const app::CatalogueEntry& e : app::Catalogue()) {
             built << QString::fromStdString(app::MakeTemplate(e)->GetDocString(fw::DocTemplate::FileNewName));
@@ -471,7 +472,7 @@ private slots:
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
 
-    // The "New" list shows all 15 lines without scrolling; the About box names the program,
+    // The "New" list shows all 17 lines without scrolling; the About box names the program,
     // its version and its licence; no label runs under the field beside it.
     void theNewListAndTheAboutBoxShowEverything() {
         Session s;
@@ -493,7 +494,7 @@ private slots:
         });
         s.kivo.OnFileNew();
         s.PumpIdle();
-        QCOMPARE(lines, 15);
+        QCOMPARE(lines, 17);
         QCOMPARE(scroll, 0);
         QVERIFY(allShown);
 

@@ -254,6 +254,8 @@ TEST(GermanRuns, DescribeAndTabulateInEnglish) {
 const std::set<std::string> kSameInGerman = {
     "Binomial",    "Alpha",    "Regression", "&Index",       "&Demo",   "Normal", "Population",
     "   p = %.3f", "r = %.2f", "Syx = %.7f", "beta = %1.3f", "Version", "OK",     "NUM",
+    // German takes these words as they are.
+    "Bootstrap", "BOOTSTRAP", "Median", "Test",
 };
 
 std::string Unquote(const std::string& line) {
