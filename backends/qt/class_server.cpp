@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
 #include <QHttpServerResponse>
 #include <QTcpServer>
 #include <QWebSocket>
@@ -48,7 +50,13 @@ quint16 ClassServer::Start(const QHostAddress& address, quint16 port) {
             return r;
         });
     }
-    // Any other path has no route: Qt answers 404.
+    // The session's socket: Qt hands an upgrade over only when a route took the request and
+    // wrote nothing back. A plain request for it is not found, as every path without a route.
+    http->route(QStringLiteral("/ws"), [](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        if (request.value(QByteArrayLiteral("upgrade")).compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) == 0)
+            return;
+        responder.write(QHttpServerResponder::StatusCode::NotFound);
+    });
     connect(http.get(), &QAbstractHttpServer::newWebSocketConnection, this, &ClassServer::TakeWebSockets);
     const quint16 got = http->listen(address, port);
     if (got == 0) return 0;
