@@ -87,7 +87,7 @@ ClassSession::Reply ClassSession::Receive(int connection, std::string_view messa
                       {"nicknames", nicknames_},
                       {"open", open_},
                       {"answered", answeredStudents_.count(c.student) > 0}}),
-                false};
+                false, true};
     }
     if (type == "answer") {
         if (c.student.empty()) return Refuse("join");

@@ -44,6 +44,7 @@ public:
     struct Reply {
         std::string message;  // to the sender; empty: none
         bool close = false;   // then drop the connection
+        bool joined = false;  // the message let a student in
     };
     int Connect();
     void Disconnect(int connection);

@@ -103,6 +103,10 @@ void ClassServer::TakeWebSockets() {
             const core::ClassSession::Reply r =
                 session_.Receive(it->second, std::string_view(utf8.constData(), size_t(utf8.size())), clock_.elapsed());
             if (!r.message.empty()) ws->sendTextMessage(QString::fromStdString(r.message));
+            // A page reloaded after the run still learns how it came out.
+            if (!result_.empty() && r.joined) {
+                ws->sendTextMessage(QString::fromStdString(result_));
+            }
             if (r.close) ws->close(QWebSocketProtocol::CloseCodePolicyViolated);
             if (session_.Joined() * 100000 + session_.Answered() != before) emit Changed();
         });
@@ -132,6 +136,9 @@ void ClassServer::ClosePredictions() {
     emit Changed();
 }
 
-void ClassServer::SendResult(const core::Moments& outcome) { Broadcast(session_.ResultMessage(outcome)); }
+void ClassServer::SendResult(const core::Moments& outcome) {
+    result_ = session_.ResultMessage(outcome);
+    Broadcast(result_);
+}
 
 }  // namespace qtui

@@ -52,6 +52,7 @@ private:
     quint16 port_ = 0;
     QElapsedTimer clock_;
     std::map<QWebSocket*, int> sockets_;  // owned; their session connections
+    std::string result_;                  // once sent, for a student who joins after it
 };
 
 }  // namespace qtui

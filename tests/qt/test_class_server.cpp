@@ -63,7 +63,7 @@ struct Student {
         ws.sendTextMessage(text);
         if (!QTest::qWaitFor([&] { return replies.size() > before || closed; }, kWait)) return "no reply";
         if (replies.size() == before) return "closed";
-        const json r = json::parse(replies.back().toStdString());
+        const json r = json::parse(replies[before].toStdString());
         return r["t"] == "refused" ? r["why"].get<std::string>() : r["t"].get<std::string>();
     }
 };
@@ -173,8 +173,20 @@ private slots:
         QCOMPARE(b.replies.size(), 0);  // not joined: told nothing
         QCOMPARE(b.Say(Join(code, "b")), std::string("joined"));
         QCOMPARE(b.Say(Answer(3, 1)), std::string("closed"));
+        // The result goes to everyone joined, and to a page that joins after it.
+        core::Moments outcome;
+        outcome.Add(3.5);
+        outcome.Add(4.5);
+        server.SendResult(outcome);
+        QVERIFY(QTest::qWaitFor([&] { return a.replies.size() == 4 && b.replies.size() == 3; }, kWait));
+        QVERIFY(a.replies.back().contains("\"result\"") && b.replies.back().contains("\"result\""));
+        Student late(port);
+        QVERIFY(late.Opened());
+        QCOMPARE(late.Say(Join(code, "a")), std::string("joined"));
+        QVERIFY(QTest::qWaitFor([&] { return late.replies.size() == 2; }, kWait));
+        QVERIFY(late.replies.back().contains("\"mean\":4.0"));
         server.Stop();
-        QVERIFY(QTest::qWaitFor([&] { return a.closed && b.closed; }, kWait));
+        QVERIFY(QTest::qWaitFor([&] { return a.closed && b.closed && late.closed; }, kWait));
         QTcpSocket again;
         again.connectToHost(QHostAddress::LocalHost, port);
         QVERIFY(!again.waitForConnected(2000));

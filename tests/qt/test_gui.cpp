@@ -1154,8 +1154,8 @@ private slots:
         const Menu mainMenu = {
             {"&Demo", {"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "E&xit"}}, {"&View", view}, {"&Help", help}};
         const Menu alphaMenu = {{"&Demo",
-                                 {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "&Start Demo", "Run &Again", "-",
-                                  "&Copy\tCtrl+C", "Save &Picture As...", "&Export Data...", "&Print...\tCtrl+P",
+                                 {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "&Start Demo", "Run &Again",
+                                  "C&lass Session...", "-", "&Copy\tCtrl+C", "Save &Picture As...", "&Export Data...", "&Print...\tCtrl+P",
                                   "Print Pre&view...", "-", "&Close\tCtrl+W", "E&xit"}},
                                 {"&View", view},
                                 {"&Window", {"&Cascade", "&Tile"}},
@@ -1198,6 +1198,8 @@ private slots:
         QVERIFY(find("&Demo", "Save &Picture As...")->isEnabled());
         // Run Again is for the teaching aids, which are off.
         QVERIFY(!find("&Demo", "Run &Again")->isEnabled());
+        // A class predicts a centre and a spread, which Alpha has not.
+        QVERIFY(!find("&Demo", "C&lass Session...")->isEnabled());
         d.Then(AcceptParameters());
         start->trigger();
         s.PumpIdle();

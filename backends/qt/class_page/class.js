@@ -27,44 +27,44 @@
     de: {
       code: "Sitzungscode", nick: "Spitzname (freiwillig)", joinButton: "Beitreten", centre: "Mitte",
       spread: "Standardabweichung", send: "Vorhersage senden",
-      tapCentre: "Tippe dorthin, wo du die Mitte erwartest.", tapSpread: "Tippe jetzt eine Standardabweichung daneben.",
-      tapAgain: "Nochmal tippen zum Ändern, oder senden.",
+      tapCentre: "Tippen Sie dorthin, wo Sie die Mitte erwarten.", tapSpread: "Tippen Sie jetzt eine Standardabweichung daneben.",
+      tapAgain: "Nochmals tippen zum Ändern, oder senden.",
       q: {
         "central-limit": "Wo werden die Stichprobenmittel liegen?", "zentral-limit": "Wo werden die z-Werte liegen?",
         "students-t": "Wo werden die t-Werte liegen?", "variance": "Wo werden die Stichprobenvarianzen liegen?",
         "binomial": "Wo häufen sich die 256 Kugeln, gezählt in Schritten nach rechts?"
       },
-      qTail: "Sage ihre Mitte und ihre Standardabweichung voraus.",
-      sent: "Gesendet: {c} ± {s}. Warte auf den Durchlauf.", already: "Du hast deine Vorhersage schon gesendet.",
-      closedNow: "Die Vorhersagen sind geschlossen.", result: "Der Durchlauf ergab {m} ± {d}.",
-      yours: "Du hast {c} ± {s} vorhergesagt: deine Mitte lag {off} daneben.", cls: "Die Klasse sagte {c} ± {s} voraus ({n}).",
-      lost: "Die Verbindung ist weg. Lade die Seite neu, um wieder beizutreten.",
+      qTail: "Sagen Sie ihre Mitte und ihre Standardabweichung voraus.",
+      sent: "Gesendet: {c} ± {s}. Warten Sie auf den Lauf.", already: "Sie haben Ihre Vorhersage schon gesendet.",
+      closedNow: "Die Vorhersagen sind geschlossen.", result: "Der Lauf ergab {m} ± {d}.",
+      yours: "Sie sagten {c} ± {s} voraus: Ihre Mitte lag {off} daneben.", cls: "Die Klasse sagte {c} ± {s} voraus ({n}).",
+      lost: "Die Verbindung ist getrennt. Laden Sie die Seite neu, um wieder beizutreten.",
       why: {
-        code: "Der Code ist falsch.", twice: "Du hast deine Vorhersage schon gesendet.",
+        code: "Der Code ist falsch.", twice: "Sie haben Ihre Vorhersage schon gesendet.",
         axis: "Das liegt außerhalb der Achse: die Mitte muss zwischen {lo} und {hi} liegen.",
-        rate: "Nicht so schnell: versuche es gleich nochmal.", closed: "Die Vorhersagen sind geschlossen.",
-        join: "Tritt zuerst bei.", size: "Die Nachricht ist zu lang.", format: "Das wurde nicht verstanden."
+        rate: "Nicht so schnell: versuchen Sie es gleich nochmals.", closed: "Die Vorhersagen sind geschlossen.",
+        join: "Treten Sie zuerst bei.", size: "Die Nachricht ist zu lang.", format: "Das wurde nicht verstanden."
       }
     },
     es: {
       code: "Código de la sesión", nick: "Apodo (opcional)", joinButton: "Unirse", centre: "Centro",
       spread: "Desviación estándar", send: "Enviar mi predicción",
-      tapCentre: "Toca donde esperas el centro.", tapSpread: "Ahora toca a una desviación estándar.",
-      tapAgain: "Toca otra vez para cambiar, o envía.",
+      tapCentre: "Toque donde espera el centro.", tapSpread: "Ahora toque a una desviación estándar de él.",
+      tapAgain: "Toque otra vez para cambiar, o envíe.",
       q: {
         "central-limit": "¿Dónde quedarán las medias muestrales?", "zentral-limit": "¿Dónde quedarán las puntuaciones z?",
         "students-t": "¿Dónde quedarán las puntuaciones t?", "variance": "¿Dónde quedarán las varianzas muestrales?",
         "binomial": "¿Dónde se amontonarán las 256 bolas, contadas en pasos a la derecha?"
       },
-      qTail: "Predice su centro y su desviación estándar.",
-      sent: "Enviado: {c} ± {s}. Espera la ejecución.", already: "Ya has enviado tu predicción.",
+      qTail: "Prediga su centro y su desviación estándar.",
+      sent: "Enviado: {c} ± {s}. Espere a la ejecución.", already: "Ya ha enviado su predicción.",
       closedNow: "Las predicciones están cerradas.", result: "La ejecución dio {m} ± {d}.",
-      yours: "Predijiste {c} ± {s}: tu centro quedó a {off}.", cls: "La clase predijo {c} ± {s} ({n}).",
-      lost: "Se perdió la conexión. Recarga la página para unirte de nuevo.",
+      yours: "Predijo {c} ± {s}: su centro quedó a {off}.", cls: "La clase predijo {c} ± {s} ({n}).",
+      lost: "Se perdió la conexión. Recargue la página para unirse de nuevo.",
       why: {
-        code: "El código no es correcto.", twice: "Ya has enviado tu predicción.",
-        axis: "Eso está fuera del eje: el centro debe estar entre {lo} y {hi}.", rate: "No tan rápido: inténtalo en un momento.",
-        closed: "Las predicciones están cerradas.", join: "Únete primero.", size: "El mensaje es demasiado largo.",
+        code: "El código no es correcto.", twice: "Ya ha enviado su predicción.",
+        axis: "Eso está fuera del eje: el centro debe estar entre {lo} y {hi}.", rate: "No tan rápido: inténtelo en un momento.",
+        closed: "Las predicciones están cerradas.", join: "Únase primero.", size: "El mensaje es demasiado largo.",
         format: "No se ha entendido."
       }
     }
@@ -79,7 +79,8 @@
   document.documentElement.lang = lang;
   const $ = (id) => document.getElementById(id);
   const fill = (s, v) => s.replace(/\{(\w+)\}/g, (_, k) => (k in v ? v[k] : ""));
-  const num = (x) => Number(x).toLocaleString(lang, { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+  // Two decimals, and no "-0.00" for what rounds to zero.
+  const num = (x) => (Math.abs(x) < 0.005 ? 0 : Number(x)).toLocaleString(lang, { minimumFractionDigits: 2, maximumFractionDigits: 2 });
   for (const el of document.querySelectorAll("[data-t]")) el.textContent = t[el.dataset.t];
 
   // The page's own id, so that a reload does not make a second student.
