@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
         // The clock the client reads too (CLOCK_MONOTONIC), so that it can take the time from
         // its last answer to this mark.
         const double at = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-        std::printf("marks %zu draw_ms %.3f mark_at %.6f cpu_s %.3f peak_kb %ld\n", marks.size(), drawMs, at, CpuSeconds() - cpuAtStart, PeakKilobytes());
+        std::printf("marks %zu draw_ms %.3f mark_at %.6f cpu_s %.3f peak_kb %ld\n", marks.size(), drawMs, at,
+                    CpuSeconds() - cpuAtStart, PeakKilobytes());
         std::fflush(stdout);
     });
     return app.exec();

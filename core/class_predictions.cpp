@@ -76,8 +76,7 @@ std::optional<std::vector<ClassPrediction>> ReadClassCsv(std::string_view text, 
         if (header) {
             header = false;
             withNames = f.size() == 3 && f[2] == "nickname";
-            if (f.size() < 2 || f[0] != "centre" || f[1] != "spread" || (f.size() == 3 && !withNames) ||
-                f.size() > 3) {
+            if (f.size() < 2 || f[0] != "centre" || f[1] != "spread" || (f.size() == 3 && !withNames) || f.size() > 3) {
                 *error = "line 1: the header is not \"centre,spread\" (with \",nickname\")";
                 return std::nullopt;
             }

@@ -54,7 +54,8 @@ ClassSession::Reply ClassSession::Receive(int connection, std::string_view messa
     // A bucket of a few messages, refilled at that rate: bursts of a page's retries pass,
     // a flood does not.
     if (c.started) {
-        c.tokens = std::min(double(kMessagesPerSecond), c.tokens + double(nowMs - c.lastMs) * kMessagesPerSecond / 1000.0);
+        c.tokens = std::min(double(kMessagesPerSecond),
+                            c.tokens + double(nowMs - c.lastMs) * kMessagesPerSecond / 1000.0);
     }
     c.started = true;
     c.lastMs = nowMs;

@@ -23,8 +23,8 @@ namespace core {
 // mean and spread only.
 class ClassSession {
 public:
-    static constexpr size_t kMaxMessage = 1024;    // bytes
-    static constexpr int kMessagesPerSecond = 4;   // per connection, as a bucket refilled
+    static constexpr size_t kMaxMessage = 1024;   // bytes
+    static constexpr int kMessagesPerSecond = 4;  // per connection, as a bucket refilled
     static constexpr size_t kMaxNickname = 20;
 
     struct Question {

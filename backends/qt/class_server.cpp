@@ -53,7 +53,8 @@ quint16 ClassServer::Start(const QHostAddress& address, quint16 port) {
     // The session's socket: Qt hands an upgrade over only when a route took the request and
     // wrote nothing back. A plain request for it is not found, as every path without a route.
     http->route(QStringLiteral("/ws"), [](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-        if (request.value(QByteArrayLiteral("upgrade")).compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) == 0)
+        if (request.value(QByteArrayLiteral("upgrade")).compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) ==
+            0)
             return;
         responder.write(QHttpServerResponder::StatusCode::NotFound);
     });
@@ -100,8 +101,8 @@ void ClassServer::TakeWebSockets() {
             if (it == sockets_.end()) return;
             const QByteArray utf8 = text.toUtf8();
             const int before = session_.Joined() * 100000 + session_.Answered();
-            const core::ClassSession::Reply r =
-                session_.Receive(it->second, std::string_view(utf8.constData(), size_t(utf8.size())), clock_.elapsed());
+            const core::ClassSession::Reply r = session_.Receive(
+                it->second, std::string_view(utf8.constData(), size_t(utf8.size())), clock_.elapsed());
             if (!r.message.empty()) ws->sendTextMessage(QString::fromStdString(r.message));
             // A page reloaded after the run still learns how it came out.
             if (!result_.empty() && r.joined) {
@@ -111,7 +112,8 @@ void ClassServer::TakeWebSockets() {
             if (session_.Joined() * 100000 + session_.Answered() != before) emit Changed();
         });
         // Binary messages are not the protocol's.
-        connect(ws, &QWebSocket::binaryMessageReceived, ws, [ws] { ws->close(QWebSocketProtocol::CloseCodeDatatypeNotSupported); });
+        connect(ws, &QWebSocket::binaryMessageReceived, ws,
+                [ws] { ws->close(QWebSocketProtocol::CloseCodeDatatypeNotSupported); });
         connect(ws, &QWebSocket::disconnected, this, [this, ws] {
             auto it = sockets_.find(ws);
             if (it == sockets_.end()) return;

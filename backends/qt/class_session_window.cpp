@@ -46,7 +46,8 @@ QPixmap QrCode(const QString& text, int scale) {
     QPainter p(&image);
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
-            if (code->data[y * n + x] & 1) p.fillRect((x + quiet) * scale, (y + quiet) * scale, scale, scale, Qt::black);
+            if (code->data[y * n + x] & 1)
+                p.fillRect((x + quiet) * scale, (y + quiet) * scale, scale, scale, Qt::black);
         }
     }
     p.end();
@@ -163,8 +164,9 @@ void ClassSessionWindow::Listen(quint16 port) {
     }
     nicknames_->setEnabled(!keep);
     if (server_->Start(QHostAddress::Any, port) == 0) {
-        QMessageBox::warning(this, windowTitle(),
-                             QString::fromStdString(fw::Format("Port %d is in use or not allowed; choose another.", int(port))));
+        QMessageBox::warning(
+            this, windowTitle(),
+            QString::fromStdString(fw::Format("Port %d is in use or not allowed; choose another.", int(port))));
     } else {
         port_->setValue(server_->Port());
     }
@@ -180,8 +182,7 @@ void ClassSessionWindow::Listen(quint16 port) {
 void ClassSessionWindow::Update() {
     if (!server_) return;
     const core::ClassSession& s = server_->Session();
-    counts_->setText(QString::fromStdString(
-        fw::Format("Joined: %d   Answered: %d", s.Joined(), s.Answered())));
+    counts_->setText(QString::fromStdString(fw::Format("Joined: %d   Answered: %d", s.Joined(), s.Answered())));
     close_->setEnabled(s.Open());
     // The run's end, once the predictions are in: the students see how they did.
     if (!s.Open() && !resultSent_) {

@@ -815,7 +815,8 @@ void MainWindow::AddClassSessionItem(QMenu* demo) {
     demo->removeAction(item);
     demo->insertAction(before, item);
     item->setStatusTip(Text(_("Collect the class's predictions from their phones before this run")));
-    connect(demo, &QMenu::aboutToShow, item, [this, item] { item->setEnabled(ClassSessionWindow::Supported(ActiveId())); });
+    connect(demo, &QMenu::aboutToShow, item,
+            [this, item] { item->setEnabled(ClassSessionWindow::Supported(ActiveId())); });
     connect(item, &QAction::triggered, this, [this] { OpenClassSession(); });
 }
 

@@ -567,7 +567,11 @@ std::optional<ClassRound::Axis> CSamplingView::ClassAxis() const {
 
 void CSamplingView::TakeClassPredictions(std::vector<ClassPrediction> predictions) {
     class_ = std::move(predictions);
-    if (!predicting_ || !waitingScreen_) return;
+    if (!predicting_ || !waitingScreen_) {
+        // A finished window draws them with its result; a run going on, when it ends.
+        if (Doc().m_bDone) Invalidate(false);
+        return;
+    }
     // Shown at once over the waiting screen; the run then goes on as if Enter skipped.
     DrawClassPredictions(RunSurface(), ClassPlace(waitingScreen_->first, waitingScreen_->second), class_);
     MarkChanged();

@@ -352,7 +352,11 @@ std::optional<core::ClassRound::Axis> CQuinView::ClassAxis() const {
 
 void CQuinView::TakeClassPredictions(std::vector<core::ClassPrediction> predictions) {
     class_ = std::move(predictions);
-    if (!predicting_) return;
+    if (!predicting_) {
+        // A finished board draws them with its counts; a run going on, when it ends.
+        if (GetDocument()->m_bDone) Invalidate(false);
+        return;
+    }
     const gfx::Size page = PageSize();
     const int hx = page.cx / 2, ty = (page.cy - kQuincunxBoard.height) / 2;
     core::DrawClassPredictions(RunSurface(), ClassPlace(hx, ty), class_);

@@ -55,7 +55,10 @@ struct Student {
         QObject::connect(&ws, &QWebSocket::disconnected, [this] { closed = true; });
         ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port).arg(QLatin1String(path))));
     }
-    bool Opened() { return ws.state() == QAbstractSocket::ConnectedState || QTest::qWaitFor([&] { return ws.state() == QAbstractSocket::ConnectedState || closed; }, kWait); }
+    bool Opened() {
+        return ws.state() == QAbstractSocket::ConnectedState ||
+               QTest::qWaitFor([&] { return ws.state() == QAbstractSocket::ConnectedState || closed; }, kWait);
+    }
     // Sends and returns the reply's type, or its reason when refused.
     std::string Say(const json& j) { return SayRaw(QString::fromStdString(j.dump())); }
     std::string SayRaw(const QString& text) {
@@ -86,9 +89,9 @@ private slots:
         QVERIFY(body.contains("class.js"));
         QVERIFY(Get(port, "/class.js").contains("200"));
         QVERIFY(Get(port, "/class.css").contains("200"));
-        for (const QByteArray path : {"/../../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd", "/etc/passwd", "/index.html",
-                                      "/class_page/class.js", "/kivo.html", "//etc/passwd", "/ws/../class.js/x",
-                                      "/:/class/index.html", "/qrc:/class/index.html"}) {
+        for (const QByteArray path :
+             {"/../../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd", "/etc/passwd", "/index.html", "/class_page/class.js",
+              "/kivo.html", "//etc/passwd", "/ws/../class.js/x", "/:/class/index.html", "/qrc:/class/index.html"}) {
             QByteArray got;
             const QByteArray status = Get(port, path, &got);
             QVERIFY2(status.contains("404"), path + ": " + status);

@@ -1155,8 +1155,8 @@ private slots:
             {"&Demo", {"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "E&xit"}}, {"&View", view}, {"&Help", help}};
         const Menu alphaMenu = {{"&Demo",
                                  {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "&Start Demo", "Run &Again",
-                                  "C&lass Session...", "-", "&Copy\tCtrl+C", "Save &Picture As...", "&Export Data...", "&Print...\tCtrl+P",
-                                  "Print Pre&view...", "-", "&Close\tCtrl+W", "E&xit"}},
+                                  "C&lass Session...", "-", "&Copy\tCtrl+C", "Save &Picture As...", "&Export Data...",
+                                  "&Print...\tCtrl+P", "Print Pre&view...", "-", "&Close\tCtrl+W", "E&xit"}},
                                 {"&View", view},
                                 {"&Window", {"&Cascade", "&Tile"}},
                                 {"&Help", help}};

@@ -1,6 +1,8 @@
 // Screenshots of a class session's students' page, against a session Kivo has open: join,
 // the two taps on the axis, and the confirmation, at a phone's size (touch) and a desktop's,
 // in English and German. Not a test: the pictures are to look at.
+// With WAIT_RESULT=1, one more phone waits (up to five minutes) for the teacher to close the
+// predictions and the run to end, and shows the result.
 //   node tests/web/class_page_shots.cjs http://127.0.0.1:8642/ CODE OUT_DIR
 'use strict';
 const fs = require('fs');
@@ -42,6 +44,20 @@ const sizes = [
       console.log(tag, await page.$eval('#confirm', (e) => e.textContent));
       await context.close();
     }
+  }
+  if (process.env.WAIT_RESULT) {
+    const page = await (await browser.createBrowserContext()).newPage();
+    await page.setViewport(sizes[0]);
+    await page.goto(base + '#' + code);
+    await page.click('#joinForm button');
+    await page.waitForSelector('#predict:not([hidden])', { timeout: 20000 });
+    await page.type('#centre', '0.5');
+    await page.type('#spread', '1.2');
+    await page.click('#answerForm button');
+    console.log('waiting for the result');
+    await page.waitForFunction(() => document.getElementById('result').textContent !== '', { timeout: 300000 });
+    await page.screenshot({ path: out + 'result-en-phone.png' });
+    console.log('result', await page.$eval('#result', (e) => e.textContent));
   }
   await browser.close();
 })().catch((e) => { console.error(e); process.exit(1); });
