@@ -175,6 +175,8 @@
     } else if (m.t === "result") {
       show("done");
       let text = fill(t.result, { m: num(m.mean), d: num(m.sd) });
+      // The result says what was sent: the wait is over.
+      if (mine) $("confirm").textContent = "";
       if (mine) text += " " + fill(t.yours, { c: num(mine.c), s: num(mine.s), off: num(Math.abs(mine.c - m.mean)) });
       text += " " + fill(t.cls, { c: num(m.classCentre), s: num(m.classSpread), n: "n = " + m.n });
       $("result").textContent = text;
