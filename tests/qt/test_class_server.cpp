@@ -40,7 +40,7 @@ QByteArray Get(quint16 port, const QByteArray& path, QByteArray* body = nullptr)
         const qsizetype eol = all.indexOf("\r\n", at);
         return all.size() - (end + 4) >= all.mid(at + 15, eol - at - 15).trimmed().toLongLong();
     };
-    QTest::qWaitFor(complete, kWait);
+    if (!QTest::qWaitFor(complete, kWait)) return "no whole reply: " + all.left(80);
     if (body) *body = all.mid(all.indexOf("\r\n\r\n") + 4);
     return all.left(all.indexOf("\r\n"));
 }
