@@ -7,10 +7,12 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "app/catalogue.h"
+#include "core/class_predictions.h"
 #include "fw/i18n.h"
 #include "fw/platform.h"
 #include "gfx/output_file.h"
@@ -111,6 +113,10 @@ int main(int argc, char** argv) {
         ->type_name("MILLISECONDS");
     cli.add_option("--lang", language, "The language of the texts and numbers drawn: en (default), de or es")
         ->type_name("en|de|es");
+    std::string predictions;
+    cli.add_option("--predictions", predictions,
+                   "Draw a class session's predictions (its CSV) over the run, with how they compare")
+        ->type_name("FILE.csv");
     cli.add_flag("--describe", describe, "Print what the final picture shows, in plain words");
     cli.footer(
         "Events: key NAME (0-9, kp0-kp9, esc, f1, f10, space, enter, numlock, letters, left, right, up, down; "
@@ -185,6 +191,21 @@ int main(int argc, char** argv) {
     // As the menu item, which is greyed while the aids are off.
     if (fixedScale && !aids) return usage("--fixed-scale needs --aids");
     request.fixedScale = fixedScale;
+    if (!predictions.empty()) {
+        std::ifstream in(predictions, std::ios::binary);
+        std::string text;
+        // A session's file is a line a student; a few megabytes is far beyond any class.
+        constexpr std::streamsize kMaxPredictionsFile = 4 << 20;
+        text.resize(size_t(kMaxPredictionsFile) + 1);
+        if (in) in.read(text.data(), kMaxPredictionsFile + 1);
+        if (!in && !in.eof()) return usage("--predictions: cannot read '" + tools::Printable(predictions) + "'");
+        text.resize(size_t(in.gcount()));
+        if (std::streamsize(text.size()) > kMaxPredictionsFile) return usage("--predictions: the file is too large");
+        std::string why;
+        auto list = core::ReadClassCsv(text, &why);
+        if (!list) return usage("--predictions: " + why);
+        request.classPredictions = std::move(*list);
+    }
     if (fps < 1 || fps > 100) return usage("--fps must be between 1 and 100");
     int64_t untilMs = 0;
     if (cli.count("--until") != 0 && !ParseWhole(until, 1, 0x7FFFFFFF, &untilMs)) {

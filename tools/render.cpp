@@ -73,7 +73,13 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     }
     if (request.until) platform.AddCall(*request.until, [&] { demo.App().PostQuitMessage(0); });
 
-    if (demo.Open() == nullptr) return Failed(std::move(result), "the demonstration's window could not be created");
+    fw::Frame* frame = demo.Open();
+    if (frame == nullptr) return Failed(std::move(result), "the demonstration's window could not be created");
+    if (request.classPredictions) {
+        auto* round = dynamic_cast<core::ClassRound*>(&frame->GetView());
+        if (round == nullptr) return Failed(std::move(result), request.demo + " takes no class predictions");
+        round->TakeClassPredictions(*request.classPredictions);
+    }
     demo.App().Run();
     capture.TakeAtEnd();
     capture.Finish();

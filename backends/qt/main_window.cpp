@@ -35,6 +35,8 @@
 #include "fw/i18n.h"
 #include "app/kiv_child.h"
 #include "app/main_frame.h"
+#include "app/catalogue.h"
+#include "backends/qt/class_session_window.h"
 #include "backends/qt/help_viewer.h"
 #include "backends/qt/key_map.h"
 #include "backends/qt/print_page.h"
@@ -795,7 +797,49 @@ void MainWindow::BuildMenus(int resourceId) {
         }
         if (popup.windowList) connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillWindowList(menu); });
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenuStates(menu); });
+        if (resourceId != resources::IDR_MAINFRAME && menuBar()->actions().size() == 1) AddClassSessionItem(menu);
     }
+}
+
+void MainWindow::AddClassSessionItem(QMenu* demo) {
+    // On the desktop only: after Run Again, before the copy and print commands.
+    QAction* before = nullptr;
+    for (QAction* a : demo->actions()) {
+        if (CommandOf(a) == resources::ID_RUN_AGAIN) before = a;
+        else if (before != nullptr) {
+            before = a;
+            break;
+        }
+    }
+    QAction* item = MenuAction(Text(_("C&lass Session...")), demo);
+    demo->removeAction(item);
+    demo->insertAction(before, item);
+    item->setStatusTip(Text(_("Collect the class's predictions from their phones before this run")));
+    connect(demo, &QMenu::aboutToShow, item,
+            [this, item] { item->setEnabled(ClassSessionWindow::Supported(ActiveId())); });
+    connect(item, &QAction::triggered, this, [this] { OpenClassSession(); });
+}
+
+void MainWindow::OpenClassSession() {
+    if (classSession_) {
+        classSession_->raise();
+        classSession_->activateWindow();
+        return;
+    }
+    const fw::WindowId id = ActiveId();
+    double lo = 0, hi = 0;
+    if (!ClassSessionWindow::AxisOf(id, &lo, &hi)) {
+        QMessageBox::information(
+            this, Text(_("Class Session")),
+            Text(_("The class predicts while a run waits for its prediction. Turn on View > Teaching Aids, "
+                   "start a run (Run Again, or a new window), then choose Class Session.")));
+        return;
+    }
+    const fw::Frame* frame = fw::App::Get().FindFrame(id);
+    const app::CatalogueEntry* entry = frame ? app::FindByResource(frame->GetTemplate().ResourceId()) : nullptr;
+    if (entry == nullptr) return;
+    classSession_ = new ClassSessionWindow(id, entry->renderName, fw::Tr(entry->Title().c_str()), lo, hi, this);
+    classSession_->show();
 }
 
 void MainWindow::FillWindowList(QMenu* menu) {

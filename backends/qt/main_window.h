@@ -18,6 +18,8 @@ class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
 
+class QDialog;
+
 namespace qtui {
 
 class QtPlatform;
@@ -98,6 +100,9 @@ protected:
 
 private:
     void BuildMenus(int resourceId);
+    // Demo > Class Session... and its window (class_session_window.h).
+    void AddClassSessionItem(QMenu* demo);
+    void OpenClassSession();
     void FillWindowList(QMenu* menu);
     void UpdateMenuStates(QMenu* menu);
     void Command(int id);
@@ -138,6 +143,7 @@ private:
     int menuResource_ = -1;
     fw::WindowId lastActive_ = 0;
     bool helpMode_ = false;
+    QPointer<QDialog> classSession_;
     bool removing_ = false;
     QTimer idleTimer_;
     LockKeys locks_;

@@ -178,7 +178,9 @@ fw::Task<> CSamplingView::RunDemo() {
     counted_ = {};
     if (PredictFirst() && m_nWidth > 0) {
         predictionLayout_ = PredictionPlace(axes, plot);
+        waitingScreen_ = std::pair{axes, plot};
         const Prediction p = co_await AskPrediction(*this, dc, predictionLayout_, &predicting_);
+        waitingScreen_.reset();
         prediction_ = p;
     }
     // The histogram, sample by sample.
@@ -275,6 +277,11 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
     }
     finished_ = Finished{axes, count, plot.left, plot.right, std::move(curves)};
     DrawPredictionResult(dc, axes, plot);
+    if (!class_.empty()) {
+        const ClassLayout l = ClassPlace(axes, plot);
+        DrawClassPredictions(dc, l, class_);
+        DrawClassResult(dc, l, Summarise(class_), counted_);
+    }
     doc.m_bDone = 1;
 }
 
@@ -534,6 +541,50 @@ void CSamplingView::DrawPredictionResult(gfx::Surface& dc, const SamplingAxes& a
     const PredictionLayout l = PredictionPlace(axes, plot);
     DrawPredictionMarks(dc, l, prediction_);
     DrawPredictionText(dc, l, PredictionResult(prediction_, l, counted_), Colours().ink);
+}
+
+// --- A class session ------------------------------------------------------------------------
+
+ClassLayout CSamplingView::ClassPlace(const SamplingAxes& axes, const gfx::Rect& plot) const {
+    ClassLayout l;
+    l.prediction = PredictionPlace(axes, plot);
+    // The students' rows over the middle third of the plot, clear of the population panel
+    // and its axis labels, above a single prediction's bar.
+    l.bandTop = std::max(plot.top + plot.Height() / 3, PopulationPlot().bottom + 50);
+    l.bandBottom = l.prediction.spreadY - 4;
+    l.studentColour = Colours().sample;
+    l.classColour = Colours().overlay;
+    l.textColour = Colours().ink;
+    // Under the formula line, which a single prediction's result takes.
+    l.resultTop = RunState().displayY + (prediction_.centreSet ? 15 : 0);
+    return l;
+}
+
+std::optional<ClassRound::Axis> CSamplingView::ClassAxis() const {
+    if (!predicting_) return std::nullopt;
+    return AxisOf(predictionLayout_.scale);
+}
+
+void CSamplingView::TakeClassPredictions(std::vector<ClassPrediction> predictions) {
+    class_ = std::move(predictions);
+    if (!predicting_ || !waitingScreen_) {
+        // A finished window draws them with its result; a run going on, when it ends.
+        if (Doc().m_bDone) Invalidate(false);
+        return;
+    }
+    // Shown at once over the waiting screen; the run then goes on as if Enter skipped.
+    DrawClassPredictions(RunSurface(), ClassPlace(waitingScreen_->first, waitingScreen_->second), class_);
+    MarkChanged();
+    fw::Msg enter;
+    enter.type = fw::MsgType::KeyDown;
+    enter.window = Id();
+    enter.key = fw::Key::Enter;
+    fw::App::Get().Post(enter);
+}
+
+std::optional<Moments> CSamplingView::ClassOutcome() const {
+    if (!Doc().m_bDone || !finished_ || counted_.n == 0) return std::nullopt;
+    return counted_;
 }
 
 }  // namespace demos

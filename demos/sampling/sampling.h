@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/class_predictions.h"
 #include "core/start_demo.h"
 #include "core/palette.h"
 #include "core/plot_view.h"
@@ -87,7 +88,7 @@ struct OverlayCurve {
 
 // A sampling demonstration's view: the shared paint, keys, help request and formula
 // display, with each demonstration's statistic, axes, texts and curves supplied by it.
-class CSamplingView : public core::CStartDemoView<core::CPlotView> {
+class CSamplingView : public core::CStartDemoView<core::CPlotView>, public core::ClassRound {
 public:
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
@@ -98,6 +99,11 @@ public:
     // expected counts.
     std::optional<fw::DataTable> Data() const override;
     std::string Description() const override;
+
+    // A class session's predictions of the run.
+    std::optional<Axis> ClassAxis() const override;
+    void TakeClassPredictions(std::vector<core::ClassPrediction> predictions) override;
+    std::optional<core::Moments> ClassOutcome() const override;
 
 protected:
     SamplingRunState& RunState() const { return sampling_; }
@@ -164,6 +170,7 @@ private:
     // Predict first: where the prompt, the marks and the result go.
     core::PredictionLayout PredictionPlace(const SamplingAxes& axes, const gfx::Rect& plot) const;
     void DrawPredictionResult(gfx::Surface& dc, const SamplingAxes& axes, const gfx::Rect& plot);
+    core::ClassLayout ClassPlace(const SamplingAxes& axes, const gfx::Rect& plot) const;
 
     mutable SamplingRunState sampling_;
     // The last run's prediction and the statistics its histogram counted.
@@ -171,6 +178,9 @@ private:
     core::PredictionLayout predictionLayout_;
     core::Moments counted_;
     bool predicting_ = false;
+    // A class session's predictions, and where the waiting run drew its screen.
+    std::vector<core::ClassPrediction> class_;
+    std::optional<std::pair<SamplingAxes, gfx::Rect>> waitingScreen_;
     // The axes and overlays of the last finished run, for its data.
     struct Finished {
         SamplingAxes axes;

@@ -145,6 +145,7 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
     if (doc->m_bDone) {
         DrawBinCounts(dc, doc->m_nCounts, CountPlace, hx, ty);
         DrawPredictionResult(dc, hx, ty, true);
+        DrawClassResult(dc, hx, ty);
         co_return;
     }
     // The run, freshly seeded.
@@ -167,6 +168,7 @@ fw::Task<> CQuinView::Paint(gfx::Surface& dc) {
         doc->m_bDone = 1;
         std::copy(std::begin(counts), std::end(counts), doc->m_nCounts);
         DrawPredictionResult(dc, hx, ty, true);
+        DrawClassResult(dc, hx, ty);
     } else {
         doc->m_bStopped = 1;
         std::copy(std::begin(counts), std::end(counts), S.stoppedCounts);
@@ -314,6 +316,63 @@ std::optional<fw::DataTable> CQuinView::Data() const {
     const CQuinDoc& doc = *GetDocument();
     if (!doc.m_bDone) return std::nullopt;
     return BinomialTable(doc.m_nCounts, double(doc.m_fProbLeft), 1 << kRows);
+}
+
+// --- A class session ------------------------------------------------------------------------
+
+core::ClassLayout CQuinView::ClassPlace(int hx, int ty) const {
+    core::ClassLayout l;
+    l.prediction = PredictionPlace(hx, ty);
+    // The students' rows on the board's foot, the class's mark below them.
+    l.bandTop = l.prediction.markTop - 2;
+    l.bandBottom = l.prediction.markTop + 10;
+    l.prediction.markTop = l.bandBottom + 1;
+    l.prediction.spreadY = (l.prediction.markTop + l.prediction.markBottom) / 2;
+    const core::Palette& c = core::Colours();
+    l.studentColour = l.prediction.markColour;
+    l.classColour = c.overlay;
+    l.textColour = c.ink;
+    // Under a single prediction's result, where there is one.
+    l.resultTop = l.prediction.textTop + (prediction_.centreSet ? 3 * 16 : 0);
+    return l;
+}
+
+void CQuinView::DrawClassResult(gfx::Surface& dc, int hx, int ty) {
+    if (class_.empty()) return;
+    const core::ClassLayout l = ClassPlace(hx, ty);
+    core::DrawClassPredictions(dc, l, class_);
+    core::DrawClassResult(dc, l, core::Summarise(class_), BinMoments(GetDocument()->m_nCounts));
+}
+
+std::optional<core::ClassRound::Axis> CQuinView::ClassAxis() const {
+    if (!predicting_) return std::nullopt;
+    const gfx::Size page = PageSize();
+    return AxisOf(PredictionPlace(page.cx / 2, (page.cy - kQuincunxBoard.height) / 2).scale);
+}
+
+void CQuinView::TakeClassPredictions(std::vector<core::ClassPrediction> predictions) {
+    class_ = std::move(predictions);
+    if (!predicting_) {
+        // A finished board draws them with its counts; a run going on, when it ends.
+        if (GetDocument()->m_bDone) Invalidate(false);
+        return;
+    }
+    const gfx::Size page = PageSize();
+    const int hx = page.cx / 2, ty = (page.cy - kQuincunxBoard.height) / 2;
+    core::DrawClassPredictions(RunSurface(), ClassPlace(hx, ty), class_);
+    MarkChanged();
+    // The run goes on as if Enter skipped the window's own prediction.
+    fw::Msg enter;
+    enter.type = fw::MsgType::KeyDown;
+    enter.window = Id();
+    enter.key = fw::Key::Enter;
+    fw::App::Get().Post(enter);
+}
+
+std::optional<core::Moments> CQuinView::ClassOutcome() const {
+    const CQuinDoc* doc = GetDocument();
+    if (!doc->m_bDone) return std::nullopt;
+    return BinMoments(doc->m_nCounts);
 }
 
 }  // namespace demos

@@ -3,6 +3,7 @@
 #include "fw/i18n.h"
 #include <optional>
 
+#include "core/class_predictions.h"
 #include "core/start_demo.h"
 #include "fw/dialog.h"
 #include "demos/spinners/pegboard.h"
@@ -36,7 +37,7 @@ public:
     float m_fProbLeft = 0.5f;
 };
 
-class CQuinView : public core::CStartDemoView<fw::View> {
+class CQuinView : public core::CStartDemoView<fw::View>, public core::ClassRound {
 public:
     CQuinDoc* GetDocument() const { return static_cast<CQuinDoc*>(fw::View::GetDocument()); }
     void OnInitialUpdate() override;
@@ -49,6 +50,11 @@ public:
     // The frame delay of the run, in ms.
     int16_t FrameDelay() const { return quin_.delay; }
     std::string Description() const override;
+
+    // A class session's predictions of where the balls pile up.
+    std::optional<Axis> ClassAxis() const override;
+    void TakeClassPredictions(std::vector<core::ClassPrediction> predictions) override;
+    std::optional<core::Moments> ClassOutcome() const override;
 
 private:
     // The run state of this window.
@@ -80,10 +86,13 @@ private:
     // board's foot under the bins.
     core::PredictionLayout PredictionPlace(int hx, int ty) const;
     void DrawPredictionResult(gfx::Surface& dc, int hx, int ty, bool withResult);
+    core::ClassLayout ClassPlace(int hx, int ty) const;
+    void DrawClassResult(gfx::Surface& dc, int hx, int ty);
 
     RunState quin_;
     core::Prediction prediction_;
     bool predicting_ = false;
+    std::vector<core::ClassPrediction> class_;
 };
 
 // The start hint of this demonstration.

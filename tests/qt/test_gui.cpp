@@ -29,7 +29,11 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
 #include <QTest>
+#include <QWebSocket>
 #include <QTimer>
 #include <QToolBar>
 #include <QTranslator>
@@ -47,6 +51,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "backends/qt/class_session_window.h"
 #include "backends/qt/qt_translations.h"
 #include "fw/i18n.h"
 #include "app/catalogue.h"
@@ -1155,9 +1160,9 @@ private slots:
         const Menu mainMenu = {
             {"&Demo", {"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "E&xit"}}, {"&View", view}, {"&Help", help}};
         const Menu alphaMenu = {{"&Demo",
-                                 {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "&Start Demo", "Run &Again", "-",
-                                  "&Copy\tCtrl+C", "Save &Picture As...", "&Export Data...", "&Print...\tCtrl+P",
-                                  "Print Pre&view...", "-", "&Close\tCtrl+W", "E&xit"}},
+                                 {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "&Start Demo", "Run &Again",
+                                  "C&lass Session...", "-", "&Copy\tCtrl+C", "Save &Picture As...", "&Export Data...",
+                                  "&Print...\tCtrl+P", "Print Pre&view...", "-", "&Close\tCtrl+W", "E&xit"}},
                                 {"&View", view},
                                 {"&Window", {"&Cascade", "&Tile"}},
                                 {"&Help", help}};
@@ -1199,6 +1204,8 @@ private slots:
         QVERIFY(find("&Demo", "Save &Picture As...")->isEnabled());
         // Run Again is for the teaching aids, which are off.
         QVERIFY(!find("&Demo", "Run &Again")->isEnabled());
+        // A class predicts a centre and a spread, which Alpha has not.
+        QVERIFY(!find("&Demo", "C&lass Session...")->isEnabled());
         d.Then(AcceptParameters());
         start->trigger();
         s.PumpIdle();
@@ -3250,6 +3257,105 @@ private slots:
         QCOMPARE(menus, (QStringList{"&Demo", "&Ansicht", "&Fenster", "&Hilfe"}));
         QVERIFY2(qt != nullptr, "no qtbase_de.qm: install qt6-translations-l10n");
         QCOMPARE(yes.remove('&'), QString("Ja"));
+    }
+    // Demo > Class Session... while a run waits for its prediction: a student on loopback
+    // joins and answers, Close Predictions lets the run go on, and at its end the student
+    // hears the run's own result; ending the session frees the port.
+    void aClassSessionHandsTheClassToTheWaitingRun() {
+        const quint16 port = qtui::ClassSessionWindow::kDefaultPort;
+        auto portFree = [port] {
+            QTcpServer probe;
+            return probe.listen(QHostAddress::Any, port);
+        };
+        if (!portFree()) QSKIP("the class session's port is taken on this machine");
+        {
+            Session s;
+            ModalDriver d;
+            d.Then(Answer(QMessageBox::Yes));
+            d.Then(ChooseNew("Central Limit Demonstration"));
+            d.Then([](QWidget* w) {
+                const QList<QLineEdit*> edits = w->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
+                QCOMPARE(edits.size(), 2);
+                edits[1]->selectAll();
+                QTest::keyClicks(edits[1], "1000");
+                Press(w, "OK");
+            });
+            QVERIFY(s.kivo.InitInstance());
+            QVERIFY(s.PumpUntil([&] { return s.Active() != nullptr && s.Active()->GetView().RunInProgress(); }, 4000));
+            s.PumpRounds(20);
+            fw::Frame* first = s.Active();
+            QTest::keyClick(s.ActiveView(), Qt::Key_0);
+            QVERIFY(s.PumpUntil([&] { return !first->GetView().RunInProgress(); }, 4000));
+            // With the aids on, Run Again's run waits for its prediction.
+            s.app.PostCommand(resources::ID_VIEW_TEACHING_AIDS, first->Id());
+            s.PumpIdle();
+            s.app.PostCommand(resources::ID_RUN_AGAIN, first->Id());
+            QVERIFY(s.PumpUntil([&] { return s.app.Frames().size() == 2 && s.Active() != first; }, 4000));
+            fw::Frame* frame = s.Active();
+            auto* round = dynamic_cast<core::ClassRound*>(&frame->GetView());
+            QVERIFY(round != nullptr);
+            QVERIFY(s.PumpUntil([&] { return round->ClassAxis().has_value(); }, 4000));
+            QAction* item = nullptr;
+            for (QAction* a : s.window.menuBar()->actions()) {
+                if (a->text() != "&Demo") continue;
+                emit a->menu()->aboutToShow();
+                for (QAction* i : a->menu()->actions()) {
+                    if (i->text() == "C&lass Session...") item = i;
+                }
+            }
+            QVERIFY(item != nullptr && item->isEnabled());
+            item->trigger();
+            auto* session = s.window.findChild<qtui::ClassSessionWindow*>();
+            QVERIFY2(session != nullptr, qPrintable(d.unexpected.join("; ")));
+            QVERIFY(session->Server().Listening());
+            QCOMPARE(session->Server().Port(), port);
+
+            QWebSocket ws;
+            QStringList replies;
+            connect(&ws, &QWebSocket::textMessageReceived, [&](const QString& m) { replies << m; });
+            ws.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port)));
+            QVERIFY(s.PumpUntil([&] { return ws.state() == QAbstractSocket::ConnectedState; }, 4000));
+            const QString code = QString::fromStdString(session->Server().Session().Code());
+            ws.sendTextMessage(QStringLiteral(R"({"t":"join","code":"%1","id":"one"})").arg(code));
+            QVERIFY(s.PumpUntil([&] { return replies.size() == 1; }, 4000));
+            const QJsonObject joined = QJsonDocument::fromJson(replies[0].toUtf8()).object();
+            QCOMPARE(joined["t"].toString(), QString("joined"));
+            QCOMPARE(joined["demo"].toString(), QString("central-limit"));
+            const double lo = joined["lo"].toDouble(), hi = joined["hi"].toDouble();
+            QVERIFY(lo < hi);
+            ws.sendTextMessage(
+                QStringLiteral(R"({"t":"answer","centre":%1,"spread":%2})")
+                                   .arg((lo + hi) / 2, 0, 'g', 17)
+                                   .arg((hi - lo) / 8, 0, 'g', 17));
+            QVERIFY(s.PumpUntil([&] { return replies.size() == 2; }, 4000));
+            QVERIFY(replies[1].contains("accepted"));
+
+            QPushButton* close = nullptr;
+            for (QPushButton* b : session->findChildren<QPushButton*>()) {
+                if (b->text() == "Close &Predictions") close = b;
+            }
+            QVERIFY(close != nullptr);
+            close->click();
+            QVERIFY(s.PumpUntil([&] { return replies.size() == 3; }, 4000));
+            QVERIFY(replies[2].contains("closed"));
+            // The run goes on without the window's own prediction; then at full speed.
+            s.PumpRounds(20);
+            QTest::keyClick(s.window.ViewOf(frame->Id()), Qt::Key_0);
+            QVERIFY(s.PumpUntil([&] { return round->ClassOutcome().has_value() && replies.size() == 4; }, 8000));
+            const QJsonObject result = QJsonDocument::fromJson(replies[3].toUtf8()).object();
+            QCOMPARE(result["t"].toString(), QString("result"));
+            QCOMPARE(result["n"].toInt(), 1);
+            QCOMPARE(result["mean"].toDouble(), round->ClassOutcome()->Mean());
+            QCOMPARE(result["classCentre"].toDouble(), (lo + hi) / 2);
+
+            session->close();
+            QVERIFY(s.PumpUntil([&] { return ws.state() == QAbstractSocket::UnconnectedState; }, 4000));
+            QVERIFY(portFree());
+            // The aids off again, as the other tests expect them.
+            s.app.PostCommand(resources::ID_VIEW_TEACHING_AIDS, frame->Id());
+            s.PumpIdle();
+            QVERIFY(!core::CurrentTeachingAids());
+        }
     }
 };
 
