@@ -393,14 +393,14 @@ private:
     // highest bits.
     void Pack(const uint32_t* runs, size_t n, uint8_t* out) const {
         switch (depth_) {
-        case 1: return PackBits<1>(runs, n, out);
-        case 2: return PackBits<2>(runs, n, out);
-        case 4: return PackBits<4>(runs, n, out);
-        default:
-            for (size_t i = 0; i < n; ++i) {
-                std::memset(out, int(runs[i] & 0xFF), runs[i] >> 8);
-                out += runs[i] >> 8;
-            }
+            case 1: return PackBits<1>(runs, n, out);
+            case 2: return PackBits<2>(runs, n, out);
+            case 4: return PackBits<4>(runs, n, out);
+            default:
+                for (size_t i = 0; i < n; ++i) {
+                    std::memset(out, int(runs[i] & 0xFF), runs[i] >> 8);
+                    out += runs[i] >> 8;
+                }
         }
     }
     template <int D>
@@ -752,8 +752,8 @@ private:
     const Bitmap& bitmap_;
     Palette& palette_;
     const int depth_;
-    const size_t rowBytes_;     // the packed indices of a row
-    const size_t rowLength_;    // with its filter byte
+    const size_t rowBytes_;       // the packed indices of a row
+    const size_t rowLength_;      // with its filter byte
     const uint32_t rowDistance_;  // a row back, 0 beyond a match's reach
     const size_t capacity_;
     std::vector<uint8_t> window_;  // the last window's bytes and those still to encode

@@ -59,7 +59,7 @@ TEST(Png, PaletteUpTo256ColoursKeepsEveryPixel) {
         int colourType;  // PNG's: 3 palette, 2 RGB
         int bitDepth;    // the fewest bits that hold the palette's indices
     };
-    const Case cases[] = {{1, 3, 1}, {2, 3, 1}, {3, 3, 2}, {4, 3, 2}, {5, 3, 4},
+    const Case cases[] = {{1, 3, 1},  {2, 3, 1},  {3, 3, 2},   {4, 3, 2},  {5, 3, 4},
                           {16, 3, 4}, {17, 3, 8}, {256, 3, 8}, {257, 2, 8}};
     for (const Case& c : cases) {
         Bitmap bm(61, 29);
