@@ -6,6 +6,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -282,8 +283,10 @@ DistanceSymbol DistanceOf(uint32_t d) {
     static constexpr uint16_t base[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
                                           33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                           1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-    int s = 0;
-    while (s < 29 && base[s + 1] <= d) ++s;
+    // Past the first four, two codes for each power of two: its top bit, then the next.
+    const uint32_t n = d - 1;
+    const int top = std::bit_width(n) - 1;
+    const int s = d <= 4 ? int(n) : 2 * top + int((n >> (top - 1)) & 1);
     const int extraBits = s < 4 ? 0 : s / 2 - 1;
     return {uint16_t(s), uint8_t(extraBits), uint16_t(d - base[s])};
 }
@@ -304,19 +307,17 @@ public:
           rowLength_(rowBytes_ + 1),
           rowDistance_(rowLength_ <= kWindow ? uint32_t(rowLength_) : 0),
           capacity_(kWindow + std::max<size_t>(kChunkInput, 4 * rowLength_)),
-          window_(capacity_ + kPad),
+          window_(new uint8_t[capacity_ + kPad]),
           head_(kHashSize, 0),
-          prev_(kWindow, 0),
-          head8_(kHashSize, 0),
-          prev8_(kWindow, 0),
-          buffer_(8 + kChunk + 32) {
+          prev_(new uint16_t[kWindow]),
+          buffer_(new uint8_t[8 + kChunk + 32]) {
         tokens_.reserve(kBlockTokens + 1);
     }
 
     // 0, or the errno of the write that failed.
     int Write() {
         WriteHead();
-        out_ = buffer_.data() + 8;
+        out_ = buffer_.get() + 8;
         PutByte(0x78);  // deflate, 32K window
         PutByte(0xDA);  // best compression, no dictionary
         const int h = bitmap_.Height(), w = bitmap_.Width();
@@ -324,7 +325,7 @@ public:
         const uint32_t* record = palette_.Record().data();
         for (int y = 0; y < h && error_ == 0; ++y) {
             if (end_ + rowLength_ > capacity_) Slide();
-            uint8_t* line = window_.data() + end_;
+            uint8_t* line = window_.get() + end_;
             bool repeated = false;
             if (y < palette_.RecordedRows()) {
                 const uint32_t runs = *record++;
@@ -346,6 +347,7 @@ public:
             if (repeated) std::memcpy(line + 1, line + 1 - rowLength_, rowBytes_);
             adler_ = Adler32(adler_, line, rowLength_);
             end_ += rowLength_;
+            std::memset(window_.get() + end_, 0, kPad);
             Deflate(false);
         }
         Deflate(true);
@@ -366,9 +368,10 @@ public:
     static int DepthFor(size_t colours) { return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8; }
 
 private:
-    static constexpr size_t kChunk = size_t(1) << 18;  // IDAT data a chunk
+    static constexpr size_t kChunk = size_t(1) << 16;  // IDAT data a chunk
     static constexpr size_t kWindow = 32768;           // how far back a match may reach
-    static constexpr size_t kChunkInput = size_t(1) << 18;
+    // Bytes taken in between slides of the window: little memory, and a slide is cheap.
+    static constexpr size_t kChunkInput = size_t(1) << 15;
     static constexpr size_t kPad = 16;  // the match compare reads whole words past the end
     static constexpr uint32_t kMaxMatch = 258, kMinMatch = 3;
     static constexpr int kHashBits = 15;
@@ -376,9 +379,11 @@ private:
     // A run or row match this long is taken without searching; a search stops at one as long.
     // A match this long (the longest deflate has) ends a search, and is taken at once.
     static constexpr uint32_t kNice = kMaxMatch;
-    // Links followed on the chains of eight and of four bytes; a quarter of the first when
-    // the match a byte back is already this long.
-    static constexpr int kChain8 = 32, kChain4 = 8;
+    static constexpr uint32_t kLazy = 258;
+    // Links followed on a hash chain (of eight bytes: a chain of four was tried, and its
+    // short matches made the pictures larger); a quarter of them when the match a byte back
+    // is already this long.
+    static constexpr int kChain = 32;
     static constexpr uint32_t kGood = 32;
     // Positions inside a longer match are not hashed, but for its last few: runs and rows
     // seen before, which would only crowd the chains.
@@ -420,7 +425,14 @@ private:
             put(index, head);
             left -= head;
             if (const size_t whole = left / kPer; whole > 0) {
-                std::memset(out + x / kPer, int(index * kSpread), whole);
+                uint8_t* at = out + x / kPer;
+                const auto fill = uint8_t(index * kSpread);
+                // Most runs are a few bytes: a call to memset would cost more than they do.
+                if (whole < 16) {
+                    for (size_t k = 0; k < whole; ++k) at[k] = fill;
+                } else {
+                    std::memset(at, fill, whole);
+                }
                 x += whole * kPer;
                 left -= whole * kPer;
             }
@@ -432,7 +444,7 @@ private:
     void Slide() {
         // The row above too, which a repeated row is copied from.
         const size_t from = std::min(pos_ - std::min(pos_, kWindow), end_ - std::min(end_, rowLength_));
-        std::memmove(window_.data(), window_.data() + from, end_ - from);
+        std::memmove(window_.get(), window_.get() + from, end_ - from);
         base_ += from;
         pos_ -= from;
         end_ -= from;
@@ -449,14 +461,13 @@ private:
         std::memcpy(&v, p, 8);
         return v;
     }
-    uint32_t HashAt(size_t at) const { return (Load32(window_.data() + at) * 0x9E3779B1u) >> (32 - kHashBits); }
-    uint32_t LongHashAt(size_t at) const {
-        return uint32_t((Load64(window_.data() + at) * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
+    uint32_t HashAt(size_t at) const {
+        return uint32_t((Load64(window_.get() + at) * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
     }
 
     // How many bytes from `at` equal those `distance` back, at most `limit`.
     uint32_t MatchLength(size_t at, size_t distance, uint32_t limit) const {
-        const uint8_t* a = window_.data() + at;
+        const uint8_t* a = window_.get() + at;
         const uint8_t* b = a - distance;
         uint32_t n = 0;
         while (n < limit) {
@@ -471,11 +482,13 @@ private:
     void Insert(size_t at) {
         const size_t abs = base_ + at;
         const uint32_t h = HashAt(at);
-        prev_[abs & (kWindow - 1)] = head_[h];
+        prev_[abs & (kWindow - 1)] = Back(abs, head_[h]);
         head_[h] = uint32_t(abs + 1);
-        const uint32_t h8 = LongHashAt(at);
-        prev8_[abs & (kWindow - 1)] = head8_[h8];
-        head8_[h8] = uint32_t(abs + 1);
+    }
+    // A chain's link as how far back the position before lies: 0 for none, or for one
+    // beyond a match's reach.
+    static uint16_t Back(size_t abs, uint32_t link) {
+        return link == 0 || abs + 1 - link >= kWindow ? 0 : uint16_t(abs + 1 - link);
     }
     // Hashes the positions before `to` not hashed yet (those of a long match only near its end).
     void InsertUpTo(size_t to, size_t limit) {
@@ -502,9 +515,9 @@ private:
         for (const uint32_t d : recent_)
             if (d > 1 && d != rowDistance_ && abs >= d) consider(d);
         if (best.length >= kNice || best.length == limit || limit < 4) return best.length >= kMinMatch ? best : Found{};
-        const uint8_t* here = window_.data() + at;
+        const uint8_t* here = window_.get() + at;
         const size_t floor = abs > kWindow ? abs - kWindow : 0;
-        auto walk = [&](uint32_t link, const std::vector<uint32_t>& prev, int chain) {
+        auto walk = [&](uint32_t link, const uint16_t* prev, int chain) {
             while (link != 0 && size_t(link - 1) >= floor && link - 1 < abs && chain-- > 0) {
                 const size_t cand = link - 1;
                 const size_t distance = abs - cand;
@@ -516,11 +529,11 @@ private:
                         if (n >= kNice || n == limit) return;
                     }
                 }
-                link = prev[cand & (kWindow - 1)];
+                const uint32_t back = prev[cand & (kWindow - 1)];
+                link = back == 0 ? 0 : uint32_t(cand + 1 - back);
             }
         };
-        if (limit >= 8) walk(head8_[LongHashAt(at)], prev8_, beat >= kGood ? kChain8 / 4 : kChain8);
-        if (best.length < 8) walk(head_[HashAt(at)], prev_, kChain4);
+        if (limit >= 8) walk(head_[HashAt(at)], prev_.get(), beat >= kGood ? kChain / 4 : kChain);
         if (best.length == kMinMatch && best.distance > kTooFar) return Found{};
         return best.length >= kMinMatch ? best : Found{};
     }
@@ -530,7 +543,7 @@ private:
     void Deflate(bool final) {
         const size_t stop = final ? end_ : (end_ > kMaxMatch + 8 ? end_ - kMaxMatch - 8 : 0);
         const size_t hashLimit = end_ >= 8 ? end_ - 7 : 0;  // a hash reads eight bytes
-        const uint8_t* data = window_.data();
+        const uint8_t* data = window_.get();
         while (pos_ < stop) {
             const uint32_t limit = uint32_t(std::min<size_t>(kMaxMatch, end_ - pos_));
             InsertUpTo(pos_, hashLimit);
@@ -546,7 +559,7 @@ private:
                     continue;
                 }
                 Literal(data[pos_ - 1]);
-            } else if (found.length >= kNice) {
+            } else if (found.length >= kLazy) {
                 // A long run or row: no point waiting a byte for a longer one.
                 Match(found.length, found.distance);
                 inserted_ = std::max(inserted_, pos_ + found.length - 4);
@@ -605,13 +618,13 @@ private:
 
     // The compressed bytes so far as one IDAT chunk.
     void WriteData() {
-        uint8_t* data = buffer_.data() + 8;
+        uint8_t* data = buffer_.get() + 8;
         const size_t n = size_t(out_ - data);
         if (n == 0) return;
-        StoreBig(buffer_.data(), uint32_t(n));
-        std::memcpy(buffer_.data() + 4, "IDAT", 4);
-        StoreBig(out_, uint32_t(crc32(0, buffer_.data() + 4, uInt(n + 4))));
-        Emit(buffer_.data(), n + 12);
+        StoreBig(buffer_.get(), uint32_t(n));
+        std::memcpy(buffer_.get() + 4, "IDAT", 4);
+        StoreBig(out_, uint32_t(crc32(0, buffer_.get() + 4, uInt(n + 4))));
+        Emit(buffer_.get(), n + 12);
         out_ = data;
     }
 
@@ -626,7 +639,7 @@ private:
             out_ += 4;
             bits_ >>= 32;
             count_ -= 32;
-            if (out_ >= buffer_.data() + 8 + kChunk) WriteData();
+            if (out_ >= buffer_.get() + 8 + kChunk) WriteData();
         }
     }
 
@@ -756,10 +769,16 @@ private:
     const size_t rowLength_;      // with its filter byte
     const uint32_t rowDistance_;  // a row back, 0 beyond a match's reach
     const size_t capacity_;
-    std::vector<uint8_t> window_;  // the last window's bytes and those still to encode
-    size_t base_ = 0;              // the stream position of window_[0]
+    // The last window's bytes and those still to encode, then kPad zeros. Written before
+    // read, as the output buffer is: neither is cleared first.
+    std::unique_ptr<uint8_t[]> window_;
+    size_t base_ = 0;  // the stream position of window_[0]
     size_t pos_ = 0, end_ = 0, inserted_ = 0;
-    std::vector<uint32_t> head_, prev_, head8_, prev8_;
+    // Chains of the positions whose next eight bytes hash alike: the latest of each hash
+    // (plus one), and for each position how far back the one before it lies. A link is read
+    // only after its position was hashed: no need to clear them.
+    std::vector<uint32_t> head_;
+    std::unique_ptr<uint16_t[]> prev_;
     bool pending_ = false;  // a match at pos_ - 1 waits for one at pos_
     Found pendingMatch_;
     uint32_t recent_[2] = {1, 1};  // the distances of the last two matches
@@ -767,7 +786,7 @@ private:
     uint32_t adler_ = 1;
     int error_ = 0;
 
-    std::vector<uint8_t> buffer_;  // an IDAT chunk: length, type, data, room for its CRC
+    std::unique_ptr<uint8_t[]> buffer_;  // an IDAT chunk: length, type, data, room for its CRC
     uint8_t* out_ = nullptr;
     uint64_t bits_ = 0;
     int count_ = 0;
