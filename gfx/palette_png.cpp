@@ -285,7 +285,7 @@ DistanceSymbol DistanceOf(uint32_t d) {
                                           1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
     // Past the first four, two codes for each power of two: its top bit, then the next.
     const uint32_t n = d - 1;
-    const int top = std::bit_width(n) - 1;
+    const int top = int(std::bit_width(n)) - 1;
     const int s = d <= 4 ? int(n) : 2 * top + int((n >> (top - 1)) & 1);
     const int extraBits = s < 4 ? 0 : s / 2 - 1;
     return {uint16_t(s), uint8_t(extraBits), uint16_t(d - base[s])};
@@ -511,7 +511,8 @@ private:
         };
         if (abs >= 1) consider(1);
         if (rowDistance_ != 0 && abs >= rowDistance_) consider(rowDistance_);
-        if (rowDistance_ != 0 && rowDistance_ <= kWindow / 2 && abs >= 2 * rowDistance_) consider(2 * rowDistance_);
+        if (rowDistance_ != 0 && rowDistance_ <= kWindow / 2 && abs >= 2 * size_t(rowDistance_))
+            consider(2 * size_t(rowDistance_));
         for (const uint32_t d : recent_)
             if (d > 1 && d != rowDistance_ && abs >= d) consider(d);
         if (best.length >= kNice || best.length == limit || limit < 4) return best.length >= kMinMatch ? best : Found{};
