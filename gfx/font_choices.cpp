@@ -70,7 +70,9 @@ std::string CachePath() {
     std::string base;
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') base = xdg;
     else if (const char* home = std::getenv("HOME"); home && *home == '/') base = std::string(home) + "/.cache";
-    return base.empty() ? std::string() : base + "/kivo/font-choices";
+    // One file a program: fontconfig's rules may test the program's name, and kivo and
+    // kivo-render taking turns would otherwise make each other's answers anew at every start.
+    return base.empty() ? std::string() : base + "/kivo/font-choices-" + ProgramName();
 }
 
 bool Plain(const std::string& s) { return !s.empty() && s.find_first_of("\t\n") == std::string::npos; }

@@ -12,8 +12,8 @@ namespace gfx {
 // user's configuration places even where missing, and each chosen font file. Any change
 // and fontconfig is asked again, and the answers are made anew.
 //
-// The file is $XDG_CACHE_HOME/kivo/font-choices (or ~/.cache/kivo/); KIVO_FONT_CHOICES
-// names another, and an empty value keeps none. All under FontMutex.
+// The file is $XDG_CACHE_HOME/kivo/font-choices-PROGRAM (or under ~/.cache/kivo/);
+// KIVO_FONT_CHOICES names another, and an empty value keeps none. All under FontMutex.
 struct FontChoice {
     std::string file;
     int index = 0;
