@@ -94,8 +94,9 @@ gfx::Bitmap Draw(Input& in, size_t* colourCount) {
 
 uint32_t Big(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
-// The file's chunks checked in their order; the palette and the joined IDAT data out.
-void ReadChunks(const std::vector<uint8_t>& file, const gfx::Bitmap& bm, std::vector<uint32_t>* palette,
+// The file's chunks checked in their order; the bit depth, the palette and the joined IDAT
+// data out.
+void ReadChunks(const std::vector<uint8_t>& file, const gfx::Bitmap& bm, int* depth, std::vector<uint32_t>* palette,
                 std::vector<uint8_t>* idat) {
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Check(file.size() >= 8 && std::memcmp(file.data(), kSignature, 8) == 0, "no PNG signature");
@@ -111,8 +112,9 @@ void ReadChunks(const std::vector<uint8_t>& file, const gfx::Bitmap& bm, std::ve
         if (std::memcmp(type, "IHDR", 4) == 0) {
             Check(seen == 0 && n == 13, "IHDR out of place or of the wrong size");
             Check(Big(data) == uint32_t(bm.Width()) && Big(data + 4) == uint32_t(bm.Height()), "the wrong size");
-            static constexpr uint8_t kRest[5] = {8, 3, 0, 0, 0};  // 8-bit indices, deflate, no interlace
-            Check(std::memcmp(data + 8, kRest, 5) == 0, "not an 8-bit palette picture");
+            static constexpr uint8_t kRest[4] = {3, 0, 0, 0};  // palette, deflate, no interlace
+            Check(std::memcmp(data + 9, kRest, 4) == 0, "not a palette picture");
+            *depth = data[8];
             seen = 1;
         } else if (std::memcmp(type, "PLTE", 4) == 0) {
             Check(seen == 1 && n % 3 == 0 && n >= 3 && n <= 768, "PLTE out of place or of the wrong size");
@@ -133,8 +135,9 @@ void ReadChunks(const std::vector<uint8_t>& file, const gfx::Bitmap& bm, std::ve
     Check(seen == 4, "no IEND");
 }
 
-void CheckInflate(const std::vector<uint8_t>& idat, const std::vector<uint32_t>& palette, const gfx::Bitmap& bm) {
-    const size_t stride = size_t(bm.Width()) + 1;
+void CheckInflate(const std::vector<uint8_t>& idat, int depth, const std::vector<uint32_t>& palette,
+                  const gfx::Bitmap& bm) {
+    const size_t stride = (size_t(bm.Width()) * size_t(depth) + 7) / 8 + 1;
     std::vector<uint8_t> raw(stride * size_t(bm.Height()));
     z_stream z{};
     Check(inflateInit(&z) == Z_OK, "inflateInit");
@@ -152,8 +155,11 @@ void CheckInflate(const std::vector<uint8_t>& idat, const std::vector<uint32_t>&
         Check(line[0] == 0, "a row filtered");
         const uint32_t* row = bm.Row(y);
         for (int x = 0; x < bm.Width(); ++x) {
-            Check(line[x + 1] < palette.size(), "an index past the palette");
-            Check(palette[line[x + 1]] == (row[x] & 0xFFFFFFu), "a pixel inflates to another colour");
+            // The leftmost pixel in a byte's highest bits.
+            const size_t bit = size_t(x) * size_t(depth);
+            const uint32_t index = uint32_t(line[1 + bit / 8] >> (8 - depth - int(bit % 8))) & ((1u << depth) - 1);
+            Check(index < palette.size(), "an index past the palette");
+            Check(palette[index] == (row[x] & 0xFFFFFFu), "a pixel inflates to another colour");
         }
     }
 }
@@ -201,11 +207,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Check(colours <= 256 && err == 0, "a picture of many colours taken, or a write that failed");
+    int depth = 0;
     std::vector<uint32_t> palette;
     std::vector<uint8_t> idat;
-    ReadChunks(file, bm, &palette, &idat);
+    ReadChunks(file, bm, &depth, &palette, &idat);
     Check(palette.size() == colours, "the palette is not the picture's colours");
-    CheckInflate(idat, palette, bm);
+    Check(depth == (colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8), "not the fewest bits a pixel");
+    CheckInflate(idat, depth, palette, bm);
     CheckLibpng(file, bm);
     return 0;
 }

@@ -9,11 +9,13 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
 
 #include "gfx/font_atlas.h"
+#include "gfx/font_choices.h"
 #include "gfx/font_face.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -224,13 +226,21 @@ bool InitFontconfig() {
 }
 
 std::shared_ptr<FontFace> FontconfigMatch(const LogFont& lf) {  // under FontMutex
+    const std::vector<std::string> families = FamiliesFor(lf);
+    const int weight = lf.weight > 0 ? lf.weight : 400;
+    // What the pattern below asks for, as the kept answers name it.
+    std::string query;
+    for (const std::string& family : families) query += family + ",";
+    query += ":weight=" + std::to_string(std::clamp(weight, 1, 1000)) + (lf.italic ? ":italic" : ":roman");
+    if (const std::optional<FontChoice> kept = KeptFontChoice(query)) return OpenFace(kept->file, kept->index);
+
+    NoteFontconfigAsked();
     static bool initialised = InitFontconfig();
     if (!initialised) return nullptr;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return nullptr;
-    for (const std::string& family : FamiliesFor(lf))
+    for (const std::string& family : families)
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    const int weight = lf.weight > 0 ? lf.weight : 400;
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
     FcPatternAddInteger(pattern, FC_SLANT, lf.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
@@ -246,6 +256,7 @@ std::shared_ptr<FontFace> FontconfigMatch(const LogFont& lf) {  // under FontMut
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
         face = OpenFace(reinterpret_cast<const char*>(file), index);
+        if (face) KeepFontChoice(query, {reinterpret_cast<const char*>(file), index});
     }
     FcPatternDestroy(match);
     return face;

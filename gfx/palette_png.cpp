@@ -6,6 +6,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -125,31 +126,46 @@ private:
     int recordedRows_ = 0;
 };
 
-// Palette pictures are written here without libpng or zlib's deflate: they are runs of a few
-// indices and rows like the one above, so the matches are known from the rows' structure
-// (distance 1 within a run, the row's length for a repeated row) and no search is needed.
-
 constexpr uint32_t kAdlerBase = 65521;
 
-// Adler-32's two sums over a stretch of bytes, counted from zero: a run adds in closed form,
-// and a repeated row adds the sums cached from the row above.
-struct AdlerSums {
-    uint64_t a = 0, b = 0;
-
-    void AddRun(uint64_t value, uint64_t n) {
-        const uint64_t m = n % kAdlerBase;
-        // n (n + 1) / 2 without overflow for any n.
-        const uint64_t tri = n % 2 == 0 ? (n / 2) % kAdlerBase * ((n + 1) % kAdlerBase)
-                                        : m * (((n + 1) / 2) % kAdlerBase);
-        b = (b + m * a + value * (tri % kAdlerBase)) % kAdlerBase;
-        a = (a + value * m) % kAdlerBase;
+// Adler-32 of the stream so far, continued over n more bytes: sixteen at a time where SSE2
+// is, in stretches short enough that no sum overflows before it is reduced.
+uint32_t Adler32(uint32_t adler, const uint8_t* p, size_t n) {
+#if defined(__SSE2__)
+    uint32_t a = adler & 0xFFFF, b = adler >> 16;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weightsHigh = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+    const __m128i weightsLow = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+    while (n >= 16) {
+        const size_t block = std::min<size_t>(n / 16, 5552 / 16) * 16;
+        __m128i sum = zero, before = zero, weighted = zero;
+        for (size_t i = 0; i < block; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            before = _mm_add_epi32(before, sum);
+            sum = _mm_add_epi32(sum, _mm_sad_epu8(v, zero));
+            weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weightsHigh));
+            weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weightsLow));
+        }
+        alignas(16) uint32_t s[4], w[4], q[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(s), sum);
+        _mm_store_si128(reinterpret_cast<__m128i*>(w), weighted);
+        _mm_store_si128(reinterpret_cast<__m128i*>(q), before);
+        const uint64_t bytes = uint64_t(s[0]) + s[2];
+        const uint64_t inner = 16 * (uint64_t(q[0]) + q[2]) + uint64_t(w[0]) + w[1] + w[2] + w[3];
+        b = uint32_t((b + uint64_t(block) * a + inner) % kAdlerBase);
+        a = uint32_t((a + bytes) % kAdlerBase);
+        p += block;
+        n -= block;
     }
-    // `next`, the sums of the `length` bytes that follow.
-    void Append(const AdlerSums& next, uint64_t length) {
-        b = (b + length % kAdlerBase * a + next.b) % kAdlerBase;
-        a = (a + next.a) % kAdlerBase;
+    for (; n > 0; --n) {
+        a = (a + *p++) % kAdlerBase;
+        b = (b + a) % kAdlerBase;
     }
-};
+    return b << 16 | a;
+#else
+    return uint32_t(adler32(adler, p, uInt(n)));
+#endif
+}
 
 uint32_t ReverseBits(uint32_t code, int length) {
     uint32_t r = 0;
@@ -267,67 +283,74 @@ DistanceSymbol DistanceOf(uint32_t d) {
     static constexpr uint16_t base[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
                                           33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                           1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-    int s = 0;
-    while (s < 29 && base[s + 1] <= d) ++s;
+    // Past the first four, two codes for each power of two: its top bit, then the next.
+    const uint32_t n = d - 1;
+    const int top = int(std::bit_width(n)) - 1;
+    const int s = d <= 4 ? int(n) : 2 * top + int((n >> (top - 1)) & 1);
     const int extraBits = s < 4 ? 0 : s / 2 - 1;
     return {uint16_t(s), uint8_t(extraBits), uint16_t(d - base[s])};
 }
 
+// The indices packed as tightly as the colours allow (1, 2, 4 or 8 bits), every row filtered
+// with None, and deflated by an encoder of our own: it tries first the two matches the
+// pictures are made of, a run (one byte back) and the row above, and searches the window's
+// hash chains, with one step of lazy matching, only where neither reaches far (text,
+// hatching, markers).
 class IndexedWriter {
 public:
     IndexedWriter(FILE* file, const Bitmap& bitmap, Palette& palette)
         : file_(file),
           bitmap_(bitmap),
           palette_(palette),
-          rowLength_(uint64_t(bitmap.Width()) + 1),
-          // A match reaches at most 32768 bytes back and is at least 3 long.
-          rowCopies_(rowLength_ >= 3 && rowLength_ <= 32768),
-          buffer_(8 + kChunk + 32) {
-        distance_[0] = DistanceOf(1);
-        distance_[1] = DistanceOf(rowCopies_ ? uint32_t(rowLength_) : 1);
-        Estimate(fixed_.literals, fixed_.distances);
-        tokens_.reserve(kBlockTokens);
+          depth_(DepthFor(palette.Colours().size())),
+          rowBytes_((size_t(bitmap.Width()) * size_t(depth_) + 7) / 8),
+          rowLength_(rowBytes_ + 1),
+          rowDistance_(rowLength_ <= kWindow ? uint32_t(rowLength_) : 0),
+          capacity_(kWindow + std::max<size_t>(kChunkInput, 4 * rowLength_)),
+          window_(new uint8_t[capacity_ + kPad]),
+          head_(kHashSize, 0),
+          prev_(new uint16_t[kWindow]),
+          buffer_(new uint8_t[8 + kChunk + 32]) {
+        tokens_.reserve(kBlockTokens + 1);
     }
 
     // 0, or the errno of the write that failed.
     int Write() {
         WriteHead();
-        out_ = buffer_.data() + 8;
+        out_ = buffer_.get() + 8;
         PutByte(0x78);  // deflate, 32K window
-        PutByte(0x01);  // fastest, no dictionary
+        PutByte(0xDA);  // best compression, no dictionary
         const int h = bitmap_.Height(), w = bitmap_.Width();
-        const size_t rowBytes = size_t(w) * sizeof(uint32_t);
+        const size_t pixelBytes = size_t(w) * sizeof(uint32_t);
         const uint32_t* record = palette_.Record().data();
         for (int y = 0; y < h && error_ == 0; ++y) {
+            if (end_ + rowLength_ > capacity_) Slide();
+            uint8_t* line = window_.get() + end_;
             bool repeated = false;
             if (y < palette_.RecordedRows()) {
                 const uint32_t runs = *record++;
                 repeated = runs == 0;
                 if (!repeated) {
-                    above_.swap(runs_);
-                    runs_.assign(record, record + runs);
+                    Pack(record, runs, line + 1);
                     record += runs;
                 }
             } else {
                 const uint32_t* row = bitmap_.Row(y);
-                repeated = y > 0 && std::memcmp(row, bitmap_.Row(y - 1), rowBytes) == 0;
+                repeated = y > 0 && std::memcmp(row, bitmap_.Row(y - 1), pixelBytes) == 0;
                 if (!repeated) {
-                    above_.swap(runs_);
                     runs_.clear();
                     palette_.ScanRow(row, w, &runs_);  // every colour is in the palette by now
+                    Pack(runs_.data(), runs_.size(), line + 1);
                 }
             }
-            if (repeated) {
-                adler_.Append(rowSums_, rowLength_);
-                RepeatRow();
-            } else {
-                AddRowSums();
-                repeatCopies_ = -1;
-                EncodeRow(rowCopies_ && y > 0 ? &above_ : nullptr);
-            }
+            line[0] = 0;  // filter None
+            if (repeated) std::memcpy(line + 1, line + 1 - rowLength_, rowBytes_);
+            adler_ = Adler32(adler_, line, rowLength_);
+            end_ += rowLength_;
+            std::memset(window_.get() + end_, 0, kPad);
+            Deflate(false);
         }
-        FlushRun();
-        FlushCopy();
+        Deflate(true);
         WriteBlock(true);
         if (count_ > 0) PutBits(0, (8 - count_ % 8) % 8);  // to a whole byte
         while (count_ > 0) {
@@ -335,18 +358,225 @@ public:
             bits_ >>= 8;
             count_ -= 8;
         }
-        const uint32_t adler = uint32_t(adler_.b << 16 | adler_.a);
-        for (int shift = 24; shift >= 0; shift -= 8) *out_++ = uint8_t(adler >> shift);
+        for (int shift = 24; shift >= 0; shift -= 8) *out_++ = uint8_t(adler_ >> shift);
         WriteData();
         WriteChunk("IEND", nullptr, 0);
         return error_;
     }
 
+    // The fewest bits an index that hold the picture's colours.
+    static int DepthFor(size_t colours) { return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8; }
+
 private:
-    static constexpr size_t kChunk = size_t(1) << 18;  // IDAT data a chunk
+    static constexpr size_t kChunk = size_t(1) << 16;  // IDAT data a chunk
+    static constexpr size_t kWindow = 32768;           // how far back a match may reach
+    // Bytes taken in between slides of the window: little memory, and a slide is cheap.
+    static constexpr size_t kChunkInput = size_t(1) << 15;
+    static constexpr size_t kPad = 16;  // the match compare reads whole words past the end
+    static constexpr uint32_t kMaxMatch = 258, kMinMatch = 3;
+    static constexpr int kHashBits = 15;
+    static constexpr size_t kHashSize = size_t(1) << kHashBits;
+    // A run or row match this long is taken without searching; a search stops at one as long.
+    // A match this long (the longest deflate has) ends a search, and is taken at once.
+    static constexpr uint32_t kNice = kMaxMatch;
+    static constexpr uint32_t kLazy = 258;
+    // Links followed on a hash chain (of eight bytes: a chain of four was tried, and its
+    // short matches made the pictures larger); a quarter of them when the match a byte back
+    // is already this long.
+    static constexpr int kChain = 32;
+    static constexpr uint32_t kGood = 32;
+    // Positions inside a longer match are not hashed, but for its last few: runs and rows
+    // seen before, which would only crowd the chains.
+    static constexpr uint32_t kMaxInsert = 32;
+    // A three-byte match further back than this costs more than its literals.
+    static constexpr uint32_t kTooFar = 4096;
     // Symbols a deflate block: codes of their own for each part of a picture pay for their
     // tables at about this many.
     static constexpr size_t kBlockTokens = 4096;
+
+    // Indices of runs (length << 8 | index) packed into a row, the leftmost pixel in the
+    // highest bits.
+    void Pack(const uint32_t* runs, size_t n, uint8_t* out) const {
+        switch (depth_) {
+            case 1: return PackBits<1>(runs, n, out);
+            case 2: return PackBits<2>(runs, n, out);
+            case 4: return PackBits<4>(runs, n, out);
+            default:
+                for (size_t i = 0; i < n; ++i) {
+                    std::memset(out, int(runs[i] & 0xFF), runs[i] >> 8);
+                    out += runs[i] >> 8;
+                }
+        }
+    }
+    template <int D>
+    void PackBits(const uint32_t* runs, size_t n, uint8_t* out) const {
+        constexpr size_t kPer = 8 / D;
+        constexpr uint32_t kSpread = D == 1 ? 0xFF : D == 2 ? 0x55 : 0x11;
+        std::memset(out, 0, rowBytes_);
+        size_t x = 0;
+        auto put = [&](uint32_t index, size_t count) {
+            for (; count > 0; --count, ++x) out[x / kPer] |= uint8_t(index << (8 - D * (x % kPer + 1)));
+        };
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t index = runs[i] & 0xFF;
+            size_t left = runs[i] >> 8;
+            // The byte the run starts in, pixel by pixel; whole bytes at once; the rest.
+            const size_t head = std::min(left, (kPer - x % kPer) % kPer);
+            put(index, head);
+            left -= head;
+            if (const size_t whole = left / kPer; whole > 0) {
+                uint8_t* at = out + x / kPer;
+                const auto fill = uint8_t(index * kSpread);
+                // Most runs are a few bytes: a call to memset would cost more than they do.
+                if (whole < 16) {
+                    for (size_t k = 0; k < whole; ++k) at[k] = fill;
+                } else {
+                    std::memset(at, fill, whole);
+                }
+                x += whole * kPer;
+                left -= whole * kPer;
+            }
+            put(index, left);
+        }
+    }
+
+    // Keeps the last window's bytes and what is not yet encoded, at the start of the buffer.
+    void Slide() {
+        // The row above too, which a repeated row is copied from.
+        const size_t from = std::min(pos_ - std::min(pos_, kWindow), end_ - std::min(end_, rowLength_));
+        std::memmove(window_.get(), window_.get() + from, end_ - from);
+        base_ += from;
+        pos_ -= from;
+        end_ -= from;
+        inserted_ -= from;
+    }
+
+    static uint32_t Load32(const uint8_t* p) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    static uint64_t Load64(const uint8_t* p) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+    uint32_t HashAt(size_t at) const {
+        return uint32_t((Load64(window_.get() + at) * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
+    }
+
+    // How many bytes from `at` equal those `distance` back, at most `limit`.
+    uint32_t MatchLength(size_t at, size_t distance, uint32_t limit) const {
+        const uint8_t* a = window_.get() + at;
+        const uint8_t* b = a - distance;
+        uint32_t n = 0;
+        while (n < limit) {
+            const uint64_t diff = Load64(a + n) ^ Load64(b + n);
+            if (diff != 0) return std::min(limit, n + uint32_t(std::countr_zero(diff) / 8));
+            n += 8;
+        }
+        return limit;
+    }
+
+    // Positions are counted from the stream's start; the hash tables hold them plus one.
+    void Insert(size_t at) {
+        const size_t abs = base_ + at;
+        const uint32_t h = HashAt(at);
+        prev_[abs & (kWindow - 1)] = Back(abs, head_[h]);
+        head_[h] = uint32_t(abs + 1);
+    }
+    // A chain's link as how far back the position before lies: 0 for none, or for one
+    // beyond a match's reach.
+    static uint16_t Back(size_t abs, uint32_t link) {
+        return link == 0 || abs + 1 - link >= kWindow ? 0 : uint16_t(abs + 1 - link);
+    }
+    // Hashes the positions before `to` not hashed yet (those of a long match only near its end).
+    void InsertUpTo(size_t to, size_t limit) {
+        if (to > limit) to = limit;
+        for (; inserted_ < to; ++inserted_) Insert(inserted_);
+    }
+
+    struct Found {
+        uint32_t length = 0, distance = 0;
+    };
+
+    // The longest match at `at`: the run and the row above first, then the hash chain.
+    Found FindMatch(size_t at, uint32_t limit, uint32_t beat) const {
+        Found best;
+        if (limit < kMinMatch) return best;
+        const size_t abs = base_ + at;
+        auto consider = [&](size_t distance) {
+            const uint32_t n = MatchLength(at, distance, limit);
+            if (n > best.length) best = {n, uint32_t(distance)};
+        };
+        if (abs >= 1) consider(1);
+        if (rowDistance_ != 0 && abs >= rowDistance_) consider(rowDistance_);
+        if (rowDistance_ != 0 && rowDistance_ <= kWindow / 2 && abs >= 2 * size_t(rowDistance_))
+            consider(2 * size_t(rowDistance_));
+        for (const uint32_t d : recent_)
+            if (d > 1 && d != rowDistance_ && abs >= d) consider(d);
+        if (best.length >= kNice || best.length == limit || limit < 4) return best.length >= kMinMatch ? best : Found{};
+        const uint8_t* here = window_.get() + at;
+        const size_t floor = abs > kWindow ? abs - kWindow : 0;
+        auto walk = [&](uint32_t link, const uint16_t* prev, int chain) {
+            while (link != 0 && size_t(link - 1) >= floor && link - 1 < abs && chain-- > 0) {
+                const size_t cand = link - 1;
+                const size_t distance = abs - cand;
+                // The byte just past the best so far must match for this one to be longer.
+                if (here[best.length] == (here - distance)[best.length] && Load32(here) == Load32(here - distance)) {
+                    const uint32_t n = MatchLength(at, distance, limit);
+                    if (n > best.length || (n == best.length && distance < best.distance)) {
+                        best = {n, uint32_t(distance)};
+                        if (n >= kNice || n == limit) return;
+                    }
+                }
+                const uint32_t back = prev[cand & (kWindow - 1)];
+                link = back == 0 ? 0 : uint32_t(cand + 1 - back);
+            }
+        };
+        if (limit >= 8) walk(head_[HashAt(at)], prev_.get(), beat >= kGood ? kChain / 4 : kChain);
+        if (best.length == kMinMatch && best.distance > kTooFar) return Found{};
+        return best.length >= kMinMatch ? best : Found{};
+    }
+
+    // Encodes the buffered bytes, all of them at the end, else those a longest match ahead of
+    // the end.
+    void Deflate(bool final) {
+        const size_t stop = final ? end_ : (end_ > kMaxMatch + 8 ? end_ - kMaxMatch - 8 : 0);
+        const size_t hashLimit = end_ >= 8 ? end_ - 7 : 0;  // a hash reads eight bytes
+        const uint8_t* data = window_.get();
+        while (pos_ < stop) {
+            const uint32_t limit = uint32_t(std::min<size_t>(kMaxMatch, end_ - pos_));
+            InsertUpTo(pos_, hashLimit);
+            const Found found = FindMatch(pos_, limit, pending_ ? pendingMatch_.length : 0);
+            if (pending_) {
+                if (pendingMatch_.length >= kMinMatch && found.length <= pendingMatch_.length) {
+                    // The match one byte back is as long: take it.
+                    Match(pendingMatch_.length, pendingMatch_.distance);
+                    const size_t matchEnd = pos_ - 1 + pendingMatch_.length;
+                    if (pendingMatch_.length > kMaxInsert) inserted_ = std::max(inserted_, matchEnd - 4);
+                    pos_ = matchEnd;
+                    pending_ = false;
+                    continue;
+                }
+                Literal(data[pos_ - 1]);
+            } else if (found.length >= kLazy) {
+                // A long run or row: no point waiting a byte for a longer one.
+                Match(found.length, found.distance);
+                inserted_ = std::max(inserted_, pos_ + found.length - 4);
+                pos_ += found.length;
+                continue;
+            }
+            pending_ = true;
+            pendingMatch_ = found;
+            ++pos_;
+        }
+        if (final && pending_) {
+            // The last byte: no match fits after it.
+            Literal(data[pos_ - 1]);
+            pending_ = false;
+        }
+    }
 
     void Emit(const void* data, size_t n) {
         if (error_ != 0) return;
@@ -376,11 +606,11 @@ private:
         uint8_t ihdr[13];
         StoreBig(ihdr, uint32_t(bitmap_.Width()));
         StoreBig(ihdr + 4, uint32_t(bitmap_.Height()));
-        ihdr[8] = 8;   // bits an index
-        ihdr[9] = 3;   // palette
-        ihdr[10] = 0;  // deflate
-        ihdr[11] = 0;  // the standard filters
-        ihdr[12] = 0;  // not interlaced
+        ihdr[8] = uint8_t(depth_);  // bits an index
+        ihdr[9] = 3;                // palette
+        ihdr[10] = 0;               // deflate
+        ihdr[11] = 0;               // the standard filters
+        ihdr[12] = 0;               // not interlaced
         WriteChunk("IHDR", ihdr, sizeof ihdr);
         std::vector<uint8_t> plte;
         for (uint32_t c : palette_.Colours()) plte.insert(plte.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
@@ -389,13 +619,13 @@ private:
 
     // The compressed bytes so far as one IDAT chunk.
     void WriteData() {
-        uint8_t* data = buffer_.data() + 8;
+        uint8_t* data = buffer_.get() + 8;
         const size_t n = size_t(out_ - data);
         if (n == 0) return;
-        StoreBig(buffer_.data(), uint32_t(n));
-        std::memcpy(buffer_.data() + 4, "IDAT", 4);
-        StoreBig(out_, uint32_t(crc32(0, buffer_.data() + 4, uInt(n + 4))));
-        Emit(buffer_.data(), n + 12);
+        StoreBig(buffer_.get(), uint32_t(n));
+        std::memcpy(buffer_.get() + 4, "IDAT", 4);
+        StoreBig(out_, uint32_t(crc32(0, buffer_.get() + 4, uInt(n + 4))));
+        Emit(buffer_.get(), n + 12);
         out_ = data;
     }
 
@@ -410,173 +640,25 @@ private:
             out_ += 4;
             bits_ >>= 32;
             count_ -= 32;
-            if (out_ >= buffer_.data() + 8 + kChunk) WriteData();
+            if (out_ >= buffer_.get() + 8 + kChunk) WriteData();
         }
     }
 
-    // The symbols: a literal byte, or 0x80000000 | far << 16 | length for a match 1 byte
-    // back (far 0) or a row back (far 1).
+    // The symbols: a literal byte, or 0x80000000 | distance << 9 | length.
     void Literal(uint8_t v) {
         tokens_.push_back(v);
         ++literalFreq_[v];
         if (tokens_.size() == kBlockTokens) WriteBlock(false);
     }
-    void Match(uint32_t length, int far) {
-        tokens_.push_back(0x80000000u | uint32_t(far) << 16 | length);
+    void Match(uint32_t length, uint32_t distance) {
+        if (distance != recent_[0]) {
+            recent_[1] = recent_[0];
+            recent_[0] = distance;
+        }
+        tokens_.push_back(0x80000000u | distance << 9 | length);
         ++literalFreq_[fixed_.length[length].symbol];
-        ++distanceFreq_[distance_[far].symbol];
+        ++distanceFreq_[DistanceOf(distance).symbol];
         if (tokens_.size() == kBlockTokens) WriteBlock(false);
-    }
-    // n >= 3 bytes as matches, none shorter than 3.
-    void Matches(uint64_t n, int far) {
-        for (; n > 258; n -= n - 258 >= 3 ? 258 : n - 3) Match(n - 258 >= 3 ? 258 : uint32_t(n - 3), far);
-        Match(uint32_t(n), far);
-    }
-
-    // Bytes of the uncompressed stream, gathered into runs across rows.
-    void AddBytes(int v, uint64_t n) {
-        FlushCopy();
-        if (v == runValue_) {
-            runLength_ += n;
-            return;
-        }
-        FlushRun();
-        runValue_ = v;
-        runLength_ = n;
-    }
-    void FlushRun() {
-        if (runLength_ == 0) return;
-        uint64_t n = runLength_;
-        if (lastByte_ != runValue_) {
-            Literal(uint8_t(runValue_));
-            --n;
-        }
-        if (n >= 3) {
-            Matches(n, 0);
-        } else {
-            for (; n > 0; --n) Literal(uint8_t(runValue_));
-        }
-        lastByte_ = runValue_;
-        runValue_ = -1;
-        runLength_ = 0;
-    }
-    // n >= 3 bytes as those a row back, the last of them `last`.
-    void AddCopy(uint64_t n, int last) {
-        FlushRun();
-        copyLength_ += n;
-        lastByte_ = last;
-    }
-    void FlushCopy() {
-        if (copyLength_ == 0) return;
-        Matches(copyLength_, 1);
-        copyLength_ = 0;
-    }
-
-    // Adds the row in runs_ to the Adler-32 sums, keeping its own for a row like it.
-    void AddRowSums() {
-        AdlerSums sums;
-        if (rowLength_ <= 65536) {
-            // Sums of at most 65535 bytes stay below 2^40: one reduction at the end.
-            for (const uint32_t r : runs_) {
-                const uint64_t index = r & 0xFF, n = r >> 8;
-                sums.b += n * sums.a + index * (n * (n + 1) / 2);
-                sums.a += index * n;
-            }
-            sums.a %= kAdlerBase;
-            sums.b %= kAdlerBase;
-        } else {
-            for (const uint32_t r : runs_) sums.AddRun(r & 0xFF, r >> 8);
-        }
-        rowSums_ = sums;
-        adler_.Append(sums, rowLength_);
-    }
-
-    // What the next symbols will cost, in bits, by the codes of the block before (an unused
-    // symbol as if it were rare).
-    template <class L, class D>
-    void Estimate(const L& lit, const D& dist) {
-        for (int i = 0; i < 256; ++i) literalBits_[i] = lit.length[i] != 0 ? lit.length[i] : 12;
-        for (int far = 0; far < 2; ++far) {
-            const DistanceSymbol& ds = distance_[far];
-            const int d = (dist.length[ds.symbol] != 0 ? dist.length[ds.symbol] : 12) + ds.extraBits;
-            for (int len = 3; len <= 258; ++len) {
-                const LengthSymbol& ls = fixed_.length[len];
-                matchBits_[far][len] =
-                    uint16_t((lit.length[ls.symbol] != 0 ? lit.length[ls.symbol] : 12) + ls.extraBits + d);
-            }
-        }
-    }
-    // n >= 3 bytes as matches (as Matches splits them, near enough).
-    uint64_t MatchesBits(uint64_t n, int far) const {
-        if (n <= 258) return matchBits_[far][n];
-        const uint64_t full = (n - 3) / 258, rest = n - 258 * full;
-        return full * matchBits_[far][258] + matchBits_[far][std::min<uint64_t>(rest, 258)];
-    }
-    // A run: a literal, then matches one byte back.
-    uint64_t RunBits(int v, uint64_t n) const {
-        return literalBits_[v] + (n - 1 < 3 ? literalBits_[v] * (n - 1) : MatchesBits(n - 1, 0));
-    }
-
-    // The row in runs_ once more: all of it a copy of the row above, or all of it runs.
-    void RepeatRow() {
-        if (repeatCopies_ < 0) {
-            uint64_t runBits = RunBits(0, 1);
-            for (const uint32_t r : runs_) runBits += RunBits(int(r & 0xFF), r >> 8);
-            repeatCopies_ = rowCopies_ && MatchesBits(rowLength_, 1) < runBits ? 1 : 0;
-        }
-        if (repeatCopies_ == 1) {
-            AddCopy(rowLength_, int(runs_.back() & 0xFF));
-        } else {
-            EncodeRow(nullptr);
-        }
-    }
-
-    // The row in runs_, its filter byte first. Where it is like the row `above` (null: none
-    // within reach), a copy of the bytes a row back replaces its runs when that is shorter.
-    void EncodeRow(const std::vector<uint32_t>* above) {
-        if (above == nullptr) {
-            AddBytes(0, 1);
-            for (const uint32_t r : runs_) AddBytes(int(r & 0xFF), r >> 8);
-            return;
-        }
-        // Pieces where this row's runs and those above split each other; the filter bytes
-        // are alike.
-        pieces_.clear();
-        pieces_.push_back({1, 0, true});
-        size_t i = 0, j = 0;
-        uint32_t left = runs_[0] >> 8, leftAbove = (*above)[0] >> 8;
-        while (i < runs_.size()) {
-            const uint32_t n = std::min(left, leftAbove);
-            const uint8_t index = uint8_t(runs_[i] & 0xFF);
-            const bool same = index == ((*above)[j] & 0xFF);
-            Piece& last = pieces_.back();
-            if (!same && !last.same && last.index == index) {
-                last.length += n;
-            } else {
-                pieces_.push_back({n, index, same});
-            }
-            if ((left -= n) == 0 && ++i < runs_.size()) left = runs_[i] >> 8;
-            if ((leftAbove -= n) == 0 && ++j < above->size()) leftAbove = (*above)[j] >> 8;
-        }
-        for (size_t k = 0; k < pieces_.size();) {
-            if (!pieces_[k].same) {
-                AddBytes(pieces_[k].index, pieces_[k].length);
-                ++k;
-                continue;
-            }
-            size_t end = k;
-            uint64_t length = 0, runBits = 0;
-            for (; end < pieces_.size() && pieces_[end].same; ++end) {
-                length += pieces_[end].length;
-                runBits += RunBits(pieces_[end].index, pieces_[end].length);
-            }
-            if (length >= 3 && MatchesBits(length, 1) < runBits) {
-                AddCopy(length, pieces_[end - 1].index);
-            } else {
-                for (; k < end; ++k) AddBytes(pieces_[k].index, pieces_[k].length);
-            }
-            k = end;
-        }
     }
 
     // The gathered symbols as one deflate block, in the fixed codes or codes of their own,
@@ -588,8 +670,11 @@ private:
         PrefixCode<30> dist;
         HuffmanLengths(literalFreq_, 15, &lit);
         HuffmanLengths(distanceFreq_, 15, &dist);
+        uint64_t extraBits = 0;  // the same in either code
+        for (int i = 265; i < 285; ++i) extraBits += uint64_t(literalFreq_[i]) * uint64_t((i - 261) / 4);
+        for (int i = 4; i < 30; ++i) extraBits += uint64_t(distanceFreq_[i]) * uint64_t(i / 2 - 1);
         auto cost = [&](const PrefixCode<288>& l, const PrefixCode<30>& d) {
-            uint64_t bits = 0;
+            uint64_t bits = extraBits;
             for (int i = 0; i < 288; ++i) bits += uint64_t(literalFreq_[i]) * l.length[i];
             for (int i = 0; i < 30; ++i) bits += uint64_t(distanceFreq_[i]) * d.length[i];
             return bits;
@@ -650,13 +735,9 @@ private:
                 if (kExtraBits[it.symbol] != 0) PutBits(it.extra, kExtraBits[it.symbol]);
             }
             PutSymbols(lit, dist);
-            Estimate(lit, dist);
-            repeatCopies_ = -1;
         } else {
             PutBits(1, 2);
             PutSymbols(fixed.literals, fixed.distances);
-            Estimate(fixed.literals, fixed.distances);
-            repeatCopies_ = -1;
         }
         tokens_.clear();
         std::fill(std::begin(literalFreq_), std::end(literalFreq_), 0u);
@@ -673,7 +754,7 @@ private:
             const LengthSymbol& ls = lengths[t & 0x1FF];
             PutBits(lit.code[ls.symbol] | uint32_t(ls.extra) << lit.length[ls.symbol],
                     lit.length[ls.symbol] + ls.extraBits);
-            const DistanceSymbol& ds = distance_[(t >> 16) & 1];
+            const DistanceSymbol ds = DistanceOf((t >> 9) & 0xFFFF);
             PutBits(dist.code[ds.symbol] | uint32_t(ds.extra) << dist.length[ds.symbol],
                     dist.length[ds.symbol] + ds.extraBits);
         }
@@ -684,12 +765,29 @@ private:
     FILE* file_;
     const Bitmap& bitmap_;
     Palette& palette_;
-    const uint64_t rowLength_;  // with its filter byte
-    const bool rowCopies_;
-    DistanceSymbol distance_[2];
+    const int depth_;
+    const size_t rowBytes_;       // the packed indices of a row
+    const size_t rowLength_;      // with its filter byte
+    const uint32_t rowDistance_;  // a row back, 0 beyond a match's reach
+    const size_t capacity_;
+    // The last window's bytes and those still to encode, then kPad zeros. Written before
+    // read, as the output buffer is: neither is cleared first.
+    std::unique_ptr<uint8_t[]> window_;
+    size_t base_ = 0;  // the stream position of window_[0]
+    size_t pos_ = 0, end_ = 0, inserted_ = 0;
+    // Chains of the positions whose next eight bytes hash alike: the latest of each hash
+    // (plus one), and for each position how far back the one before it lies. A link is read
+    // only after its position was hashed: no need to clear them.
+    std::vector<uint32_t> head_;
+    std::unique_ptr<uint16_t[]> prev_;
+    bool pending_ = false;  // a match at pos_ - 1 waits for one at pos_
+    Found pendingMatch_;
+    uint32_t recent_[2] = {1, 1};  // the distances of the last two matches
+    std::vector<uint32_t> runs_;
+    uint32_t adler_ = 1;
     int error_ = 0;
 
-    std::vector<uint8_t> buffer_;  // an IDAT chunk: length, type, data, room for its CRC
+    std::unique_ptr<uint8_t[]> buffer_;  // an IDAT chunk: length, type, data, room for its CRC
     uint8_t* out_ = nullptr;
     uint64_t bits_ = 0;
     int count_ = 0;
@@ -697,22 +795,6 @@ private:
     std::vector<uint32_t> tokens_;
     uint32_t literalFreq_[288] = {};
     uint32_t distanceFreq_[30] = {};
-
-    int runValue_ = -1;  // the run being gathered
-    uint64_t runLength_ = 0;
-    int lastByte_ = -1;        // the byte before it
-    uint64_t copyLength_ = 0;  // bytes gathered as a copy of the row above
-    struct Piece {
-        uint32_t length;
-        uint8_t index;
-        bool same;  // as the row above
-    };
-    std::vector<uint32_t> runs_, above_;  // this row and the one above, as the palette stores them
-    std::vector<Piece> pieces_;
-    int repeatCopies_ = -1;  // whether a row like the one above is copied; -1 not yet weighed
-    uint16_t literalBits_[256];
-    uint16_t matchBits_[2][259];  // by distance (1, a row) and length
-    AdlerSums rowSums_, adler_{1, 0};
 };
 
 }  // namespace
@@ -720,6 +802,9 @@ private:
 bool WritePalettePng(const Bitmap& bitmap, FILE* file, int* err) {
     Palette palette;
     if (!palette.Scan(bitmap)) return false;
+    // The hash chains count positions in 32 bits: a larger stream goes to the RGB writer.
+    const uint64_t bits = uint64_t(bitmap.Width()) * uint64_t(IndexedWriter::DepthFor(palette.Colours().size()));
+    if ((bits + 15) / 8 * uint64_t(bitmap.Height()) >= (uint64_t(1) << 32) - 1) return false;
     IndexedWriter writer(file, bitmap, palette);
     *err = writer.Write();
     return true;

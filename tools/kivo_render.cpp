@@ -224,6 +224,7 @@ int main(int argc, char** argv) {
     request.movie = movie;
     request.fps = fps;
     request.texts = !textsPath.empty();
+    request.announcements = false;  // the tool writes none of them
 
     // Every output is looked at before anything runs: one that cannot be written, or two
     // that are one file, would lose the run's work.

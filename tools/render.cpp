@@ -55,6 +55,7 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     const gfx::Size window = request.window.value_or(request.page);
     headless::HeadlessPlatform platform(request.time, window);
     platform.windowsMayResize = false;  // the tool's window keeps its size
+    platform.keepAnnouncements = request.announcements;
     core::UseContrast(request.contrast);
     core::UseTeachingAids(request.aids);
     core::UseFixedScale(request.fixedScale);

@@ -33,7 +33,8 @@ struct RenderRequest {
     std::string movie;
     int fps = 10;
     std::optional<uint32_t> until;
-    bool texts = true;  // keep the log of every text drawn
+    bool texts = true;          // keep the log of every text drawn
+    bool announcements = true;  // keep what a screen reader was told, for the result
     core::Contrast contrast = core::Contrast::Classic;
     bool aids = false;            // View > Teaching Aids
     std::string language = "en";  // "en", "de" or "es": texts and numbers

@@ -83,6 +83,8 @@ public:
         std::string text;
     };
     std::vector<Announcement> announcements;
+    // Off where nothing reads them: a run announces every formula line it shows.
+    bool keepAnnouncements = true;
     int dialogsShown = 0;
     bool stuck() const { return stuck_; }
     bool waiting() const { return waiting_; }
@@ -100,7 +102,9 @@ public:
     void OpenMessageBox(const std::string& text, const std::string& caption, unsigned type,
                         std::function<void(int)> done) override;
     void ShowHelp(const fw::HelpRequest& request) override { helpLog.push_back(request); }
-    void Announce(int window, const std::string& text) override { announcements.push_back({window, now_, text}); }
+    void Announce(int window, const std::string& text) override {
+        if (keepAnnouncements) announcements.push_back({window, now_, text});
+    }
     void FrameCreated(fw::Frame& frame) override;
     void FrameDestroyed(fw::Frame& frame) override {
         if (onFrameDestroyed) onFrameDestroyed(frame);

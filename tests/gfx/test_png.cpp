@@ -57,8 +57,10 @@ TEST(Png, PaletteUpTo256ColoursKeepsEveryPixel) {
     struct Case {
         int colours;
         int colourType;  // PNG's: 3 palette, 2 RGB
+        int bitDepth;    // the fewest bits that hold the palette's indices
     };
-    const Case cases[] = {{1, 3}, {2, 3}, {5, 3}, {256, 3}, {257, 2}};
+    const Case cases[] = {{1, 3, 1},  {2, 3, 1},  {3, 3, 2},   {4, 3, 2},  {5, 3, 4},
+                          {16, 3, 4}, {17, 3, 8}, {256, 3, 8}, {257, 2, 8}};
     for (const Case& c : cases) {
         Bitmap bm(61, 29);
         for (int y = 0; y < bm.Height(); ++y)
@@ -71,7 +73,7 @@ TEST(Png, PaletteUpTo256ColoursKeepsEveryPixel) {
         std::string error;
         ASSERT_TRUE(WritePng(bm, path, &error)) << error;
         const std::array<uint8_t, 26> head = HeadOf(path);
-        EXPECT_EQ(head[24], 8) << c.colours;  // bit depth
+        EXPECT_EQ(head[24], c.bitDepth) << c.colours;
         EXPECT_EQ(head[25], c.colourType) << c.colours;
         Bitmap back;
         ASSERT_TRUE(ReadPng(path, &back, &error)) << error;
@@ -136,7 +138,7 @@ struct PaletteFile {
     int bitDepth = 0, colourType = 0;
     uint32_t width = 0, height = 0;
     std::vector<uint32_t> palette;
-    std::vector<uint8_t> rows;  // each row: its filter byte, then its indices
+    std::vector<uint8_t> rows;  // each row: its filter byte, then its indices, packed
     int inflated = Z_OK;        // Z_STREAM_END: the stream ended and its check matched
     size_t unused = 0;          // compressed bytes after the stream's end
     size_t size = 0;            // of the whole file
@@ -175,7 +177,7 @@ PaletteFile ReadPaletteFile(const std::string& path) {
         at += 12 + n;
     }
     // Room for one byte too many, so that a stream longer than the picture shows.
-    f.rows.resize(size_t(f.height) * (f.width + 1) + 1);
+    f.rows.resize(size_t(f.height) * ((size_t(f.width) * size_t(f.bitDepth) + 7) / 8 + 1) + 1);
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return f;
     z.next_in = idat.data();
@@ -224,8 +226,12 @@ void ExpectPaletteFileKeeps(const Bitmap& bm, const std::string& name, size_t ma
     std::string error;
     ASSERT_TRUE(WritePng(bm, path, &error)) << name << ": " << error;
     const PaletteFile f = ReadPaletteFile(path);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < bm.Height(); ++y)
+        for (int x = 0; x < bm.Width(); ++x) colours.insert(bm.Row(y)[x] & 0xFFFFFFu);
+    const int depth = colours.size() <= 2 ? 1 : colours.size() <= 4 ? 2 : colours.size() <= 16 ? 4 : 8;
     EXPECT_TRUE(f.crcsMatch) << name;
-    EXPECT_EQ(f.bitDepth, 8) << name;
+    EXPECT_EQ(f.bitDepth, depth) << name;
     EXPECT_EQ(f.colourType, 3) << name;
     EXPECT_EQ(f.width, uint32_t(bm.Width())) << name;
     EXPECT_EQ(f.height, uint32_t(bm.Height())) << name;
@@ -234,17 +240,20 @@ void ExpectPaletteFileKeeps(const Bitmap& bm, const std::string& name, size_t ma
     if (maxSize != 0) {
         EXPECT_LE(f.size, maxSize) << name;
     }
-    const size_t stride = size_t(bm.Width()) + 1;
+    if (f.bitDepth != depth) return;
+    const size_t stride = (size_t(bm.Width()) * size_t(depth) + 7) / 8 + 1;
     ASSERT_EQ(f.rows.size(), stride * size_t(bm.Height())) << name;
     int wrong = 0;
     for (int y = 0; y < bm.Height() && wrong < 5; ++y) {
         const uint8_t* row = &f.rows[stride * size_t(y)];
         EXPECT_EQ(row[0], 0) << name << ": filter of row " << y;
         for (int x = 0; x < bm.Width() && wrong < 5; ++x) {
-            const uint8_t i = row[x + 1];
+            // The leftmost pixel in a byte's highest bits.
+            const size_t bit = size_t(x) * size_t(depth);
+            const uint32_t i = uint32_t(row[1 + bit / 8] >> (8 - depth - int(bit % 8))) & ((1u << depth) - 1);
             const uint32_t want = bm.Row(y)[x] & 0xFFFFFFu;
             if (i < f.palette.size() && f.palette[i] == want) continue;
-            ADD_FAILURE() << name << ": pixel " << x << "," << y << " index " << int(i);
+            ADD_FAILURE() << name << ": pixel " << x << "," << y << " index " << i;
             ++wrong;
         }
     }
@@ -256,7 +265,8 @@ void ExpectPaletteFileKeeps(const Bitmap& bm, const std::string& name, size_t ma
 
 // Pictures whose runs and repeated rows meet the encoder's edges: the shortest matches, the
 // longest, the row just within a match's reach and the one beyond it, runs of index 0 that
-// run on through the next row's filter byte, several deflate blocks and IDAT chunks.
+// run on through the next row's filter byte, several deflate blocks and IDAT chunks, every
+// bit depth, and marks only a search finds again.
 TEST(Png, PaletteStreamsDecodeToEveryPixel) {
     struct Case {
         std::string name;
@@ -308,6 +318,19 @@ TEST(Png, PaletteStreamsDecodeToEveryPixel) {
             bm.Set(int(r % 1024), int((r >> 10) % 120), Shade(6 + k % 3));
         }
         cases.push_back({"bars and marks", std::move(bm), 5000});
+    }
+    {
+        // Three small marks stamped at scattered places, as text and markers are: no run or
+        // row above holds them, an earlier stamp does (without a search, nearly twice the size).
+        Bitmap bm(1024, 600, Shade(0));
+        for (int k = 0; k < 600; ++k) {
+            const uint32_t r = uint32_t(k) * 2654435761u;
+            const int x0 = int(r % 1010), y0 = int((r >> 12) % 590), shape = k % 3;
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < 9; ++x)
+                    if ((x * (shape + 2) + y * (7 - shape)) % 5 < 2) bm.Set(x0 + x, y0 + y, Shade(1 + shape));
+        }
+        cases.push_back({"stamped marks", std::move(bm), 9000});
     }
     cases.push_back({"one colour", Bitmap(1000, 300, Shade(7)), 1500});
     cases.push_back({"one pixel", Bitmap(1, 1, Shade(9)), 0});

@@ -46,11 +46,12 @@ const Case kCases[] = {
     {"a movie that does not fit leaves nothing", "",
      LIMITED(100) "$R central-limit --time 1 --movie c.gif -o c.png --state c.json", 2,
      "cannot write c.gif: File too large", "test ! -e c.gif && test ! -e c.png && test ! -e c.json && " NO_PART_FILES},
-    // Power's first frame: its movie (12 KB) fits in 26 blocks of 512 bytes, its picture
-    // (16 KB) does not.
-    {"a picture that does not fit leaves no movie", "",
-     LIMITED(26) "$R power --time 1 --until 1 --movie c.gif -o c.png", 2, "cannot write c.png: File too large",
-     "test ! -e c.gif && test ! -e c.png && " NO_PART_FILES},
+    // The movie is complete beside its target when the picture is written; the picture
+    // failing drops it. (A picture is smaller than its movie's first frame, so a file size
+    // limit cannot stop the one and pass the other.)
+    {"a picture that cannot be written leaves no movie", "",
+     "$R power --time 1 --until 1 --movie c.gif -o missing/c.png", 2,
+     "cannot write missing/c.png: No such file or directory", "test ! -e c.gif && test ! -e missing && " NO_PART_FILES},
     {"a movie of frames too large to be kept", "", "$R binomial --time 1 --page 16384x16384 --movie huge.gif -o h.png",
      2, "--movie takes frames of at most 16777216 pixels; 16384x16384 is larger",
      "test ! -e huge.gif && test ! -e h.png"},
