@@ -20,6 +20,7 @@ enum ControlStyle : unsigned {
     kLeftText = 0x8,  // text left of the button
     kBorder = 0x10,
     kAutoHScroll = 0x20,
+    kMultiLine = 0x40,  // an edit of several lines, for numbers pasted one a line
 };
 
 struct ControlTemplate {

@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "app/catalogue.h"
+#include "core/data_reader.h"
+#include "demos/sampling/sampling_dlg.h"
 #include "fw/i18n.h"
 #include "fw/platform.h"
 #include "gfx/output_file.h"
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
     int fps = 10;
     std::string until;
     std::string language = "en";
+    std::string dataFile;
     cli.set_version_flag("--version", std::string("kivo-render ") + KIVO_VERSION, "Print the version and exit");
     cli.add_flag("--list", list, "List the demonstrations");
     cli.add_option("demo", demo, "The demonstration, e.g. alpha, power (see --list)")->type_name("DEMO");
@@ -111,6 +114,10 @@ int main(int argc, char** argv) {
         ->type_name("MILLISECONDS");
     cli.add_option("--lang", language, "The language of the texts and numbers drawn: en (default), de or es")
         ->type_name("en|de|es");
+    cli.add_option("--data", dataFile,
+                   "Sample from the class's own numbers: a CSV or TSV file and the header of its column "
+                   "(default the first), or a file of one number a line (cent, zent, stut, vari)")
+        ->type_name("FILE[:COLUMN]");
     cli.add_flag("--describe", describe, "Print what the final picture shows, in plain words");
     cli.footer(
         "Events: key NAME (0-9, kp0-kp9, esc, f1, f10, space, enter, numlock, letters, left, right, up, down; "
@@ -223,6 +230,22 @@ int main(int argc, char** argv) {
             return usage(std::string("--events and ") + outputs[i].first + " name the same file " +
                          tools::Printable(path));
         }
+    }
+    if (!dataFile.empty()) {
+        // FILE:COLUMN, unless the whole of it names a file.
+        core::ReadOptions options;
+        options.decimalComma = language != "en";
+        std::string path = dataFile;
+        std::error_code ec;
+        const size_t colon = dataFile.rfind(':');
+        if (!std::filesystem::exists(dataFile, ec) && colon != std::string::npos && colon > 0) {
+            path = dataFile.substr(0, colon);
+            options.column = dataFile.substr(colon + 1);
+        }
+        core::DataSet data;
+        if (!core::ReadDataFile(path, options, &data, &error)) return usage("--data: " + error);
+        request.sets.emplace_back("m_nShape", std::to_string(demos::kDataShape));
+        request.sets.emplace_back("m_sData", demos::DataText(data));
     }
     if (cli.count("--events") != 0) {
         std::string text;

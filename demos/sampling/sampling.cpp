@@ -35,6 +35,12 @@ bool CSamplingDoc::OnNewDocument() {
     return true;
 }
 
+void CSamplingDoc::DescribeData(fw::FieldWriter& w) const {
+    if (!UsesData()) return;
+    w.Text("dataName", m_pData->name);
+    w.Int("dataCount", int64_t(m_pData->values.size()));
+}
+
 void CSamplingDoc::DescribeBins(fw::FieldWriter& w) const {
     if (!m_pBins) {
         w.Null("m_pBins");
@@ -110,6 +116,7 @@ fw::Task<bool> CSamplingView::AskParameters() {
         same->m_nSamples = dlg->m_nSamples;
         same->m_nSampleSize = dlg->m_nSampleSize;
         same->m_nShape = dlg->m_nShape;
+        same->m_pData = dlg->m_nShape == kDataShape ? dlg->m_pData : nullptr;
         same->m_bParamsSet = 1;
         same->m_bShowPrompt = 0;
     };
@@ -211,9 +218,9 @@ void CSamplingView::DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels) {
     const SamplingRunState& S = RunState();
     CaptionFields fields;
     fields.n = S.n;
-    // "uniform population", but "V-shaped" as its panel writes it.
-    fields.name = ShapeName(S.shape);
-    if (fields.name.size() > 1 && fields.name[1] != '-') fields.name[0] = char(std::tolower(fields.name[0]));
+    // "uniform population", but "V-shaped" as its panel writes it; a data set by its name.
+    fields.name = PopulationName();
+    if (!S.data && fields.name.size() > 1 && fields.name[1] != '-') fields.name[0] = char(std::tolower(fields.name[0]));
     // Under the title, clear of the count axis's top label, up to the population panel's
     // axis labels (at 3 W / 4 + 36).
     const int x = labels.left + 40;
@@ -233,6 +240,14 @@ SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {
     S.sampler = SamplerFor(S.shape);
     S.mu = PopulationMean(S.shape);
     S.sigma2 = PopulationVariance(S.shape);
+    // The class's numbers: their own mean and their SD as a finite population.
+    if (!doc.UsesData()) {
+        S.data.reset();
+    } else {
+        if (!S.data || S.data->Shared() != doc.m_pData) S.data = std::make_shared<const DataPopulation>(doc.m_pData);
+        S.mu = float(S.data->Moments().mean);
+        S.sigma2 = S.data->Moments().sd * S.data->Moments().sd;
+    }
     // The population panel, with its curve.
     DrawPopulationPanel(dc);
     // The axes' ranges.
@@ -293,6 +308,10 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     const gfx::Rect curve = PopulationPlot();
     const int PL = curve.left, PR = curve.right, PT = curve.top - 10, PB = curve.bottom;
     // Name, title and axis labels in blue, in the caller's font.
+    if (S.data) {
+        DrawDataPanel(dc);
+        return;
+    }
     const std::string name(fw::Tr(ShapeName(S.shape)));
     // Centred by its letters, not its bytes.
     const int len = int(
@@ -318,6 +337,54 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
         [shape](float x) { return PopulationCurve(shape, x); }, true);
 }
 
+std::string CSamplingView::PopulationName() const {
+    const CSamplingDoc& doc = Doc();
+    if (doc.UsesData()) return doc.m_pData->name;
+    return ShapeName(ShapeFromIndex(doc.m_nShape));
+}
+
+float CSamplingView::PopulationLow() const { return RunState().data ? RunState().data->Low() : -5.0f; }
+
+float CSamplingView::PopulationHigh() const { return RunState().data ? RunState().data->High() : 5.0f; }
+
+void CSamplingView::DrawDataPanel(gfx::Surface& dc) {
+    SamplingRunState& S = RunState();
+    const FrameResources& frame = Resources();
+    const int W = frame.m_nRefWidth;
+    const gfx::Rect curve = PopulationPlot();
+    const int PL = curve.left, PR = curve.right, PT = curve.top - 10, PB = curve.bottom;
+    const DataPopulation& data = *S.data;
+    // Its name, cut to the panel, centred above "Population".
+    std::string name = data.Data().name;
+    const int room = PR - PL + 40;
+    while (!name.empty() && dc.GetTextExtent(name).cx > room) {
+        do name.pop_back();
+        while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80);
+        if (!name.empty()) name.pop_back();
+        name += ".";
+        if (name.size() < 2) break;
+    }
+    dc.TextOut(std::max(PL - 20, (PL + PR - dc.GetTextExtent(name).cx) / 2), 0, name);
+    dc.TextOut(PL + 12, 17, "Population");
+    // The count axis runs to the tallest column; the x axis over the values' range.
+    dc.TextOut(PL - 28, PT - 5, fw::Format("%2.0f", 10.0));
+    dc.TextOut(PL - 28, (PB + PT - 10) / 2, fw::Format("%2.0f", 5.0));
+    dc.TextOut(PL - 28, PB - 5, fw::Format("%2.0f", 0.0));
+    const std::string lo = fw::Format("%.4g", double(data.Low())), hi = fw::Format("%.4g", double(data.High()));
+    dc.TextOut(PL - 8, PB + 12, lo);
+    dc.TextOut(PR + 4 - dc.GetTextExtent(hi).cx, PB + 12, hi);
+    // Its mean and SD under the axis, where the shapes' panels have none.
+    dc.TextOut(PL - 28, PB + 30,
+               fw::Format("mean=%.4g  SD=%.4g", data.Moments().mean, data.Moments().sd));
+    dc.SetTextColor(Colours().ink);
+    SetPlotRect(curve);
+    const gfx::SavedState saved(dc);
+    dc.SelectPen(Palette::PenOf(Colours().accent));
+    PlotCurve(
+        dc, Colours().ink, W, frame.m_nRefHeight, data.Low(), data.High(), 0.0f, 10.0f,
+        [&data](float x) { return data.Height(x); }, true);
+}
+
 void CSamplingView::CorrectCount(gfx::Surface& dc, const SamplingAxes&, int32_t a, const gfx::Rect& plot) {
     dc.SetTextColor(Colours().ground);
     dc.TextOut(plot.left - 24, plot.top + 40, fw::Format("# of samples=%ld", long(Doc().m_nSamples)));
@@ -336,7 +403,16 @@ fw::Task<float> CSamplingView::NextStatistic() {
     float sum = 0.0f, sumOfSquares = 0.0f;
     const bool marked = S.delay != 0 && TeachingAids();
     S.values.clear();
-    if (show || marked) {
+    if (S.data) {
+        const DataPopulation& data = *S.data;
+        for (int i = 0; i < S.n; ++i) {
+            const float x = data.Draw();
+            sum += x;
+            if (squares) sumOfSquares += x * x;
+            if (show) text += fw::Format("%+5.2f", x);
+            if (marked) S.values.push_back(x);
+        }
+    } else if (show || marked) {
         for (int i = 0; i < S.n; ++i) {
             const float x = S.sampler(S.spare);
             sum += x;
@@ -392,7 +468,7 @@ void CSamplingView::MarkSample(gfx::Surface& dc, float statistic, TransientMarks
         const int steps = std::min(panel.Width(), W - 1);
         const int step = panel.Width() / steps, x0 = (panel.Width() - step * steps) / 2;
         for (float v : S.values) {
-            const int k = AxisStep(v, -5.0f, 5.0f, steps);
+            const int k = AxisStep(v, PopulationLow(), PopulationHigh(), steps);
             if (k >= 0) marks.Tick(dc, panel.left + x0 + k * step, panel.bottom + 2, panel.bottom + 8, c);
         }
     }
@@ -424,8 +500,11 @@ std::string CSamplingView::Description() const {
     const SamplingRunState& S = RunState();
     if (doc.m_bShowPrompt) return "No run yet: choose Start Demo on the Demo menu to set the parameters.";
     if (!doc.m_bParamsSet) return {};
-    const std::string source = fw::Format(" of %hd values from the ", doc.m_nSampleSize) +
-                               fw::Lowercase(ShapeName(ShapeFromIndex(doc.m_nShape))) + " population";
+    const std::string source =
+        fw::Format(" of %hd values from the ", doc.m_nSampleSize) +
+        (doc.UsesData() ? fw::Format("data set \"%s\" (%ld values)", PopulationName().c_str(),
+                                     long(doc.m_pData->values.size()))
+                        : fw::Lowercase(PopulationName()) + " population");
     auto spread = [&S] {
         if (S.drawn == 0) return std::string();
         const double mean = S.sumValues / S.drawn;
@@ -475,7 +554,10 @@ std::optional<fw::DataTable> CSamplingView::Data() const {
     const Finished& f = *finished_;
     const std::string stat = StatisticName();
     fw::DataTable table;
-    table.columns = {"lower edge (" + stat + ")", "upper edge (" + stat + ")", "count (samples)"};
+    // Drawn from the class's numbers, the count says from which.
+    const std::string counted =
+        doc.UsesData() ? "count (samples from " + doc.m_pData->name + ")" : std::string("count (samples)");
+    table.columns = {"lower edge (" + stat + ")", "upper edge (" + stat + ")", counted};
     for (const OverlayCurve& curve : f.curves) table.columns.push_back("expected count, " + curve.name + " (samples)");
     const std::vector<HistBin>& bins = *doc.m_pBins;
     // A plot too small for columns has one empty column and no edges.

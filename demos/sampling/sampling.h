@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_population.h"
 #include "core/start_demo.h"
 #include "core/palette.h"
 #include "core/plot_view.h"
@@ -32,11 +33,16 @@ public:
     int16_t m_bDone = 0;
     float m_fCount = 0.0f;
     core::HistBins m_pBins;
+    // The class's own numbers, drawn from when m_nShape is kDataShape.
+    std::shared_ptr<const core::DataSet> m_pData;
+    bool UsesData() const { return m_nShape == kDataShape && m_pData != nullptr; }
 
 protected:
     // The new-document values of a demonstration's own fields.
     virtual void InitFields() {}
     void DescribeBins(fw::FieldWriter& w) const;
+    // The data set's name and size, when it is the population.
+    void DescribeData(fw::FieldWriter& w) const;
 };
 
 // The run state of one sampling window.
@@ -54,6 +60,8 @@ struct SamplingRunState {
     float mu = 0.0f;
     double sigma2 = 0.0;
     core::NormalSpare spare;
+    // The class's own numbers, when they are the population.
+    std::shared_ptr<const core::DataPopulation> data;
     // The statistics drawn so far this run, for the description.
     int32_t drawn = 0;
     double sumValues = 0.0, sumSquares = 0.0;
@@ -101,6 +109,11 @@ public:
 
 protected:
     SamplingRunState& RunState() const { return sampling_; }
+    // The population's name as the screen shows it: a shape ("V-shaped") or the data set's.
+    std::string PopulationName() const;
+    // The population panel's x range: -5 to 5 for the shapes, the values' range for data.
+    float PopulationLow() const;
+    float PopulationHigh() const;
     CSamplingDoc& Doc() const { return *static_cast<CSamplingDoc*>(GetDocument()); }
     // The demonstration's dialog with its defaults.
     virtual std::unique_ptr<CSamplingDlg> MakeDialog() const = 0;
@@ -153,6 +166,8 @@ private:
     // The result, once the histogram is complete or the run abandoned.
     void FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count, const gfx::Rect& plot);
     void DrawPopulationPanel(gfx::Surface& dc);
+    // The panel of the class's numbers: their histogram, range, mean and SD.
+    void DrawDataPanel(gfx::Surface& dc);
     // The population panel's curve area: its x axis runs from -5 to 5 along the bottom.
     static gfx::Rect PopulationPlot();
     // With the aids: the shown sample's values under the population panel's axis, and its

@@ -616,10 +616,11 @@ private slots:
             }
             w = w->nextInFocusChain();
         } while (w != window.ControlWidget(resources::IDC_SAMPLES));
-        QCOMPARE(order.size(), 5);
+        QCOMPARE(order.size(), 6);
         QCOMPARE(order.mid(0, 2), QStringList({"Number of Samples (1000-50000)", "Sample Size (1-100)"}));
-        QVERIFY2(QStringList({"Uniform", "V-shaped", "Triangular", "Normal"}).contains(order[2]), qPrintable(order[2]));
-        QCOMPARE(order.mid(3), QStringList({"OK", "Cancel"}));
+        QVERIFY2(QStringList({"Uniform", "V-shaped", "Triangular", "Normal", "Your data…"}).contains(order[2]),
+                 qPrintable(order[2]));
+        QCOMPARE(order.mid(3), QStringList({"Your data, one number a line:", "OK", "Cancel"}));
         auto* uniform = window.ControlWidget(resources::IDC_SHAPE_UNIFORM);
         QCOMPARE(QAccessible::queryAccessibleInterface(uniform)
                      ->relations(QAccessible::Label)
