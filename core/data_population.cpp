@@ -39,6 +39,21 @@ DataPopulation::DataPopulation(std::shared_ptr<const DataSet> data) : data_(std:
     tallest_ = std::max(1, *std::max_element(counts_.begin(), counts_.end()));
 }
 
+ShapePopulation::ShapePopulation(std::shared_ptr<const DrawnShape> shape, std::string name)
+    : shape_(std::move(shape)), name_(std::move(name)) {
+    moments_ = MomentsOf(*shape_);
+    cumulative_ = Cumulative(*shape_);
+}
+
+float ShapePopulation::Height(float x) const {
+    const int bars = int(shape_->heights.size());
+    if (x < DrawnShape::kLow || x > DrawnShape::kHigh || bars == 0) return 0.0f;
+    const int k = std::clamp(int((x - DrawnShape::kLow) / (DrawnShape::kHigh - DrawnShape::kLow) * float(bars)), 0,
+                             bars - 1);
+    // Drawn on the panel's own scale: a bar of 10 fills it.
+    return float(shape_->heights[size_t(k)]);
+}
+
 float DataPopulation::Height(float x) const {
     if (x < low_ || x > high_) return 0.0f;
     const int k = std::clamp(int((x - low_) / (high_ - low_) * float(kBins)), 0, kBins - 1);

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     int fps = 10;
     std::string until;
     std::string language = "en";
-    std::string dataFile;
+    std::string dataFile, shape;
     cli.set_version_flag("--version", std::string("kivo-render ") + KIVO_VERSION, "Print the version and exit");
     cli.add_flag("--list", list, "List the demonstrations");
     cli.add_option("demo", demo, "The demonstration, e.g. alpha, power (see --list)")->type_name("DEMO");
@@ -118,6 +118,10 @@ int main(int argc, char** argv) {
                    "Sample from the class's own numbers: a CSV or TSV file and the header of its column "
                    "(default the first), or a file of one number a line (cent, zent, stut, vari)")
         ->type_name("FILE[:COLUMN]");
+    cli.add_option("--shape", shape,
+                   "Sample from a drawn population shape: 10 to 50 bar heights from 0 to 10 over -5 to 5 "
+                   "(cent, zent, stut, vari)")
+        ->type_name("H1,H2,...");
     cli.add_flag("--describe", describe, "Print what the final picture shows, in plain words");
     cli.footer(
         "Events: key NAME (0-9, kp0-kp9, esc, f1, f10, space, enter, numlock, letters, left, right, up, down; "
@@ -246,6 +250,14 @@ int main(int argc, char** argv) {
         if (!core::ReadDataFile(path, options, &data, &error)) return usage("--data: " + error);
         request.sets.emplace_back("m_nShape", std::to_string(demos::kDataShape));
         request.sets.emplace_back("m_sData", demos::DataText(data));
+    }
+    if (!shape.empty()) {
+        if (!dataFile.empty()) return usage("--data and --shape exclude each other");
+        core::DrawnShape drawn;
+        if (!core::ParseShape(shape, &drawn, &error)) return usage("--shape: " + error);
+        request.sets.emplace_back("m_nShape", std::to_string(demos::kDrawnShape));
+        request.sets.emplace_back("m_nBars", std::to_string(drawn.heights.size()));
+        request.shape = drawn;
     }
     if (cli.count("--events") != 0) {
         std::string text;

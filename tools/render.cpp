@@ -8,6 +8,7 @@
 #include "core/predict.h"
 
 #include "app/catalogue.h"
+#include "demos/sampling/sampling.h"
 #include "backends/headless/headless_platform.h"
 #include "tools/capture.h"
 #include "tools/headless_demo.h"
@@ -63,8 +64,10 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     QueueScript(platform, {!request.cancel, request.sets}, request.answers, request.events);
     // A prediction is waited for only when the script clicks: without clicks the run goes
     // on as it would after Enter, and never waits for input that cannot come.
-    core::AskPredictions(std::any_of(request.events.begin(), request.events.end(),
-                                     [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::Click; }));
+    const bool clicks = std::any_of(request.events.begin(), request.events.end(),
+                                    [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::Click; });
+    core::AskPredictions(clicks);
+    core::AskDrawing(clicks);
     Capture capture(demo);
     RunMovie movie;
     std::string error;
@@ -73,7 +76,14 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     }
     if (request.until) platform.AddCall(*request.until, [&] { demo.App().PostQuitMessage(0); });
 
-    if (demo.Open() == nullptr) return Failed(std::move(result), "the demonstration's window could not be created");
+    fw::Frame* opened = demo.Open();
+    if (opened == nullptr) return Failed(std::move(result), "the demonstration's window could not be created");
+    if (request.shape) {
+        auto* sampling = dynamic_cast<demos::CSamplingDoc*>(&opened->GetDocument());
+        if (sampling == nullptr) return Failed(std::move(result), request.demo + " draws from no population shape");
+        sampling->m_pShape = std::make_shared<const core::DrawnShape>(*request.shape);
+        sampling->m_bShapeDrawn = 1;
+    }
     demo.App().Run();
     capture.TakeAtEnd();
     capture.Finish();

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/drawn_shape.h"
 #include "core/palette.h"
 #include "fw/data_table.h"
 #include "fw/message.h"
@@ -37,6 +38,8 @@ struct RenderRequest {
     bool aids = false;            // View > Teaching Aids
     std::string language = "en";  // "en", "de" or "es": texts and numbers
     bool fixedScale = false;      // View > Fixed Scale (with the aids)
+    // A shape drawn beforehand, offered to a sampling window's dialog (--shape).
+    std::optional<core::DrawnShape> shape;
 };
 
 struct RenderResult {

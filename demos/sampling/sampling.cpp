@@ -22,6 +22,12 @@
 
 namespace demos {
 
+namespace {
+constexpr const char* kDrawnShapeName = N_("Drawn shape");
+constexpr const char* kDrawHint =
+    N_("Draw the population: drag across its bars, or Left, Right, Up and Down; Enter starts the run");
+}  // namespace
+
 // The family's base, written in the words of the shared services it is built on.
 using namespace core;
 
@@ -36,6 +42,10 @@ bool CSamplingDoc::OnNewDocument() {
 }
 
 void CSamplingDoc::DescribeData(fw::FieldWriter& w) const {
+    if (UsesShape()) {
+        std::vector<double> heights = m_pShape->heights;
+        w.RealArray("shapeHeights", heights);
+    }
     if (!UsesData()) return;
     w.Text("dataName", m_pData->name);
     w.Int("dataCount", int64_t(m_pData->values.size()));
@@ -90,6 +100,7 @@ std::string CSamplingView::KeyHint() const {
     const SamplingRunState& S = RunState();
     if (S.stoppedForHelp && !RunInProgress()) return N_("Enter: run the demonstration again");
     if (predicting_) return kPredictHint;
+    if (drawing_) return kDrawHint;
     if (!RunInProgress() || !Doc().m_bParamsSet) return "";
     if (S.stepMode) return N_("Num Lock: next sample, any other key: back to the timed pace");
     return N_("1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop");
@@ -108,6 +119,11 @@ fw::Task<bool> CSamplingView::AskParameters() {
         co_return true;
     }
     std::shared_ptr<CSamplingDlg> dlg = MakeDialog();
+    // A shape drawn before is offered again, with its number of bars.
+    if (doc.m_pShape) {
+        dlg->m_pShape = doc.m_pShape;
+        dlg->m_nBars = int16_t(doc.m_pShape->heights.size());
+    }
     const int answer = co_await fw::ShowDialog(*dlg);
     if (answer != fw::IDOK) co_return false;
     fw::Document::Settings settings = [dlg, kind = doc.GetDocTemplate()](fw::Document& to) {
@@ -117,6 +133,11 @@ fw::Task<bool> CSamplingView::AskParameters() {
         same->m_nSampleSize = dlg->m_nSampleSize;
         same->m_nShape = dlg->m_nShape;
         same->m_pData = dlg->m_nShape == kDataShape ? dlg->m_pData : nullptr;
+        if (dlg->m_nShape == kDrawnShape) {
+            same->m_pShape = std::make_shared<const DrawnShape>(
+                Rebarred(dlg->m_pShape ? *dlg->m_pShape : FlatShape(dlg->m_nBars), dlg->m_nBars));
+            same->m_bShapeDrawn = 0;
+        }
         same->m_bParamsSet = 1;
         same->m_bShowPrompt = 0;
     };
@@ -178,6 +199,11 @@ fw::Task<> CSamplingView::RunDemo() {
     S.delay = 2500;
     // The font of the screen's texts.
     dc.SelectFont(Resources().ScaledFont(dc.GetViewportExt()));
+    if (doc.UsesShape() && !doc.m_bShapeDrawn && DrawingAsked()) {
+        co_await DrawShape(dc);
+        ClearScreen(dc);
+        dc.SetTextColor(Colours().accent);
+    }
     gfx::Rect plot;
     const SamplingAxes axes = DrawRunScreen(dc, &plot);
     // Before the run (with the aids), the student may predict its outcome.
@@ -220,7 +246,7 @@ void CSamplingView::DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels) {
     fields.n = S.n;
     // "uniform population", but "V-shaped" as its panel writes it; a data set by its name.
     fields.name = PopulationName();
-    if (!S.data && fields.name.size() > 1 && fields.name[1] != '-') fields.name[0] = char(std::tolower(fields.name[0]));
+    if ((!S.data || Doc().UsesShape()) && fields.name.size() > 1 && fields.name[1] != '-') fields.name[0] = char(std::tolower(fields.name[0]));
     // Under the title, clear of the count axis's top label, up to the population panel's
     // axis labels (at 3 W / 4 + 36).
     const int x = labels.left + 40;
@@ -241,12 +267,12 @@ SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {
     S.mu = PopulationMean(S.shape);
     S.sigma2 = PopulationVariance(S.shape);
     // The class's numbers: their own mean and their SD as a finite population.
-    if (!doc.UsesData()) {
-        S.data.reset();
-    } else {
-        if (!S.data || S.data->Shared() != doc.m_pData) S.data = std::make_shared<const DataPopulation>(doc.m_pData);
-        S.mu = float(S.data->Moments().mean);
-        S.sigma2 = S.data->Moments().sd * S.data->Moments().sd;
+    S.data.reset();
+    if (doc.UsesData()) S.data = std::make_shared<const DataPopulation>(doc.m_pData);
+    if (doc.UsesShape()) S.data = std::make_shared<const ShapePopulation>(doc.m_pShape, fw::Tr(kDrawnShapeName));
+    if (S.data) {
+        S.mu = float(S.data->Mean());
+        S.sigma2 = S.data->Sd() * S.data->Sd();
     }
     // The population panel, with its curve.
     DrawPopulationPanel(dc);
@@ -337,9 +363,107 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
         [shape](float x) { return PopulationCurve(shape, x); }, true);
 }
 
+void CSamplingView::RedrawShapePanel(gfx::Surface& dc, int selected) {
+    SamplingRunState& S = RunState();
+    CSamplingDoc& doc = Doc();
+    const gfx::Rect curve = PopulationPlot();
+    // The panel cleared and drawn again from the shape as it stands.
+    dc.FillRect(gfx::Rect{curve.left - 40, 0, Resources().m_nRefWidth, curve.bottom + 50},
+                gfx::Brush::Solid(Colours().ground));
+    S.data = std::make_shared<const ShapePopulation>(doc.m_pShape, fw::Tr(kDrawnShapeName));
+    dc.SetTextColor(Colours().accent);
+    DrawPopulationPanel(dc);
+    // The bar the keys change, marked under the axis.
+    const int bars = int(doc.m_pShape->heights.size());
+    const int x0 = curve.left + (curve.Width() * selected) / bars, x1 = curve.left + (curve.Width() * (selected + 1)) / bars;
+    const gfx::SavedState saved(dc);
+    dc.SelectPen(Palette::PenOf(Colours().mark));
+    dc.MoveTo(x0, curve.bottom + 4);
+    dc.LineTo(x1, curve.bottom + 4);
+}
+
+fw::Task<> CSamplingView::DrawShape(gfx::Surface& dc) {
+    CSamplingDoc& doc = Doc();
+    const gfx::Rect curve = PopulationPlot();
+    const int bars = int(doc.m_pShape->heights.size());
+    int selected = bars / 2;
+    drawing_ = true;
+    RedrawShapePanel(dc, selected);
+    const std::string hint = fw::Tr(kDrawHint);
+    dc.SetTextColor(Colours().ink);
+    const int hx = (Resources().m_nRefWidth - dc.GetTextExtent(hint).cx) / 2;
+    dc.TextOut(std::max(0, hx), Resources().m_nRefHeight - 30, hint);
+    Announce(kDrawHint);
+    // The bar under a point, and the height the point stands for.
+    auto barAt = [&](int x) { return std::clamp((x - curve.left) * bars / std::max(1, curve.Width()), 0, bars - 1); };
+    auto heightAt = [&](int y) {
+        const double h = double(curve.bottom - y) / double(std::max(1, curve.Height())) * kMaxBarHeight;
+        return std::clamp(std::round(h * 10.0) / 10.0, 0.0, kMaxBarHeight);
+    };
+    auto set = [&](int from, int to, double hFrom, double hTo) {
+        DrawnShape shape = *doc.m_pShape;
+        if (from > to) {
+            std::swap(from, to);
+            std::swap(hFrom, hTo);
+        }
+        for (int k = from; k <= to; ++k) {
+            const double t = to == from ? 1.0 : double(k - from) / double(to - from);
+            shape.heights[size_t(k)] = hFrom + (hTo - hFrom) * t;
+        }
+        doc.m_pShape = std::make_shared<const DrawnShape>(std::move(shape));
+    };
+    bool dragging = false;
+    int lastBar = 0;
+    double lastHeight = 0.0;
+    for (;;) {
+        const fw::Msg m = co_await fw::NextMessage([](const fw::Msg& msg) {
+            return msg.type == fw::MsgType::LButtonDown || msg.type == fw::MsgType::LButtonUp ||
+                   msg.type == fw::MsgType::MouseMove || msg.type == fw::MsgType::KeyDown;
+        });
+        if (m.type == fw::MsgType::KeyDown) {
+            const double h = doc.m_pShape->heights[size_t(selected)];
+            if (m.key == fw::Key::Enter) break;
+            if (m.key == fw::Key::Left) selected = std::max(0, selected - 1);
+            else if (m.key == fw::Key::Right) selected = std::min(bars - 1, selected + 1);
+            else if (m.key == fw::Key::Up) set(selected, selected, std::min(kMaxBarHeight, h + 0.5), std::min(kMaxBarHeight, h + 0.5));
+            else if (m.key == fw::Key::Down) set(selected, selected, std::max(0.0, h - 0.5), std::max(0.0, h - 0.5));
+            else continue;
+            RedrawShapePanel(dc, selected);
+            const fw::EnglishTexts english;
+            Announce(fw::Format("bar %d of %d, height %.1f", selected + 1, bars, doc.m_pShape->heights[size_t(selected)]));
+            continue;
+        }
+        const gfx::Point p = DPtoLP(m.pt);
+        if (m.type == fw::MsgType::LButtonUp) {
+            dragging = false;
+            continue;
+        }
+        if (m.type == fw::MsgType::MouseMove && !dragging) continue;
+        const bool inside = p.x >= curve.left && p.x < curve.right && p.y >= curve.top - 10 && p.y <= curve.bottom + 10;
+        if (m.type == fw::MsgType::LButtonDown && !inside) continue;
+        const int k = barAt(p.x);
+        const double h = heightAt(p.y);
+        if (m.type == fw::MsgType::LButtonDown) set(k, k, h, h);
+        else set(lastBar, k, lastHeight, h);
+        dragging = true;
+        lastBar = k;
+        lastHeight = h;
+        selected = k;
+        RedrawShapePanel(dc, selected);
+    }
+    // A shape with nothing under it cannot be drawn from: the flat one instead.
+    const std::vector<double>& heights = doc.m_pShape->heights;
+    if (std::all_of(heights.begin(), heights.end(), [](double h) { return h <= 0.0; })) {
+        doc.m_pShape = std::make_shared<const DrawnShape>(FlatShape(bars));
+    }
+    doc.m_bShapeDrawn = 1;
+    drawing_ = false;
+}
+
 std::string CSamplingView::PopulationName() const {
     const CSamplingDoc& doc = Doc();
     if (doc.UsesData()) return doc.m_pData->name;
+    if (doc.UsesShape()) return kDrawnShapeName;
     return ShapeName(ShapeFromIndex(doc.m_nShape));
 }
 
@@ -353,16 +477,17 @@ void CSamplingView::DrawDataPanel(gfx::Surface& dc) {
     const int W = frame.m_nRefWidth;
     const gfx::Rect curve = PopulationPlot();
     const int PL = curve.left, PR = curve.right, PT = curve.top - 10, PB = curve.bottom;
-    const DataPopulation& data = *S.data;
+    const OwnPopulation& data = *S.data;
     // Its name, cut to the panel, centred above "Population".
-    std::string name = data.Data().name;
+    std::string name = data.Name();
     const int room = PR - PL + 40;
-    while (!name.empty() && dc.GetTextExtent(name).cx > room) {
-        do name.pop_back();
-        while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80);
-        if (!name.empty()) name.pop_back();
+    if (dc.GetTextExtent(name).cx > room) {
+        while (!name.empty() && dc.GetTextExtent(name + ".").cx > room) {
+            // A whole letter at a time.
+            while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) name.pop_back();
+            if (!name.empty()) name.pop_back();
+        }
         name += ".";
-        if (name.size() < 2) break;
     }
     dc.TextOut(std::max(PL - 20, (PL + PR - dc.GetTextExtent(name).cx) / 2), 0, name);
     dc.TextOut(PL + 12, 17, "Population");
@@ -375,7 +500,7 @@ void CSamplingView::DrawDataPanel(gfx::Surface& dc) {
     dc.TextOut(PR + 4 - dc.GetTextExtent(hi).cx, PB + 12, hi);
     // Its mean and SD under the axis, where the shapes' panels have none.
     dc.TextOut(PL - 28, PB + 30,
-               fw::Format("mean=%.4g  SD=%.4g", data.Moments().mean, data.Moments().sd));
+               fw::Format("mean=%.4g  SD=%.4g", data.Mean(), data.Sd()));
     dc.SetTextColor(Colours().ink);
     SetPlotRect(curve);
     const gfx::SavedState saved(dc);
@@ -404,7 +529,7 @@ fw::Task<float> CSamplingView::NextStatistic() {
     const bool marked = S.delay != 0 && TeachingAids();
     S.values.clear();
     if (S.data) {
-        const DataPopulation& data = *S.data;
+        const OwnPopulation& data = *S.data;
         for (int i = 0; i < S.n; ++i) {
             const float x = data.Draw();
             sum += x;
@@ -502,7 +627,8 @@ std::string CSamplingView::Description() const {
     if (!doc.m_bParamsSet) return {};
     const std::string source =
         fw::Format(" of %hd values from the ", doc.m_nSampleSize) +
-        (doc.UsesData() ? fw::Format("data set \"%s\" (%ld values)", PopulationName().c_str(),
+        (doc.UsesShape() ? std::string("drawn shape") :
+         doc.UsesData() ? fw::Format("data set \"%s\" (%ld values)", PopulationName().c_str(),
                                      long(doc.m_pData->values.size()))
                         : fw::Lowercase(PopulationName()) + " population");
     auto spread = [&S] {
@@ -556,7 +682,9 @@ std::optional<fw::DataTable> CSamplingView::Data() const {
     fw::DataTable table;
     // Drawn from the class's numbers, the count says from which.
     const std::string counted =
-        doc.UsesData() ? "count (samples from " + doc.m_pData->name + ")" : std::string("count (samples)");
+        doc.UsesData()    ? "count (samples from " + doc.m_pData->name + ")"
+        : doc.UsesShape() ? std::string("count (samples from the drawn shape)")
+                          : std::string("count (samples)");
     table.columns = {"lower edge (" + stat + ")", "upper edge (" + stat + ")", counted};
     for (const OverlayCurve& curve : f.curves) table.columns.push_back("expected count, " + curve.name + " (samples)");
     const std::vector<HistBin>& bins = *doc.m_pBins;

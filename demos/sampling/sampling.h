@@ -36,6 +36,11 @@ public:
     // The class's own numbers, drawn from when m_nShape is kDataShape.
     std::shared_ptr<const core::DataSet> m_pData;
     bool UsesData() const { return m_nShape == kDataShape && m_pData != nullptr; }
+    // The shape drawn over the population panel, drawn from when m_nShape is kDrawnShape.
+    std::shared_ptr<const core::DrawnShape> m_pShape;
+    bool UsesShape() const { return m_nShape == kDrawnShape && m_pShape != nullptr; }
+    // The shape is drawn: the run starts without waiting for it.
+    int16_t m_bShapeDrawn = 0;
 
 protected:
     // The new-document values of a demonstration's own fields.
@@ -61,7 +66,7 @@ struct SamplingRunState {
     double sigma2 = 0.0;
     core::NormalSpare spare;
     // The class's own numbers, when they are the population.
-    std::shared_ptr<const core::DataPopulation> data;
+    std::shared_ptr<const core::OwnPopulation> data;
     // The statistics drawn so far this run, for the description.
     int32_t drawn = 0;
     double sumValues = 0.0, sumSquares = 0.0;
@@ -174,6 +179,10 @@ private:
     // statistic under the histogram's, where the histogram counts it.
     void MarkSample(gfx::Surface& dc, float statistic, core::TransientMarks& marks);
     fw::Task<float> NextStatistic();
+    // Before a run from a drawn shape: the shape drawn over the panel, by dragging across
+    // its bars or with the arrow keys, until Enter.
+    fw::Task<> DrawShape(gfx::Surface& dc);
+    void RedrawShapePanel(gfx::Surface& dc, int selected);
     fw::Task<> WaitForFormula();
 
     // Predict first: where the prompt, the marks and the result go.
@@ -186,6 +195,7 @@ private:
     core::PredictionLayout predictionLayout_;
     core::Moments counted_;
     bool predicting_ = false;
+    bool drawing_ = false;
     // The axes and overlays of the last finished run, for its data.
     struct Finished {
         SamplingAxes axes;

@@ -14,6 +14,7 @@ CSamplingDlg::CSamplingDlg(int resourceId, int32_t samples, int16_t sampleSize, 
       m_nSamples(samples),
       m_nSampleSize(sampleSize),
       m_nShape(shape),
+      m_nBars(core::kDefaultBars),
       m_nSizeMin(sizeMin),
       m_nSizeMax(sizeMax),
       m_lSamplesMin(samplesMin),
@@ -26,6 +27,10 @@ void CSamplingDlg::DoDataExchange(fw::DataExchange& dx) {
     fw::DDV_MinMaxInt(dx, m_nSampleSize, m_nSizeMin, m_nSizeMax);
     fw::DDX_Radio(dx, resources::IDC_SHAPE_UNIFORM, m_nShape, "m_nShape");
     if (GetDlgItem(resources::IDC_DATA_TEXT) != nullptr) ExchangeData(dx);
+    if (GetDlgItem(resources::IDC_SHAPE_BARS) != nullptr) {
+        fw::DDX_Text(dx, resources::IDC_SHAPE_BARS, m_nBars, "m_nBars");
+        fw::DDV_MinMaxInt(dx, m_nBars, core::kMinBars, core::kMaxBars);
+    }
 }
 
 std::string DataText(const core::DataSet& data) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/data_set.h"
+#include "core/drawn_shape.h"
 #include "fw/dialog.h"
 
 namespace demos {
@@ -11,8 +12,9 @@ namespace demos {
 // The parameter dialog the sampling demonstrations share: number of samples, sample size
 // and population shape, each demonstration with its own template, defaults, sample-size
 // range and (Confidence Intervals counts intervals, not histogram samples) samples range.
-// The population index of "Your data...", after the four shapes.
+// The population indices of "Your data..." and "Drawn shape", after the four shapes.
 inline constexpr int16_t kDataShape = 4;
+inline constexpr int16_t kDrawnShape = 5;
 
 class CSamplingDlg : public fw::Dialog {
 public:
@@ -27,6 +29,9 @@ public:
     // given to the dialog, shown as its text).
     std::string m_sData;
     std::shared_ptr<const core::DataSet> m_pData;
+    // With "Drawn shape": its number of bars, and the shape drawn so far (none: flat).
+    int16_t m_nBars;
+    std::shared_ptr<const core::DrawnShape> m_pShape;
 
 private:
     void ExchangeData(fw::DataExchange& dx);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -205,6 +206,98 @@ TEST(OwnData, PopulationPanelNamesTheData) {
     for (const char* t : {"Heights", "Population", "150", "200", "mean=170.1  SD=18.64"}) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A drawn shape's sample means: the mean and sigma / sqrt(n) of its density, integrated
+// here bar by bar on a fine grid.
+TEST(OwnData, DrawnShapeMeansHaveTheDensitysMoments) {
+    const std::vector<double> heights = {0, 0, 1, 2, 3, 5, 8, 10, 10, 8, 5, 3, 2, 1, 0, 0, 0, 0, 6, 9, 6, 0};
+    double area = 0.0, m1 = 0.0, m2 = 0.0;
+    const int steps = 220000;
+    for (int i = 0; i < steps; ++i) {
+        const double x = -5.0 + (double(i) + 0.5) * 10.0 / steps;
+        const double h = heights[size_t((x + 5.0) / 10.0 * double(heights.size()))];
+        area += h;
+        m1 += h * x;
+        m2 += h * x * x;
+    }
+    const double mu = m1 / area, sigma = std::sqrt(m2 / area - mu * mu);
+    const int n = 4;
+    double sumMeans = 0.0, sumSecond = 0.0;
+    for (int64_t t = 3000; t < 3008; ++t) {
+        tools::RenderRequest r;
+        r.demo = "central-limit";
+        r.page = {640, 442};
+        r.time = t;
+        r.sets = {{"m_nSamples", "10000"}, {"m_nSampleSize", std::to_string(n)}, {"m_nShape", "5"},
+                  {"m_nBars", std::to_string(heights.size())}};
+        r.shape = core::DrawnShape{heights};
+        r.events = {testutil::KeyEvent(0, "0")};
+        const tools::RenderResult res = tools::Render(r);
+        ASSERT_EQ(res.status, tools::RenderResult::Written) << res.message;
+        ASSERT_NE(res.description.find("from the drawn shape"), std::string::npos) << res.description;
+        const Spread s = FromDescription(res.description);
+        ASSERT_GT(s.sd, 0.0);
+        sumMeans += s.mean;
+        sumSecond += s.sd * s.sd + s.mean * s.mean;
+    }
+    const double mean = sumMeans / 8.0, sd = std::sqrt(sumSecond / 8.0 - mean * mean);
+    const double se = sigma / std::sqrt(double(n));
+    // 80000 means; the description's two decimals add up to 0.005.
+    EXPECT_NEAR(mean, mu, 4.0 * se / std::sqrt(80000.0) + 0.005);
+    EXPECT_NEAR(sd / se, 1.0, 0.02);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<double> ShapeHeightsOf(const std::string& state) {
+    std::vector<double> out;
+    const size_t at = state.find("\"shapeHeights\": [");
+    if (at == std::string::npos) return out;
+    const char* p = state.c_str() + state.find('[', at) + 1;
+    while (*p != ']' && *p != '\0') {
+        char* end = nullptr;
+        const double v = std::strtod(p, &end);
+        if (end == p) {
+            ++p;
+            continue;
+        }
+        out.push_back(v);
+        p = end;
+    }
+    return out;
+}
+
+// The shape is drawn over the panel before the run: a click sets the bar under it to the
+// height it points at; the arrow keys choose a bar and raise or lower it; Enter runs.
+TEST(OwnData, TheShapeIsDrawnWithTheMouseAndTheKeys) {
+    // On the 1024 x 700 page the panel's bars run from x 832 to 1008, heights 0 at y 269 and 10
+    // at y 40: ten bars of 17.6 pixels.
+    auto click = [](uint32_t at, int x, int y) {
+        tools::ScriptEvent e;
+        e.at = at;
+        e.kind = tools::ScriptEvent::Kind::Click;
+        e.pt = gfx::Point{x, y};
+        return e;
+    };
+    tools::RenderRequest r;
+    r.demo = "central-limit";
+    r.time = 1000;
+    r.sets = {{"m_nShape", "5"}, {"m_nBars", "10"}};
+    r.events = {click(100, 840, 40),  click(200, 1000, 269), testutil::KeyEvent(300, "left"),
+                testutil::KeyEvent(400, "down"), testutil::KeyEvent(500, "down"), click(600, 700, 100),
+                testutil::KeyEvent(700, "enter"), testutil::KeyEvent(800, "0")};
+    const tools::RenderResult res = tools::Render(r);
+    ASSERT_EQ(res.status, tools::RenderResult::Written) << res.message;
+    // Flat at 5 where nothing was drawn; a click outside the panel changes nothing.
+    EXPECT_EQ(ShapeHeightsOf(res.stateJson), (std::vector<double>{10, 5, 5, 5, 5, 5, 5, 5, 4, 0}));
+    ASSERT_NE(res.description.find("from the drawn shape"), std::string::npos) << res.description;
 }
 
 }  // namespace
