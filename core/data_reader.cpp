@@ -259,6 +259,11 @@ std::string ColumnList(const std::vector<std::string>& headers) {
 
 }  // namespace
 
+bool AcceptDataSet(DataSet data, DataSet* out, std::string* error) {
+    if (TooMany(data.values.size(), error)) return false;
+    return Finish(std::move(data), out, error);
+}
+
 bool ParseDataNumber(std::string_view cell, bool decimalComma, double* value, std::string* why) {
     const Cell kind = ParseCell(cell, decimalComma, value);
     if (kind == Cell::Number) return true;

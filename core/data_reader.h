@@ -51,6 +51,10 @@ bool ReadTextFile(const std::string& path, int64_t maxBytes, std::string* text, 
 // column's header, or the file's name without its folder and extension.
 bool ReadDataFile(const std::string& path, const ReadOptions& options, DataSet* out, std::string* error);
 
+// The checks every reader makes of what it read: 2 to 100,000 values with a spread. Takes
+// `data` into `out`, or leaves `out` as it was and says why.
+bool AcceptDataSet(DataSet data, DataSet* out, std::string* error);
+
 // The moments the demonstrations use: the mean and the standard deviation of the values as
 // a finite population (divided by N), and their range.
 struct DataMoments {

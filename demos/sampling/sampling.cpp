@@ -126,21 +126,7 @@ fw::Task<bool> CSamplingView::AskParameters() {
     }
     const int answer = co_await fw::ShowDialog(*dlg);
     if (answer != fw::IDOK) co_return false;
-    fw::Document::Settings settings = [dlg, kind = doc.GetDocTemplate()](fw::Document& to) {
-        auto* same = dynamic_cast<CSamplingDoc*>(&to);
-        if (same == nullptr || same->GetDocTemplate() != kind) return;
-        same->m_nSamples = dlg->m_nSamples;
-        same->m_nSampleSize = dlg->m_nSampleSize;
-        same->m_nShape = dlg->m_nShape;
-        same->m_pData = dlg->m_nShape == kDataShape ? dlg->m_pData : nullptr;
-        if (dlg->m_nShape == kDrawnShape) {
-            same->m_pShape = std::make_shared<const DrawnShape>(
-                Rebarred(dlg->m_pShape ? *dlg->m_pShape : FlatShape(dlg->m_nBars), dlg->m_nBars));
-            same->m_bShapeDrawn = 0;
-        }
-        same->m_bParamsSet = 1;
-        same->m_bShowPrompt = 0;
-    };
+    fw::Document::Settings settings = SamplingSettings(dlg, doc.GetDocTemplate(), false);
     settings(doc);
     doc.KeepSettings(std::move(settings));
     co_return true;
@@ -458,6 +444,25 @@ fw::Task<> CSamplingView::DrawShape(gfx::Surface& dc) {
     }
     doc.m_bShapeDrawn = 1;
     drawing_ = false;
+}
+
+fw::Document::Settings SamplingSettings(std::shared_ptr<const CSamplingDlg> dlg, const fw::DocTemplate* kind,
+                                        bool shapeDrawn) {
+    return [dlg, kind, shapeDrawn](fw::Document& to) {
+        auto* same = dynamic_cast<CSamplingDoc*>(&to);
+        if (same == nullptr || same->GetDocTemplate() != kind) return;
+        same->m_nSamples = dlg->m_nSamples;
+        same->m_nSampleSize = dlg->m_nSampleSize;
+        same->m_nShape = dlg->m_nShape;
+        same->m_pData = dlg->m_nShape == kDataShape ? dlg->m_pData : nullptr;
+        if (dlg->m_nShape == kDrawnShape) {
+            same->m_pShape = std::make_shared<const DrawnShape>(
+                Rebarred(dlg->m_pShape ? *dlg->m_pShape : FlatShape(dlg->m_nBars), dlg->m_nBars));
+            same->m_bShapeDrawn = shapeDrawn ? 1 : 0;
+        }
+        same->m_bParamsSet = 1;
+        same->m_bShowPrompt = 0;
+    };
 }
 
 std::string CSamplingView::PopulationName() const {

@@ -50,6 +50,11 @@ protected:
     void DescribeData(fw::FieldWriter& w) const;
 };
 
+// The step that gives a sampling document the settings a dialog took: the demonstration's
+// own, for a document of the `kind` given; a drawn shape is taken as drawn or to be drawn.
+fw::Document::Settings SamplingSettings(std::shared_ptr<const CSamplingDlg> dlg, const fw::DocTemplate* kind,
+                                        bool shapeDrawn);
+
 // The run state of one sampling window.
 struct SamplingRunState {
     int16_t helpRequested = 0;
