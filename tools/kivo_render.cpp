@@ -12,6 +12,7 @@
 
 #include "app/catalogue.h"
 #include "core/data_reader.h"
+#include "core/lesson_file.h"
 #include "demos/sampling/sampling_dlg.h"
 #include "fw/i18n.h"
 #include "fw/platform.h"
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
     std::string dataFile, shape;
     cli.set_version_flag("--version", std::string("kivo-render ") + KIVO_VERSION, "Print the version and exit");
     cli.add_flag("--list", list, "List the demonstrations");
-    cli.add_option("demo", demo, "The demonstration, e.g. alpha, power (see --list)")->type_name("DEMO");
+    cli.add_option("demo", demo, "The demonstration, e.g. alpha, power (see --list), or a lesson saved by Kivo")
+        ->type_name("DEMO|LESSON");
     cli.add_option("--page", page, "The reference size W x H (default 1024x700)")->type_name("WxH");
     cli.add_option("--window", window, "The view's client size W x H (default the page)")->type_name("WxH");
     cli.add_option("--time", time, "The calendar time in seconds that reseeding reads (default now)")
@@ -162,6 +164,21 @@ int main(int argc, char** argv) {
 
     tools::RenderRequest request;
     request.demo = demo;
+    // A lesson file in place of a name: its demonstration, settings and data, as the desktop
+    // opens it. Given --set and --data apply over it.
+    std::error_code fileError;
+    if (app::FindByRenderName(demo) == nullptr && std::filesystem::is_regular_file(demo, fileError)) {
+        std::string text;
+        if (!core::ReadTextFile(demo, core::kMaxLessonBytes, &text, &error)) return usage(error);
+        core::Lesson lesson;
+        const core::LessonRead read = core::ReadLesson(text, &lesson, &error);
+        if (read == core::LessonRead::NotALesson) return usage(tools::Printable(demo) + " is not a Kivo lesson");
+        if (read == core::LessonRead::Refused) return usage(tools::Printable(demo) + ": " + error);
+        request.demo = lesson.demonstration;
+        for (const auto& [name, value] : lesson.settings) request.sets.emplace_back(name, std::to_string(value));
+        if (lesson.data) request.sets.emplace_back("m_sData", demos::DataText(*lesson.data));
+        if (lesson.shape) request.shape = lesson.shape;
+    }
     // Far from int64_t's ends, so that the clock can add to it.
     constexpr int64_t kTimeLimit = 999999999999999;
     if (!ParseWhole(time, -kTimeLimit, kTimeLimit, &request.time)) {
