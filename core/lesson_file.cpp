@@ -85,6 +85,10 @@ LessonRead ReadLesson(std::string_view text, Lesson* out, std::string* error) {
             *error = fw::Format("The lesson is not valid JSON (at byte %ld).", long(e.byte));
         }
         return LessonRead::Refused;
+    } catch (const json::exception&) {
+        // A number beyond a double's range, and the like.
+        *error = fw::Format("The lesson holds a number too large to read.");
+        return LessonRead::Refused;
     }
     if (!j.is_object() || !j.contains("kivo-lesson")) return LessonRead::NotALesson;
     const json& version = j["kivo-lesson"];

@@ -246,6 +246,9 @@ TEST(Lessons, BadLessonsAreRefusedAndNothingIsLost) {
          "holds none"},
         {"a shape of too few bars",
          "{\"kivo-lesson\": 1, \"demonstration\": \"central-limit\", \"shape\": [1, 2, 3]}", "10 to 50 bars"},
+        {"a number beyond a double",
+         "{\"kivo-lesson\": 1, \"demonstration\": \"central-limit\", \"shape\": [1e99999]}",
+         "a number too large to read"},
         {"a lesson of a demonstration that keeps none", "{\"kivo-lesson\": 1, \"demonstration\": \"alpha\"}",
          "keeps no lessons"},
     };
