@@ -504,8 +504,9 @@ void CSamplingView::DrawDataPanel(gfx::Surface& dc) {
     dc.TextOut(PL - 8, PB + 12, lo);
     dc.TextOut(PR + 4 - dc.GetTextExtent(hi).cx, PB + 12, hi);
     // Its mean and SD under the axis, where the shapes' panels have none.
-    dc.TextOut(PL - 28, PB + 30,
-               fw::Format("mean=%.4g  SD=%.4g", data.Mean(), data.Sd()));
+    // A mean that is 0 but for rounding shows as 0, not as 1e-16.
+    const double mean = std::fabs(data.Mean()) < 1e-9 * std::max(1.0, data.Sd()) ? 0.0 : data.Mean();
+    dc.TextOut(PL - 28, PB + 30, fw::Format("mean=%.4g  SD=%.4g", mean, data.Sd()));
     dc.SetTextColor(Colours().ink);
     SetPlotRect(curve);
     const gfx::SavedState saved(dc);
