@@ -55,8 +55,16 @@ Cell ParseCell(std::string_view raw, bool decimalComma, double* value) {
     const char* begin = text.data();
     const char* end = begin + text.size();
     if (*begin == '+' && text.size() > 1 && text[1] != '-' && text[1] != '+') ++begin;
+    // Digits, signs, a point and an exponent only (the page's from_chars is strtod, which
+    // would take hexadecimal too); the words for infinities and NaN are named as such.
+    if (std::string_view(begin, size_t(end - begin)).find_first_not_of("0123456789+-.eE") != std::string_view::npos) {
+        std::string word = Lower(std::string_view(begin, size_t(end - begin)));
+        if (!word.empty() && (word[0] == '-' || word[0] == '+')) word.erase(0, 1);
+        const bool named = word == "nan" || word == "inf" || word == "infinity";
+        return named && !oneComma ? Cell::NotFinite : Cell::NotNumber;
+    }
     double v = 0.0;
-    const auto [ptr, ec] = std::from_chars(begin, end, v, std::chars_format::general);
+    const auto [ptr, ec] = std::from_chars(begin, end, v);
     if (ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) return Cell::NotNumber;
     // A decimal comma is refused where the language writes a point, with its own reason.
     if (oneComma && !decimalComma) return Cell::DecimalComma;
