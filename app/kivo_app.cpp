@@ -651,8 +651,8 @@ void CKivoApp::SaveDocument(fw::Frame& frame) {
     if (!doc.GetPathName().empty() && !(foreign && !content.empty())) {
         // Written back to its own file. Without a lesson nothing is truncated: a file opened
         // as a document may hold someone's data that the program never showed.
-        const bool written =
-            content.empty() ? WriteEmptyFile(doc.GetPathName(), false) : WriteContent(doc.GetPathName(), content);
+        const bool written = content.empty() ? WriteEmptyFile(doc.GetPathName(), false)
+                                             : WriteContent(doc.GetPathName(), content);
         if (written) shell_.FileSaved(doc.GetPathName());
         return;
     }

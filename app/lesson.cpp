@@ -21,9 +21,8 @@ std::optional<core::Lesson> LessonOf(const fw::Frame& frame, const CatalogueEntr
     if (doc == nullptr || !doc->m_bParamsSet || !KeepsLessons(entry)) return std::nullopt;
     core::Lesson lesson;
     lesson.demonstration = entry.renderName;
-    lesson.settings = {{"m_nSamples", doc->m_nSamples},
-                       {"m_nSampleSize", doc->m_nSampleSize},
-                       {"m_nShape", doc->m_nShape}};
+    lesson.settings = {
+        {"m_nSamples", doc->m_nSamples}, {"m_nSampleSize", doc->m_nSampleSize}, {"m_nShape", doc->m_nShape}};
     if (doc->UsesData()) lesson.data = *doc->m_pData;
     if (doc->UsesShape()) {
         lesson.settings.emplace_back("m_nBars", int64_t(doc->m_pShape->heights.size()));

@@ -71,9 +71,8 @@ Cell ParseCell(std::string_view raw, bool decimalComma, double* value) {
     if (ec == std::errc::result_out_of_range) {
         // Beyond a double: too large, or so small that it is zero.
         const size_t e = text.find_first_of("eE");
-        const bool tiny = e != std::string::npos
-                              ? e + 1 < text.size() && text[e + 1] == '-'
-                              : text.find_first_of("123456789") > text.find('.');
+        const bool tiny = e != std::string::npos ? e + 1 < text.size() && text[e + 1] == '-'
+                                                 : text.find_first_of("123456789") > text.find('.');
         if (!tiny) return Cell::TooLarge;
         v = 0.0;
     }
@@ -86,14 +85,12 @@ Cell ParseCell(std::string_view raw, bool decimalComma, double* value) {
 std::string CellError(Cell kind, size_t line, std::string_view cell) {
     const std::string shown = fw::Printable(Trim(cell), kShown);
     switch (kind) {
-        case Cell::NotFinite:
-            return fw::Format("Line %ld: \"%s\" is not a finite number.", long(line), shown.c_str());
+        case Cell::NotFinite: return fw::Format("Line %ld: \"%s\" is not a finite number.", long(line), shown.c_str());
         case Cell::DecimalComma:
-            return fw::Format("Line %ld: \"%s\" has a decimal comma; write a decimal point.", long(line), shown.c_str());
-        case Cell::TooLarge:
-            return fw::Format("Line %ld: \"%s\" is too large.", long(line), shown.c_str());
-        default:
-            return fw::Format("Line %ld: \"%s\" is not a number.", long(line), shown.c_str());
+            return fw::Format("Line %ld: \"%s\" has a decimal comma; write a decimal point.", long(line),
+                              shown.c_str());
+        case Cell::TooLarge: return fw::Format("Line %ld: \"%s\" is too large.", long(line), shown.c_str());
+        default: return fw::Format("Line %ld: \"%s\" is not a number.", long(line), shown.c_str());
     }
 }
 
@@ -358,7 +355,7 @@ bool ParseDataTable(std::string_view text, const std::string& name, const ReadOp
         data.values.push_back(v);
         if (groupColumn >= 0) {
             data.groups.push_back(size_t(groupColumn) < rec.fields.size() ? HeaderText(rec.fields[size_t(groupColumn)])
-                                                                           : std::string());
+                                                                          : std::string());
         }
     }
     if (data.values.empty()) {
@@ -380,7 +377,8 @@ bool ParseDataAny(std::string_view text, const std::string& name, const ReadOpti
         if (SplitRecords(first, sep, &head, &ignored) && !head.empty() && head.front().fields.size() > 1) {
             for (const std::string& f : head.front().fields) {
                 double v = 0.0;
-                if (ParseCell(f, options.decimalComma, &v) == Cell::NotNumber && LooksLikeHeader(f, false)) table = true;
+                if (ParseCell(f, options.decimalComma, &v) == Cell::NotNumber && LooksLikeHeader(f, false))
+                    table = true;
             }
         }
     }
@@ -442,7 +440,8 @@ bool ReadTextFileWatched(const std::string& path, int64_t maxBytes, std::string*
         *error = fw::Format("%s changed while it was read; try again.", shown.c_str());
         return false;
     }
-    if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
+    if (bytes.size() >= 2 &&
+        ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
         *error = fw::Format("%s is UTF-16 text; save it as UTF-8.", shown.c_str());
         return false;
     }

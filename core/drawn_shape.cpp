@@ -108,8 +108,9 @@ float DrawFromShape(const DrawnShape& shape, const std::vector<double>& cumulati
     // 30 bits for the bar, 15 for the place within it.
     const double u = (double((uint32_t(NextRandom()) << 15) | uint32_t(NextRandom())) + 0.5) / 1073741824.0;
     const double target = u * cumulative.back();
-    const size_t k = std::min(size_t(std::upper_bound(cumulative.begin(), cumulative.end(), target) - cumulative.begin()),
-                              shape.heights.size() - 1);
+    const size_t k = std::min(
+        size_t(std::upper_bound(cumulative.begin(), cumulative.end(), target) - cumulative.begin()),
+        shape.heights.size() - 1);
     const double w = double(DrawnShape::kHigh - DrawnShape::kLow) / double(shape.heights.size());
     const double v = (double(NextRandom()) + 0.5) / 32768.0;
     return float(double(DrawnShape::kLow) + (double(k) + v) * w);

@@ -164,9 +164,8 @@ void DialogWindow::Build() {
                     auto* e = new QPlainTextEdit(this);
                     e->setTabChangesFocus(true);
                     const size_t index = i;
-                    connect(e, &QPlainTextEdit::textChanged, this, [this, index, e] {
-                        dialog_.Controls()[index].text = e->toPlainText().toStdString();
-                    });
+                    connect(e, &QPlainTextEdit::textChanged, this,
+                            [this, index, e] { dialog_.Controls()[index].text = e->toPlainText().toStdString(); });
                     e->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
                     w = e;
                     break;

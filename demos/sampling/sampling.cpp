@@ -232,7 +232,8 @@ void CSamplingView::DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels) {
     fields.n = S.n;
     // "uniform population", but "V-shaped" as its panel writes it; a data set by its name.
     fields.name = PopulationName();
-    if ((!S.data || Doc().UsesShape()) && fields.name.size() > 1 && fields.name[1] != '-') fields.name[0] = char(std::tolower(fields.name[0]));
+    if ((!S.data || Doc().UsesShape()) && fields.name.size() > 1 && fields.name[1] != '-')
+        fields.name[0] = char(std::tolower(fields.name[0]));
     // Under the title, clear of the count axis's top label, up to the population panel's
     // axis labels (at 3 W / 4 + 36).
     const int x = labels.left + 40;
@@ -361,7 +362,8 @@ void CSamplingView::RedrawShapePanel(gfx::Surface& dc, int selected) {
     DrawPopulationPanel(dc);
     // The bar the keys change, marked under the axis.
     const int bars = int(doc.m_pShape->heights.size());
-    const int x0 = curve.left + (curve.Width() * selected) / bars, x1 = curve.left + (curve.Width() * (selected + 1)) / bars;
+    const int x0 = curve.left + (curve.Width() * selected) / bars,
+              x1 = curve.left + (curve.Width() * (selected + 1)) / bars;
     const gfx::SavedState saved(dc);
     dc.SelectPen(Palette::PenOf(Colours().mark));
     dc.MoveTo(x0, curve.bottom + 4);
@@ -411,12 +413,14 @@ fw::Task<> CSamplingView::DrawShape(gfx::Surface& dc) {
             if (m.key == fw::Key::Enter) break;
             if (m.key == fw::Key::Left) selected = std::max(0, selected - 1);
             else if (m.key == fw::Key::Right) selected = std::min(bars - 1, selected + 1);
-            else if (m.key == fw::Key::Up) set(selected, selected, std::min(kMaxBarHeight, h + 0.5), std::min(kMaxBarHeight, h + 0.5));
+            else if (m.key == fw::Key::Up)
+                set(selected, selected, std::min(kMaxBarHeight, h + 0.5), std::min(kMaxBarHeight, h + 0.5));
             else if (m.key == fw::Key::Down) set(selected, selected, std::max(0.0, h - 0.5), std::max(0.0, h - 0.5));
             else continue;
             RedrawShapePanel(dc, selected);
             const fw::EnglishTexts english;
-            Announce(fw::Format("bar %d of %d, height %.1f", selected + 1, bars, doc.m_pShape->heights[size_t(selected)]));
+            Announce(
+                fw::Format("bar %d of %d, height %.1f", selected + 1, bars, doc.m_pShape->heights[size_t(selected)]));
             continue;
         }
         const gfx::Point p = DPtoLP(m.pt);
@@ -631,12 +635,11 @@ std::string CSamplingView::Description() const {
     const SamplingRunState& S = RunState();
     if (doc.m_bShowPrompt) return "No run yet: choose Start Demo on the Demo menu to set the parameters.";
     if (!doc.m_bParamsSet) return {};
-    const std::string source =
-        fw::Format(" of %hd values from the ", doc.m_nSampleSize) +
-        (doc.UsesShape() ? std::string("drawn shape") :
-         doc.UsesData() ? fw::Format("data set \"%s\" (%ld values)", PopulationName().c_str(),
-                                     long(doc.m_pData->values.size()))
-                        : fw::Lowercase(PopulationName()) + " population");
+    const std::string source = fw::Format(" of %hd values from the ", doc.m_nSampleSize) +
+                               (doc.UsesShape()  ? std::string("drawn shape")
+                                : doc.UsesData() ? fw::Format("data set \"%s\" (%ld values)", PopulationName().c_str(),
+                                                              long(doc.m_pData->values.size()))
+                                                 : fw::Lowercase(PopulationName()) + " population");
     auto spread = [&S] {
         if (S.drawn == 0) return std::string();
         const double mean = S.sumValues / S.drawn;
@@ -687,10 +690,9 @@ std::optional<fw::DataTable> CSamplingView::Data() const {
     const std::string stat = StatisticName();
     fw::DataTable table;
     // Drawn from the class's numbers, the count says from which.
-    const std::string counted =
-        doc.UsesData()    ? "count (samples from " + doc.m_pData->name + ")"
-        : doc.UsesShape() ? std::string("count (samples from the drawn shape)")
-                          : std::string("count (samples)");
+    const std::string counted = doc.UsesData()    ? "count (samples from " + doc.m_pData->name + ")"
+                                : doc.UsesShape() ? std::string("count (samples from the drawn shape)")
+                                                  : std::string("count (samples)");
     table.columns = {"lower edge (" + stat + ")", "upper edge (" + stat + ")", counted};
     for (const OverlayCurve& curve : f.curves) table.columns.push_back("expected count, " + curve.name + " (samples)");
     const std::vector<HistBin>& bins = *doc.m_pBins;

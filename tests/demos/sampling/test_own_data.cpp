@@ -68,7 +68,9 @@ TEST(OwnData, SampleMeansHaveTheDataMeanAndStandardError) {
         r.demo = "central-limit";
         r.page = {640, 442};
         r.time = t;
-        r.sets = {{"m_nSamples", "10000"}, {"m_nSampleSize", std::to_string(n)}, {"m_nShape", "4"},
+        r.sets = {{"m_nSamples", "10000"},
+                  {"m_nSampleSize", std::to_string(n)},
+                  {"m_nShape", "4"},
                   {"m_sData", AsText("skewed", values)}};
         r.events = {testutil::KeyEvent(0, "0")};
         const tools::RenderResult res = tools::Render(r);
@@ -135,7 +137,9 @@ TEST(OwnData, StandardisedScoresUseTheDataMeanAndSigma) {
             r.demo = e.demo;
             r.page = {640, 442};
             r.time = t;
-            r.sets = {{"m_nSamples", "10000"}, {"m_nSampleSize", std::to_string(n)}, {"m_nShape", "4"},
+            r.sets = {{"m_nSamples", "10000"},
+                      {"m_nSampleSize", std::to_string(n)},
+                      {"m_nShape", "4"},
                       {"m_sData", AsText("skewed", values)}};
             r.events = {testutil::KeyEvent(0, "0")};
             const tools::RenderResult res = tools::Render(r);
@@ -187,8 +191,7 @@ TEST(OwnData, RefusedNumbersKeepTheDialogOpenAndSayWhichLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const tools::RenderResult res =
-            testutil::RenderDemo("variance", {{"m_nShape", "4"}, {"m_sData", c.text}});
+        const tools::RenderResult res = testutil::RenderDemo("variance", {{"m_nShape", "4"}, {"m_sData", c.text}});
         EXPECT_EQ(res.status, tools::RenderResult::Usage);
         EXPECT_NE(res.message.find(c.message), std::string::npos) << res.message;
     }
@@ -233,7 +236,9 @@ TEST(OwnData, DrawnShapeMeansHaveTheDensitysMoments) {
         r.demo = "central-limit";
         r.page = {640, 442};
         r.time = t;
-        r.sets = {{"m_nSamples", "10000"}, {"m_nSampleSize", std::to_string(n)}, {"m_nShape", "5"},
+        r.sets = {{"m_nSamples", "10000"},
+                  {"m_nSampleSize", std::to_string(n)},
+                  {"m_nShape", "5"},
                   {"m_nBars", std::to_string(heights.size())}};
         r.shape = core::DrawnShape{heights};
         r.events = {testutil::KeyEvent(0, "0")};
@@ -290,9 +295,14 @@ TEST(OwnData, TheShapeIsDrawnWithTheMouseAndTheKeys) {
     r.demo = "central-limit";
     r.time = 1000;
     r.sets = {{"m_nShape", "5"}, {"m_nBars", "10"}};
-    r.events = {click(100, 840, 40),  click(200, 1000, 269), testutil::KeyEvent(300, "left"),
-                testutil::KeyEvent(400, "down"), testutil::KeyEvent(500, "down"), click(600, 700, 100),
-                testutil::KeyEvent(700, "enter"), testutil::KeyEvent(800, "0")};
+    r.events = {click(100, 840, 40),
+                click(200, 1000, 269),
+                testutil::KeyEvent(300, "left"),
+                testutil::KeyEvent(400, "down"),
+                testutil::KeyEvent(500, "down"),
+                click(600, 700, 100),
+                testutil::KeyEvent(700, "enter"),
+                testutil::KeyEvent(800, "0")};
     const tools::RenderResult res = tools::Render(r);
     ASSERT_EQ(res.status, tools::RenderResult::Written) << res.message;
     // Flat at 5 where nothing was drawn; a click outside the panel changes nothing.
