@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "core/aids.h"
 #include "core/captions.h"
@@ -452,7 +453,7 @@ fw::Task<> CSamplingView::DrawShape(gfx::Surface& dc) {
 
 fw::Document::Settings SamplingSettings(std::shared_ptr<const CSamplingDlg> dlg, const fw::DocTemplate* kind,
                                         bool shapeDrawn) {
-    return [dlg, kind, shapeDrawn](fw::Document& to) {
+    return [dlg = std::move(dlg), kind, shapeDrawn](fw::Document& to) {
         auto* same = dynamic_cast<CSamplingDoc*>(&to);
         if (same == nullptr || same->GetDocTemplate() != kind) return;
         same->m_nSamples = dlg->m_nSamples;
