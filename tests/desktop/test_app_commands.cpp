@@ -271,6 +271,9 @@ TEST(Lessons, BadLessonsAreRefusedAndNothingIsLost) {
         EXPECT_EQ(keptDoc.m_pData->values, keptValues);
         EXPECT_TRUE(keptDoc.m_bDone);
     }
+}
+
+TEST(Lessons, TodaysDocumentsOpenAsBefore) {
     // An empty file, as every document was before, and a file of other text: a new window
     // that asks for its settings. Saved, the empty file takes the lesson; the other text is
     // left alone, and the lesson saved under a name of its own.
