@@ -617,12 +617,11 @@ private slots:
             w = w->nextInFocusChain();
         } while (w != window.ControlWidget(resources::IDC_SAMPLES));
         QCOMPARE(order.size(), 7);
-        QCOMPARE(order.mid(0, 3),
-                 QStringList({"Number of Samples (1000-50000)", "Sample Size (1-100)", "Bars (10-50)"}));
+        QCOMPARE(order.mid(0, 2), QStringList({"Number of Samples (1000-50000)", "Sample Size (1-100)"}));
         QVERIFY2(QStringList({"Uniform", "V-shaped", "Triangular", "Normal", "Your data…", "Drawn shape"})
-                     .contains(order[3]),
-                 qPrintable(order[3]));
-        QCOMPARE(order.mid(4), QStringList({"Your data, one number a line:", "OK", "Cancel"}));
+                     .contains(order[2]),
+                 qPrintable(order[2]));
+        QCOMPARE(order.mid(3), QStringList({"Bars (10-50)", "Your data, one number a line:", "OK", "Cancel"}));
         auto* uniform = window.ControlWidget(resources::IDC_SHAPE_UNIFORM);
         QCOMPARE(QAccessible::queryAccessibleInterface(uniform)
                      ->relations(QAccessible::Label)
