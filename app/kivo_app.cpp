@@ -17,6 +17,9 @@
 
 #include "app/accelerators.h"
 #include "app/catalogue.h"
+#include "app/lesson.h"
+#include "core/data_reader.h"
+#include "core/lesson_file.h"
 #include "core/aids.h"
 #include "core/palette.h"
 #include "core/random.h"
@@ -477,9 +480,60 @@ fw::Frame* CKivoApp::OpenDocumentFile(const std::string& path) {
                             fw::MB_OK | fw::MB_ICONEXCLAMATION);
         return nullptr;
     }
+    // A lesson gives the window its settings and data; any other file (today's empty ones
+    // among them) opens as documents always have, with nothing read.
+    lastRefusal_.clear();
+    core::Lesson lesson;
+    bool foreign = false;
+    fw::Document::Settings settings;
+    const uintmax_t size = fs::is_regular_file(fs::path(full), ec) ? fs::file_size(fs::path(full), ec) : 0;
+    if (!ec && size > 0 && size <= uintmax_t(core::kMaxLessonBytes)) {
+        std::string text, error;
+        core::LessonRead read = core::LessonRead::NotALesson;
+        if (core::ReadTextFile(full, core::kMaxLessonBytes, &text, &error)) {
+            read = core::ReadLesson(text, &lesson, &error);
+        } else if (error == fw::Format("%s changed while it was read; try again.", fw::Printable(full, 60).c_str())) {
+            // Half a lesson is no lesson; the other refusals (not text, not a file) are
+            // files of someone else's, opened as before.
+            read = core::LessonRead::Refused;
+        }
+        if (read == core::LessonRead::Lesson) {
+            const CatalogueEntry* entry = FindByRenderName(lesson.demonstration);
+            fw::DocTemplate* kind = nullptr;
+            for (const auto& t : templates_) {
+                if (entry != nullptr && t->ResourceId() == entry->resourceId) kind = t.get();
+            }
+            if (entry == nullptr || kind == nullptr) {
+                error = fw::Format("It is a lesson of a demonstration this Kivo does not have (%s).",
+                                   fw::Printable(lesson.demonstration, 40).c_str());
+                read = core::LessonRead::Refused;
+            } else {
+                settings = LessonSettings(lesson, *entry, kind, &error);
+                if (!settings) read = core::LessonRead::Refused;
+                tmpl = kind;
+            }
+        }
+        if (read == core::LessonRead::Refused) {
+            lastRefusal_ = fw::Format("%s cannot be opened: %s", fw::Printable(full, 60).c_str(), error.c_str());
+            app_.OpenMessageBox(lastRefusal_, fw::MB_OK | fw::MB_ICONEXCLAMATION);
+            return nullptr;
+        }
+        foreign = read == core::LessonRead::NotALesson;
+    }
     fw::Frame* frame = app_.OpenNew(*tmpl, full);
-    if (frame != nullptr) AddToRecentFiles(full);
+    if (frame != nullptr) {
+        AddToRecentFiles(full);
+        if (settings) frame->GetDocument().GiveSettings(std::move(settings));
+        if (foreign) foreign_.push_back(frame->Id());
+    }
     return frame;
+}
+
+std::string CKivoApp::LessonContent(const fw::Frame& frame) const {
+    const CatalogueEntry* entry = FindByResource(frame.GetTemplate().ResourceId());
+    if (entry == nullptr) return {};
+    const std::optional<core::Lesson> lesson = LessonOf(frame, *entry);
+    return lesson ? core::LessonText(*lesson) : std::string();
 }
 
 void CKivoApp::DropFiles(const std::vector<std::string>& paths) {
@@ -592,10 +646,14 @@ void CKivoApp::ReportWriteError(const std::string& path, int error) {
 
 void CKivoApp::SaveDocument(fw::Frame& frame) {
     fw::Document& doc = frame.GetDocument();
-    if (!doc.GetPathName().empty()) {
-        // Written back to its own file. Nothing is truncated: a file opened as a document
-        // may hold someone's data that the program never showed.
-        if (WriteEmptyFile(doc.GetPathName(), false)) shell_.FileSaved(doc.GetPathName());
+    const std::string content = LessonContent(frame);
+    const bool foreign = std::find(foreign_.begin(), foreign_.end(), frame.Id()) != foreign_.end();
+    if (!doc.GetPathName().empty() && !(foreign && !content.empty())) {
+        // Written back to its own file. Without a lesson nothing is truncated: a file opened
+        // as a document may hold someone's data that the program never showed.
+        const bool written = content.empty() ? WriteEmptyFile(doc.GetPathName(), false)
+                                             : WriteContent(doc.GetPathName(), content);
+        if (written) shell_.FileSaved(doc.GetPathName());
         return;
     }
     app_.Start(SaveAs(frame.Id()));
@@ -617,7 +675,9 @@ fw::Task<> CKivoApp::SaveAs(fw::WindowId window) {
     if (frame == nullptr || frame->IsClosing()) co_return;
     const std::string full = Absolute(*path);
     // The file dialog has asked before replacing a file.
-    if (!WriteEmptyFile(full, true)) co_return;
+    const std::string content = LessonContent(*frame);
+    if (!(content.empty() ? WriteEmptyFile(full, true) : WriteContent(full, content))) co_return;
+    std::erase(foreign_, window);
     fw::Document& doc = frame->GetDocument();
     doc.SetPathName(full);
     doc.SetTitle(fs::path(full).filename().string());

@@ -78,6 +78,8 @@ public:
     // "New" list). A file already open only activates its window. Nothing is read; a file
     // that cannot be opened gives the framework's message and no window.
     fw::Frame* OpenDocumentFile(const std::string& path);
+    // The message a refused lesson gives, for tests: empty when the last open refused none.
+    const std::string& LastRefusal() const { return lastRefusal_; }
     // Files dropped on the main window, opened in order when ID_OPEN_DROPPED arrives.
     void DropFiles(const std::vector<std::string>& paths);
     // Writes the window's document: zero bytes, to its file, or to one asked for once the
@@ -119,6 +121,12 @@ private:
     Settings settings_;
     bool toldSettingsNotKept_ = false;  // the window has said once that they cannot be saved
     std::vector<std::string> recent_;
+    // Windows opened from a file that held something other than a lesson: saving a lesson
+    // over it would lose what it held, so Save asks for a name.
+    std::vector<fw::WindowId> foreign_;
+    std::string lastRefusal_;
+    // The lesson a window keeps, as its file's text; empty when it keeps none.
+    std::string LessonContent(const fw::Frame& frame) const;
     std::vector<std::unique_ptr<fw::DocTemplate>> templates_;
     std::deque<std::string> dropped_;
     std::vector<std::string> startFiles_;  // the command line's documents, opened once the window shows

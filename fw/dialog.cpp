@@ -180,7 +180,7 @@ void DataExchange::Fail(int controlId, const std::string& message) {
     failed_ = true;
     dialog_.focusId_ = controlId;
     dialog_.lastError_ = message;
-    if (App::Exists()) App::Get().OpenMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    if (App::Exists() && !dialog_.quiet_) App::Get().OpenMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void DataExchange::Bind(FieldName member, int id, bool radio) {

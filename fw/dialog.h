@@ -20,6 +20,7 @@ enum ControlStyle : unsigned {
     kLeftText = 0x8,  // text left of the button
     kBorder = 0x10,
     kAutoHScroll = 0x20,
+    kMultiLine = 0x40,  // an edit of several lines, for numbers pasted one a line
 };
 
 struct ControlTemplate {
@@ -124,6 +125,9 @@ public:
 
     // The control to select after a refused entry (0 when none), and the message shown.
     int FocusId() const { return focusId_; }
+    // A dialog checked without being shown (a lesson's settings) keeps its refusal to itself:
+    // no message box, only LastError.
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
     const std::string& LastError() const { return lastError_; }
 
     // The render tool and the web page answer dialogs by the fields' public names (see
@@ -145,6 +149,7 @@ private:
     int result_ = 0;
     int focusId_ = 0;
     std::string lastError_;
+    bool quiet_ = false;
 };
 
 // One pass of data exchange between the dialog's members and its controls.

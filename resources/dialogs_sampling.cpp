@@ -21,7 +21,9 @@ fw::DialogTemplate SamplingDialog(int id, const char* caption, std::initializer_
     using fw::kBorder;
     using fw::kGroup;
     using fw::kTabStop;
-    fw::DialogTemplate t{id, caption, 0, 0, 186, 92, "MS Sans Serif", 8, {}};
+    // Under the four shapes, the class's own: its numbers (a fifth button, and the edit they
+    // are pasted into above OK and Cancel) and a shape it draws (a sixth, and its bars).
+    fw::DialogTemplate t{id, caption, 0, 0, 204, 180, "MS Sans Serif", 8, {}};
     t.controls = {
         ControlTemplate{ControlKind::Edit, IDC_SAMPLE_SIZE, 68, 32, 40, 13, "",
                         kBorder | kAutoHScroll | kTabStop | kGroup},
@@ -30,8 +32,16 @@ fw::DialogTemplate SamplingDialog(int id, const char* caption, std::initializer_
         ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_VSHAPED, 136, 23, 44, 10, N_("V-shaped"), kAuto},
         ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_TRIANGULAR, 136, 36, 44, 10, N_("Triangular"), kAuto},
         ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_NORMAL, 136, 49, 44, 10, N_("Normal"), kAuto},
-        ControlTemplate{ControlKind::PushButton, 2, 111, 73, 50, 14, N_("Cancel"), kTabStop | kGroup},
-        ControlTemplate{ControlKind::DefPushButton, 1, 26, 73, 50, 14, N_("OK"), kTabStop},
+        ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_DATA, 136, 62, 64, 10, N_("Your data…"), kAuto},
+        ControlTemplate{ControlKind::RadioButton, IDC_SHAPE_DRAWN, 136, 75, 64, 10, N_("Drawn shape"), kAuto},
+        ControlTemplate{ControlKind::Edit, IDC_SHAPE_BARS, 68, 88, 40, 13, "",
+                        kBorder | kAutoHScroll | kTabStop | kGroup},
+        ControlTemplate{ControlKind::Edit, IDC_DATA_TEXT, 9, 116, 186, 40, "",
+                        kBorder | kTabStop | kGroup | fw::kMultiLine},
+        ControlTemplate{ControlKind::PushButton, 2, 120, 161, 50, 14, N_("Cancel"), kTabStop | kGroup},
+        ControlTemplate{ControlKind::DefPushButton, 1, 35, 161, 50, 14, N_("OK"), kTabStop},
+        ControlTemplate{ControlKind::Static, -1, 9, 90, 56, 8, N_("Bars (10-50)"), 0},
+        ControlTemplate{ControlKind::Static, -1, 9, 106, 186, 8, N_("Your data, one number a line:"), 0},
     };
     for (const StaticText& s : statics) {
         t.controls.push_back(ControlTemplate{ControlKind::Static, -1, s.x, s.y, s.w, s.h, s.text, 0});

@@ -89,6 +89,10 @@ enum ControlId : int {
     IDC_SHAPE_VSHAPED = 1004,
     IDC_SHAPE_TRIANGULAR = 1005,
     IDC_SHAPE_NORMAL = 1006,
+    IDC_SHAPE_DATA = 1009,   // "Your data..."
+    IDC_DATA_TEXT = 1010,    // the numbers typed or pasted
+    IDC_SHAPE_DRAWN = 1031,  // "Drawn shape"
+    IDC_SHAPE_BARS = 1032,   // its number of bars
 
     // Complete Means.
     IDC_COMPLETE_SAMPLE_SIZE = 1001,

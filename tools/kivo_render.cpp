@@ -13,6 +13,10 @@
 
 #include "app/catalogue.h"
 #include "core/class_predictions.h"
+
+#include "core/data_reader.h"
+#include "core/lesson_file.h"
+#include "demos/sampling/sampling_dlg.h"
 #include "fw/i18n.h"
 #include "fw/platform.h"
 #include "gfx/output_file.h"
@@ -82,9 +86,11 @@ int main(int argc, char** argv) {
     int fps = 10;
     std::string until;
     std::string language = "en";
+    std::string dataFile, shape;
     cli.set_version_flag("--version", std::string("kivo-render ") + KIVO_VERSION, "Print the version and exit");
     cli.add_flag("--list", list, "List the demonstrations");
-    cli.add_option("demo", demo, "The demonstration, e.g. alpha, power (see --list)")->type_name("DEMO");
+    cli.add_option("demo", demo, "The demonstration, e.g. alpha, power (see --list), or a lesson saved by Kivo")
+        ->type_name("DEMO|LESSON");
     cli.add_option("--page", page, "The reference size W x H (default 1024x700)")->type_name("WxH");
     cli.add_option("--window", window, "The view's client size W x H (default the page)")->type_name("WxH");
     cli.add_option("--time", time, "The calendar time in seconds that reseeding reads (default now)")
@@ -117,6 +123,15 @@ int main(int argc, char** argv) {
     cli.add_option("--predictions", predictions,
                    "Draw a class session's predictions (its CSV) over the run, with how they compare")
         ->type_name("FILE.csv");
+
+    cli.add_option("--data", dataFile,
+                   "Sample from the class's own numbers: a CSV or TSV file and the header of its column "
+                   "(default the first), or a file of one number a line (cent, zent, stut, vari)")
+        ->type_name("FILE[:COLUMN]");
+    cli.add_option("--shape", shape,
+                   "Sample from a drawn population shape: 10 to 50 bar heights from 0 to 10 over -5 to 5 "
+                   "(cent, zent, stut, vari)")
+        ->type_name("H1,H2,...");
     cli.add_flag("--describe", describe, "Print what the final picture shows, in plain words");
     cli.footer(
         "Events: key NAME (0-9, kp0-kp9, esc, f1, f10, space, enter, numlock, letters, left, right, up, down; "
@@ -157,6 +172,21 @@ int main(int argc, char** argv) {
 
     tools::RenderRequest request;
     request.demo = demo;
+    // A lesson file in place of a name: its demonstration, settings and data, as the desktop
+    // opens it. Given --set and --data apply over it.
+    std::error_code fileError;
+    if (app::FindByRenderName(demo) == nullptr && std::filesystem::is_regular_file(demo, fileError)) {
+        std::string text;
+        if (!core::ReadTextFile(demo, core::kMaxLessonBytes, &text, &error)) return usage(error);
+        core::Lesson lesson;
+        const core::LessonRead read = core::ReadLesson(text, &lesson, &error);
+        if (read == core::LessonRead::NotALesson) return usage(tools::Printable(demo) + " is not a Kivo lesson");
+        if (read == core::LessonRead::Refused) return usage(tools::Printable(demo) + ": " + error);
+        request.demo = lesson.demonstration;
+        for (const auto& [name, value] : lesson.settings) request.sets.emplace_back(name, std::to_string(value));
+        if (lesson.data) request.sets.emplace_back("m_sData", demos::DataText(*lesson.data));
+        if (lesson.shape) request.shape = lesson.shape;
+    }
     // Far from int64_t's ends, so that the clock can add to it.
     constexpr int64_t kTimeLimit = 999999999999999;
     if (!ParseWhole(time, -kTimeLimit, kTimeLimit, &request.time)) {
@@ -245,6 +275,30 @@ int main(int argc, char** argv) {
             return usage(std::string("--events and ") + outputs[i].first + " name the same file " +
                          tools::Printable(path));
         }
+    }
+    if (!dataFile.empty()) {
+        // FILE:COLUMN, unless the whole of it names a file.
+        core::ReadOptions options;
+        options.decimalComma = language != "en";
+        std::string path = dataFile;
+        std::error_code ec;
+        const size_t colon = dataFile.rfind(':');
+        if (!std::filesystem::exists(dataFile, ec) && colon != std::string::npos && colon > 0) {
+            path = dataFile.substr(0, colon);
+            options.column = dataFile.substr(colon + 1);
+        }
+        core::DataSet data;
+        if (!core::ReadDataFile(path, options, &data, &error)) return usage("--data: " + error);
+        request.sets.emplace_back("m_nShape", std::to_string(demos::kDataShape));
+        request.sets.emplace_back("m_sData", demos::DataText(data));
+    }
+    if (!shape.empty()) {
+        if (!dataFile.empty()) return usage("--data and --shape exclude each other");
+        core::DrawnShape drawn;
+        if (!core::ParseShape(shape, &drawn, &error)) return usage("--shape: " + error);
+        request.sets.emplace_back("m_nShape", std::to_string(demos::kDrawnShape));
+        request.sets.emplace_back("m_nBars", std::to_string(drawn.heights.size()));
+        request.shape = drawn;
     }
     if (cli.count("--events") != 0) {
         std::string text;

@@ -8,6 +8,7 @@
 #include "core/predict.h"
 
 #include "app/catalogue.h"
+#include "demos/sampling/sampling.h"
 #include "backends/headless/headless_platform.h"
 #include "tools/capture.h"
 #include "tools/headless_demo.h"
@@ -64,8 +65,10 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     QueueScript(platform, {!request.cancel, request.sets}, request.answers, request.events);
     // A prediction is waited for only when the script clicks: without clicks the run goes
     // on as it would after Enter, and never waits for input that cannot come.
-    core::AskPredictions(std::any_of(request.events.begin(), request.events.end(),
-                                     [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::Click; }));
+    const bool clicks = std::any_of(request.events.begin(), request.events.end(),
+                                    [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::Click; });
+    core::AskPredictions(clicks);
+    core::AskDrawing(clicks);
     Capture capture(demo);
     RunMovie movie;
     std::string error;
@@ -76,6 +79,12 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
 
     fw::Frame* frame = demo.Open();
     if (frame == nullptr) return Failed(std::move(result), "the demonstration's window could not be created");
+    if (request.shape) {
+        auto* sampling = dynamic_cast<demos::CSamplingDoc*>(&frame->GetDocument());
+        if (sampling == nullptr) return Failed(std::move(result), request.demo + " draws from no population shape");
+        sampling->m_pShape = std::make_shared<const core::DrawnShape>(*request.shape);
+        sampling->m_bShapeDrawn = 1;
+    }
     if (request.classPredictions) {
         auto* round = dynamic_cast<core::ClassRound*>(&frame->GetView());
         if (round == nullptr) return Failed(std::move(result), request.demo + " takes no class predictions");

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/class_predictions.h"
+
+#include "core/drawn_shape.h"
 #include "core/palette.h"
 #include "fw/data_table.h"
 #include "fw/message.h"
@@ -41,6 +43,9 @@ struct RenderRequest {
     bool fixedScale = false;      // View > Fixed Scale (with the aids)
     // A class session's predictions, drawn over the run's picture with the comparison.
     std::optional<std::vector<core::ClassPrediction>> classPredictions;
+
+    // A shape drawn beforehand, offered to a sampling window's dialog (--shape).
+    std::optional<core::DrawnShape> shape;
 };
 
 struct RenderResult {

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -159,6 +160,16 @@ void DialogWindow::Build() {
                 break;
             }
             case fw::ControlKind::Edit: {
+                if (c.style & fw::kMultiLine) {
+                    auto* e = new QPlainTextEdit(this);
+                    e->setTabChangesFocus(true);
+                    const size_t index = i;
+                    connect(e, &QPlainTextEdit::textChanged, this,
+                            [this, index, e] { dialog_.Controls()[index].text = e->toPlainText().toStdString(); });
+                    e->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+                    w = e;
+                    break;
+                }
                 auto* e = new QLineEdit(this);
                 e->setFrame((c.style & fw::kBorder) != 0);
                 const size_t index = i;
@@ -332,6 +343,8 @@ void DialogWindow::SyncFromModel() {
         const QString text = FromUtf8(s.text);
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             if (e->text() != text) e->setText(text);
+        } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+            if (p->toPlainText() != text) p->setPlainText(text);
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (b->text() != text) b->setText(text);
             if (b->isCheckable() && b->isChecked() != s.checked) b->setChecked(s.checked);

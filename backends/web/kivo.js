@@ -512,8 +512,9 @@ function kivoShowDialog(json) {
     let el;
     const label = c.text.replace(/&(.)/g, '$1');
     if (c.kind === 'edit') {
-      el = document.createElement('input');
-      el.type = 'text';
+      // Numbers pasted one a line need an edit of several lines.
+      el = document.createElement(c.multiline ? 'textarea' : 'input');
+      if (!c.multiline) el.type = 'text';
       el.value = c.text;
       el.inputMode = 'decimal';
       edits.push([c.id, el]);

@@ -247,7 +247,8 @@ void WebPlatform::ShowDialogForm() {
             j += ",\"" + std::string(key) + "\":" + std::to_string(v);
         j += ",\"text\":" + Quote(c.text) + ",\"checked\":" + (c.checked ? "true" : "false") +
              ",\"enabled\":" + (c.enabled ? "true" : "false") +
-             ",\"group\":" + ((c.tmpl.style & fw::kGroup) ? "true" : "false") + ",\"items\":[";
+             ",\"group\":" + ((c.tmpl.style & fw::kGroup) ? "true" : "false") +
+             ",\"multiline\":" + ((c.tmpl.style & fw::kMultiLine) ? "true" : "false") + ",\"items\":[";
         for (size_t i = 0; i < c.items.size(); ++i) j += (i ? "," : "") + Quote(c.items[i]);
         j += "]}";
     }

@@ -10,13 +10,6 @@
 
 namespace demos {
 
-namespace {
-
-// The fixed scale: the populations' range, the same for every sample size.
-constexpr float kPopulationLow = -5.0f, kPopulationHigh = 5.0f;
-
-}  // namespace
-
 void CCentDoc::InitFields() {
     CMeanMomentsDoc::InitFields();
     m_bFixedScale = false;
@@ -50,10 +43,11 @@ SamplingAxes CCentView::ChooseAxes() {
         // Columns that span more of x hold more means: the count axis grows with them, so
         // the tallest column stands as high as on the usual axis (an even number, for the
         // middle label).
-        const float widen = (kPopulationHigh - kPopulationLow) / (axes.xmax - axes.xmin);
+        // The fixed scale: the population's range, the same for every sample size.
+        const float widen = (PopulationHigh() - PopulationLow()) / (axes.xmax - axes.xmin);
         axes.ymax = std::max(2.0f, 2.0f * std::ceil(axes.ymax * widen / 2.0f));
-        axes.xmin = kPopulationLow;
-        axes.xmax = kPopulationHigh;
+        axes.xmin = PopulationLow();
+        axes.xmax = PopulationHigh();
     }
     return axes;
 }
@@ -84,12 +78,13 @@ void CCentView::DrawFixedScaleLabels(gfx::Surface& dc, const gfx::Rect& frame) {
     const auto [HL, HT, HR, HB] = frame;
     const int D = HR - HL - 64;
     // Whole numbers across the population's range, placed as Student's t places its.
-    dc.TextOut(HL + 32, HB + 12, fw::Format("%4.1f", double(kPopulationLow)));
+    const double low = PopulationLow(), step = (double(PopulationHigh()) - low) / 10.0;
+    dc.TextOut(HL + 32, HB + 12, fw::Format("%4.1f", low));
     for (int k = 1; k <= 9; ++k) {
         const int x = k == 5 ? (HR + HL + 1) / 2 - 4 : (k * D + 5) / 10 + HL + 28;
-        dc.TextOut(x, HB + 12, fw::Format("%5.2f", double(kPopulationLow) + double(k)));
+        dc.TextOut(x, HB + 12, fw::Format("%5.2f", low + double(k) * step));
     }
-    dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", double(kPopulationHigh)));
+    dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", double(PopulationHigh())));
 }
 
 SampleStatistic CCentView::ComputeStatistic(float sum, float) {

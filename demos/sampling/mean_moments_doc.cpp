@@ -15,6 +15,7 @@ void CMeanMomentsDoc::DescribeState(fw::FieldWriter& w) const {
     w.Int("m_nSamples", m_nSamples);
     w.Int("m_nSampleSize", m_nSampleSize);
     w.Int("m_nShape", m_nShape);
+    DescribeData(w);
     w.Real("m_fPopMean", m_fPopMean);
     w.Real("m_dTwoVarN", m_dTwoVarN);
     w.Int("m_bDone", m_bDone);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "core/aids.h"
 #include "core/captions.h"
@@ -22,6 +23,12 @@
 
 namespace demos {
 
+namespace {
+constexpr const char* kDrawnShapeName = N_("Drawn shape");
+constexpr const char* kDrawHint =
+    N_("Draw the population: drag across its bars, or Left, Right, Up and Down; Enter starts the run");
+}  // namespace
+
 // The family's base, written in the words of the shared services it is built on.
 using namespace core;
 
@@ -33,6 +40,16 @@ bool CSamplingDoc::OnNewDocument() {
     m_pBins.reset();
     InitFields();
     return true;
+}
+
+void CSamplingDoc::DescribeData(fw::FieldWriter& w) const {
+    if (UsesShape()) {
+        std::vector<double> heights = m_pShape->heights;
+        w.RealArray("shapeHeights", heights);
+    }
+    if (!UsesData()) return;
+    w.Text("dataName", m_pData->name);
+    w.Int("dataCount", int64_t(m_pData->values.size()));
 }
 
 void CSamplingDoc::DescribeBins(fw::FieldWriter& w) const {
@@ -84,6 +101,7 @@ std::string CSamplingView::KeyHint() const {
     const SamplingRunState& S = RunState();
     if (S.stoppedForHelp && !RunInProgress()) return N_("Enter: run the demonstration again");
     if (predicting_) return kPredictHint;
+    if (drawing_) return kDrawHint;
     if (!RunInProgress() || !Doc().m_bParamsSet) return "";
     if (S.stepMode) return N_("Num Lock: next sample, any other key: back to the timed pace");
     return N_("1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop");
@@ -102,17 +120,14 @@ fw::Task<bool> CSamplingView::AskParameters() {
         co_return true;
     }
     std::shared_ptr<CSamplingDlg> dlg = MakeDialog();
+    // A shape drawn before is offered again, with its number of bars.
+    if (doc.m_pShape) {
+        dlg->m_pShape = doc.m_pShape;
+        dlg->m_nBars = int16_t(doc.m_pShape->heights.size());
+    }
     const int answer = co_await fw::ShowDialog(*dlg);
     if (answer != fw::IDOK) co_return false;
-    fw::Document::Settings settings = [dlg, kind = doc.GetDocTemplate()](fw::Document& to) {
-        auto* same = dynamic_cast<CSamplingDoc*>(&to);
-        if (same == nullptr || same->GetDocTemplate() != kind) return;
-        same->m_nSamples = dlg->m_nSamples;
-        same->m_nSampleSize = dlg->m_nSampleSize;
-        same->m_nShape = dlg->m_nShape;
-        same->m_bParamsSet = 1;
-        same->m_bShowPrompt = 0;
-    };
+    fw::Document::Settings settings = SamplingSettings(dlg, doc.GetDocTemplate(), false);
     settings(doc);
     doc.KeepSettings(std::move(settings));
     co_return true;
@@ -171,6 +186,11 @@ fw::Task<> CSamplingView::RunDemo() {
     S.delay = 2500;
     // The font of the screen's texts.
     dc.SelectFont(Resources().ScaledFont(dc.GetViewportExt()));
+    if (doc.UsesShape() && !doc.m_bShapeDrawn && DrawingAsked()) {
+        co_await DrawShape(dc);
+        ClearScreen(dc);
+        dc.SetTextColor(Colours().accent);
+    }
     gfx::Rect plot;
     const SamplingAxes axes = DrawRunScreen(dc, &plot);
     // Before the run (with the aids), the student may predict its outcome.
@@ -213,9 +233,10 @@ void CSamplingView::DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels) {
     const SamplingRunState& S = RunState();
     CaptionFields fields;
     fields.n = S.n;
-    // "uniform population", but "V-shaped" as its panel writes it.
-    fields.name = ShapeName(S.shape);
-    if (fields.name.size() > 1 && fields.name[1] != '-') fields.name[0] = char(std::tolower(fields.name[0]));
+    // "uniform population", but "V-shaped" as its panel writes it; a data set by its name.
+    fields.name = PopulationName();
+    if ((!S.data || Doc().UsesShape()) && fields.name.size() > 1 && fields.name[1] != '-')
+        fields.name[0] = char(std::tolower(fields.name[0]));
     // Under the title, clear of the count axis's top label, up to the population panel's
     // axis labels (at 3 W / 4 + 36).
     const int x = labels.left + 40;
@@ -235,6 +256,14 @@ SamplingAxes CSamplingView::DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot) {
     S.sampler = SamplerFor(S.shape);
     S.mu = PopulationMean(S.shape);
     S.sigma2 = PopulationVariance(S.shape);
+    // The class's numbers: their own mean and their SD as a finite population.
+    S.data.reset();
+    if (doc.UsesData()) S.data = std::make_shared<const DataPopulation>(doc.m_pData);
+    if (doc.UsesShape()) S.data = std::make_shared<const ShapePopulation>(doc.m_pShape, fw::Tr(kDrawnShapeName));
+    if (S.data) {
+        S.mu = float(S.data->Mean());
+        S.sigma2 = S.data->Sd() * S.data->Sd();
+    }
     // The population panel, with its curve.
     DrawPopulationPanel(dc);
     // The axes' ranges.
@@ -300,6 +329,10 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     const gfx::Rect curve = PopulationPlot();
     const int PL = curve.left, PR = curve.right, PT = curve.top - 10, PB = curve.bottom;
     // Name, title and axis labels in blue, in the caller's font.
+    if (S.data) {
+        DrawDataPanel(dc);
+        return;
+    }
     const std::string name(fw::Tr(ShapeName(S.shape)));
     // Centred by its letters, not its bytes.
     const int len = int(
@@ -325,6 +358,176 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
         [shape](float x) { return PopulationCurve(shape, x); }, true);
 }
 
+void CSamplingView::RedrawShapePanel(gfx::Surface& dc, int selected) {
+    SamplingRunState& S = RunState();
+    CSamplingDoc& doc = Doc();
+    const gfx::Rect curve = PopulationPlot();
+    // The panel cleared and drawn again from the shape as it stands.
+    dc.FillRect(gfx::Rect{curve.left - 40, 0, Resources().m_nRefWidth, curve.bottom + 50},
+                gfx::Brush::Solid(Colours().ground));
+    S.data = std::make_shared<const ShapePopulation>(doc.m_pShape, fw::Tr(kDrawnShapeName));
+    dc.SetTextColor(Colours().accent);
+    DrawPopulationPanel(dc);
+    // The bar the keys change, marked under the axis.
+    const int bars = int(doc.m_pShape->heights.size());
+    const int x0 = curve.left + (curve.Width() * selected) / bars,
+              x1 = curve.left + (curve.Width() * (selected + 1)) / bars;
+    const gfx::SavedState saved(dc);
+    dc.SelectPen(Palette::PenOf(Colours().mark));
+    dc.MoveTo(x0, curve.bottom + 4);
+    dc.LineTo(x1, curve.bottom + 4);
+}
+
+fw::Task<> CSamplingView::DrawShape(gfx::Surface& dc) {
+    CSamplingDoc& doc = Doc();
+    const gfx::Rect curve = PopulationPlot();
+    const int bars = int(doc.m_pShape->heights.size());
+    int selected = bars / 2;
+    drawing_ = true;
+    RedrawShapePanel(dc, selected);
+    const std::string hint = fw::Tr(kDrawHint);
+    dc.SetTextColor(Colours().ink);
+    const int hx = (Resources().m_nRefWidth - dc.GetTextExtent(hint).cx) / 2;
+    dc.TextOut(std::max(0, hx), Resources().m_nRefHeight - 30, hint);
+    Announce(kDrawHint);
+    // The bar under a point, and the height the point stands for.
+    auto barAt = [&](int x) { return std::clamp((x - curve.left) * bars / std::max(1, curve.Width()), 0, bars - 1); };
+    auto heightAt = [&](int y) {
+        const double h = double(curve.bottom - y) / double(std::max(1, curve.Height())) * kMaxBarHeight;
+        return std::clamp(std::round(h * 10.0) / 10.0, 0.0, kMaxBarHeight);
+    };
+    auto set = [&](int from, int to, double hFrom, double hTo) {
+        DrawnShape shape = *doc.m_pShape;
+        if (from > to) {
+            std::swap(from, to);
+            std::swap(hFrom, hTo);
+        }
+        for (int k = from; k <= to; ++k) {
+            const double t = to == from ? 1.0 : double(k - from) / double(to - from);
+            shape.heights[size_t(k)] = hFrom + (hTo - hFrom) * t;
+        }
+        doc.m_pShape = std::make_shared<const DrawnShape>(std::move(shape));
+    };
+    bool dragging = false;
+    int lastBar = 0;
+    double lastHeight = 0.0;
+    for (;;) {
+        const fw::Msg m = co_await fw::NextMessage([](const fw::Msg& msg) {
+            return msg.type == fw::MsgType::LButtonDown || msg.type == fw::MsgType::LButtonUp ||
+                   msg.type == fw::MsgType::MouseMove || msg.type == fw::MsgType::KeyDown;
+        });
+        if (m.type == fw::MsgType::KeyDown) {
+            const double h = doc.m_pShape->heights[size_t(selected)];
+            if (m.key == fw::Key::Enter) break;
+            if (m.key == fw::Key::Left) selected = std::max(0, selected - 1);
+            else if (m.key == fw::Key::Right) selected = std::min(bars - 1, selected + 1);
+            else if (m.key == fw::Key::Up)
+                set(selected, selected, std::min(kMaxBarHeight, h + 0.5), std::min(kMaxBarHeight, h + 0.5));
+            else if (m.key == fw::Key::Down) set(selected, selected, std::max(0.0, h - 0.5), std::max(0.0, h - 0.5));
+            else continue;
+            RedrawShapePanel(dc, selected);
+            const fw::EnglishTexts english;
+            Announce(
+                fw::Format("bar %d of %d, height %.1f", selected + 1, bars, doc.m_pShape->heights[size_t(selected)]));
+            continue;
+        }
+        const gfx::Point p = DPtoLP(m.pt);
+        if (m.type == fw::MsgType::LButtonUp) {
+            dragging = false;
+            continue;
+        }
+        if (m.type == fw::MsgType::MouseMove && !dragging) continue;
+        const bool inside = p.x >= curve.left && p.x < curve.right && p.y >= curve.top - 10 && p.y <= curve.bottom + 10;
+        if (m.type == fw::MsgType::LButtonDown && !inside) continue;
+        const int k = barAt(p.x);
+        const double h = heightAt(p.y);
+        if (m.type == fw::MsgType::LButtonDown) set(k, k, h, h);
+        else set(lastBar, k, lastHeight, h);
+        dragging = true;
+        lastBar = k;
+        lastHeight = h;
+        selected = k;
+        RedrawShapePanel(dc, selected);
+    }
+    // A shape with nothing under it cannot be drawn from: the flat one instead.
+    const std::vector<double>& heights = doc.m_pShape->heights;
+    if (std::all_of(heights.begin(), heights.end(), [](double h) { return h <= 0.0; })) {
+        doc.m_pShape = std::make_shared<const DrawnShape>(FlatShape(bars));
+    }
+    doc.m_bShapeDrawn = 1;
+    drawing_ = false;
+}
+
+fw::Document::Settings SamplingSettings(std::shared_ptr<const CSamplingDlg> dlg, const fw::DocTemplate* kind,
+                                        bool shapeDrawn) {
+    return [dlg = std::move(dlg), kind, shapeDrawn](fw::Document& to) {
+        auto* same = dynamic_cast<CSamplingDoc*>(&to);
+        if (same == nullptr || same->GetDocTemplate() != kind) return;
+        same->m_nSamples = dlg->m_nSamples;
+        same->m_nSampleSize = dlg->m_nSampleSize;
+        same->m_nShape = dlg->m_nShape;
+        same->m_pData = dlg->m_nShape == kDataShape ? dlg->m_pData : nullptr;
+        if (dlg->m_nShape == kDrawnShape) {
+            same->m_pShape = std::make_shared<const DrawnShape>(
+                Rebarred(dlg->m_pShape ? *dlg->m_pShape : FlatShape(dlg->m_nBars), dlg->m_nBars));
+            same->m_bShapeDrawn = shapeDrawn ? 1 : 0;
+        }
+        same->m_bParamsSet = 1;
+        same->m_bShowPrompt = 0;
+    };
+}
+
+std::string CSamplingView::PopulationName() const {
+    const CSamplingDoc& doc = Doc();
+    if (doc.UsesData()) return doc.m_pData->name;
+    if (doc.UsesShape()) return kDrawnShapeName;
+    return ShapeName(ShapeFromIndex(doc.m_nShape));
+}
+
+float CSamplingView::PopulationLow() const { return RunState().data ? RunState().data->Low() : -5.0f; }
+
+float CSamplingView::PopulationHigh() const { return RunState().data ? RunState().data->High() : 5.0f; }
+
+void CSamplingView::DrawDataPanel(gfx::Surface& dc) {
+    SamplingRunState& S = RunState();
+    const FrameResources& frame = Resources();
+    const int W = frame.m_nRefWidth;
+    const gfx::Rect curve = PopulationPlot();
+    const int PL = curve.left, PR = curve.right, PT = curve.top - 10, PB = curve.bottom;
+    const OwnPopulation& data = *S.data;
+    // Its name, cut to the panel, centred above "Population".
+    std::string name = data.Name();
+    const int room = PR - PL + 40;
+    if (dc.GetTextExtent(name).cx > room) {
+        while (!name.empty() && dc.GetTextExtent(name + ".").cx > room) {
+            // A whole letter at a time.
+            while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) name.pop_back();
+            if (!name.empty()) name.pop_back();
+        }
+        name += ".";
+    }
+    dc.TextOut(std::max(PL - 20, (PL + PR - dc.GetTextExtent(name).cx) / 2), 0, name);
+    dc.TextOut(PL + 12, 17, "Population");
+    // The count axis runs to the tallest column; the x axis over the values' range.
+    dc.TextOut(PL - 28, PT - 5, fw::Format("%2.0f", 10.0));
+    dc.TextOut(PL - 28, (PB + PT - 10) / 2, fw::Format("%2.0f", 5.0));
+    dc.TextOut(PL - 28, PB - 5, fw::Format("%2.0f", 0.0));
+    const std::string lo = fw::Format("%.4g", double(data.Low())), hi = fw::Format("%.4g", double(data.High()));
+    dc.TextOut(PL - 8, PB + 12, lo);
+    dc.TextOut(PR + 4 - dc.GetTextExtent(hi).cx, PB + 12, hi);
+    // Its mean and SD under the axis, where the shapes' panels have none.
+    // A mean that is 0 but for rounding shows as 0, not as 1e-16.
+    const double mean = std::fabs(data.Mean()) < 1e-9 * std::max(1.0, data.Sd()) ? 0.0 : data.Mean();
+    dc.TextOut(PL - 28, PB + 30, fw::Format("mean=%.4g  SD=%.4g", mean, data.Sd()));
+    dc.SetTextColor(Colours().ink);
+    SetPlotRect(curve);
+    const gfx::SavedState saved(dc);
+    dc.SelectPen(Palette::PenOf(Colours().accent));
+    PlotCurve(
+        dc, Colours().ink, W, frame.m_nRefHeight, data.Low(), data.High(), 0.0f, 10.0f,
+        [&data](float x) { return data.Height(x); }, true);
+}
+
 void CSamplingView::CorrectCount(gfx::Surface& dc, const SamplingAxes&, int32_t a, const gfx::Rect& plot) {
     dc.SetTextColor(Colours().ground);
     dc.TextOut(plot.left - 24, plot.top + 40, fw::Format("# of samples=%ld", long(Doc().m_nSamples)));
@@ -343,7 +546,16 @@ fw::Task<float> CSamplingView::NextStatistic() {
     float sum = 0.0f, sumOfSquares = 0.0f;
     const bool marked = S.delay != 0 && TeachingAids();
     S.values.clear();
-    if (show || marked) {
+    if (S.data) {
+        const OwnPopulation& data = *S.data;
+        for (int i = 0; i < S.n; ++i) {
+            const float x = data.Draw();
+            sum += x;
+            if (squares) sumOfSquares += x * x;
+            if (show) text += fw::Format("%+5.2f", x);
+            if (marked) S.values.push_back(x);
+        }
+    } else if (show || marked) {
         for (int i = 0; i < S.n; ++i) {
             const float x = S.sampler(S.spare);
             sum += x;
@@ -399,7 +611,7 @@ void CSamplingView::MarkSample(gfx::Surface& dc, float statistic, TransientMarks
         const int steps = std::min(panel.Width(), W - 1);
         const int step = panel.Width() / steps, x0 = (panel.Width() - step * steps) / 2;
         for (float v : S.values) {
-            const int k = AxisStep(v, -5.0f, 5.0f, steps);
+            const int k = AxisStep(v, PopulationLow(), PopulationHigh(), steps);
             if (k >= 0) marks.Tick(dc, panel.left + x0 + k * step, panel.bottom + 2, panel.bottom + 8, c);
         }
     }
@@ -432,7 +644,10 @@ std::string CSamplingView::Description() const {
     if (doc.m_bShowPrompt) return "No run yet: choose Start Demo on the Demo menu to set the parameters.";
     if (!doc.m_bParamsSet) return {};
     const std::string source = fw::Format(" of %hd values from the ", doc.m_nSampleSize) +
-                               fw::Lowercase(ShapeName(ShapeFromIndex(doc.m_nShape))) + " population";
+                               (doc.UsesShape()  ? std::string("drawn shape")
+                                : doc.UsesData() ? fw::Format("data set \"%s\" (%ld values)", PopulationName().c_str(),
+                                                              long(doc.m_pData->values.size()))
+                                                 : fw::Lowercase(PopulationName()) + " population");
     auto spread = [&S] {
         if (S.drawn == 0) return std::string();
         const double mean = S.sumValues / S.drawn;
@@ -482,7 +697,11 @@ std::optional<fw::DataTable> CSamplingView::Data() const {
     const Finished& f = *finished_;
     const std::string stat = StatisticName();
     fw::DataTable table;
-    table.columns = {"lower edge (" + stat + ")", "upper edge (" + stat + ")", "count (samples)"};
+    // Drawn from the class's numbers, the count says from which.
+    const std::string counted = doc.UsesData()    ? "count (samples from " + doc.m_pData->name + ")"
+                                : doc.UsesShape() ? std::string("count (samples from the drawn shape)")
+                                                  : std::string("count (samples)");
+    table.columns = {"lower edge (" + stat + ")", "upper edge (" + stat + ")", counted};
     for (const OverlayCurve& curve : f.curves) table.columns.push_back("expected count, " + curve.name + " (samples)");
     const std::vector<HistBin>& bins = *doc.m_pBins;
     // A plot too small for columns has one empty column and no edges.

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/class_predictions.h"
+
+#include "core/data_population.h"
 #include "core/start_demo.h"
 #include "core/palette.h"
 #include "core/plot_view.h"
@@ -33,12 +35,27 @@ public:
     int16_t m_bDone = 0;
     float m_fCount = 0.0f;
     core::HistBins m_pBins;
+    // The class's own numbers, drawn from when m_nShape is kDataShape.
+    std::shared_ptr<const core::DataSet> m_pData;
+    bool UsesData() const { return m_nShape == kDataShape && m_pData != nullptr; }
+    // The shape drawn over the population panel, drawn from when m_nShape is kDrawnShape.
+    std::shared_ptr<const core::DrawnShape> m_pShape;
+    bool UsesShape() const { return m_nShape == kDrawnShape && m_pShape != nullptr; }
+    // The shape is drawn: the run starts without waiting for it.
+    int16_t m_bShapeDrawn = 0;
 
 protected:
     // The new-document values of a demonstration's own fields.
     virtual void InitFields() {}
     void DescribeBins(fw::FieldWriter& w) const;
+    // The data set's name and size, when it is the population.
+    void DescribeData(fw::FieldWriter& w) const;
 };
+
+// The step that gives a sampling document the settings a dialog took: the demonstration's
+// own, for a document of the `kind` given; a drawn shape is taken as drawn or to be drawn.
+fw::Document::Settings SamplingSettings(std::shared_ptr<const CSamplingDlg> dlg, const fw::DocTemplate* kind,
+                                        bool shapeDrawn);
 
 // The run state of one sampling window.
 struct SamplingRunState {
@@ -55,6 +72,8 @@ struct SamplingRunState {
     float mu = 0.0f;
     double sigma2 = 0.0;
     core::NormalSpare spare;
+    // The class's own numbers, when they are the population.
+    std::shared_ptr<const core::OwnPopulation> data;
     // The statistics drawn so far this run, for the description.
     int32_t drawn = 0;
     double sumValues = 0.0, sumSquares = 0.0;
@@ -107,6 +126,11 @@ public:
 
 protected:
     SamplingRunState& RunState() const { return sampling_; }
+    // The population's name as the screen shows it: a shape ("V-shaped") or the data set's.
+    std::string PopulationName() const;
+    // The population panel's x range: -5 to 5 for the shapes, the values' range for data.
+    float PopulationLow() const;
+    float PopulationHigh() const;
     CSamplingDoc& Doc() const { return *static_cast<CSamplingDoc*>(GetDocument()); }
     // The demonstration's dialog with its defaults.
     virtual std::unique_ptr<CSamplingDlg> MakeDialog() const = 0;
@@ -159,12 +183,18 @@ private:
     // The result, once the histogram is complete or the run abandoned.
     void FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, float count, const gfx::Rect& plot);
     void DrawPopulationPanel(gfx::Surface& dc);
+    // The panel of the class's numbers: their histogram, range, mean and SD.
+    void DrawDataPanel(gfx::Surface& dc);
     // The population panel's curve area: its x axis runs from -5 to 5 along the bottom.
     static gfx::Rect PopulationPlot();
     // With the aids: the shown sample's values under the population panel's axis, and its
     // statistic under the histogram's, where the histogram counts it.
     void MarkSample(gfx::Surface& dc, float statistic, core::TransientMarks& marks);
     fw::Task<float> NextStatistic();
+    // Before a run from a drawn shape: the shape drawn over the panel, by dragging across
+    // its bars or with the arrow keys, until Enter.
+    fw::Task<> DrawShape(gfx::Surface& dc);
+    void RedrawShapePanel(gfx::Surface& dc, int selected);
     fw::Task<> WaitForFormula();
 
     // Predict first: where the prompt, the marks and the result go.
@@ -181,6 +211,8 @@ private:
     // A class session's predictions, and where the waiting run drew its screen.
     std::vector<core::ClassPrediction> class_;
     std::optional<std::pair<SamplingAxes, gfx::Rect>> waitingScreen_;
+
+    bool drawing_ = false;
     // The axes and overlays of the last finished run, for its data.
     struct Finished {
         SamplingAxes axes;

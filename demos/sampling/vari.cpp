@@ -20,6 +20,7 @@ void CVariDoc::DescribeState(fw::FieldWriter& w) const {
     w.Int("m_nSamples", m_nSamples);
     w.Int("m_nSampleSize", m_nSampleSize);
     w.Int("m_nShape", m_nShape);
+    DescribeData(w);
     w.Real("m_fCount", m_fCount);
     w.Int("m_lScaleHigh", m_lScaleHigh);
     DescribeBins(w);

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "app/kivo_app.h"
 #include "backends/headless/headless_platform.h"
 #include "core/frame_resources.h"
+#include "core/drawn_shape.h"
+#include "demos/sampling/sampling.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -124,6 +128,177 @@ TEST(AppCommands, EachFileSavedIsHandedToTheShellOnceWritten) {
     EXPECT_EQ(frame->Title(), document.filename().string());
     p.app.ExecuteCommand(fw::ID_FILE_SAVE, id);
     EXPECT_EQ(p.shell.saved, (std::vector<std::string>{picture.string(), document.string(), document.string()}));
+}
+
+
+// --- Lessons ---------------------------------------------------------------------------------
+
+fw::Frame* OpenNewOf(Program& p, const std::string& renderName) {
+    const app::CatalogueEntry& entry = *app::FindByRenderName(renderName);
+    for (const auto& t : p.kivo.Templates()) {
+        if (t->ResourceId() == entry.resourceId) return p.app.OpenNew(*t);
+    }
+    return nullptr;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A window set up from the class's numbers or a drawn shape and saved opens again, in a
+// program started afresh at the same clock, ready to run without its dialog: the same picture
+// pixel for pixel.
+TEST(Lessons, ASavedLessonOpensAgainToTheSamePicture) {
+    const struct {
+        const char* demo;
+        std::vector<std::pair<std::string, std::string>> answer;
+        std::optional<std::vector<double>> shape;
+    } cases[] = {
+        {"central-limit",
+         {{"m_nSamples", "1000"},
+          {"m_nSampleSize", "4"},
+          {"m_nShape", "4"},
+          {"m_sData", "Height (cm)\n172\n181.5\n158\n166\n190\n175.25\n"}},
+         std::nullopt},
+        {"students-t",
+         {{"m_nSamples", "1000"}, {"m_nSampleSize", "5"}, {"m_nShape", "5"}, {"m_nBars", "12"}},
+         std::vector<double>{0, 1, 2, 4, 8, 10, 7, 3, 1, 0, 5, 2}},
+        {"variance", {{"m_nSamples", "1000"}, {"m_nSampleSize", "6"}, {"m_nShape", "2"}}, std::nullopt},
+    };
+    // The shape is given as drawn, as a lesson gives it: no drawing is waited for.
+    struct NoDrawing {
+        NoDrawing() { core::AskDrawing(false); }
+        ~NoDrawing() { core::AskDrawing(true); }
+    } noDrawing;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.demo);
+        fs::path saved;
+        gfx::Bitmap first;
+        {
+            Program p(false);
+            p.platform.AddDialogAnswer({true, c.answer});
+            fw::Frame* frame = OpenNewOf(p, c.demo);
+            ASSERT_NE(frame, nullptr);
+            if (c.shape) {
+                auto& doc = static_cast<demos::CSamplingDoc&>(frame->GetDocument());
+                doc.m_pShape = std::make_shared<const core::DrawnShape>(core::DrawnShape{*c.shape});
+                doc.m_bShapeDrawn = 1;
+            }
+            p.app.Run();
+            ASSERT_TRUE(static_cast<demos::CSamplingDoc&>(frame->GetDocument()).m_bDone);
+            first = frame->GetView().Bitmap();
+            p.app.ExecuteCommand(fw::ID_FILE_SAVE, frame->Id());
+            ASSERT_EQ(p.shell.saved.size(), 1u);
+            saved = p.shell.saved[0];
+        }
+        const std::string text = ReadAll(saved);
+        EXPECT_NE(text.find("\"kivo-lesson\": 1"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\"demonstration\": \"") + c.demo + "\""), std::string::npos) << text;
+        Program again(false);
+        fw::Frame* reopened = again.kivo.OpenDocumentFile(saved.string());
+        ASSERT_NE(reopened, nullptr) << again.kivo.LastRefusal();
+        again.app.Run();
+        EXPECT_EQ(again.platform.dialogsShown, 0);  // ready to run: no dialog
+        const gfx::Bitmap& second = reopened->GetView().Bitmap();
+        ASSERT_EQ(second.Width(), first.Width());
+        ASSERT_EQ(second.Height(), first.Height());
+        long differing = 0;
+        for (int y = 0; y < first.Height(); ++y)
+            for (int x = 0; x < first.Width(); ++x) differing += first.At(x, y) != second.At(x, y);
+        EXPECT_EQ(differing, 0);
+        // Saved again from the reopened window: the same lesson.
+        again.app.ExecuteCommand(fw::ID_FILE_SAVE, reopened->Id());
+        EXPECT_EQ(ReadAll(saved), text);
+    }
+}
+
+// A lesson that cannot be opened says why, and no window opens; the windows open stay as
+// they were. Today's empty documents, and files of someone else's, open as they always have.
+TEST(Lessons, BadLessonsAreRefusedAndNothingIsLost) {
+    const std::string good =
+        "{\"kivo-lesson\": 1, \"demonstration\": \"central-limit\", \"settings\": {\"m_nSamples\": 1000, "
+        "\"m_nSampleSize\": 4, \"m_nShape\": 4}, \"data\": {\"name\": \"h\", \"values\": [1, 2, 3.5]}}";
+    const struct {
+        const char* what;
+        std::string text, message;
+    } cases[] = {
+        {"a newer version", "{\"kivo-lesson\": 2, \"demonstration\": \"central-limit\"}",
+         "saved by a newer Kivo (format 2); this Kivo reads format 1"},
+        {"cut short", good.substr(0, good.size() / 2), "cut short"},
+        {"not JSON", "{\"kivo-lesson\": 1, oops}", "not valid JSON"},
+        {"no demonstration", "{\"kivo-lesson\": 1}", "names no demonstration"},
+        {"an unknown demonstration", "{\"kivo-lesson\": 1, \"demonstration\": \"tarot\"}", "does not have (tarot)"},
+        {"a setting out of range",
+         "{\"kivo-lesson\": 1, \"demonstration\": \"central-limit\", \"settings\": {\"m_nSampleSize\": 1000}}",
+         "Please enter an integer between 1 and 100."},
+        {"an unknown setting",
+         "{\"kivo-lesson\": 1, \"demonstration\": \"central-limit\", \"settings\": {\"m_nColour\": 1}}",
+         "m_nColour is not one of Central Limit's"},
+        {"a value that is text",
+         "{\"kivo-lesson\": 1, \"demonstration\": \"central-limit\", \"data\": {\"values\": [1, \"x\"]}}",
+         "Value 2 of its data is not a finite number"},
+        {"a single value", "{\"kivo-lesson\": 1, \"demonstration\": \"central-limit\", \"data\": {\"values\": [5]}}",
+         "One value has no spread"},
+        {"data asked for and missing",
+         "{\"kivo-lesson\": 1, \"demonstration\": \"central-limit\", \"settings\": {\"m_nShape\": 4}}", "holds none"},
+        {"a shape of too few bars", "{\"kivo-lesson\": 1, \"demonstration\": \"central-limit\", \"shape\": [1, 2, 3]}",
+         "10 to 50 bars"},
+        {"a number beyond a double", "{\"kivo-lesson\": 1, \"demonstration\": \"central-limit\", \"shape\": [1e99999]}",
+         "a number too large to read"},
+        {"a lesson of a demonstration that keeps none", "{\"kivo-lesson\": 1, \"demonstration\": \"alpha\"}",
+         "keeps no lessons"},
+    };
+    Program p(false);
+    p.platform.AddDialogAnswer({true, {{"m_nShape", "4"}, {"m_sData", "9\n8\n7\n"}}});
+    fw::Frame* kept = OpenNewOf(p, "central-limit");
+    ASSERT_NE(kept, nullptr);
+    p.app.Run();
+    const auto& keptDoc = static_cast<const demos::CSamplingDoc&>(kept->GetDocument());
+    ASSERT_TRUE(keptDoc.UsesData());
+    const std::vector<double> keptValues = keptDoc.m_pData->values;
+    const size_t windows = p.app.Frames().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = kivo::testing::ScratchFolder() / "bad.cnt";
+        WriteAll(path, c.text);
+        EXPECT_EQ(p.kivo.OpenDocumentFile(path.string()), nullptr);
+        EXPECT_NE(p.kivo.LastRefusal().find(c.message), std::string::npos) << p.kivo.LastRefusal();
+        EXPECT_EQ(p.platform.messageBoxLog.empty() ? "" : p.platform.messageBoxLog.back(), p.kivo.LastRefusal());
+        EXPECT_EQ(p.app.Frames().size(), windows);
+        EXPECT_EQ(keptDoc.m_pData->values, keptValues);
+        EXPECT_TRUE(keptDoc.m_bDone);
+    }
+}
+
+TEST(Lessons, TodaysDocumentsOpenAsBefore) {
+    // An empty file, as every document was before, and a file of other text: a new window
+    // that asks for its settings. Saved, the empty file takes the lesson; the other text is
+    // left alone, and the lesson saved under a name of its own.
+    for (const std::string& text : {std::string(), std::string("notes of someone's\n")}) {
+        const fs::path folder = kivo::testing::ScratchFolder() / "elsewhere";
+        fs::create_directories(folder);
+        const fs::path path = folder / (text.empty() ? "empty.cnt" : "notes.cnt");
+        WriteAll(path, text);
+        Program q(false);
+        q.platform.AddDialogAnswer({true, {{"m_nSamples", "1000"}}});
+        fw::Frame* frame = q.kivo.OpenDocumentFile(path.string());
+        ASSERT_NE(frame, nullptr) << q.kivo.LastRefusal();
+        q.app.Run();
+        EXPECT_EQ(q.platform.dialogsShown, 1);
+        q.app.ExecuteCommand(fw::ID_FILE_SAVE, frame->Id());
+        ASSERT_EQ(q.shell.saved.size(), 1u);
+        if (text.empty()) {
+            EXPECT_EQ(q.shell.saved[0], path.string());
+            EXPECT_NE(ReadAll(path).find("kivo-lesson"), std::string::npos);
+        } else {
+            EXPECT_EQ(ReadAll(path), text);
+            EXPECT_NE(q.shell.saved[0], path.string());
+            EXPECT_NE(ReadAll(q.shell.saved[0]).find("kivo-lesson"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

@@ -622,10 +622,12 @@ private slots:
             }
             w = w->nextInFocusChain();
         } while (w != window.ControlWidget(resources::IDC_SAMPLES));
-        QCOMPARE(order.size(), 5);
+        QCOMPARE(order.size(), 7);
         QCOMPARE(order.mid(0, 2), QStringList({"Number of Samples (1000-50000)", "Sample Size (1-100)"}));
-        QVERIFY2(QStringList({"Uniform", "V-shaped", "Triangular", "Normal"}).contains(order[2]), qPrintable(order[2]));
-        QCOMPARE(order.mid(3), QStringList({"OK", "Cancel"}));
+        QVERIFY2(QStringList({"Uniform", "V-shaped", "Triangular", "Normal", "Your data…", "Drawn shape"})
+                     .contains(order[2]),
+                 qPrintable(order[2]));
+        QCOMPARE(order.mid(3), QStringList({"Bars (10-50)", "Your data, one number a line:", "OK", "Cancel"}));
         auto* uniform = window.ControlWidget(resources::IDC_SHAPE_UNIFORM);
         QCOMPARE(QAccessible::queryAccessibleInterface(uniform)
                      ->relations(QAccessible::Label)
@@ -902,7 +904,8 @@ private slots:
             // Settings other than the dialog's own: samples of 4 from the uniform population.
             d.Then([](QWidget* w) {
                 const QList<QLineEdit*> edits = w->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
-                QCOMPARE(edits.size(), 2);
+                // The sample size, the samples and the bars of a drawn shape.
+                QCOMPARE(edits.size(), 3);
                 // Typed, as the dialog takes what is edited: the sample size comes first.
                 edits[0]->selectAll();
                 QTest::keyClicks(edits[0], "4");

@@ -159,7 +159,7 @@ try:
     n = choose_in_new_list("Central Limit Demonstration", n)
     # The parameters: the focus in Number of Samples; a number too small is refused.
     n = said(r"Number of Samples", n)
-    check_radios("Choose Parameters", ["Uniform", "V-shaped", "Triangular", "Normal"])
+    check_radios("Choose Parameters", ["Uniform", "V-shaped", "Triangular", "Normal", "Your data…", "Drawn shape"])
     type_text("5")
     key(RETURN)
     n = said(r"Please enter an integer between 1000 and 50000", n)
