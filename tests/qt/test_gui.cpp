@@ -3278,7 +3278,8 @@ private slots:
             d.Then(ChooseNew("Central Limit Demonstration"));
             d.Then([](QWidget* w) {
                 const QList<QLineEdit*> edits = w->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
-                QCOMPARE(edits.size(), 2);
+                // The sample size, the samples and the bars of a drawn shape.
+                QCOMPARE(edits.size(), 3);
                 edits[1]->selectAll();
                 QTest::keyClicks(edits[1], "1000");
                 Press(w, "OK");
