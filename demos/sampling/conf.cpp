@@ -203,7 +203,7 @@ void CConfView::OnDraw(gfx::Surface& dc) {
         StartRun(core::AskForParameters(*this, AskParameters(), &doc.m_bShowPrompt));
         return;
     }
-    dc.SelectFont(core::Resources().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(core::Resources().PageFont());
     if (stoppedForHelp_) {
         dc.SetTextColor(core::Colours().ink);
         layout_ = MakeLayout(dc);
@@ -527,11 +527,11 @@ std::string CConfView::FormulaText(const IntervalRecord& r, const Interval& i) c
 fw::Task<> CConfView::WaitForFormula() {
     if (stepMode_) {
         // Until a key is pressed; Num Lock keeps stepping, any other key ends it.
-        const fw::Msg press = co_await fw::KeyPressed();
+        const fw::Msg press = co_await NextStep();
         if (!StepKey(press.key)) stepMode_ = false;
         co_return;
     }
-    co_await fw::Wait(uint32_t(delay_));
+    co_await ShowSample(uint32_t(delay_));
 }
 
 fw::Task<> CConfView::RunDemo() {
@@ -546,7 +546,8 @@ fw::Task<> CConfView::RunDemo() {
     stepMode_ = false;
     helpRequested_ = false;
     escReleased_ = false;
-    dc.SelectFont(core::Resources().ScaledFont(dc.GetViewportExt()));
+    ForgetEsc();
+    dc.SelectFont(core::Resources().PageFont());
     doc.m_intervals.clear();
     doc.m_lCovered = 0;
     shown_ = shownCount_ = 0;
@@ -621,7 +622,7 @@ fw::Task<> CConfView::RunDemo() {
             abandoned = true;
             break;
         }
-        if (escReleased_) break;
+        if (escReleased_ || EscReleased()) break;
     }
     running_ = false;
     if (abandoned) {

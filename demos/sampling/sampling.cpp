@@ -149,7 +149,7 @@ void CSamplingView::OnDraw(gfx::Surface& dc) {
         return;
     }
     // A finished window: its stored result.
-    dc.SelectFont(Resources().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(Resources().PageFont());
     gfx::Rect plot;
     const SamplingAxes axes = DrawRunScreen(dc, &plot);
     if (doc.m_pBins) RedrawHistogram(dc, *doc.m_pBins, plot.Width());
@@ -170,7 +170,7 @@ fw::Task<> CSamplingView::RunDemo() {
     ReseedFromClock(fw::App::Get().CalendarTime());
     S.delay = 2500;
     // The font of the screen's texts.
-    dc.SelectFont(Resources().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(Resources().PageFont());
     gfx::Rect plot;
     const SamplingAxes axes = DrawRunScreen(dc, &plot);
     // Before the run (with the aids), the student may predict its outcome.
@@ -410,11 +410,11 @@ fw::Task<> CSamplingView::WaitForFormula() {
     SamplingRunState& S = RunState();
     if (S.stepMode) {
         // Until a key is pressed; Num Lock keeps stepping, any other key ends it.
-        const fw::Msg press = co_await fw::KeyPressed();
+        const fw::Msg press = co_await NextStep();
         if (!StepKey(press.key)) S.stepMode = 0;
         co_return;
     }
-    co_await fw::Wait(uint32_t(S.delay));
+    co_await ShowSample(uint32_t(S.delay));
 }
 
 // --- In words ----------------------------------------------------------------------------
