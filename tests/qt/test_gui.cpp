@@ -1154,9 +1154,9 @@ private slots:
         const Menu mainMenu = {
             {"&Demo", {"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "E&xit"}}, {"&View", view}, {"&Help", help}};
         const Menu alphaMenu = {{"&Demo",
-                                 {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "&Start Demo", "Run &Again", "-",
-                                  "&Copy\tCtrl+C", "Save &Picture As...", "&Export Data...", "&Print...\tCtrl+P",
-                                  "Print Pre&view...", "-", "&Close\tCtrl+W", "E&xit"}},
+                                 {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "S&tart Demo", "Run &Again", "-",
+                                  "&Copy\tCtrl+C", "Save Pictu&re As...", "&Export Data...", "&Print...\tCtrl+P",
+                                  "Print Pre&view...", "-", "C&lose\tCtrl+W", "E&xit"}},
                                 {"&View", view},
                                 {"&Window", {"&Cascade", "&Tile"}},
                                 {"&Help", help}};
@@ -1165,7 +1165,7 @@ private slots:
         StartWithNoWindow(s, d);
         QCOMPARE(read(s.window.menuBar()), mainMenu);
 
-        // A cancelled parameter dialog leaves the hint, and "&Start Demo" enabled.
+        // A cancelled parameter dialog leaves the hint, and "S&tart Demo" enabled.
         d.Then(ChooseNew("Alpha Demonstration"));
         d.Then(PressIn("Cancel"));
         s.kivo.OnFileNew();
@@ -1189,30 +1189,30 @@ private slots:
                          ->text(QAccessible::Name);
         }
         QCOMPARE(tools, QStringList({"New", "About Kivo...", "What's This?"}));
-        QAction* start = find("&Demo", "&Start Demo");
+        QAction* start = find("&Demo", "S&tart Demo");
         QVERIFY(start && start->isEnabled());
         QCOMPARE(start->statusTip(), QString("Start the demonstration!"));
         // Before the run there is a picture to save but no data to copy or export.
         QVERIFY(!find("&Demo", "&Copy\tCtrl+C")->isEnabled());
         QVERIFY(!find("&Demo", "&Export Data...")->isEnabled());
-        QVERIFY(find("&Demo", "Save &Picture As...")->isEnabled());
+        QVERIFY(find("&Demo", "Save Pictu&re As...")->isEnabled());
         // Run Again is for the teaching aids, which are off.
         QVERIFY(!find("&Demo", "Run &Again")->isEnabled());
         d.Then(AcceptParameters());
         start->trigger();
         s.PumpIdle();
-        QVERIFY(!find("&Demo", "&Start Demo")->isEnabled());
+        QVERIFY(!find("&Demo", "S&tart Demo")->isEnabled());
         QVERIFY(find("&Demo", "&Copy\tCtrl+C")->isEnabled());
         QVERIFY(find("&Demo", "&Export Data...")->isEnabled());
 
         // The prompts of the status bar, by command.
         const QList<QPair<QString, QString>> prompts = {
             {"&Demo|&New\tCtrl+N", "Create a new document"},
-            {"&Demo|&Close\tCtrl+W", "Close the active document"},
+            {"&Demo|C&lose\tCtrl+W", "Close the active document"},
             {"&Demo|Run &Again",
              "Open the demonstration again with the same settings and a fresh run, beside this one"},
             {"&Demo|&Copy\tCtrl+C", "Copy the picture and the data of the active demonstration to the clipboard"},
-            {"&Demo|Save &Picture As...", "Save the active demonstration's picture as a PNG file"},
+            {"&Demo|Save Pictu&re As...", "Save the active demonstration's picture as a PNG file"},
             {"&Demo|&Export Data...", "Save the active demonstration's data as a CSV file for a spreadsheet"},
             {"&Demo|&Print...\tCtrl+P", "Print the active demonstration's picture"},
             {"&Demo|Print Pre&view...", "Show the printed page of the active demonstration"},
@@ -1244,7 +1244,7 @@ private slots:
         QVERIFY(!find("&View", "&Status Bar")->isChecked());
 
         // Closing the last window brings the main menu back.
-        find("&Demo", "&Close\tCtrl+W")->trigger();
+        find("&Demo", "C&lose\tCtrl+W")->trigger();
         s.PumpIdle();
         QVERIFY(s.app.Frames().empty());
         QCOMPARE(read(s.window.menuBar()), mainMenu);
@@ -2732,7 +2732,7 @@ private slots:
             const char *popup, *item;
             int command;
         } menu[] = {
-            {"&Demo", "&New\tCtrl+N", 57600}, {"&Demo", "&Start Demo", 32775},   {"&Demo", "&Close\tCtrl+W", 57602},
+            {"&Demo", "&New\tCtrl+N", 57600}, {"&Demo", "S&tart Demo", 32775},   {"&Demo", "C&lose\tCtrl+W", 57602},
             {"&Demo", "E&xit", 57665},        {"&View", "&Toolbar", 59392},      {"&View", "&Status Bar", 59393},
             {"&Window", "&Cascade", 57650},   {"&Window", "&Tile", 57651},       {"&Help", "&Index", 57666},
             {"&Help", "&Using Help", 57667},  {"&Help", "&About Kivo...", 57664}};

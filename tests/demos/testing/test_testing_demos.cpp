@@ -313,7 +313,7 @@ TEST_P(FlowTest, CancelShowsTheHintAndStartDemoLeadsToTheFigure) {
     Pump();
     EXPECT_EQ(platform.dialogsShown, 1);
 
-    // "&Start Demo", OK: the figure, and the command is disabled for good.
+    // "S&tart Demo", OK: the figure, and the command is disabled for good.
     platform.AddDialogAnswer({true, {}});
     app.ExecuteCommand(core::ID_START_DEMO, f->Id());
     Pump();
