@@ -69,6 +69,7 @@
 #include "demos/anova/drill.h"
 #include "demos/spinners/quin.h"
 #include "demos/spinners/skin.h"
+#include "demos/testing/alph.h"
 #include "fw/run.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
@@ -1811,6 +1812,35 @@ private slots:
 
     // F1 in the middle of a sampling run: help opens, the run is abandoned, and the window
     // says so and goes on when asked.
+    // Alpha's tails: Tab reaches the group, an arrow chooses as it moves, Enter runs what is
+    // chosen (the focused button is the checked one).
+    void alphasTailsAreChosenByTheArrows() {
+        Session s;
+        ModalDriver d;
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew("Alpha Demonstration"));
+        QString focused, checked;
+        d.Then([&](QWidget* w) {
+            QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(w->focusWidget(), Qt::Key_Down);
+            if (auto* b = qobject_cast<QAbstractButton*>(w->focusWidget())) focused = b->text();
+            for (QRadioButton* r : w->findChildren<QRadioButton*>()) {
+                if (r->isChecked() && r->text().endsWith("tailed")) checked = r->text();
+            }
+            QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        });
+        QVERIFY(s.kivo.InitInstance());
+        QVERIFY(s.PumpUntil(
+            [&] { return d.AllUsed() && s.Active() != nullptr && QApplication::activeModalWidget() == nullptr; }));
+        s.PumpRounds(10);
+        QCOMPARE(focused, QString("Two-tailed"));
+        QCOMPARE(checked, QString("Two-tailed"));
+        const auto& doc = static_cast<demos::CAlphDoc&>(s.Active()->GetDocument());
+        QCOMPARE(doc.m_bParamsSet, int16_t(1));
+        QCOMPARE(doc.m_nTails, int16_t(1));
+        QVERIFY(d.unexpected.isEmpty());
+    }
+
     void helpDuringASamplingRunLeavesAWindowThatGoesOn() {
         Session s;
         ModalDriver d;
