@@ -265,16 +265,24 @@ fw::Task<> CKivoApp::StartUp() {
     using namespace resources;
     // The opening question: help, or a new demonstration; started with documents to open
     // (a lesson double-clicked), there is nothing to ask.
+    bool shown = false;
     if (startFiles_.empty()) {
         const std::string question(LoadString(IDS_INTRO_QUESTION));
         const int answer = co_await fw::AskMessageBox(question, fw::MB_YESNO | fw::MB_ICONQUESTION);
-        if (answer == fw::IDNO) app_.WinHelp(kHelpIntroduction);
-        else co_await ChooseNewType();
+        if (answer == fw::IDNO) {
+            app_.WinHelp(kHelpIntroduction);
+        } else {
+            // The New list in front of the window its choice opens in.
+            shell_.ShowMainWindow();
+            shown = true;
+            co_await ChooseNewType();
+        }
     }
     // Files dropped on the window open.
     shell_.AcceptDroppedFiles();
-    // The main window shown.
-    shell_.ShowMainWindow();
+    // The main window shown (once: showing it again would take the focus back from a
+    // window the New list opened).
+    if (!shown) shell_.ShowMainWindow();
     if (!startFiles_.empty()) DropFiles(std::exchange(startFiles_, {}));
 }
 

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -103,6 +105,23 @@ HelpViewer::HelpViewer(QWidget* parent, std::string_view language) : QWidget(par
     layout->addLayout(buttons);
     layout->addWidget(browser_);
     resize(560, 600);
+}
+
+void HelpViewer::PlaceBeside(const QRect& main) {
+    QScreen* screen = QGuiApplication::screenAt(main.center());
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    // The frame's decoration, which move() does not count.
+    const int decoX = frame.width() - width(), decoY = frame.height() - height();
+    const int h = std::min(600, room.height() - decoY);
+    const int w = std::min(560, room.width() - decoX);
+    resize(w, h);
+    int x = main.right() + 1;
+    if (x + w + decoX > room.right() + 1) x = room.right() + 1 - w - decoX;
+    int y = std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() + 1 - h - decoY));
+    move(std::max(room.left(), x), y);
 }
 
 bool HelpViewer::HasTopic(unsigned context) {

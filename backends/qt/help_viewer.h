@@ -40,6 +40,10 @@ public:
     // A page listing the topics whose text holds every word of `words`, best first.
     void Search(const QString& words);
 
+    // Moves the viewer beside `main` (a frame's geometry): to its right where the screen has
+    // room, else over its right-hand part, with the tops level.
+    void PlaceBeside(const QRect& main);
+
     // The context of the page shown (0 for the index and using-help pages).
     unsigned CurrentContext() const;
     QUrl CurrentPage() const;

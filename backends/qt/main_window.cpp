@@ -286,8 +286,13 @@ void MainWindow::ShowMainWindow() {
     activateWindow();
     if (ViewWidget* v = ViewOf(ActiveId())) v->setFocus();
     else mdi_->setFocus();
-    // Help opened at start-up stays in front of the window that appears after it.
+    // Help opened at start-up stays in front of the window that appears after it: shown
+    // again after it, so that the window manager maps it above its parent (a raise sent
+    // before the main window was mapped came too early), and placed beside it.
     if (HelpViewer* help = platform_.Help(); help != nullptr && help->isVisible()) {
+        help->hide();
+        help->PlaceBeside(frameGeometry());
+        help->show();
         help->raise();
         help->activateWindow();
     }

@@ -407,22 +407,35 @@ private slots:
             Answer(yes ? QMessageBox::Yes : QMessageBox::No, &question)(w);
         });
         QStringList lines;
-        if (yes) d.Then(ChooseNew(QString(), &lines));
+        bool mainVisibleDuringNew = false;
+        if (yes) {
+            d.Then([&](QWidget* w) {
+                mainVisibleDuringNew = s.window.isVisible();
+                ChooseNew(QString(), &lines)(w);
+            });
+        }
         QVERIFY(s.kivo.InitInstance());
         s.PumpIdle();
 
         QCOMPARE(question, QString("Have you read the Introduction in the Index of the Help menu?"));
-        QCOMPARE(caption, QString("Kivo Windows Application"));
+        QCOMPARE(caption, QString("Kivo"));
         QVERIFY(!mainVisibleDuringQuestion);
         QVERIFY(s.window.isVisible());
-        QCOMPARE(s.window.windowTitle(), QString("Kivo Windows Application"));
+        QCOMPARE(s.window.windowTitle(), QString("Kivo"));
         QVERIFY(s.app.Frames().empty());
         QVERIFY(s.window.MdiArea()->subWindowList().isEmpty());
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
         if (yes) {
             QVERIFY(s.platform.Help() == nullptr || !s.platform.Help()->isVisible());
             QVERIFY(!lines.isEmpty());
+            // The New list stands over the main window it opens a demonstration in.
+            QVERIFY(mainVisibleDuringNew);
         } else {
+            // Beside the main window, its top level with the main window's.
+            const QRect help = s.platform.Help()->frameGeometry(), main = s.window.frameGeometry();
+            QVERIFY2(help.right() > main.right() || help.left() > main.left() + main.width() / 3,
+                     qPrintable(QString("help at %1, main at %2").arg(help.left()).arg(main.left())));
+            QCOMPARE(help.top(), main.top());
             QVERIFY(s.platform.Help() != nullptr && s.platform.Help()->isVisible());
             QCOMPARE(s.platform.Help()->CurrentContext(), 0x20087u);
             // In front of the main window, which appeared after it; Esc closes it.
@@ -2999,7 +3012,7 @@ private slots:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box != nullptr);
             QCOMPARE(box->text(), QString("Go on?"));
-            QCOMPARE(box->windowTitle(), QString("Kivo Windows Application"));
+            QCOMPARE(box->windowTitle(), QString("Kivo"));
             const int atBox = ticks;
             QVERIFY(s.PumpUntil([&] { return ticks >= atBox + 3 && d.AllUsed(); }));
             QCOMPARE(answers, 0);

@@ -253,7 +253,7 @@ TEST(GermanRuns, DescribeAndTabulateInEnglish) {
 // The catalogue's English texts that German writes the same way.
 const std::set<std::string> kSameInGerman = {
     "Binomial",    "Alpha",    "Regression", "&Index",       "&Demo",   "Normal", "Population",
-    "   p = %.3f", "r = %.2f", "Syx = %.7f", "beta = %1.3f", "Version", "OK",     "NUM",
+    "   p = %.3f", "r = %.2f", "Syx = %.7f", "beta = %1.3f", "Version", "OK",     "NUM",   "Kivo",
 };
 
 std::string Unquote(const std::string& line) {
