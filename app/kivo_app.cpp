@@ -522,6 +522,13 @@ void CKivoApp::OnFilePrint(bool preview) {
         ReportWriteError(Absolute(path), 0);
         return false;
     };
+    // The page is drawn at the printer's own fineness, not stretched from the window.
+    toFile.pictureAt = [this, window = frame->Id()](gfx::Size size) {
+        const fw::Frame* f = app_.FindFrame(window);
+        return f != nullptr ? f->GetView().PictureAt(size) : gfx::Bitmap();
+    };
+    // Named as its picture and data are.
+    toFile.documentName = fs::path(SuggestedFileName(*frame, "pdf")).stem().string();
     shell_.PrintPicture(frame->GetView().Bitmap(), PrintHeading(*frame, app_.CalendarTime()), preview,
                         std::move(toFile));
 }

@@ -543,7 +543,8 @@ private:
 
 // A PDF for `printer`'s file, drawn in memory so that it reaches the disk whole or not at
 // all. Empty when the page could not be drawn.
-QByteArray PdfPage(const QPrinter& printer, const QImage& picture, const QStringList& heading) {
+QByteArray PdfPage(const QPrinter& printer, const QImage& picture, const QStringList& heading,
+                   const PictureAtSize& redraw) {
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
@@ -556,22 +557,29 @@ QByteArray PdfPage(const QPrinter& printer, const QImage& picture, const QString
         writer.setResolution(printer.resolution());
         writer.setPageLayout(printer.pageLayout());
         // The printer's grey scale, which the writer has no setting for: the heading is black.
-        const QImage shown = printer.colorMode() == QPrinter::GrayScale
-                                 ? picture.convertToFormat(QImage::Format_Grayscale8)
-                                 : picture;
-        drawn = PaintPicturePage(writer, shown, heading);
+        const bool grey = printer.colorMode() == QPrinter::GrayScale;
+        const QImage shown = grey ? picture.convertToFormat(QImage::Format_Grayscale8) : picture;
+        PictureAtSize again;
+        if (redraw) {
+            again = [redraw, grey](QSize size) {
+                const QImage fine = redraw(size);
+                return grey ? fine.convertToFormat(QImage::Format_Grayscale8) : fine;
+            };
+        }
+        drawn = PaintPicturePage(writer, shown, heading, again);
     }
     return drawn ? pdf : QByteArray();
 }
 
 // The page on the printer the dialog set up; a PDF file by way of the program's writer.
 void PrintPage(QPrinter& printer, const QImage& picture, const QStringList& heading,
-               const std::function<bool(const std::string&, const std::string&)>& write) {
+               const std::function<bool(const std::string&, const std::string&)>& write,
+               const PictureAtSize& redraw) {
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() && write) {
-        write(printer.outputFileName().toStdString(), PdfPage(printer, picture, heading).toStdString());
+        write(printer.outputFileName().toStdString(), PdfPage(printer, picture, heading, redraw).toStdString());
         return;
     }
-    PaintPicturePage(printer, picture, heading);
+    PaintPicturePage(printer, picture, heading, redraw);
 }
 
 }  // namespace
@@ -584,24 +592,31 @@ void MainWindow::PrintPicture(const gfx::Bitmap& picture, const std::vector<std:
     // The printer lives as long as its dialog; neither dialog blocks the program's loop.
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setPageOrientation(image.width() > image.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer->setDocName(lines.isEmpty() ? QString("Kivo") : lines.front());
+    // The print dialog proposes its file by the document's name: the picture's and data's.
+    printer->setDocName(!toFile.documentName.empty() ? QString::fromStdString(toFile.documentName)
+                        : lines.isEmpty()            ? QString("Kivo")
+                                                     : lines.front());
+    PictureAtSize redraw;
+    if (toFile.pictureAt) {
+        redraw = [at = toFile.pictureAt](QSize size) { return ToImage(at(gfx::Size{size.width(), size.height()})); };
+    }
     QDialog* dlg = nullptr;
     if (preview) {
         auto* pv = new QPrintPreviewDialog(printer.get(), DialogParent());
         connect(pv, &QPrintPreviewDialog::paintRequested, pv,
-                [image, lines](QPrinter* p) { PaintPicturePage(*p, image, lines); });
+                [image, lines, redraw](QPrinter* p) { PaintPicturePage(*p, image, lines, redraw); });
         // The preview's Print would open Qt's own print dialog, and print to its file
         // unchecked: the checked one instead, printing as Print does.
         const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
         for (QAction* action : pv->findChildren<QAction*>()) {
             if (action->text() != printText) continue;
             action->disconnect(pv);
-            connect(action, &QAction::triggered, pv, [this, pv, printer, image, lines, toFile] {
+            connect(action, &QAction::triggered, pv, [this, pv, printer, image, lines, toFile, redraw] {
                 auto* pd = new CheckedPrintDialog(printer.get(), pv, toFile.check);
-                connect(pd, &QDialog::accepted, pv, [pv, printer, image, lines, write = toFile.write] {
+                connect(pd, &QDialog::accepted, pv, [pv, printer, image, lines, write = toFile.write, redraw] {
                     // Closed first: a message about the file must not go with it.
                     pv->accept();
-                    PrintPage(*printer, image, lines, write);
+                    PrintPage(*printer, image, lines, write, redraw);
                 });
                 platform_.ApplyDialogColours(pd);
                 pd->setAttribute(Qt::WA_DeleteOnClose);
@@ -614,7 +629,9 @@ void MainWindow::PrintPicture(const gfx::Bitmap& picture, const std::vector<std:
     } else {
         auto* pd = new CheckedPrintDialog(printer.get(), DialogParent(), toFile.check);
         connect(pd, &QDialog::accepted, pd,
-                [printer, image, lines, write = toFile.write] { PrintPage(*printer, image, lines, write); });
+                [printer, image, lines, write = toFile.write, redraw] {
+                    PrintPage(*printer, image, lines, write, redraw);
+                });
         dlg = pd;
     }
     platform_.ApplyDialogColours(dlg);

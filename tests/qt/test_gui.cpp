@@ -2428,7 +2428,7 @@ private slots:
         const std::vector<std::string> heading = app::PrintHeading(*s.Active(), when);
         QCOMPARE(heading.size(), size_t(3));
         QCOMPARE(heading[0], std::string("Power"));
-        QCOMPARE(heading[1], std::string("Settings: m_fSampleSize = 1"));
+        QCOMPARE(heading[1], std::string("Settings: Sample Size = 1"));
         QCOMPARE(QString::fromStdString(heading[2]),
                  "Printed " + QDateTime::fromSecsSinceEpoch(when).toString("yyyy-MM-dd"));
 
@@ -2481,6 +2481,23 @@ private slots:
         QVERIFY(Slurp(dialogPdf).rfind("%PDF", 0) == 0);
         QVERIFY(Slurp(dialogPdf).ends_with("%%EOF\n"));
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+        // Its picture drawn for the page at 300 dots an inch, not the window's pixels
+        // stretched, and kept losslessly (a JPEG blurred the one-pixel lines).
+        const QString pdfimages = QStandardPaths::findExecutable("pdfimages");
+        QVERIFY2(!pdfimages.isEmpty(), "pdfimages (poppler-utils) is needed");
+        QProcess list;
+        list.start(pdfimages, {"-list", dialogPdf});
+        QVERIFY(list.waitForFinished(60000));
+        const QStringList images = QString::fromUtf8(list.readAllStandardOutput()).split('\n').mid(2);
+        int widest = 0;
+        for (const QString& line : images) {
+            const QStringList f = line.simplified().split(' ');
+            if (f.size() < 10) continue;
+            QVERIFY2(f[8] != "jpeg", qPrintable(line));
+            widest = std::max(widest, f[3].toInt());
+        }
+        // The page is some 8 inches across the picture: over 2000 dots, where the window has 1024.
+        QVERIFY2(widest > 2000, qPrintable(QString::number(widest)));
 
         // That page rendered back to pixels.
         const QString pdf = dialogPdf;

@@ -34,23 +34,23 @@ TEST_P(EscStops, TheRunAtTheSampleOnShow) {
     EXPECT_EQ(result.endTime, c.escAt);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sampling, EscStops,
-    ::testing::Values(
-        // The second formula is on show from 2.5 s to 5 s.
-        StopCase{"central-limit", {KeyEvent(3000, "esc")}, 3000},
-        StopCase{"zentral-limit", {KeyEvent(3000, "esc")}, 3000},
-        StopCase{"students-t", {KeyEvent(3000, "esc")}, 3000}, StopCase{"variance", {KeyEvent(3000, "esc")}, 3000},
-        StopCase{"confidence", {KeyEvent(3000, "esc")}, 3000},
-        // At another pace: speed 1 shows each formula for 0.1 s.
-        StopCase{"central-limit", {KeyEvent(1, "1"), KeyEvent(1050, "esc")}, 1050},
-        // In step mode the run waits for a key: Esc is that key.
-        StopCase{"central-limit", {KeyEvent(1, "numlock"), KeyEvent(60000, "esc")}, 60000},
-        StopCase{"confidence", {KeyEvent(1, "numlock"), KeyEvent(60000, "esc")}, 60000}),
-    [](const auto& info) {
-        std::string name = info.param.demo;
-        std::erase(name, '-');
-        return name + std::to_string(info.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Sampling, EscStops,
+                         ::testing::Values(
+                             // The second formula is on show from 2.5 s to 5 s.
+                             StopCase{"central-limit", {KeyEvent(3000, "esc")}, 3000},
+                             StopCase{"zentral-limit", {KeyEvent(3000, "esc")}, 3000},
+                             StopCase{"students-t", {KeyEvent(3000, "esc")}, 3000},
+                             StopCase{"variance", {KeyEvent(3000, "esc")}, 3000},
+                             StopCase{"confidence", {KeyEvent(3000, "esc")}, 3000},
+                             // At another pace: speed 1 shows each formula for 0.1 s.
+                             StopCase{"central-limit", {KeyEvent(1, "1"), KeyEvent(1050, "esc")}, 1050},
+                             // In step mode the run waits for a key: Esc is that key.
+                             StopCase{"central-limit", {KeyEvent(1, "numlock"), KeyEvent(60000, "esc")}, 60000},
+                             StopCase{"confidence", {KeyEvent(1, "numlock"), KeyEvent(60000, "esc")}, 60000}),
+                         [](const auto& info) {
+                             std::string name = info.param.demo;
+                             std::erase(name, '-');
+                             return name + std::to_string(info.index);
+                         });
 
 }  // namespace
