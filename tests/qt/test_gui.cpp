@@ -1990,6 +1990,21 @@ private slots:
         s.window.ActivateFrame(sampling->Id());
         s.PumpIdle();
         QCOMPARE(pane(), QString("For Help, press F1"));
+
+        // An Anova session: each wait says its keys, the moving target its arrows and Space.
+        fw::Frame* spinner = s.Active();
+        d.Then(ChooseNew("Anova Demonstration"));
+        d.Then(Answer(QMessageBox::No));
+        s.app.PostCommand(fw::ID_FILE_NEW);
+        QVERIFY(s.PumpUntil([&] { return s.Active() != spinner && s.Active()->GetView().RunWaitsForKey(); }, 10000));
+        QCOMPARE(pane(), QString("Any key: go on; Esc ends the session"));  // "... for DATA SESSION."
+        QTest::keyClick(s.ActiveView(), Qt::Key_Space);
+        QVERIFY(s.PumpUntil([&] { return s.Active()->GetView().RunWaitsForKey(); }, 10000));
+        QCOMPARE(pane(), QString("Any key: go on; Esc ends the session"));  // "Hit any key when ready."
+        QTest::keyClick(s.ActiveView(), Qt::Key_Space);
+        s.PumpRounds(3);
+        QCOMPARE(pane(),
+                 QString("Click the target, or aim with the arrow keys and shoot with Space; Esc ends the session"));
         QVERIFY(d.unexpected.isEmpty());
     }
 
