@@ -329,13 +329,17 @@ void CConfView::DrawPopulationPanel(gfx::Surface& dc) {
     const int W = frame.m_nRefWidth;
     const gfx::Rect curve = layout_.panel;
     const int PL = curve.left, PR = curve.right, PT = curve.top - 10, PB = curve.bottom;
-    const std::string name(fw::Tr(PopulationName(doc.m_nShape)));
+    const std::string title(fw::Tr(doc.m_nShape == kZeroOneShape
+                                       ? N_("0s and 1s\nPopulation")
+                                       : core::PanelTitle(core::ShapeFromIndex(doc.m_nShape))));
+    const size_t cut = std::min(title.find('\n'), title.size());
+    const std::string name = title.substr(0, cut), second = cut < title.size() ? title.substr(cut + 1) : "";
     // Centred by its letters, not its bytes.
     const int len = int(std::count_if(name.begin(), name.end(),
                                       [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
     const int i = len < 10 ? (10 - len) * 8 / 2 : 0;
-    dc.TextOut(PL + 12 + i, 0, name);
-    dc.TextOut(PL + 12, 17, "Population");
+    dc.TextOutAsIs(PL + 12 + i, 0, name);
+    dc.TextOutAsIs(PL + 12, 17, second);
     const bool zeroOne = doc.ZeroOne();
     // The 0s and 1s as two bars: 0 over -3, 1 over +3, their heights the chances on 0 to 1.
     dc.TextOut(PL - 28, PT - 5, zeroOne ? fw::Format("%3.1f", 1.0) : fw::Format("%2.0f", 10.0));

@@ -293,13 +293,15 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
     const gfx::Rect curve = PopulationPlot();
     const int PL = curve.left, PR = curve.right, PT = curve.top - 10, PB = curve.bottom;
     // Name, title and axis labels in blue, in the caller's font.
-    const std::string name(fw::Tr(ShapeName(S.shape)));
+    const std::string title(fw::Tr(PanelTitle(S.shape)));
+    const size_t cut = std::min(title.find('\n'), title.size());
+    const std::string name = title.substr(0, cut), second = cut < title.size() ? title.substr(cut + 1) : "";
     // Centred by its letters, not its bytes.
     const int len = int(
         std::count_if(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
     const int i = len < 10 ? (10 - len) * 8 / 2 : 0;
-    dc.TextOut(PL + 12 + i, 0, name);
-    dc.TextOut(PL + 12, 17, "Population");
+    dc.TextOutAsIs(PL + 12 + i, 0, name);
+    dc.TextOutAsIs(PL + 12, 17, second);
     dc.TextOut(PL - 28, PT - 5, fw::Format("%2.0f", 10.0));
     dc.TextOut(PL - 28, (PB + PT - 10) / 2, fw::Format("%2.0f", 5.0));
     dc.TextOut(PL - 28, PB - 5, fw::Format("%2.0f", 0.0));
