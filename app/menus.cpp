@@ -50,7 +50,7 @@ MenuItem HelpMenu() {
 
 Menu MainMenu() {
     return {Popup(_("&Demo"), {Item(_("&New\tCtrl+N"), fw::ID_FILE_NEW), Item(_("&Open...\tCtrl+O"), fw::ID_FILE_OPEN),
-                               Separator(), Item(_("E&xit"), fw::ID_APP_EXIT)}),
+                               Separator(), Item(_("E&xit\tCtrl+Q"), fw::ID_APP_EXIT)}),
             ViewMenu(), HelpMenu()};
 }
 
@@ -69,7 +69,7 @@ Menu WindowMenuOf(const CatalogueEntry& entry) {
     demo.items.push_back(Item(_("Print Pre&view..."), ID_FILE_PRINT_PREVIEW));
     demo.items.push_back(Separator());
     demo.items.push_back(Item(_("C&lose\tCtrl+W"), ID_FILE_CLOSE));
-    demo.items.push_back(Item(_("E&xit"), ID_APP_EXIT));
+    demo.items.push_back(Item(_("E&xit\tCtrl+Q"), ID_APP_EXIT));
     Menu m = {demo, ViewMenu(), WindowMenu(), HelpMenu()};
     if (entry.menu == DemoMenu::MarkerOptions) {
         m.push_back(

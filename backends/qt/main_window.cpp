@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
@@ -196,8 +197,55 @@ std::string MainWindow::ProfilePath() {
         .toStdString();
 }
 
+namespace {
+
+// F10 and Alt pressed and released alone open the menu bar, as on other desktops, from
+// wherever the main window's focus is (the demonstration windows take every key).
+class MenuKeys : public QObject {
+public:
+    explicit MenuKeys(QMainWindow& window) : QObject(&window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress) altAlone_ = false;
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* w = qobject_cast<QWidget*>(watched);
+        const bool ours = w != nullptr && w->window() == &window_ && QApplication::activePopupWidget() == nullptr &&
+                          QApplication::activeModalWidget() == nullptr;
+        if (!ours || key->isAutoRepeat()) return QObject::eventFilter(watched, event);
+        const bool bare = (key->modifiers() & ~(Qt::KeypadModifier | Qt::AltModifier)) == Qt::NoModifier;
+        if (type == QEvent::KeyPress) {
+            altAlone_ = key->key() == Qt::Key_Alt && bare;
+            if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
+                Open();
+                return true;
+            }
+        } else if (key->key() == Qt::Key_Alt && altAlone_) {
+            altAlone_ = false;
+            Open();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Open() {
+        QMenuBar* bar = window_.menuBar();
+        if (bar == nullptr || !bar->isVisible() || bar->actions().isEmpty()) return;
+        bar->setFocus(Qt::ShortcutFocusReason);
+        bar->setActiveAction(bar->actions().front());
+    }
+
+    QMainWindow& window_;
+    bool altAlone_ = false;
+};
+
+}  // namespace
+
 bool MainWindow::CreateMainWindow(const std::string& title) {
     setWindowTitle(QString::fromStdString(title));
+    qApp->installEventFilter(new MenuKeys(*this));
     mdi_ = new QMdiArea(this);
     mdi_->setFocusPolicy(Qt::StrongFocus);
     mdi_->installEventFilter(this);

@@ -1016,6 +1016,52 @@ private slots:
         core::UseContrast(core::Contrast::Classic);
     }
 
+    // What other desktops do: Help on This is live as F1 is, F10 and a bare Alt open the
+    // menu bar from a demonstration window, Ctrl+Q quits.
+    void desktopConventionsHold() {
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Alpha Demonstration");
+        QVERIFY(s.ActiveView() != nullptr);
+        QAction* help = nullptr;
+        for (QAction* top : s.window.menuBar()->actions()) {
+            if (top->menu() == nullptr) continue;
+            emit top->menu()->aboutToShow();
+            for (QAction* a : top->menu()->actions()) {
+                if (ShownItem(a) == "Help on &This\tF1") help = a;
+            }
+        }
+        QVERIFY(help != nullptr);
+        QVERIFY(help->isEnabled());
+        QVERIFY(s.app.UpdateCommand(fw::ID_HELP, s.Active()->Id()).enabled);
+
+        QVERIFY(s.window.menuBar()->activeAction() == nullptr);
+        QTest::keyClick(s.ActiveView(), Qt::Key_F10);
+        QVERIFY(s.window.menuBar()->activeAction() != nullptr);
+        QCOMPARE(s.window.menuBar()->activeAction()->text(), QString("&Demo"));
+        s.window.menuBar()->setActiveAction(nullptr);
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        s.ActiveView()->setFocus();
+        QVERIFY(s.window.menuBar()->activeAction() == nullptr);
+        QTest::keyPress(s.ActiveView(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(s.ActiveView(), Qt::Key_Alt, Qt::NoModifier);
+        QVERIFY(s.window.menuBar()->activeAction() != nullptr);
+        s.window.menuBar()->setActiveAction(nullptr);
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        // Alt held for a letter is a mnemonic, not the menu bar on its own.
+        s.ActiveView()->setFocus();
+        QTest::keyPress(s.ActiveView(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyClick(s.ActiveView(), Qt::Key_5, Qt::AltModifier);
+        QTest::keyRelease(s.ActiveView(), Qt::Key_Alt, Qt::NoModifier);
+        QVERIFY(s.window.menuBar()->activeAction() == nullptr);
+
+        QVERIFY(!s.app.IsQuitting());
+        QTest::keyClick(s.ActiveView(), Qt::Key_Q, Qt::ControlModifier);
+        s.PumpRounds(3);
+        QVERIFY(s.app.IsQuitting());
+        QVERIFY(d.unexpected.isEmpty());
+    }
+
     void fullScreenComesAndGoesWithF11() {
         Session s;
         ModalDriver d;
@@ -1166,11 +1212,11 @@ private slots:
         const QStringList help = {"&Index", "&Using Help",   "Help on &This\tF1", "&What's This?\tShift+F1",
                                   "-",      "&About Kivo..."};
         const Menu mainMenu = {
-            {"&Demo", {"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "E&xit"}}, {"&View", view}, {"&Help", help}};
+            {"&Demo", {"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "E&xit\tCtrl+Q"}}, {"&View", view}, {"&Help", help}};
         const Menu alphaMenu = {{"&Demo",
                                  {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "S&tart Demo", "Run &Again", "-",
                                   "&Copy\tCtrl+C", "Save Pictu&re As...", "&Export Data...", "&Print...\tCtrl+P",
-                                  "Print Pre&view...", "-", "C&lose\tCtrl+W", "E&xit"}},
+                                  "Print Pre&view...", "-", "C&lose\tCtrl+W", "E&xit\tCtrl+Q"}},
                                 {"&View", view},
                                 {"&Window", {"&Cascade", "&Tile"}},
                                 {"&Help", help}};
@@ -1232,7 +1278,7 @@ private slots:
             {"&Demo|Print Pre&view...", "Show the printed page of the active demonstration"},
             {"&Demo|&Open...\tCtrl+O", "Open an existing document"},
             {"&Demo|&Save\tCtrl+S", "Save the active document"},
-            {"&Demo|E&xit", "Quit the application; prompts to save documents"},
+            {"&Demo|E&xit\tCtrl+Q", "Quit the application; prompts to save documents"},
             {"&View|&Toolbar", "Show or hide the toolbar"},
             {"&View|&Status Bar", "Show or hide the status bar"},
             {"&Window|&Cascade", "Arrange windows so they overlap"},
@@ -1309,8 +1355,8 @@ private slots:
         QTest::keyClick(s.ActiveView(), Qt::Key_N, Qt::ControlModifier);
         s.PumpIdle();
         QCOMPARE(int(s.app.Frames().size()), 2);
-        QCOMPARE(s.app.Frames()[0]->Title(), std::string("Alpha1"));
-        QCOMPARE(s.app.Frames()[1]->Title(), std::string("Alpha2"));
+        QCOMPARE(s.app.Frames()[0]->Title(), std::string("Alpha 1"));
+        QCOMPARE(s.app.Frames()[1]->Title(), std::string("Alpha 2"));
         const QSize client = s.window.MdiArea()->viewport()->size();
         for (const auto& f : s.app.Frames()) {
             QMdiSubWindow* sub = s.window.SubWindowOf(f->Id());
@@ -1318,7 +1364,7 @@ private slots:
             QVERIFY(!sub->isMaximized() && !sub->isMinimized());
             QCOMPARE(sub->minimumSize(), QSize((client.width() + 1) / 5, (client.height() + 1) / 5));
         }
-        QCOMPARE(s.Active()->Title(), std::string("Alpha2"));
+        QCOMPARE(s.Active()->Title(), std::string("Alpha 2"));
 
         QMenu* windowMenu = nullptr;
         for (QAction* a : s.window.menuBar()->actions()) {
@@ -1334,10 +1380,10 @@ private slots:
                 if (a->text().startsWith("&1")) first = a;
             }
         }
-        QCOMPARE(listed, (QStringList{"&1 Alpha1", "&2 Alpha2*"}));
+        QCOMPARE(listed, (QStringList{"&1 Alpha 1", "&2 Alpha 2*"}));
         first->trigger();
         s.PumpIdle();
-        QCOMPARE(s.Active()->Title(), std::string("Alpha1"));
+        QCOMPARE(s.Active()->Title(), std::string("Alpha 1"));
     }
 
     // Tile lays the windows out in a grid that shows each page largest in its own shape;
@@ -1628,7 +1674,7 @@ private slots:
         }
         QCOMPARE(int(s.app.Frames().size()), 1);
         QCOMPARE(s.Active(), frame);
-        QCOMPARE(frame->Title(), std::string("Alpha1"));
+        QCOMPARE(frame->Title(), std::string("Alpha 1"));
         QVERIFY(frame->GetView().Bitmap() == before);
         QVERIFY(s.platform.Help() == nullptr);
         QCOMPARE(d.seen.size(), 3);  // question, New, parameters: nothing since
@@ -2109,7 +2155,7 @@ private slots:
         s.PumpIdle();
         QCOMPARE(title, QString("File Save As"));
         QCOMPARE(filters, QStringList{"Alpha Files (*.alp)"});
-        QCOMPARE(proposed, QString("Alpha1.alp"));
+        QCOMPARE(proposed, QString("Alpha 1.alp"));
         QVERIFY(QFileInfo::exists(target));
         QCOMPARE(QFileInfo(target).size(), 0);
         QCOMPARE(s.Active()->Title(), std::string("a.alp"));
@@ -2150,7 +2196,7 @@ private slots:
         s.PumpIdle();
         QCOMPARE(message, "Unable to write to " + target + ", it is read-only or opened by someone else.");
         QVERIFY(!QFileInfo::exists(target));
-        QCOMPARE(s.Active()->Title(), std::string("Alpha1"));
+        QCOMPARE(s.Active()->Title(), std::string("Alpha 1"));
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
         ::chmod(files_.filePath("locked").toUtf8().constData(), 0755);
     }
@@ -2808,7 +2854,7 @@ private slots:
             int command;
         } menu[] = {
             {"&Demo", "&New\tCtrl+N", 57600}, {"&Demo", "S&tart Demo", 32775},   {"&Demo", "C&lose\tCtrl+W", 57602},
-            {"&Demo", "E&xit", 57665},        {"&View", "&Toolbar", 59392},      {"&View", "&Status Bar", 59393},
+            {"&Demo", "E&xit\tCtrl+Q", 57665},        {"&View", "&Toolbar", 59392},      {"&View", "&Status Bar", 59393},
             {"&Window", "&Cascade", 57650},   {"&Window", "&Tile", 57651},       {"&Help", "&Index", 57666},
             {"&Help", "&Using Help", 57667},  {"&Help", "&About Kivo...", 57664}};
         for (const auto& m : menu) {
@@ -3220,7 +3266,7 @@ private slots:
         s.PumpRounds(20);
         QVERIFY(fd && fd->isVisible());
         QCOMPARE(Slurp(taken), std::string("older"));
-        QCOMPARE(alpha->Title(), std::string("Alpha1"));
+        QCOMPARE(alpha->Title(), std::string("Alpha 1"));
         // Asked again, "Yes".
         d.Then(LeaveOpen());
         QMetaObject::invokeMethod(fd, "accept", Qt::DirectConnection);
@@ -3320,7 +3366,7 @@ private slots:
         QCOMPARE(question, QString("Haben Sie die Einführung im Index des Hilfemenüs gelesen?"));
         QCOMPARE(listTitle, QString("Neu"));
         QCOMPARE(caption, QString("Parameter wählen"));
-        QCOMPARE(subTitle, QString("Grenzwertsatz1"));
+        QCOMPARE(subTitle, QString("Grenzwertsatz 1"));
         QCOMPARE(menus, (QStringList{"&Demo", "&Ansicht", "&Fenster", "&Hilfe"}));
         QVERIFY2(qt != nullptr, "no qtbase_de.qm: install qt6-translations-l10n");
         QCOMPARE(yes.remove('&'), QString("Ja"));
