@@ -557,6 +557,7 @@ void MainWindow::OpenFileDialog(const std::string& title, const std::vector<app:
     QStringList names;
     for (const auto& f : filters) names << QString::fromStdString(f.name);
     dlg->setNameFilters(names);
+    if (!lastFolder_.isEmpty()) dlg->setDirectory(lastFolder_);
     ShowFileDialog(dlg, std::move(done));
 }
 
@@ -701,6 +702,8 @@ void MainWindow::SaveFileDialog(const std::string& title, const std::vector<app:
     if (!filters.empty() && filters.front().pattern.rfind("*.", 0) == 0) {
         dlg->setDefaultSuffix(QString::fromStdString(filters.front().pattern.substr(2)));
     }
+    // In the folder a file was last opened or saved in, rather than where Kivo started.
+    if (!lastFolder_.isEmpty()) dlg->setDirectory(lastFolder_);
     dlg->selectFile(QString::fromStdString(proposedName));
     ShowFileDialog(dlg, std::move(done));
 }
@@ -715,6 +718,7 @@ void MainWindow::ShowFileDialog(QFileDialog* dlg, FileChosen done) {
         std::optional<std::string> chosen;
         if (result == QDialog::Accepted && !dlg->selectedFiles().isEmpty()) {
             chosen = dlg->selectedFiles().front().toStdString();
+            lastFolder_ = QFileInfo(dlg->selectedFiles().front()).absolutePath();
         }
         FileChosen answer = std::move(done);
         std::erase(fileDialogs_, dlg);

@@ -137,6 +137,8 @@ private:
     std::vector<std::pair<QAction*, int>> toolActions_;
     int menuResource_ = -1;
     fw::WindowId lastActive_ = 0;
+    // The folder of the file last chosen in a file dialog, where the next one starts.
+    QString lastFolder_;
     bool helpMode_ = false;
     bool removing_ = false;
     QTimer idleTimer_;

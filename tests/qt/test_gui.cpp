@@ -2362,9 +2362,15 @@ private slots:
             QCOMPARE(title, QString("File Save As"));
             QCOMPARE(filters, QStringList{"PNG Pictures (*.png)"});
             QCOMPARE(proposed, QString("correlation.png"));
-            d.Then(ChooseFile(table, &title, &filters, &proposed));
+            // The next file dialog starts in the folder just used.
+            QString startedIn;
+            d.Then([&](QWidget* w) {
+                if (auto* fd = qobject_cast<QFileDialog*>(w)) startedIn = fd->directory().absolutePath();
+                ChooseFile(table, &title, &filters, &proposed)(w);
+            });
             s.app.PostCommand(resources::ID_EXPORT_DATA, s.Active()->Id());
             s.PumpIdle();
+            QCOMPARE(startedIn, QDir(files_.path()).absolutePath());
             QCOMPARE(filters, QStringList{"CSV Files (*.csv)"});
             QCOMPARE(proposed, QString("correlation.csv"));
             QCOMPARE(Slurp(table), fw::ToCsv(*view.Data()));
