@@ -53,7 +53,7 @@ const char* PopulationName(int shape) {
 }
 
 // Pause shares Num Lock's scan code on a PC keyboard, and steps as in the sampling windows.
-bool StepKey(fw::Key key) { return key == fw::Key::NumLock || key == fw::Key::Pause; }
+bool StepKey(fw::Key key) { return key == fw::Key::NumLock || key == fw::Key::Pause || key == fw::Key::Space; }
 
 // A draw of the population of 0s and 1s: a 1 when the 15-bit draw falls below p's share of
 // its 32768 values.
@@ -159,8 +159,8 @@ std::string CConfView::KeyHint() const {
     if (stoppedForHelp_ && !RunInProgress()) return N_("Enter: run the demonstration again");
     if (predicting_) return N_("Type how many will miss, then Enter; Enter alone skips");
     if (!RunInProgress() || !Doc().m_bParamsSet) return "";
-    if (stepMode_) return N_("Num Lock: next interval, any other key: back to the timed pace");
-    return N_("1-9 speed, 0 full speed, Num Lock one interval at a time, Esc stop");
+    if (stepMode_) return N_("Space or Num Lock: next interval, any other key: back to the timed pace");
+    return N_("1-9 speed, 0 full speed, Space or Num Lock one interval at a time, Esc stop");
 }
 
 bool CConfView::OnHelp() {
@@ -530,7 +530,7 @@ std::string CConfView::FormulaText(const IntervalRecord& r, const Interval& i) c
 
 fw::Task<> CConfView::WaitForFormula() {
     if (stepMode_) {
-        // Until a key is pressed; Num Lock keeps stepping, any other key ends it.
+        // Until a key is pressed; Space or Num Lock keeps stepping, any other key ends it.
         const fw::Msg press = co_await NextStep();
         if (!StepKey(press.key)) stepMode_ = false;
         co_return;

@@ -55,8 +55,9 @@ void CSamplingView::OnInitialUpdate() {
 
 namespace {
 
-// Pause shares Num Lock's scan code on a PC keyboard, and has always stepped too.
-bool StepKey(fw::Key key) { return key == fw::Key::NumLock || key == fw::Key::Pause; }
+// Pause shares Num Lock's scan code on a PC keyboard, and has always stepped too; Space
+// steps on a laptop, which has no Num Lock.
+bool StepKey(fw::Key key) { return key == fw::Key::NumLock || key == fw::Key::Pause || key == fw::Key::Space; }
 
 }  // namespace
 
@@ -85,8 +86,8 @@ std::string CSamplingView::KeyHint() const {
     if (S.stoppedForHelp && !RunInProgress()) return N_("Enter: run the demonstration again");
     if (predicting_) return kPredictHint;
     if (!RunInProgress() || !Doc().m_bParamsSet) return "";
-    if (S.stepMode) return N_("Num Lock: next sample, any other key: back to the timed pace");
-    return N_("1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop");
+    if (S.stepMode) return N_("Space or Num Lock: next sample, any other key: back to the timed pace");
+    return N_("1-9 speed, 0 full speed, Space or Num Lock one sample at a time, Esc stop");
 }
 
 bool CSamplingView::OnHelp() {
@@ -411,7 +412,7 @@ void CSamplingView::MarkSample(gfx::Surface& dc, float statistic, TransientMarks
 fw::Task<> CSamplingView::WaitForFormula() {
     SamplingRunState& S = RunState();
     if (S.stepMode) {
-        // Until a key is pressed; Num Lock keeps stepping, any other key ends it.
+        // Until a key is pressed; Space or Num Lock keeps stepping, any other key ends it.
         const fw::Msg press = co_await NextStep();
         if (!StepKey(press.key)) S.stepMode = 0;
         co_return;

@@ -2021,7 +2021,7 @@ private slots:
         StartWithNew(s, d, "Central Limit Demonstration");
         fw::Frame* sampling = s.Active();
         QVERIFY(s.PumpUntil([&] { return sampling->GetView().RunInProgress(); }));
-        QCOMPARE(pane(), QString("1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop"));
+        QCOMPARE(pane(), QString("1-9 speed, 0 full speed, Space or Num Lock one sample at a time, Esc stop"));
         QTest::keyClick(s.ActiveView(), Qt::Key_0);
         QVERIFY(s.PumpUntil([&] { return !sampling->GetView().RunInProgress(); }, 4000));
         QCOMPARE(pane(), QString("For Help, press F1"));
