@@ -346,7 +346,12 @@ bool CKivoApp::OnUpdateCommand(int id, fw::CmdUI& ui) {
         case fw::ID_FILE_PRINT:
         case fw::ID_FILE_PRINT_PREVIEW:
         case resources::ID_SAVE_PICTURE: ui.Enable(ActiveDemo(app_) != nullptr); return true;
-        case fw::ID_EDIT_COPY:
+        case fw::ID_EDIT_COPY: {
+            // During a run too: what the window shows so far.
+            const fw::Frame* frame = ActiveDemo(app_);
+            ui.Enable(frame != nullptr && (frame->GetView().RunInProgress() || frame->GetView().Data().has_value()));
+            return true;
+        }
         case resources::ID_EXPORT_DATA: {
             const fw::Frame* frame = ActiveDemo(app_);
             ui.Enable(frame != nullptr && frame->GetView().Data().has_value());
@@ -508,8 +513,12 @@ void CKivoApp::OnEditCopy() {
         const fw::EnglishTexts english;
         data = frame->GetView().Data();
     }
-    if (!data) return;
-    shell_.CopyToClipboard(frame->GetView().Bitmap(), fw::ToTsv(*data));
+    if (data) {
+        shell_.CopyToClipboard(frame->GetView().Bitmap(), fw::ToTsv(*data));
+    } else if (frame->GetView().RunInProgress()) {
+        // Mid-run there is no table yet: the picture as far as it has come, and in words.
+        shell_.CopyToClipboard(frame->GetView().Bitmap(), frame->GetView().SpokenDescription());
+    }
 }
 
 void CKivoApp::OnFilePrint(bool preview) {

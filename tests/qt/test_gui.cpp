@@ -2335,6 +2335,26 @@ private slots:
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
 
+    // Ctrl+C during a run copies what the window shows so far, where it once kept the old
+    // clipboard without a word.
+    void copyDuringARunTakesThePictureSoFar() {
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Central Limit Demonstration");
+        fw::Frame* f = s.Active();
+        QVERIFY(f != nullptr);
+        QVERIFY(s.PumpUntil([&] { return f->GetView().RunInProgress(); }));
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->setText("kept");
+        QTest::keyClick(s.ActiveView(), Qt::Key_C, Qt::ControlModifier);
+        s.PumpRounds(3);
+        QVERIFY(clipboard->mimeData()->hasImage());
+        const QImage copied = qvariant_cast<QImage>(clipboard->mimeData()->imageData());
+        QCOMPARE(copied.size(), QSize(f->GetView().Bitmap().Width(), f->GetView().Bitmap().Height()));
+        QVERIFY2(clipboard->text().startsWith("Drawing"), qPrintable(clipboard->text()));
+        QVERIFY(d.unexpected.isEmpty());
+    }
+
     void savedPictureAndDataAreWhatTheRenderToolWrites() {
         const QString picture = files_.filePath("saved.png"), table = files_.filePath("saved.csv");
         // The window's numbers come from the clock: opened within one second, so the render
