@@ -22,6 +22,8 @@ public:
     QVariant loadResource(int type, const QUrl& name) override;
     // The text of help page `page` ("20004.html") as this viewer shows it.
     QString PageText(const QString& page) const;
+    // The page listing the topics whose text holds every word of `words`, best first.
+    QString SearchPage(const QString& words) const;
 
 private:
     std::string language_;

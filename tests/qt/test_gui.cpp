@@ -30,6 +30,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QTranslator>
@@ -658,6 +660,27 @@ private slots:
         QVERIFY(help.CurrentText().contains("Central Limit"));
         help.Search("no-such-word-anywhere");
         QVERIFY(help.CurrentText().contains("No topic has these words."));
+
+        // A found topic, then Back: the results again, not the page before the search.
+        help.ShowIndex();
+        help.Search("full speed Num Lock");
+        auto* browser = help.findChild<QTextBrowser*>();
+        QVERIFY(browser != nullptr);
+        const QUrl results = help.CurrentPage();
+        emit browser->anchorClicked(QUrl("qrc:/help/20004.html"));
+        QCOMPARE(help.CurrentContext(), 0x20004u);
+        QToolButton* back = nullptr;
+        for (QToolButton* b : help.findChildren<QToolButton*>()) {
+            if (b->text() == "&Back") back = b;
+        }
+        QVERIFY(back != nullptr && back->isEnabled());
+        back->click();
+        QCOMPARE(help.CurrentPage(), results);
+        QVERIFY(help.CurrentText().contains("Central Limit"));
+        // Help asked for anew starts with an empty search field.
+        QCOMPARE(field->text(), QString("full speed Num Lock"));
+        help.ShowContext(0x20004u);
+        QCOMPARE(field->text(), QString());
     }
 
     // A viewer in German or Spanish shows the translated pages under the English addresses,
