@@ -203,7 +203,7 @@ namespace {
 // wherever the main window's focus is (the demonstration windows take every key).
 class MenuKeys : public QObject {
 public:
-    explicit MenuKeys(QMainWindow& window) : QObject(&window), window_(window) {}
+    explicit MenuKeys(MainWindow& window) : QObject(&window), window_(window) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -218,6 +218,15 @@ protected:
         const bool bare = (key->modifiers() & ~(Qt::KeypadModifier | Qt::AltModifier)) == Qt::NoModifier;
         if (type == QEvent::KeyPress) {
             altAlone_ = key->key() == Qt::Key_Alt && bare;
+            // Esc leaves a presentation from a window with no run: a run's Esc stops it first.
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && window_.isFullScreen() &&
+                fw::App::Exists()) {
+                const fw::Frame* active = fw::App::Get().ActiveFrame();
+                if (active == nullptr || !active->GetView().RunInProgress()) {
+                    window_.SetFullScreen(false);
+                    return true;
+                }
+            }
             if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
                 Open();
                 return true;
@@ -237,7 +246,7 @@ private:
         bar->setActiveAction(bar->actions().front());
     }
 
-    QMainWindow& window_;
+    MainWindow& window_;
     bool altAlone_ = false;
 };
 
@@ -387,11 +396,20 @@ double FitScale(QSize view, QSize page) {
 
 void MainWindow::SetFullScreen(bool on) {
     if (on == isFullScreen()) return;
+    // A presentation: the active demonstration alone on the screen, without the menu bar,
+    // toolbar, status bar or its own title bar, scaled to the screen.
+    QWidget* bars[3] = {menuBar(), toolBar_, statusBar()};
     if (on) {
         wasMaximized_ = isMaximized();
         fullScreenSub_ = mdi_->activeSubWindow();
+        for (int i = 0; i < 3; ++i) {
+            barsWereShown_[i] = bars[i] != nullptr && bars[i]->isVisibleTo(this);
+            if (bars[i] != nullptr) bars[i]->hide();
+        }
         if (fullScreenSub_) {
             subWasMaximized_ = fullScreenSub_->isMaximized();
+            subFlags_ = fullScreenSub_->windowFlags();
+            fullScreenSub_->setWindowFlags(subFlags_ | Qt::FramelessWindowHint);
             fullScreenSub_->showMaximized();
         }
         showFullScreen();
@@ -399,7 +417,14 @@ void MainWindow::SetFullScreen(bool on) {
     }
     if (wasMaximized_) showMaximized();
     else showNormal();
-    if (fullScreenSub_ && !subWasMaximized_) fullScreenSub_->showNormal();
+    for (int i = 0; i < 3; ++i) {
+        if (bars[i] != nullptr && barsWereShown_[i]) bars[i]->show();
+    }
+    if (fullScreenSub_) {
+        fullScreenSub_->setWindowFlags(subFlags_);
+        if (subWasMaximized_) fullScreenSub_->showMaximized();
+        else fullScreenSub_->showNormal();
+    }
     fullScreenSub_ = nullptr;
 }
 

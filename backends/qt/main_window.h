@@ -127,6 +127,9 @@ private:
     bool wasMaximized_ = false;
     QPointer<QMdiSubWindow> fullScreenSub_;
     bool subWasMaximized_ = false;
+    // What full screen hides for the projector, and shows again as it was.
+    bool barsWereShown_[3] = {false, false, false};
+    Qt::WindowFlags subFlags_;
     QToolBar* toolBar_ = nullptr;
     QLabel* idle_ = nullptr;
     QLabel* caps_ = nullptr;

@@ -1097,18 +1097,42 @@ private slots:
             return s.kivo.OnUpdateCommand(resources::ID_VIEW_FULL_SCREEN, ui) && ui.enabled && ui.checked;
         };
         QVERIFY(!s.window.isFullScreen() && !checked());
+        // A presentation: the demonstration alone, without bars or its title bar.
         QTest::keyClick(s.ActiveView(), Qt::Key_F11);
         s.PumpIdle();
         QVERIFY(s.window.isFullScreen() && checked());
         QVERIFY(sub->isMaximized());
-        // Esc belongs to the demonstration.
-        QTest::keyClick(s.ActiveView(), Qt::Key_Escape);
-        s.PumpIdle();
-        QVERIFY(s.window.isFullScreen());
+        QVERIFY(!s.window.menuBar()->isVisible() && !s.window.ToolBar()->isVisible() &&
+                !s.window.statusBar()->isVisible());
+        QVERIFY(sub->windowFlags() & Qt::FramelessWindowHint);
         QTest::keyClick(s.ActiveView(), Qt::Key_F11);
         s.PumpIdle();
         QVERIFY(!s.window.isFullScreen() && !checked());
         QVERIFY(!sub->isMaximized());
+        QVERIFY(s.window.menuBar()->isVisible() && s.window.ToolBar()->isVisible() && s.window.statusBar()->isVisible());
+        QVERIFY(!(sub->windowFlags() & Qt::FramelessWindowHint));
+        // Esc leaves it from a finished window too.
+        QTest::keyClick(s.ActiveView(), Qt::Key_F11);
+        s.PumpIdle();
+        QVERIFY(s.window.isFullScreen());
+        QTest::keyClick(s.ActiveView(), Qt::Key_Escape);
+        s.PumpIdle();
+        QVERIFY(!s.window.isFullScreen() && s.window.menuBar()->isVisible());
+        // While a run goes, Esc is the run's: it stops the run and the presentation stays.
+        d.Then(ChooseNew("Central Limit Demonstration"));
+        d.Then(AcceptParameters());
+        s.app.PostCommand(fw::ID_FILE_NEW);
+        QVERIFY(s.PumpUntil([&] { return s.Active() != nullptr && s.Active()->GetView().RunInProgress(); }));
+        fw::Frame* running = s.Active();
+        QTest::keyClick(s.ActiveView(), Qt::Key_F11);
+        s.PumpIdle();
+        QVERIFY(s.window.isFullScreen());
+        QTest::keyClick(s.ActiveView(), Qt::Key_Escape);
+        QVERIFY(s.PumpUntil([&] { return !running->GetView().RunInProgress(); }, 4000));
+        QVERIFY(s.window.isFullScreen());
+        QTest::keyClick(s.ActiveView(), Qt::Key_F11);
+        s.PumpIdle();
+        QVERIFY(!s.window.isFullScreen());
         QVERIFY(d.unexpected.isEmpty());
     }
 
