@@ -265,8 +265,8 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
         co_await WaitForTickOrClick();
         if (state_.clicked || state_.escapeRequested) break;
         DrawTarget(dc_, x, y, hx, hy, core::Palette::PenOf(core::Colours().darkGround));
-        x = int16_t(x + dx);
-        y = int16_t(y + dy);
+        x = int16_t(x + (state_.slowPace ? std::max(1, dx / 3) : dx));
+        y = int16_t(y + (state_.slowPace ? dy / 3 : dy));
         DrawTarget(dc_, x, y, hx, hy, core::Palette::PenOf(core::Colours().darkInk));
         // The aim, once the arrow keys have moved it; drawn after the target, over it.
         if (state_.aimed) {
@@ -383,6 +383,8 @@ std::string CDrillView::KeyHint() const {
 
 void CDrillView::OnKeyUp(fw::Key key, unsigned) {
     if (key == fw::Key::Escape) state_.escapeRequested = 1;
+    // S slows the targets for keyboard play, or brings back their pace.
+    if (key == fw::Key::S && state_.moving) state_.slowPace = int16_t(!state_.slowPace);
     // Space shoots at the aim while a target moves.
     if (key == fw::Key::Space && state_.moving && !state_.clicked) {
         state_.click = state_.aim;

@@ -32,7 +32,7 @@ inline constexpr const char* kCheckPrompt = N_("Hit any key to check your answer
 inline constexpr const char* kHintReady = N_("Any key: go on; Esc ends the session");
 inline constexpr const char* kHintCheck = N_("Any key: show the analysis of variance table");
 inline constexpr const char* kHintAim =
-    N_("Click the target, or aim with the arrow keys and shoot with Space; Esc ends the session");
+    N_("Click the target, or aim with the arrow keys and shoot with Space; S slows the targets; Esc ends the session");
 // An abandoned session's window.
 inline constexpr const char* kAbandonedLine = N_("Session ended with Esc. Open a new window to start again.");
 
@@ -127,6 +127,9 @@ struct DrillState {
     int16_t moving = 0;
     int16_t aimed = 0;  // an arrow key has moved the aim this trial
     gfx::Point aim{};
+    // S while a target moves: the targets cross at a third of their pace, so that aiming
+    // with the keys can keep up (S again: back to the full pace).
+    int16_t slowPace = 0;
     // For the description: the block's scores so far and what the screen waits for.
     int16_t running = 0;
     std::vector<int16_t> blockScores;

@@ -2097,7 +2097,8 @@ private slots:
         QTest::keyClick(s.ActiveView(), Qt::Key_Space);
         s.PumpRounds(3);
         QCOMPARE(pane(),
-                 QString("Click the target, or aim with the arrow keys and shoot with Space; Esc ends the session"));
+                 QString("Click the target, or aim with the arrow keys and shoot with Space; S slows the targets; "
+                         "Esc ends the session"));
         QVERIFY(d.unexpected.isEmpty());
     }
 

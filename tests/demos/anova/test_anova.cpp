@@ -361,6 +361,35 @@ TEST(OneWaySession, AKeyWaitEndsWithTheKeysRelease) {
     EXPECT_EQ(erased(), 1);
 }
 
+TEST(OneWaySession, SSlowsTheTargetsForKeyboardPlay) {
+    // The first target let pass: at its pace it is gone (and scored 0) by `gone`; slowed with
+    // S it is still crossing then, and passes in about three times as long.
+    for (bool slowed : {false, true}) {
+        SCOPED_TRACE(slowed ? "slowed" : "full pace");
+        testutil::Harness<> h("anova", {W, H});
+        Player pl(h.platform, W, H);
+        pl.Answer(false);
+        pl.Key();
+        pl.BeginBlock();
+        pl.Key();  // "Hit any key when ready."
+        const uint32_t ready = pl.Now();
+        uint32_t gone = 0;
+        int ticks = 0;
+        while (-3 * pl.HalfX() + ticks * pl.Step(6) < kEnd) ++ticks;
+        gone = ready + anovatest::kTick * uint32_t(ticks + 1) + 10;
+        fw::Frame* f = h.Open();
+        if (slowed) h.platform.AddKey(ready + 40, fw::Key::S);
+        bool scoredByThen = false, scoredLater = false;
+        h.platform.AddCall(gone, [&] { scoredByThen = !ShownScores(h.texts).empty(); });
+        h.platform.AddCall(3 * gone, [&] { scoredLater = !ShownScores(h.texts).empty(); });
+        h.platform.AddKey(3 * gone + 10, fw::Key::Escape);
+        h.Run();
+        EXPECT_EQ(scoredByThen, !slowed);
+        EXPECT_TRUE(scoredLater);
+        EXPECT_EQ(Doc(f).m_bAbandoned, 1);
+    }
+}
+
 TEST(OneWaySession, EscapeEndsTheSessionAtOnceAndSaysSo) {
     testutil::Harness<> h("anova", {W, H});
     Player pl(h.platform, W, H);
