@@ -647,8 +647,7 @@ QByteArray PdfPage(const QPrinter& printer, const QImage& picture, const QString
 
 // The page on the printer the dialog set up; a PDF file by way of the program's writer.
 void PrintPage(QPrinter& printer, const QImage& picture, const QStringList& heading,
-               const std::function<bool(const std::string&, const std::string&)>& write,
-               const PictureAtSize& redraw) {
+               const std::function<bool(const std::string&, const std::string&)>& write, const PictureAtSize& redraw) {
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() && write) {
         write(printer.outputFileName().toStdString(), PdfPage(printer, picture, heading, redraw).toStdString());
         return;
@@ -702,10 +701,9 @@ void MainWindow::PrintPicture(const gfx::Bitmap& picture, const std::vector<std:
         dlg = pv;
     } else {
         auto* pd = new CheckedPrintDialog(printer.get(), DialogParent(), toFile.check);
-        connect(pd, &QDialog::accepted, pd,
-                [printer, image, lines, write = toFile.write, redraw] {
-                    PrintPage(*printer, image, lines, write, redraw);
-                });
+        connect(pd, &QDialog::accepted, pd, [printer, image, lines, write = toFile.write, redraw] {
+            PrintPage(*printer, image, lines, write, redraw);
+        });
         dlg = pd;
     }
     platform_.ApplyDialogColours(dlg);

@@ -153,8 +153,7 @@ void ViewWidget::paintEvent(QPaintEvent*) {
     // 2 a page may start half way through a logical pixel, and a band rounded to logical
     // pixels left a dark device column between it and the page.
     const gfx::Size device = DeviceSize();
-    const QRegion rest =
-        QRegion(0, 0, device.cx, device.cy) - QRegion(page.left, page.top, bm.Width(), bm.Height());
+    const QRegion rest = QRegion(0, 0, device.cx, device.cy) - QRegion(page.left, page.top, bm.Width(), bm.Height());
     if (!rest.isEmpty()) {
         const QColor band = EdgeColour(bm, bm.Height() >= device.cy - 1);
         p.save();

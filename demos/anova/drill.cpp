@@ -186,8 +186,7 @@ void DrawAim(gfx::Surface& dc, gfx::Point p, const gfx::Pen& pen) {
 fw::Task<> Session::WaitForKey(const char* hint) {
     state_.keyHint = hint;
     const fw::Msg released =
-        co_await fw::NextMessage([](const fw::Msg& m) { return m.type == fw::MsgType::KeyUp && !AimKey(m); })
-            .ForKey();
+        co_await fw::NextMessage([](const fw::Msg& m) { return m.type == fw::MsgType::KeyUp && !AimKey(m); }).ForKey();
     state_.keyHint = nullptr;
     // The key is the run's, not the view's: Esc ends the session from here too.
     if (released.key == fw::Key::Escape) state_.escapeRequested = 1;

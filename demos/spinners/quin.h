@@ -56,7 +56,7 @@ private:
     // The run state of this window.
     struct RunState {
         int16_t stop = 0;
-        int16_t delay = 160;  // frame delay, ms
+        int16_t delay = 160;   // frame delay, ms
         int16_t stepping = 0;  // Space: one step a key press
         gfx::Color ballColor = core::Colours().mark;
         PixelLine line;

@@ -36,8 +36,7 @@ void CheckMenu(const std::vector<app::MenuItem>& items, const std::vector<app::M
         if (item.IsSeparator()) continue;
         const std::string letter = Mnemonic(item.text);
         EXPECT_FALSE(letter.empty()) << where << ": '" << item.text << "' has no mnemonic";
-        EXPECT_TRUE(letters.insert(letter).second)
-            << where << ": '" << item.text << "' takes '" << letter << "' twice";
+        EXPECT_TRUE(letters.insert(letter).second) << where << ": '" << item.text << "' takes '" << letter << "' twice";
         if (e.text.find('\t') != std::string::npos)
             EXPECT_NE(item.text.find('\t'), std::string::npos) << where << ": '" << item.text << "' lost its key";
         if (item.IsPopup()) CheckMenu(item.items, e.items, where + " > " + item.text);

@@ -1109,7 +1109,8 @@ private slots:
         s.PumpIdle();
         QVERIFY(!s.window.isFullScreen() && !checked());
         QVERIFY(!sub->isMaximized());
-        QVERIFY(s.window.menuBar()->isVisible() && s.window.ToolBar()->isVisible() && s.window.statusBar()->isVisible());
+        QVERIFY(s.window.menuBar()->isVisible() && s.window.ToolBar()->isVisible() &&
+                s.window.statusBar()->isVisible());
         QVERIFY(!(sub->windowFlags() & Qt::FramelessWindowHint));
         // Esc leaves it from a finished window too.
         QTest::keyClick(s.ActiveView(), Qt::Key_F11);
@@ -2927,10 +2928,10 @@ private slots:
             const char *popup, *item;
             int command;
         } menu[] = {
-            {"&Demo", "&New\tCtrl+N", 57600}, {"&Demo", "S&tart Demo", 32775},   {"&Demo", "C&lose\tCtrl+W", 57602},
-            {"&Demo", "E&xit\tCtrl+Q", 57665},        {"&View", "&Toolbar", 59392},      {"&View", "&Status Bar", 59393},
-            {"&Window", "&Cascade", 57650},   {"&Window", "&Tile", 57651},       {"&Help", "&Index", 57666},
-            {"&Help", "&Using Help", 57667},  {"&Help", "&About Kivo...", 57664}};
+            {"&Demo", "&New\tCtrl+N", 57600},  {"&Demo", "S&tart Demo", 32775},   {"&Demo", "C&lose\tCtrl+W", 57602},
+            {"&Demo", "E&xit\tCtrl+Q", 57665}, {"&View", "&Toolbar", 59392},      {"&View", "&Status Bar", 59393},
+            {"&Window", "&Cascade", 57650},    {"&Window", "&Tile", 57651},       {"&Help", "&Index", 57666},
+            {"&Help", "&Using Help", 57667},   {"&Help", "&About Kivo...", 57664}};
         for (const auto& m : menu) {
             QTest::addRow("%s %s", m.popup, m.item) << QString(m.popup) << QString(m.item) << m.command;
         }

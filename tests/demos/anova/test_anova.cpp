@@ -434,7 +434,7 @@ TEST(OneWaySession, EscapeWhileTheTargetMovesEndsTheSessionWithoutAScore) {
     pl.BeginBlock();
     pl.Score(6, kEnd, 25);
     const uint32_t moving = pl.Now() + 60;  // the second target under way, not yet shot
-    pl.Score(15, kEnd, 25);                  // never scored
+    pl.Score(15, kEnd, 25);                 // never scored
     fw::Frame* f = h.Open();
     fw::Msg esc;
     esc.type = fw::MsgType::KeyUp;
