@@ -31,6 +31,8 @@ std::vector<fw::Accelerator> KivoAccelerators() {
         {Key::W, kModControl, ID_FILE_CLOSE},
         {Key::F4, kModControl, ID_FILE_CLOSE},
         {Key::F11, 0, resources::ID_VIEW_FULL_SCREEN},
+        // Quitting, as on other desktops.
+        {Key::Q, kModControl, ID_APP_EXIT},
     };
 }
 

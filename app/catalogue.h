@@ -13,7 +13,7 @@ namespace app {
 
 // What a demonstration's window menu carries besides New, Close and Exit.
 enum class DemoMenu {
-    StartDemo,      // "&Start Demo" on the Demo menu
+    StartDemo,      // "S&tart Demo" on the Demo menu
     Plain,          // nothing more: the run starts by itself
     MarkerOptions,  // no "Start Demo"; an "Options" menu of circles or letters
 };

@@ -268,16 +268,24 @@ fw::Task<> CKivoApp::StartUp() {
     using namespace resources;
     // The opening question: help, or a new demonstration; started with documents to open
     // (a lesson double-clicked), there is nothing to ask.
+    bool shown = false;
     if (startFiles_.empty()) {
         const std::string question(LoadString(IDS_INTRO_QUESTION));
         const int answer = co_await fw::AskMessageBox(question, fw::MB_YESNO | fw::MB_ICONQUESTION);
-        if (answer == fw::IDNO) app_.WinHelp(kHelpIntroduction);
-        else co_await ChooseNewType();
+        if (answer == fw::IDNO) {
+            app_.WinHelp(kHelpIntroduction);
+        } else {
+            // The New list in front of the window its choice opens in.
+            shell_.ShowMainWindow();
+            shown = true;
+            co_await ChooseNewType();
+        }
     }
     // Files dropped on the window open.
     shell_.AcceptDroppedFiles();
-    // The main window shown.
-    shell_.ShowMainWindow();
+    // The main window shown (once: showing it again would take the focus back from a
+    // window the New list opened).
+    if (!shown) shell_.ShowMainWindow();
     if (!startFiles_.empty()) DropFiles(std::exchange(startFiles_, {}));
 }
 
@@ -341,7 +349,12 @@ bool CKivoApp::OnUpdateCommand(int id, fw::CmdUI& ui) {
         case fw::ID_FILE_PRINT:
         case fw::ID_FILE_PRINT_PREVIEW:
         case resources::ID_SAVE_PICTURE: ui.Enable(ActiveDemo(app_) != nullptr); return true;
-        case fw::ID_EDIT_COPY:
+        case fw::ID_EDIT_COPY: {
+            // During a run too: what the window shows so far.
+            const fw::Frame* frame = ActiveDemo(app_);
+            ui.Enable(frame != nullptr && (frame->GetView().RunInProgress() || frame->GetView().Data().has_value()));
+            return true;
+        }
         case resources::ID_EXPORT_DATA: {
             const fw::Frame* frame = ActiveDemo(app_);
             ui.Enable(frame != nullptr && frame->GetView().Data().has_value());
@@ -554,8 +567,12 @@ void CKivoApp::OnEditCopy() {
         const fw::EnglishTexts english;
         data = frame->GetView().Data();
     }
-    if (!data) return;
-    shell_.CopyToClipboard(frame->GetView().Bitmap(), fw::ToTsv(*data));
+    if (data) {
+        shell_.CopyToClipboard(frame->GetView().Bitmap(), fw::ToTsv(*data));
+    } else if (frame->GetView().RunInProgress()) {
+        // Mid-run there is no table yet: the picture as far as it has come, and in words.
+        shell_.CopyToClipboard(frame->GetView().Bitmap(), frame->GetView().SpokenDescription());
+    }
 }
 
 void CKivoApp::OnFilePrint(bool preview) {
@@ -568,6 +585,13 @@ void CKivoApp::OnFilePrint(bool preview) {
         ReportWriteError(Absolute(path), 0);
         return false;
     };
+    // The page is drawn at the printer's own fineness, not stretched from the window.
+    toFile.pictureAt = [this, window = frame->Id()](gfx::Size size) {
+        const fw::Frame* f = app_.FindFrame(window);
+        return f != nullptr ? f->GetView().PictureAt(size) : gfx::Bitmap();
+    };
+    // Named as its picture and data are.
+    toFile.documentName = fs::path(SuggestedFileName(*frame, "pdf")).stem().string();
     shell_.PrintPicture(frame->GetView().Bitmap(), PrintHeading(*frame, app_.CalendarTime()), preview,
                         std::move(toFile));
 }

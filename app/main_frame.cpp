@@ -65,6 +65,8 @@ bool CMainFrame::OnUpdateCommand(int id, fw::CmdUI& ui) {
         case fw::ID_DEFAULT_HELP:
         case fw::ID_HELP_USING:
         case fw::ID_CONTEXT_HELP:
+        // Help on This opens the help of what is active, as F1 does: never greyed.
+        case fw::ID_HELP:
         case fw::ID_WINDOW_CASCADE:
         case fw::ID_WINDOW_TILE_HORZ: ui.Enable(); return true;
         case fw::ID_VIEW_TOOLBAR:

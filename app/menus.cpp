@@ -50,7 +50,7 @@ MenuItem HelpMenu() {
 
 Menu MainMenu() {
     return {Popup(_("&Demo"), {Item(_("&New\tCtrl+N"), fw::ID_FILE_NEW), Item(_("&Open...\tCtrl+O"), fw::ID_FILE_OPEN),
-                               Separator(), Item(_("E&xit"), fw::ID_APP_EXIT)}),
+                               Separator(), Item(_("E&xit\tCtrl+Q"), fw::ID_APP_EXIT)}),
             ViewMenu(), HelpMenu()};
 }
 
@@ -58,18 +58,18 @@ Menu WindowMenuOf(const CatalogueEntry& entry) {
     using namespace resources;
     MenuItem demo = Popup(_("&Demo"), {Item(_("&New\tCtrl+N"), ID_FILE_NEW), Item(_("&Open...\tCtrl+O"), ID_FILE_OPEN),
                                        Item(_("&Save\tCtrl+S"), ID_FILE_SAVE)});
-    if (entry.HasStartDemo()) demo.items.push_back(Item(_("&Start Demo"), ID_START_DEMO));
+    if (entry.HasStartDemo()) demo.items.push_back(Item(_("S&tart Demo"), ID_START_DEMO));
     // Enabled with Teaching Aids on.
     demo.items.push_back(Item(_("Run &Again"), ID_RUN_AGAIN));
     demo.items.push_back(Separator());
     demo.items.push_back(Item(_("&Copy\tCtrl+C"), ID_EDIT_COPY));
-    demo.items.push_back(Item(_("Save &Picture As..."), ID_SAVE_PICTURE));
+    demo.items.push_back(Item(_("Save Pictu&re As..."), ID_SAVE_PICTURE));
     demo.items.push_back(Item(_("&Export Data..."), ID_EXPORT_DATA));
     demo.items.push_back(Item(_("&Print...\tCtrl+P"), ID_FILE_PRINT));
     demo.items.push_back(Item(_("Print Pre&view..."), ID_FILE_PRINT_PREVIEW));
     demo.items.push_back(Separator());
-    demo.items.push_back(Item(_("&Close\tCtrl+W"), ID_FILE_CLOSE));
-    demo.items.push_back(Item(_("E&xit"), ID_APP_EXIT));
+    demo.items.push_back(Item(_("C&lose\tCtrl+W"), ID_FILE_CLOSE));
+    demo.items.push_back(Item(_("E&xit\tCtrl+Q"), ID_APP_EXIT));
     Menu m = {demo, ViewMenu(), WindowMenu(), HelpMenu()};
     if (entry.menu == DemoMenu::MarkerOptions) {
         m.push_back(

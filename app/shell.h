@@ -91,6 +91,11 @@ public:
         // Puts the whole printed document at `path`, or says why not (an empty `content`:
         // the page could not be drawn). False when nothing was written.
         std::function<bool(const std::string& path, const std::string& content)> write;
+        // The picture drawn afresh at a size in device pixels, for a page finer than the
+        // window; empty where there is only the window's picture.
+        std::function<gfx::Bitmap(gfx::Size)> pictureAt;
+        // The name a file printed to is proposed with, without its folder and extension.
+        std::string documentName;
     };
     // The platform's print dialog, or its print preview, for one page: the heading lines
     // above the picture scaled to the page. Does not wait.

@@ -33,20 +33,6 @@ FrameResources FrameResources::Create(int r, gfx::Size clientSize) {
     return res;
 }
 
-const gfx::Font& FrameResources::ScaledFont(gfx::Size viewport) const {
-    int k = std::min(8 * viewport.cx / m_nRefWidth, 8 * viewport.cy / m_nRefHeight);
-    switch (k) {
-        case 0: return m_font48;
-        case 1: return m_font36;
-        case 2: return m_font28;
-        case 3: return m_font24;
-        case 4: return m_font20;
-        case 5: return m_font16;
-        case 6: return m_font14;
-        default: return m_font12;
-    }
-}
-
 const FrameResources& Resources() {
     assert(g_resources.has_value());
     return *g_resources;

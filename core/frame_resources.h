@@ -18,9 +18,10 @@ struct FrameResources {
     static FrameResources Create(int pixelsPerInchY, gfx::Size clientSize);
 
     gfx::Size Page() const { return gfx::Size{m_nRefWidth, m_nRefHeight}; }
-    // The font for a view whose client area is `viewport` device pixels: smaller
-    // windows get larger logical fonts, which the scaling shrinks back.
-    const gfx::Font& ScaledFont(gfx::Size viewport) const;
+    // The font of the page's texts. It is scaled with the page like every other drawing,
+    // at any window size: a font chosen larger for a smaller window kept its size on the
+    // screen and overlapped the figures in tiled windows.
+    const gfx::Font& PageFont() const { return m_font12; }
 };
 
 // The font height for p points at r pixels per inch.

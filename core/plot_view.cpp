@@ -104,10 +104,10 @@ fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int 
     m_bEscReleased = false;
     int32_t accepted = 0;
     bool aborted = false;
-    while (accepted < nSamples) {
+    // Esc released while a sample was on show, or while the loop looked at its messages,
+    // stops the count after the value drawn.
+    while (accepted < nSamples && !m_bEscReleased) {
         const float v = co_await gen();
-        // A release taken by the generator's own waits (a sample on show) stops nothing.
-        m_bEscReleased = false;
         if (v == ABORT_VALUE) {
             aborted = true;
             break;
@@ -126,12 +126,29 @@ fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int 
             dc.LineTo(m_nLeft + bin.x, m_nTop + newTop);
             bin.top = int16_t(newTop);
             if (fw::TimeToYield()) co_await fw::Yield();
-            if (m_bEscReleased) break;
         }
     }
     // The count, or the mark of an abandoned run.
     *pCount = aborted ? ABORT_VALUE : float(accepted);
     co_return bins;
+}
+
+namespace {
+
+bool IsEscRelease(const fw::Msg& m) { return m.type == fw::MsgType::KeyUp && m.key == fw::Key::Escape; }
+
+}  // namespace
+
+fw::Task<> CPlotView::ShowSample(uint32_t ms) {
+    // The run takes the release, so the view's key handler never sees it: it is noted here.
+    const fw::Msg m = co_await fw::NextMessage(IsEscRelease, ms);
+    if (IsEscRelease(m)) m_bEscReleased = true;
+}
+
+fw::Task<fw::Msg> CPlotView::NextStep() {
+    const fw::Msg press = co_await fw::KeyPressed();
+    if (press.key == fw::Key::Escape) m_bEscReleased = true;
+    co_return press;
 }
 
 AxisScale CPlotView::ColumnScale(int nBins, float xmin, float xmax) const {

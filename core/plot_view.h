@@ -43,7 +43,7 @@ public:
 
     // Pulls values from gen into one-pixel columns, growing each column on screen as it
     // fills, with a look at the messages after each growth; Esc released in
-    // this window stops it. *pCount receives the number counted, or ABORT_VALUE.
+    // this window stops it after the value being drawn. *pCount receives the number counted, or ABORT_VALUE.
     // Null when the columns cannot be allocated; one empty column, nothing counted, when
     // the plot rectangle has no width or height. With `counted`, each value put into a
     // column is added to it.
@@ -63,6 +63,16 @@ public:
     void OnKeyUp(fw::Key key, unsigned mods) override;
 
     int16_t m_nLeft = 0, m_nRight = 0, m_nTop = 0, m_nBottom = 0, m_nWidth = 0, m_nHeight = 0;
+
+protected:
+    // A sample on show for `ms`: Esc released meanwhile ends the wait at once and stops the
+    // histogram, whatever the pace.
+    fw::Task<> ShowSample(uint32_t ms);
+    // One step of step mode: the next key press, returned; Esc stops the histogram.
+    fw::Task<fw::Msg> NextStep();
+    // Esc was released since the histogram (or the run) began.
+    bool EscReleased() const { return m_bEscReleased; }
+    void ForgetEsc() { m_bEscReleased = false; }
 
 private:
     bool m_bEscReleased = false;

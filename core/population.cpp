@@ -140,6 +140,15 @@ const char* ShapeName(PopulationShape shape) {
     }
 }
 
+const char* PanelTitle(PopulationShape shape) {
+    switch (shape) {
+        case Uniform: return N_("Uniform\nPopulation");
+        case VShaped: return N_("V-shaped\nPopulation");
+        case Normal: return N_("Normal\nPopulation");
+        default: return N_("Triangular\nPopulation");
+    }
+}
+
 float PopulationMean(PopulationShape shape) { return shape == Triangular ? float(5.0 / 3.0) : 0.0f; }
 
 double PopulationVariance(PopulationShape shape) {

@@ -35,6 +35,9 @@ struct DrawSums {
 DrawSums SumDraws(PopulationShape shape, NormalSpare& spare, int n, bool squares);
 
 const char* ShapeName(PopulationShape shape);
+// The population panel's title, its two lines apart by a newline ("V-shaped\nPopulation"),
+// so that a language words it whole ("V-förmige\nPopulation", "Población\nen V").
+const char* PanelTitle(PopulationShape shape);
 float PopulationMean(PopulationShape shape);
 double PopulationVariance(PopulationShape shape);
 // Height of the population's picture at x in [-5, 5], on a scale of 0 to 10.

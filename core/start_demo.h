@@ -17,7 +17,7 @@
 // What the demonstrations whose parameter dialog opens at the first paint share.
 namespace core {
 
-// "&Start Demo" on a demonstration window's menu.
+// "S&tart Demo" on a demonstration window's menu.
 using resources::ID_START_DEMO;
 
 inline constexpr const char* kStartHint = N_("Use 'Start Demo' on the Demo menu to start the demonstration.");

@@ -360,7 +360,9 @@ Frame* App::OpenNew(DocTemplate& tmpl, const std::string& pathName) {
     frame->document_->template_ = &tmpl;
     if (!frame->document_->OnNewDocument()) return nullptr;
     if (pathName.empty()) {
-        frame->document_->SetTitle(tmpl.GetDocString(DocTemplate::DocName) + std::to_string(tmpl.NextUntitledNumber()));
+        // "Anova2 1", not "Anova21": the number apart from a name that may end in a digit.
+        frame->document_->SetTitle(tmpl.GetDocString(DocTemplate::DocName) + " " +
+                                   std::to_string(tmpl.NextUntitledNumber()));
     } else {
         // A window opened from a file takes no running number.
         frame->document_->SetPathName(pathName);

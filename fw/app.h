@@ -195,7 +195,7 @@ private:
     uint32_t lastYield_ = 0;
     int nextRunSerial_ = 1;
     CommandTarget* mainTarget_ = nullptr;
-    std::string title_ = "Kivo Windows Application";
+    std::string title_ = "Kivo";
     unsigned mainHelpTopic_ = 0;
     WindowId nextId_ = 1;
     WindowId active_ = 0;

@@ -197,12 +197,8 @@ std::string RangeMessage(const char* pattern, const std::string& lo, const std::
     return s;
 }
 
-// A bound as a person writes it: "1", not the field's "1.".
-std::string RangeBound(double value, int digits) {
-    std::string s = FormatDialogReal(value, digits);
-    if (s.size() > 1 && s.back() == '.') s.pop_back();
-    return LocalNumber(s);
-}
+// A bound as a person writes it, as the field shows it.
+std::string RangeBound(double value, int digits) { return LocalNumber(FormatDialogReal(value, digits)); }
 
 }  // namespace
 

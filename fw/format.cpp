@@ -691,7 +691,7 @@ std::string Printable(std::string_view text, size_t shown) {
 std::string FormatDialogReal(double value, int digits) {
     if (!std::isfinite(value)) return Format("%g", value);
     Decimal x = ExactDecimal(std::fabs(value));
-    std::string body = StripZeros(General(x, digits < 1 ? 1 : digits, true, 'e', -5), true);
+    std::string body = StripZeros(General(x, digits < 1 ? 1 : digits, true, 'e', -5), false);
     return std::signbit(value) ? "-" + body : body;
 }
 

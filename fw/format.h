@@ -19,7 +19,7 @@ std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string Printable(std::string_view text, size_t shown);
 
 // A real as the dialogs show it: up to `digits` significant digits, trailing zeros
-// removed, the decimal point always kept (1.0 -> "1.", 2.5 -> "2.5", 1e-7 -> "1.e-07").
+// removed, and a point with no digits after it too (1.0 -> "1", 2.5 -> "2.5", 1e-7 -> "1e-07").
 std::string FormatDialogReal(double value, int digits = 6);
 
 // ASCII letters in lower case, for names set in a sentence ("Uniform" -> "uniform").

@@ -1,5 +1,7 @@
 #include "fw/view.h"
 
+#include <algorithm>
+
 #include <cassert>
 
 #include "fw/app.h"
@@ -131,6 +133,17 @@ void View::SetClientSize(gfx::Size device) {
     }
     if (runSurface_) runSurface_->TargetResized();
     MarkChanged();
+}
+
+gfx::Bitmap View::PictureAt(gfx::Size device) const {
+    const int w = std::max(device.cx, 1), h = std::max(device.cy, 1);
+    if (w == bitmap_.Width() && h == bitmap_.Height()) return bitmap_;
+    if (KeepsDrawingLog() && drawing_.Complete()) {
+        gfx::Bitmap picture(w, h);
+        drawing_.Replay(picture, page_);
+        return picture;
+    }
+    return bitmap_.Scaled(w, h);
 }
 
 void View::OnEraseBackground() {

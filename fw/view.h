@@ -115,6 +115,12 @@ public:
     std::string SpokenDescription() const;
     void AnnounceDescription() const { Announce(SpokenDescription()); }
 
+    // The picture drawn again at `device` pixels (a printer's page, a picture for slides):
+    // what has been drawn since the window was last covered whole, played again at that
+    // size, lines and text as fine as the size allows. Where the window keeps no such
+    // record (the render tool), or the record gave up, its picture stretched.
+    gfx::Bitmap PictureAt(gfx::Size device) const;
+
     // Backend: the client area changed size (device pixels). Keeps what was drawn.
     void SetClientSize(gfx::Size device);
     // Tests and the render tool: record every text drawn by this view.

@@ -10,8 +10,8 @@ namespace {
 
 const std::map<int, std::string_view>& Table() {
     static const std::map<int, std::string_view> table = {
-        {IDR_MAINFRAME, N_("Kivo Windows Application")},
-        {AFX_IDS_APP_TITLE, N_("Kivo Windows Application")},
+        {IDR_MAINFRAME, N_("Kivo")},
+        {AFX_IDS_APP_TITLE, N_("Kivo")},
         {AFX_IDS_IDLEMESSAGE, N_("For Help, press F1")},
         {AFX_IDS_HELPMODEMESSAGE, N_("Select an object on which to get Help")},
         {ID_INDICATOR_CAPS, N_("CAP")},

@@ -93,6 +93,9 @@ int main(int argc, char** argv) {
         ->type_name("DEMO|LESSON");
     cli.add_option("--page", page, "The reference size W x H (default 1024x700)")->type_name("WxH");
     cli.add_option("--window", window, "The view's client size W x H (default the page)")->type_name("WxH");
+    std::string scale;
+    cli.add_option("--scale", scale, "Draw the page N times its size, 1 to 8 (a picture for slides): as --window")
+        ->type_name("N");
     cli.add_option("--time", time, "The calendar time in seconds that reseeding reads (default now)")
         ->type_name("SECONDS");
     cli.add_option("--set", sets, "Answer the first parameter dialog with OK, MEMBER=VALUE")
@@ -200,6 +203,14 @@ int main(int argc, char** argv) {
     if (!window.empty()) {
         request.window = gfx::ParseSize(window);
         if (!request.window) return usage("--window must be WxH, e.g. 640x442");
+    }
+    if (!scale.empty()) {
+        int64_t n = 0;
+        if (!ParseWhole(scale, 1, 8, &n)) return usage("--scale must be a whole number from 1 to 8");
+        if (!window.empty()) return usage("--scale and --window exclude each other");
+        // Drawn at that size, lines and text as fine as it allows, not the page's pixels
+        // enlarged; at 1 the classic picture.
+        if (n > 1) request.window = gfx::Size{request.page.cx * int(n), request.page.cy * int(n)};
     }
     if (cancel && !sets.empty()) return usage("--set and --cancel exclude each other");
     for (const auto& s : sets) {

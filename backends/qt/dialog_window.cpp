@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -218,10 +219,22 @@ void DialogWindow::Build() {
         widgets_[int(i)] = w;
     }
     if (pendingBuddy != nullptr) pendingBuddy->setText(WithoutMnemonic(pendingBuddy->text()));
+    WidenForTitle();
     NameFieldsByTheirLabels();
     GroupRadioButtons();
     OrderTabStops();
     UpdateRadioTabStops();
+}
+
+void DialogWindow::WidenForTitle() {
+    // The window manager cuts a title longer than the title bar ("How m...pairs?"): room for
+    // it in the title bar's font, with its icon and buttons, the controls centred across.
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    const int need = title.horizontalAdvance(windowTitle()) + 4 * title.height() + 24;
+    if (need <= width()) return;
+    const int shift = (need - width()) / 2;
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->move(w->x() + shift, w->y());
+    setFixedSize(need, height());
 }
 
 void DialogWindow::NameFieldsByTheirLabels() {

@@ -52,6 +52,7 @@ private:
     void Build();
     // Each entry field and list gets the text of its label as its accessible name.
     void NameFieldsByTheirLabels();
+    void WidenForTitle();
     // Each radio group in a button group of its own, its buttons labelled with its name.
     void GroupRadioButtons();
     // Tab goes through the fields as they stand, left to right and down, a radio group

@@ -7,9 +7,12 @@
 #include <QHBoxLayout>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QUrlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -51,6 +54,9 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
     static const QRegularExpression noTopic(QStringLiteral("^/help/notopic-([0-9a-f]+)\\.html$"));
     static const QRegularExpression topPage(QStringLiteral("^/help/([^/]+\\.html)$"));
     if (type == QTextDocument::HtmlResource && name.scheme() == QStringLiteral("qrc")) {
+        if (name.path() == QStringLiteral("/help/search.html")) {
+            return SearchPage(QUrlQuery(name).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded));
+        }
         if (auto m = noTopic.match(name.path()); m.hasMatch()) {
             QString page = PageText(QStringLiteral("notopic.html"));
             if (!page.isEmpty())
@@ -105,6 +111,23 @@ HelpViewer::HelpViewer(QWidget* parent, std::string_view language) : QWidget(par
     resize(560, 600);
 }
 
+void HelpViewer::PlaceBeside(const QRect& main) {
+    QScreen* screen = QGuiApplication::screenAt(main.center());
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    // The frame's decoration, which move() does not count.
+    const int decoX = frame.width() - width(), decoY = frame.height() - height();
+    const int h = std::min(600, room.height() - decoY);
+    const int w = std::min(560, room.width() - decoX);
+    resize(w, h);
+    int x = main.right() + 1;
+    if (x + w + decoX > room.right() + 1) x = room.right() + 1 - w - decoX;
+    int y = std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() + 1 - h - decoY));
+    move(std::max(room.left(), x), y);
+}
+
 bool HelpViewer::HasTopic(unsigned context) {
     return QFile::exists(QStringLiteral(":/help/%1.html").arg(Hex(context)));
 }
@@ -129,15 +152,32 @@ void HelpViewer::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void HelpViewer::ShowContext(unsigned context) { Open(TopicUrl(context)); }
+// Help asked for anew (F1, the Index) starts with an empty search field, not an old query.
+void HelpViewer::ShowContext(unsigned context) {
+    search_->clear();
+    Open(TopicUrl(context));
+}
 
-void HelpViewer::ShowIndex() { Open(QUrl(kHelpRoot + QStringLiteral("index.html"))); }
+void HelpViewer::ShowIndex() {
+    search_->clear();
+    Open(QUrl(kHelpRoot + QStringLiteral("index.html")));
+}
 
 void HelpViewer::ShowUsingHelp() { Open(QUrl(kHelpRoot + QStringLiteral("using.html"))); }
 
 void HelpViewer::Search(const QString& words) {
+    if (words.simplified().isEmpty()) return;
+    // An address of its own, so that Back comes to it again from a topic it found.
+    QUrl url(kHelpRoot + QStringLiteral("search.html"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("q"), words.simplified());
+    url.setQuery(query);
+    if (search_->text().simplified() != words.simplified()) search_->setText(words.simplified());
+    Open(url);
+}
+
+QString HelpBrowser::SearchPage(const QString& words) const {
     const QStringList terms = words.simplified().toLower().split(' ', Qt::SkipEmptyParts);
-    if (terms.isEmpty()) return;
     static const QRegularExpression tags(QStringLiteral("<[^>]*>")), title(QStringLiteral("<title>(.*)</title>"));
     struct Hit {
         int count;
@@ -149,11 +189,11 @@ void HelpViewer::Search(const QString& words) {
         const QString path = it.next();
         if (path.endsWith(QStringLiteral("notopic.html"))) continue;
         // The words of the page as shown, in the viewer's language.
-        const QString html = browser_->PageText(QFileInfo(path).fileName());
+        const QString html = PageText(QFileInfo(path).fileName());
         if (html.isEmpty()) continue;
         const QString text = QString(html).remove(tags).toLower();
         int count = 0;
-        bool all = true;
+        bool all = !terms.isEmpty();
         for (const QString& t : terms) {
             const int n = int(text.count(t));
             all = all && n > 0;
@@ -173,9 +213,7 @@ void HelpViewer::Search(const QString& words) {
         page += QStringLiteral("<li><a href=\"%1%2\">%3</a></li>").arg(kHelpRoot, h.name, h.title.toHtmlEscaped());
     }
     page += QStringLiteral("</ul><p><a href=\"%1index.html\">Help Index</a></p></body></html>").arg(kHelpRoot);
-    browser_->setHtml(page);
-    show();
-    raise();
+    return page;
 }
 
 void HelpViewer::Follow(const QUrl& url) {

@@ -22,6 +22,8 @@ public:
     QVariant loadResource(int type, const QUrl& name) override;
     // The text of help page `page` ("20004.html") as this viewer shows it.
     QString PageText(const QString& page) const;
+    // The page listing the topics whose text holds every word of `words`, best first.
+    QString SearchPage(const QString& words) const;
 
 private:
     std::string language_;
@@ -39,6 +41,10 @@ public:
     void ShowUsingHelp();
     // A page listing the topics whose text holds every word of `words`, best first.
     void Search(const QString& words);
+
+    // Moves the viewer beside `main` (a frame's geometry): to its right where the screen has
+    // room, else over its right-hand part, with the tops level.
+    void PlaceBeside(const QRect& main);
 
     // The context of the page shown (0 for the index and using-help pages).
     unsigned CurrentContext() const;

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
@@ -198,8 +199,64 @@ std::string MainWindow::ProfilePath() {
         .toStdString();
 }
 
+namespace {
+
+// F10 and Alt pressed and released alone open the menu bar, as on other desktops, from
+// wherever the main window's focus is (the demonstration windows take every key).
+class MenuKeys : public QObject {
+public:
+    explicit MenuKeys(MainWindow& window) : QObject(&window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress) altAlone_ = false;
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* w = qobject_cast<QWidget*>(watched);
+        const bool ours = w != nullptr && w->window() == &window_ && QApplication::activePopupWidget() == nullptr &&
+                          QApplication::activeModalWidget() == nullptr;
+        if (!ours || key->isAutoRepeat()) return QObject::eventFilter(watched, event);
+        const bool bare = (key->modifiers() & ~(Qt::KeypadModifier | Qt::AltModifier)) == Qt::NoModifier;
+        if (type == QEvent::KeyPress) {
+            altAlone_ = key->key() == Qt::Key_Alt && bare;
+            // Esc leaves a presentation from a window with no run: a run's Esc stops it first.
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && window_.isFullScreen() &&
+                fw::App::Exists()) {
+                const fw::Frame* active = fw::App::Get().ActiveFrame();
+                if (active == nullptr || !active->GetView().RunInProgress()) {
+                    window_.SetFullScreen(false);
+                    return true;
+                }
+            }
+            if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier) {
+                Open();
+                return true;
+            }
+        } else if (key->key() == Qt::Key_Alt && altAlone_) {
+            altAlone_ = false;
+            Open();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Open() {
+        QMenuBar* bar = window_.menuBar();
+        if (bar == nullptr || !bar->isVisible() || bar->actions().isEmpty()) return;
+        bar->setFocus(Qt::ShortcutFocusReason);
+        bar->setActiveAction(bar->actions().front());
+    }
+
+    MainWindow& window_;
+    bool altAlone_ = false;
+};
+
+}  // namespace
+
 bool MainWindow::CreateMainWindow(const std::string& title) {
     setWindowTitle(QString::fromStdString(title));
+    qApp->installEventFilter(new MenuKeys(*this));
     mdi_ = new QMdiArea(this);
     mdi_->setFocusPolicy(Qt::StrongFocus);
     mdi_->installEventFilter(this);
@@ -288,8 +345,13 @@ void MainWindow::ShowMainWindow() {
     activateWindow();
     if (ViewWidget* v = ViewOf(ActiveId())) v->setFocus();
     else mdi_->setFocus();
-    // Help opened at start-up stays in front of the window that appears after it.
+    // Help opened at start-up stays in front of the window that appears after it: shown
+    // again after it, so that the window manager maps it above its parent (a raise sent
+    // before the main window was mapped came too early), and placed beside it.
     if (HelpViewer* help = platform_.Help(); help != nullptr && help->isVisible()) {
+        help->hide();
+        help->PlaceBeside(frameGeometry());
+        help->show();
         help->raise();
         help->activateWindow();
     }
@@ -336,11 +398,20 @@ double FitScale(QSize view, QSize page) {
 
 void MainWindow::SetFullScreen(bool on) {
     if (on == isFullScreen()) return;
+    // A presentation: the active demonstration alone on the screen, without the menu bar,
+    // toolbar, status bar or its own title bar, scaled to the screen.
+    QWidget* bars[3] = {menuBar(), toolBar_, statusBar()};
     if (on) {
         wasMaximized_ = isMaximized();
         fullScreenSub_ = mdi_->activeSubWindow();
+        for (int i = 0; i < 3; ++i) {
+            barsWereShown_[i] = bars[i] != nullptr && bars[i]->isVisibleTo(this);
+            if (bars[i] != nullptr) bars[i]->hide();
+        }
         if (fullScreenSub_) {
             subWasMaximized_ = fullScreenSub_->isMaximized();
+            subFlags_ = fullScreenSub_->windowFlags();
+            fullScreenSub_->setWindowFlags(subFlags_ | Qt::FramelessWindowHint);
             fullScreenSub_->showMaximized();
         }
         showFullScreen();
@@ -348,7 +419,14 @@ void MainWindow::SetFullScreen(bool on) {
     }
     if (wasMaximized_) showMaximized();
     else showNormal();
-    if (fullScreenSub_ && !subWasMaximized_) fullScreenSub_->showNormal();
+    for (int i = 0; i < 3; ++i) {
+        if (bars[i] != nullptr && barsWereShown_[i]) bars[i]->show();
+    }
+    if (fullScreenSub_) {
+        fullScreenSub_->setWindowFlags(subFlags_);
+        if (subWasMaximized_) fullScreenSub_->showMaximized();
+        else fullScreenSub_->showNormal();
+    }
     fullScreenSub_ = nullptr;
 }
 
@@ -506,6 +584,7 @@ void MainWindow::OpenFileDialog(const std::string& title, const std::vector<app:
     QStringList names;
     for (const auto& f : filters) names << QString::fromStdString(f.name);
     dlg->setNameFilters(names);
+    if (!lastFolder_.isEmpty()) dlg->setDirectory(lastFolder_);
     ShowFileDialog(dlg, std::move(done));
 }
 
@@ -540,7 +619,8 @@ private:
 
 // A PDF for `printer`'s file, drawn in memory so that it reaches the disk whole or not at
 // all. Empty when the page could not be drawn.
-QByteArray PdfPage(const QPrinter& printer, const QImage& picture, const QStringList& heading) {
+QByteArray PdfPage(const QPrinter& printer, const QImage& picture, const QStringList& heading,
+                   const PictureAtSize& redraw) {
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
@@ -553,22 +633,28 @@ QByteArray PdfPage(const QPrinter& printer, const QImage& picture, const QString
         writer.setResolution(printer.resolution());
         writer.setPageLayout(printer.pageLayout());
         // The printer's grey scale, which the writer has no setting for: the heading is black.
-        const QImage shown = printer.colorMode() == QPrinter::GrayScale
-                                 ? picture.convertToFormat(QImage::Format_Grayscale8)
-                                 : picture;
-        drawn = PaintPicturePage(writer, shown, heading);
+        const bool grey = printer.colorMode() == QPrinter::GrayScale;
+        const QImage shown = grey ? picture.convertToFormat(QImage::Format_Grayscale8) : picture;
+        PictureAtSize again;
+        if (redraw) {
+            again = [redraw, grey](QSize size) {
+                const QImage fine = redraw(size);
+                return grey ? fine.convertToFormat(QImage::Format_Grayscale8) : fine;
+            };
+        }
+        drawn = PaintPicturePage(writer, shown, heading, again);
     }
     return drawn ? pdf : QByteArray();
 }
 
 // The page on the printer the dialog set up; a PDF file by way of the program's writer.
 void PrintPage(QPrinter& printer, const QImage& picture, const QStringList& heading,
-               const std::function<bool(const std::string&, const std::string&)>& write) {
+               const std::function<bool(const std::string&, const std::string&)>& write, const PictureAtSize& redraw) {
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() && write) {
-        write(printer.outputFileName().toStdString(), PdfPage(printer, picture, heading).toStdString());
+        write(printer.outputFileName().toStdString(), PdfPage(printer, picture, heading, redraw).toStdString());
         return;
     }
-    PaintPicturePage(printer, picture, heading);
+    PaintPicturePage(printer, picture, heading, redraw);
 }
 
 }  // namespace
@@ -581,24 +667,31 @@ void MainWindow::PrintPicture(const gfx::Bitmap& picture, const std::vector<std:
     // The printer lives as long as its dialog; neither dialog blocks the program's loop.
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setPageOrientation(image.width() > image.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer->setDocName(lines.isEmpty() ? QString("Kivo") : lines.front());
+    // The print dialog proposes its file by the document's name: the picture's and data's.
+    printer->setDocName(!toFile.documentName.empty() ? QString::fromStdString(toFile.documentName)
+                        : lines.isEmpty()            ? QString("Kivo")
+                                                     : lines.front());
+    PictureAtSize redraw;
+    if (toFile.pictureAt) {
+        redraw = [at = toFile.pictureAt](QSize size) { return ToImage(at(gfx::Size{size.width(), size.height()})); };
+    }
     QDialog* dlg = nullptr;
     if (preview) {
         auto* pv = new QPrintPreviewDialog(printer.get(), DialogParent());
         connect(pv, &QPrintPreviewDialog::paintRequested, pv,
-                [image, lines](QPrinter* p) { PaintPicturePage(*p, image, lines); });
+                [image, lines, redraw](QPrinter* p) { PaintPicturePage(*p, image, lines, redraw); });
         // The preview's Print would open Qt's own print dialog, and print to its file
         // unchecked: the checked one instead, printing as Print does.
         const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
         for (QAction* action : pv->findChildren<QAction*>()) {
             if (action->text() != printText) continue;
             action->disconnect(pv);
-            connect(action, &QAction::triggered, pv, [this, pv, printer, image, lines, toFile] {
+            connect(action, &QAction::triggered, pv, [this, pv, printer, image, lines, toFile, redraw] {
                 auto* pd = new CheckedPrintDialog(printer.get(), pv, toFile.check);
-                connect(pd, &QDialog::accepted, pv, [pv, printer, image, lines, write = toFile.write] {
+                connect(pd, &QDialog::accepted, pv, [pv, printer, image, lines, write = toFile.write, redraw] {
                     // Closed first: a message about the file must not go with it.
                     pv->accept();
-                    PrintPage(*printer, image, lines, write);
+                    PrintPage(*printer, image, lines, write, redraw);
                 });
                 platform_.ApplyDialogColours(pd);
                 pd->setAttribute(Qt::WA_DeleteOnClose);
@@ -610,8 +703,9 @@ void MainWindow::PrintPicture(const gfx::Bitmap& picture, const std::vector<std:
         dlg = pv;
     } else {
         auto* pd = new CheckedPrintDialog(printer.get(), DialogParent(), toFile.check);
-        connect(pd, &QDialog::accepted, pd,
-                [printer, image, lines, write = toFile.write] { PrintPage(*printer, image, lines, write); });
+        connect(pd, &QDialog::accepted, pd, [printer, image, lines, write = toFile.write, redraw] {
+            PrintPage(*printer, image, lines, write, redraw);
+        });
         dlg = pd;
     }
     platform_.ApplyDialogColours(dlg);
@@ -633,6 +727,8 @@ void MainWindow::SaveFileDialog(const std::string& title, const std::vector<app:
     if (!filters.empty() && filters.front().pattern.rfind("*.", 0) == 0) {
         dlg->setDefaultSuffix(QString::fromStdString(filters.front().pattern.substr(2)));
     }
+    // In the folder a file was last opened or saved in, rather than where Kivo started.
+    if (!lastFolder_.isEmpty()) dlg->setDirectory(lastFolder_);
     dlg->selectFile(QString::fromStdString(proposedName));
     ShowFileDialog(dlg, std::move(done));
 }
@@ -647,6 +743,7 @@ void MainWindow::ShowFileDialog(QFileDialog* dlg, FileChosen done) {
         std::optional<std::string> chosen;
         if (result == QDialog::Accepted && !dlg->selectedFiles().isEmpty()) {
             chosen = dlg->selectedFiles().front().toStdString();
+            lastFolder_ = QFileInfo(dlg->selectedFiles().front()).absolutePath();
         }
         FileChosen answer = std::move(done);
         std::erase(fileDialogs_, dlg);
@@ -811,7 +908,7 @@ void MainWindow::AddClassSessionItem(QMenu* demo) {
             break;
         }
     }
-    QAction* item = MenuAction(Text(_("C&lass Session...")), demo);
+    QAction* item = MenuAction(Text(_("Class Sess&ion...")), demo);
     demo->removeAction(item);
     demo->insertAction(before, item);
     item->setStatusTip(Text(_("Collect the class's predictions from their phones before this run")));

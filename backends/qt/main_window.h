@@ -132,6 +132,9 @@ private:
     bool wasMaximized_ = false;
     QPointer<QMdiSubWindow> fullScreenSub_;
     bool subWasMaximized_ = false;
+    // What full screen hides for the projector, and shows again as it was.
+    bool barsWereShown_[3] = {false, false, false};
+    Qt::WindowFlags subFlags_;
     QToolBar* toolBar_ = nullptr;
     QLabel* idle_ = nullptr;
     QLabel* caps_ = nullptr;
@@ -142,6 +145,8 @@ private:
     std::vector<std::pair<QAction*, int>> toolActions_;
     int menuResource_ = -1;
     fw::WindowId lastActive_ = 0;
+    // The folder of the file last chosen in a file dialog, where the next one starts.
+    QString lastFolder_;
     bool helpMode_ = false;
     QPointer<QDialog> classSession_;
     bool removing_ = false;

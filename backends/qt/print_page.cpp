@@ -4,10 +4,12 @@
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <algorithm>
 
 namespace qtui {
 
-bool PaintPicturePage(QPagedPaintDevice& device, const QImage& picture, const QStringList& heading) {
+bool PaintPicturePage(QPagedPaintDevice& device, const QImage& picture, const QStringList& heading,
+                      const PictureAtSize& redraw) {
     QPainter p(&device);
     if (!p.isActive()) return false;
     // The device's own pixels: its resolution decides how fine the text and the picture are.
@@ -31,9 +33,19 @@ bool PaintPicturePage(QPagedPaintDevice& device, const QImage& picture, const QS
     const QRect target(room.left() + (room.width() - fitted.width()) / 2, room.top(), fitted.width(), fitted.height());
     // Scaled by the painter, not into a copy the size of the page at printer resolution.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // A PDF's images in flate, not JPEG: the picture's one-pixel lines and text stay sharp.
+    p.setRenderHint(QPainter::LosslessImageRendering, true);
+    QImage drawn = picture;
+    if (redraw) {
+        const double dpi = std::max(1, device.logicalDpiX());
+        const double fine = std::min(1.0, 300.0 / dpi);
+        const QSize size(std::max(1, int(target.width() * fine)), std::max(1, int(target.height() * fine)));
+        QImage again = redraw(size);
+        if (again.size() == size) drawn = std::move(again);
+    }
     p.translate(target.topLeft());
-    p.scale(double(target.width()) / picture.width(), double(target.height()) / picture.height());
-    p.drawImage(QPoint(0, 0), picture);
+    p.scale(double(target.width()) / drawn.width(), double(target.height()) / drawn.height());
+    p.drawImage(QPoint(0, 0), drawn);
     return p.end();
 }
 

@@ -240,6 +240,9 @@ void QtPlatform::ShowHelp(const fw::HelpRequest& request) {
         help_->winId();
         window_->winId();
         if (help_->windowHandle() != nullptr) help_->windowHandle()->setTransientParent(window_->windowHandle());
+        // Beside the main window when it first opens, not where the window manager puts a
+        // new window (low on the screen, under the main window's middle).
+        if (!help_->isVisible()) help_->PlaceBeside(window_->frameGeometry());
     }
     switch (request.kind) {
         case fw::HelpRequest::Kind::Context: help_->ShowContext(request.context); break;

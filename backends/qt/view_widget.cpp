@@ -149,11 +149,17 @@ void ViewWidget::paintEvent(QPaintEvent*) {
     const QRectF shown(page.left / dpr, page.top / dpr, bm.Width() / dpr, bm.Height() / dpr);
     p.drawImage(shown.topLeft(), img);
     // The bands beside the page, and until the view has the new size the rest of a grown
-    // window, in the picture's background.
-    const QRegion rest = QRegion(rect()) - QRegion(shown.toAlignedRect());
+    // window, in the picture's background. They are laid out in device pixels: at a scale of
+    // 2 a page may start half way through a logical pixel, and a band rounded to logical
+    // pixels left a dark device column between it and the page.
+    const gfx::Size device = DeviceSize();
+    const QRegion rest = QRegion(0, 0, device.cx, device.cy) - QRegion(page.left, page.top, bm.Width(), bm.Height());
     if (!rest.isEmpty()) {
-        const QColor band = EdgeColour(bm, shown.height() >= height() - 1);
+        const QColor band = EdgeColour(bm, bm.Height() >= device.cy - 1);
+        p.save();
+        p.scale(1 / dpr, 1 / dpr);
         for (const QRect& r : rest) p.fillRect(r, band);
+        p.restore();
     }
 }
 

@@ -183,9 +183,11 @@ void DrawAim(gfx::Surface& dc, gfx::Point p, const gfx::Pen& pen) {
 
 }  // namespace
 
-fw::Task<> Session::WaitForKey() {
+fw::Task<> Session::WaitForKey(const char* hint) {
+    state_.keyHint = hint;
     const fw::Msg released =
-        co_await fw::NextMessage([](const fw::Msg& m) { return m.type == fw::MsgType::KeyUp && !AimKey(m); });
+        co_await fw::NextMessage([](const fw::Msg& m) { return m.type == fw::MsgType::KeyUp && !AimKey(m); }).ForKey();
+    state_.keyHint = nullptr;
     // The key is the run's, not the view's: Esc ends the session from here too.
     if (released.key == fw::Key::Escape) state_.escapeRequested = 1;
 }
@@ -237,8 +239,14 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     }
     view_.Announce(said);
     co_await WaitForKey();
-    state_.waitingFor = "the target is moving";
     for (const auto& r : t.ready) Erase(r.x, r.y, r.text);
+    // Esc at the prompt ends the session there, with no target.
+    if (state_.escapeRequested) {
+        state_.waitingFor.clear();
+        if (quarter) dc_.ClearClip();
+        co_return 0;
+    }
+    state_.waitingFor = "the target is moving";
     // It starts off the left edge, half way down.
     state_.clicked = 0;
     int16_t x = int16_t(-3 * hx), y = int16_t(t.H / 2);
@@ -254,10 +262,10 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     const int end = 3 * hx + t.limit + t.endSlack;
     do {
         co_await WaitForTickOrClick();
-        if (state_.clicked) break;
+        if (state_.clicked || state_.escapeRequested) break;
         DrawTarget(dc_, x, y, hx, hy, core::Palette::PenOf(core::Colours().darkGround));
-        x = int16_t(x + dx);
-        y = int16_t(y + dy);
+        x = int16_t(x + (state_.slowPace ? std::max(1, dx / 3) : dx));
+        y = int16_t(y + (state_.slowPace ? dy / 3 : dy));
         DrawTarget(dc_, x, y, hx, hy, core::Palette::PenOf(core::Colours().darkInk));
         // The aim, once the arrow keys have moved it; drawn after the target, over it.
         if (state_.aimed) {
@@ -276,6 +284,12 @@ fw::Task<int16_t> Session::Trial(const TrialSetup& t) {
     }
     // The field cleared.
     FillBlack(dc_, clipRight, t.H);
+    // Esc while the target moved: no score, the session ends.
+    if (state_.escapeRequested) {
+        state_.waitingFor.clear();
+        if (quarter) dc_.ClearClip();
+        co_return 0;
+    }
     // The score, until a key.
     const std::string text = fw::Format("%hd points. ", score);
     Text(0, t.scoreY, text);
@@ -324,12 +338,22 @@ void CDrillView::OnDraw(gfx::Surface& dc) {
 }
 
 fw::Task<> CDrillView::DrillPaint(gfx::Surface& dc) {
-    // An abandoned session shows nothing.
-    if (DrillDoc().m_bAbandoned) co_return;
+    // An abandoned session says so, on the drill's black screen.
+    if (DrillDoc().m_bAbandoned) {
+        ClearToBlack(dc);
+        dc.TextOut(0, 0, kAbandonedLine);
+        co_return;
+    }
     // Fixed font, text on black; then the drill's own paint.
     state_.escapeRequested = 0;
     ClearToBlack(dc);
     co_await Paint(dc);
+    // Ended with Esc: at once, and saying so.
+    if (DrillDoc().m_bAbandoned) {
+        ClearToBlack(dc);
+        dc.TextOut(0, 0, kAbandonedLine);
+        AnnounceDescription();
+    }
 }
 
 std::string CDrillView::SessionWords(int trials) const {
@@ -349,13 +373,17 @@ std::string CDrillView::SessionWords(int trials) const {
 void CDrillView::OnInitialUpdate() { SetScaleToFitSize(core::Resources().Page()); }
 
 std::string CDrillView::KeyHint() const {
+    // What each wait of the session takes.
     if (!RunInProgress()) return "";
-    if (RunWaitsForKey()) return N_("Press any key when ready; Esc ends the session");
-    return N_("Click the target; Esc ends the session");
+    if (state_.moving) return kHintAim;
+    if (RunWaitsForKey() && state_.keyHint != nullptr) return state_.keyHint;
+    return "";
 }
 
 void CDrillView::OnKeyUp(fw::Key key, unsigned) {
     if (key == fw::Key::Escape) state_.escapeRequested = 1;
+    // S slows the targets for keyboard play, or brings back their pace.
+    if (key == fw::Key::S && state_.moving) state_.slowPace = int16_t(!state_.slowPace);
     // Space shoots at the aim while a target moves.
     if (key == fw::Key::Space && state_.moving && !state_.clicked) {
         state_.click = state_.aim;

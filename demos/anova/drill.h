@@ -28,6 +28,13 @@ inline constexpr const char* kMorePractice = N_("You need more practise.  Hit an
 inline constexpr const char* kDataPrompt = N_("Hit any key when ready for DATA SESSION.");
 inline constexpr const char* kComputePrompt = N_("Now compute the F ratio and check its significance.");
 inline constexpr const char* kCheckPrompt = N_("Hit any key to check your answer.");
+// The status bar at each wait of a session.
+inline constexpr const char* kHintReady = N_("Any key: go on; Esc ends the session");
+inline constexpr const char* kHintCheck = N_("Any key: show the analysis of variance table");
+inline constexpr const char* kHintAim =
+    N_("Click the target, or aim with the arrow keys and shoot with Space; S slows the targets; Esc ends the session");
+// An abandoned session's window.
+inline constexpr const char* kAbandonedLine = N_("Session ended with Esc. Open a new window to start again.");
 
 constexpr int kScoresPerCell = 8;
 
@@ -120,10 +127,15 @@ struct DrillState {
     int16_t moving = 0;
     int16_t aimed = 0;  // an arrow key has moved the aim this trial
     gfx::Point aim{};
+    // S while a target moves: the targets cross at a third of their pace, so that aiming
+    // with the keys can keep up (S again: back to the full pace).
+    int16_t slowPace = 0;
     // For the description: the block's scores so far and what the screen waits for.
     int16_t running = 0;
     std::vector<int16_t> blockScores;
     std::string waitingFor;
+    // What the status bar says of the key the session waits for (a pattern to translate).
+    const char* keyHint = nullptr;
 };
 
 // Lines of the screen as one sentence: runs of spaces closed up, lines joined by "; ".
@@ -181,8 +193,9 @@ public:
 
     gfx::Surface& Dc() { return dc_; }
 
-    // Until a key release reaches the session's window.
-    fw::Task<> WaitForKey();
+    // Until a key release reaches the session's window; the status bar says `hint`. Esc
+    // released here ends the session (the caller looks at escapeRequested).
+    fw::Task<> WaitForKey(const char* hint = kHintReady);
     // Until a tick of the 28 ms timer or a left-button press in the window.
     fw::Task<> WaitForTickOrClick();
     // A Yes/No question.

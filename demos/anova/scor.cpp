@@ -192,6 +192,10 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
         } else {
             session.Text(0, 20, anova::kMorePractice);
             co_await session.WaitForKey();
+            if (S.escapeRequested) {
+                doc.m_bAbandoned = 1;
+                co_return;
+            }
             session.Erase(0, 20, anova::kMorePractice);
             ErasePracticeScreen(session, S);
             S.practice = co_await session.Ask(anova::kAnotherPractice);
@@ -200,6 +204,10 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
     // The block that counts.
     session.Text(0, 0, anova::kDataPrompt);
     co_await session.WaitForKey();
+    if (S.escapeRequested) {
+        doc.m_bAbandoned = 1;
+        co_return;
+    }
     session.Erase(0, 0, anova::kDataPrompt);
     const Block block = co_await RunBlock(session, S, doc, W, H);
     if (block == Block::Abandoned || S.escapeRequested) {
@@ -219,7 +227,9 @@ fw::Task<> CScorView::RunSession(gfx::Surface& dc) {
     session.Text(0, 160, FastSquaresLine(S.fastSquares));
     session.Text(0, 200, anova::kComputePrompt);
     session.Text(0, 240, anova::kCheckPrompt);
-    co_await session.WaitForKey();
+    // The scores are in: any key, Esc too, shows the table.
+    co_await session.WaitForKey(anova::kHintCheck);
+    S.escapeRequested = 0;
     // The analysis of variance table.
     const auto table = OneWayTableLines(ComputeOneWay(S.slowTotal, S.fastTotal, S.slowSquares.sum, S.fastSquares.sum));
     for (size_t i = 0; i < table.size(); ++i) session.Text(0, 280 + 40 * int(i), table[i]);

@@ -223,11 +223,19 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
             S.practice = 0;
             session.Text(0, V / 2, kReady);
             co_await session.WaitForKey();
+            if (S.escapeRequested) {
+                doc.m_bAbandoned = 1;
+                co_return;
+            }
             session.Erase(0, V / 2, kReady);
             ErasePracticeScreen(session, S, V);
         } else {
             session.Text(0, V / 2, anova::kMorePractice);
             co_await session.WaitForKey();
+            if (S.escapeRequested) {
+                doc.m_bAbandoned = 1;
+                co_return;
+            }
             session.Erase(0, V / 2, anova::kMorePractice);
             ErasePracticeScreen(session, S, V);
             S.practice = co_await session.Ask(anova::kAnotherPractice);
@@ -236,6 +244,10 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
     // The block that counts.
     session.Text(0, 0, anova::kDataPrompt);
     co_await session.WaitForKey();
+    if (S.escapeRequested) {
+        doc.m_bAbandoned = 1;
+        co_return;
+    }
     session.Erase(0, 0, anova::kDataPrompt);
     const Block block = co_await RunBlock(session, S, doc, W, H, V);
     if (block == Block::Abandoned || S.escapeRequested) {
@@ -257,7 +269,9 @@ fw::Task<> CScor2View::RunSession(gfx::Surface& dc, int V) {
     for (int cell = 0; cell < kCells; ++cell) session.Text(0, (cell + 5) * V, SquaresLine(cell, S.squares[cell]));
     session.Text(0, 9 * V, anova::kComputePrompt);
     session.Text(0, 10 * V, anova::kCheckPrompt);
-    co_await session.WaitForKey();
+    // The scores are in: any key, Esc too, shows the table.
+    co_await session.WaitForKey(anova::kHintCheck);
+    S.escapeRequested = 0;
     // The two-way table.
     const auto table = TwoWayTableLines(ComputeTwoWay(S.totals, sums));
     session.Erase(0, 9 * V, anova::kComputePrompt);

@@ -220,7 +220,7 @@ void CCorrView::OnDraw(gfx::Surface& dc) {
     // The background.
     core::FillBackground(dc, core::Colours().ground);
     // The font and the layout.
-    dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(frame.PageFont());
     const gfx::TextMetrics tm = dc.GetTextMetrics();
     const int h = tm.tmHeight, m = tm.tmMaxCharWidth;
     const scatter::Layout L = scatter::MakeLayout(W, H, h, m);

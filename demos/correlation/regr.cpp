@@ -328,7 +328,7 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
     dc.SetBkColor(core::Colours().ground);
     dc.SetBkMode(gfx::BkMode::Transparent);
     // The font.
-    dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(frame.PageFont());
     const gfx::TextMetrics tm = dc.GetTextMetrics();
     const int h = tm.tmHeight, a = tm.tmAveCharWidth;
     // The layout and scales.

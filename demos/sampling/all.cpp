@@ -117,7 +117,7 @@ fw::Task<float> CAllView::NextSample() {
             AnnouncePassing("sample " + values + fw::Format(": mean %.2f", double(mean)));
         }
         // Shown for speed digit x 500 ms, every message dispatched meanwhile.
-        co_await fw::Wait(uint32_t(S.speedDigit) * 500u);
+        co_await ShowSample(uint32_t(S.speedDigit) * 500u);
         dc.SetTextColor(core::Colours().ground);
         DrawSample(dc, core::Palette::PenOf(core::Colours().ground), total, mean);
         dc.SetTextColor(core::Colours().accent);
@@ -237,7 +237,7 @@ void CAllView::OnDraw(gfx::Surface& dc) {
         return;
     }
     // A finished window: its stored result.
-    dc.SelectFont(core::Resources().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(core::Resources().PageFont());
     if (DrawLayout(dc)) {
         RedrawStoredBins(dc, *doc);
         FinishDistribution(dc);
@@ -255,7 +255,7 @@ fw::Task<> CAllView::RunDemo() {
     // Text in blue from here.
     dc.SetTextColor(core::Colours().accent);
     // The font.
-    dc.SelectFont(core::Resources().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(core::Resources().PageFont());
     // A window too small to hold the plot shows the layout only; the run waits for
     // a larger window.
     if (!DrawLayout(dc)) co_return;

@@ -53,7 +53,7 @@ const char* PopulationName(int shape) {
 }
 
 // Pause shares Num Lock's scan code on a PC keyboard, and steps as in the sampling windows.
-bool StepKey(fw::Key key) { return key == fw::Key::NumLock || key == fw::Key::Pause; }
+bool StepKey(fw::Key key) { return key == fw::Key::NumLock || key == fw::Key::Pause || key == fw::Key::Space; }
 
 // A draw of the population of 0s and 1s: a 1 when the 15-bit draw falls below p's share of
 // its 32768 values.
@@ -159,8 +159,8 @@ std::string CConfView::KeyHint() const {
     if (stoppedForHelp_ && !RunInProgress()) return N_("Enter: run the demonstration again");
     if (predicting_) return N_("Type how many will miss, then Enter; Enter alone skips");
     if (!RunInProgress() || !Doc().m_bParamsSet) return "";
-    if (stepMode_) return N_("Num Lock: next interval, any other key: back to the timed pace");
-    return N_("1-9 speed, 0 full speed, Num Lock one interval at a time, Esc stop");
+    if (stepMode_) return N_("Space or Num Lock: next interval, any other key: back to the timed pace");
+    return N_("1-9 speed, 0 full speed, Space or Num Lock one interval at a time, Esc stop");
 }
 
 bool CConfView::OnHelp() {
@@ -203,7 +203,7 @@ void CConfView::OnDraw(gfx::Surface& dc) {
         StartRun(core::AskForParameters(*this, AskParameters(), &doc.m_bShowPrompt));
         return;
     }
-    dc.SelectFont(core::Resources().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(core::Resources().PageFont());
     if (stoppedForHelp_) {
         dc.SetTextColor(core::Colours().ink);
         layout_ = MakeLayout(dc);
@@ -329,13 +329,17 @@ void CConfView::DrawPopulationPanel(gfx::Surface& dc) {
     const int W = frame.m_nRefWidth;
     const gfx::Rect curve = layout_.panel;
     const int PL = curve.left, PR = curve.right, PT = curve.top - 10, PB = curve.bottom;
-    const std::string name(fw::Tr(PopulationName(doc.m_nShape)));
+    const std::string title(fw::Tr(doc.m_nShape == kZeroOneShape
+                                       ? N_("0s and 1s\nPopulation")
+                                       : core::PanelTitle(core::ShapeFromIndex(doc.m_nShape))));
+    const size_t cut = std::min(title.find('\n'), title.size());
+    const std::string name = title.substr(0, cut), second = cut < title.size() ? title.substr(cut + 1) : "";
     // Centred by its letters, not its bytes.
     const int len = int(std::count_if(name.begin(), name.end(),
                                       [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
     const int i = len < 10 ? (10 - len) * 8 / 2 : 0;
-    dc.TextOut(PL + 12 + i, 0, name);
-    dc.TextOut(PL + 12, 17, "Population");
+    dc.TextOutAsIs(PL + 12 + i, 0, name);
+    dc.TextOutAsIs(PL + 12, 17, second);
     const bool zeroOne = doc.ZeroOne();
     // The 0s and 1s as two bars: 0 over -3, 1 over +3, their heights the chances on 0 to 1.
     dc.TextOut(PL - 28, PT - 5, zeroOne ? fw::Format("%3.1f", 1.0) : fw::Format("%2.0f", 10.0));
@@ -526,12 +530,12 @@ std::string CConfView::FormulaText(const IntervalRecord& r, const Interval& i) c
 
 fw::Task<> CConfView::WaitForFormula() {
     if (stepMode_) {
-        // Until a key is pressed; Num Lock keeps stepping, any other key ends it.
-        const fw::Msg press = co_await fw::KeyPressed();
+        // Until a key is pressed; Space or Num Lock keeps stepping, any other key ends it.
+        const fw::Msg press = co_await NextStep();
         if (!StepKey(press.key)) stepMode_ = false;
         co_return;
     }
-    co_await fw::Wait(uint32_t(delay_));
+    co_await ShowSample(uint32_t(delay_));
 }
 
 fw::Task<> CConfView::RunDemo() {
@@ -546,7 +550,8 @@ fw::Task<> CConfView::RunDemo() {
     stepMode_ = false;
     helpRequested_ = false;
     escReleased_ = false;
-    dc.SelectFont(core::Resources().ScaledFont(dc.GetViewportExt()));
+    ForgetEsc();
+    dc.SelectFont(core::Resources().PageFont());
     doc.m_intervals.clear();
     doc.m_lCovered = 0;
     shown_ = shownCount_ = 0;
@@ -621,7 +626,7 @@ fw::Task<> CConfView::RunDemo() {
             abandoned = true;
             break;
         }
-        if (escReleased_) break;
+        if (escReleased_ || EscReleased()) break;
     }
     running_ = false;
     if (abandoned) {

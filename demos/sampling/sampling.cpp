@@ -72,8 +72,9 @@ void CSamplingView::OnInitialUpdate() {
 
 namespace {
 
-// Pause shares Num Lock's scan code on a PC keyboard, and has always stepped too.
-bool StepKey(fw::Key key) { return key == fw::Key::NumLock || key == fw::Key::Pause; }
+// Pause shares Num Lock's scan code on a PC keyboard, and has always stepped too; Space
+// steps on a laptop, which has no Num Lock.
+bool StepKey(fw::Key key) { return key == fw::Key::NumLock || key == fw::Key::Pause || key == fw::Key::Space; }
 
 }  // namespace
 
@@ -103,8 +104,8 @@ std::string CSamplingView::KeyHint() const {
     if (predicting_) return kPredictHint;
     if (drawing_) return kDrawHint;
     if (!RunInProgress() || !Doc().m_bParamsSet) return "";
-    if (S.stepMode) return N_("Num Lock: next sample, any other key: back to the timed pace");
-    return N_("1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop");
+    if (S.stepMode) return N_("Space or Num Lock: next sample, any other key: back to the timed pace");
+    return N_("1-9 speed, 0 full speed, Space or Num Lock one sample at a time, Esc stop");
 }
 
 bool CSamplingView::OnHelp() {
@@ -164,7 +165,7 @@ void CSamplingView::OnDraw(gfx::Surface& dc) {
         return;
     }
     // A finished window: its stored result.
-    dc.SelectFont(Resources().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(Resources().PageFont());
     gfx::Rect plot;
     const SamplingAxes axes = DrawRunScreen(dc, &plot);
     if (doc.m_pBins) RedrawHistogram(dc, *doc.m_pBins, plot.Width());
@@ -185,7 +186,7 @@ fw::Task<> CSamplingView::RunDemo() {
     ReseedFromClock(fw::App::Get().CalendarTime());
     S.delay = 2500;
     // The font of the screen's texts.
-    dc.SelectFont(Resources().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(Resources().PageFont());
     if (doc.UsesShape() && !doc.m_bShapeDrawn && DrawingAsked()) {
         co_await DrawShape(dc);
         ClearScreen(dc);
@@ -333,13 +334,15 @@ void CSamplingView::DrawPopulationPanel(gfx::Surface& dc) {
         DrawDataPanel(dc);
         return;
     }
-    const std::string name(fw::Tr(ShapeName(S.shape)));
+    const std::string title(fw::Tr(PanelTitle(S.shape)));
+    const size_t cut = std::min(title.find('\n'), title.size());
+    const std::string name = title.substr(0, cut), second = cut < title.size() ? title.substr(cut + 1) : "";
     // Centred by its letters, not its bytes.
     const int len = int(
         std::count_if(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
     const int i = len < 10 ? (10 - len) * 8 / 2 : 0;
-    dc.TextOut(PL + 12 + i, 0, name);
-    dc.TextOut(PL + 12, 17, "Population");
+    dc.TextOutAsIs(PL + 12 + i, 0, name);
+    dc.TextOutAsIs(PL + 12, 17, second);
     dc.TextOut(PL - 28, PT - 5, fw::Format("%2.0f", 10.0));
     dc.TextOut(PL - 28, (PB + PT - 10) / 2, fw::Format("%2.0f", 5.0));
     dc.TextOut(PL - 28, PB - 5, fw::Format("%2.0f", 0.0));
@@ -628,12 +631,12 @@ void CSamplingView::MarkSample(gfx::Surface& dc, float statistic, TransientMarks
 fw::Task<> CSamplingView::WaitForFormula() {
     SamplingRunState& S = RunState();
     if (S.stepMode) {
-        // Until a key is pressed; Num Lock keeps stepping, any other key ends it.
-        const fw::Msg press = co_await fw::KeyPressed();
+        // Until a key is pressed; Space or Num Lock keeps stepping, any other key ends it.
+        const fw::Msg press = co_await NextStep();
         if (!StepKey(press.key)) S.stepMode = 0;
         co_return;
     }
-    co_await fw::Wait(uint32_t(S.delay));
+    co_await ShowSample(uint32_t(S.delay));
 }
 
 // --- In words ----------------------------------------------------------------------------

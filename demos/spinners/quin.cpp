@@ -80,17 +80,26 @@ fw::Task<bool> CQuinView::AskParameters() {
 std::string CQuinView::KeyHint() const {
     if (!RunInProgress() || !GetDocument()->m_bParamsSet) return "";
     if (predicting_) return core::kPredictHint;
-    return N_("Keypad 1-9 speed, keypad 0 full speed (with Num Lock on), Esc stop");
+    if (quin_.stepping) return N_("Space: next step, any other key: back to the timed pace, Esc stop");
+    return N_("1-9 speed, 0 full speed, Space one step at a time, Esc stop");
+}
+
+void CQuinView::SetSpeed(int d) {
+    quin_.delay = int16_t(10 * d * d);
+    Announce(d == 0 ? std::string("speed 0: full speed") : fw::Format("speed %d: %d ms a step", d, int(quin_.delay)));
 }
 
 void CQuinView::OnKeyUp(fw::Key key, unsigned) {
+    // Digits of the main keyboard as of the keypad, and Space for steps: a laptop has no
+    // keypad and no Num Lock.
     if (key == fw::Key::Escape) {
         quin_.stop = 1;
-    } else if (fw::IsNumpadDigit(key)) {
-        const int d = fw::DigitOf(key);
-        quin_.delay = int16_t(10 * d * d);
-        Announce(d == 0 ? std::string("speed 0: full speed")
-                        : fw::Format("speed %d: %d ms a step", d, int(quin_.delay)));
+    } else if (predicting_) {
+        return;
+    } else if (key == fw::Key::Space && RunInProgress()) {
+        quin_.stepping = 1;
+    } else if (const int d = fw::DigitOf(key); d >= 0) {
+        SetSpeed(d);
     }
 }
 
@@ -269,6 +278,7 @@ fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty,
     int16_t finished = 0;
     dc.SetTextColor(S.ballColor);
     S.delay = 160;
+    S.stepping = 0;
     // Steps until all have landed.
     do {
         DrawEntryMark(dc, hx, ty, S.ballColor);
@@ -281,7 +291,21 @@ fw::Task<CQuinView::RunEnd> CQuinView::Animate(gfx::Surface& dc, int hx, int ty,
                 b.y = int16_t(b.y + 2);
                 DrawBall(dc, b.x, b.y, S.ballColor);
             }
-            if (S.delay != 0) co_await fw::Wait(uint32_t(S.delay));
+            if (S.stepping) {
+                // One sub-step a Space; Esc stops; another key goes back to the pace, a
+                // digit to its own.
+                const fw::Msg released = co_await fw::KeyReleased();
+                if (released.key == fw::Key::Escape) {
+                    // The rest of the step at the pace, and the stop at its end.
+                    S.stop = 1;
+                    S.stepping = 0;
+                } else if (released.key != fw::Key::Space) {
+                    S.stepping = 0;
+                    if (const int d = fw::DigitOf(released.key); d >= 0) SetSpeed(d);
+                }
+            } else if (S.delay != 0) {
+                co_await fw::Wait(uint32_t(S.delay));
+            }
         }
         // Each ball a step older: one that lands is counted and starts again at the entry;
         // the others, every other step, pick their side of the next peg.

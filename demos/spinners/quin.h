@@ -43,6 +43,8 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
     void OnKeyUp(fw::Key key, unsigned mods) override;
+    // Speed digit d: a step every 10 d d milliseconds, 0 at full speed; said for a listener.
+    void SetSpeed(int d);
     std::string KeyHint() const override;
     // The bins of a finished board: counts and the binomial expectation.
     std::optional<fw::DataTable> Data() const override;
@@ -60,7 +62,8 @@ private:
     // The run state of this window.
     struct RunState {
         int16_t stop = 0;
-        int16_t delay = 160;  // frame delay, ms
+        int16_t delay = 160;   // frame delay, ms
+        int16_t stepping = 0;  // Space: one step a key press
         gfx::Color ballColor = core::Colours().mark;
         PixelLine line;
         int16_t stoppedCounts[9] = {};  // the bins when Esc stopped the run

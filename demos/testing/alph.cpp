@@ -133,7 +133,7 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     const Distribution& dist = kDistributions[distribution];
 
     // The font.
-    dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(frame.PageFont());
     dc.SetTextColor(core::Colours().ink);
     // The plot's frame.
     int L = 0, T = 30, R = W - 16, B = H - 70;

@@ -101,7 +101,7 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     const float xmin = v[0], xmax = v[6];
 
     // The font.
-    dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(frame.PageFont());
     dc.SetTextColor(core::Colours().ink);
     // The plot's frame.
     int L = 0, T = 30, R = W - 16, B = H - 70;

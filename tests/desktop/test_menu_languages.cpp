@@ -25,10 +25,10 @@ std::string Mnemonic(const std::string& text) {
     return letter;
 }
 
-// English keeps its own doubles (&Save and &Start Demo, &Print and Print Pre&view...); a
-// translation has none.
+// No two items of a menu share a letter, in any language: Alt+D, P once chose between
+// Save Picture and Print.
 void CheckMenu(const std::vector<app::MenuItem>& items, const std::vector<app::MenuItem>& english,
-               const std::string& where, bool unique) {
+               const std::string& where) {
     ASSERT_EQ(items.size(), english.size()) << where;
     std::set<std::string> letters;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -36,11 +36,10 @@ void CheckMenu(const std::vector<app::MenuItem>& items, const std::vector<app::M
         if (item.IsSeparator()) continue;
         const std::string letter = Mnemonic(item.text);
         EXPECT_FALSE(letter.empty()) << where << ": '" << item.text << "' has no mnemonic";
-        EXPECT_TRUE(letters.insert(letter).second || !unique)
-            << where << ": '" << item.text << "' takes '" << letter << "' twice";
+        EXPECT_TRUE(letters.insert(letter).second) << where << ": '" << item.text << "' takes '" << letter << "' twice";
         if (e.text.find('\t') != std::string::npos)
             EXPECT_NE(item.text.find('\t'), std::string::npos) << where << ": '" << item.text << "' lost its key";
-        if (item.IsPopup()) CheckMenu(item.items, e.items, where + " > " + item.text, unique);
+        if (item.IsPopup()) CheckMenu(item.items, e.items, where + " > " + item.text);
     }
 }
 
@@ -53,7 +52,7 @@ TEST(Menus, HaveTheirOwnMnemonicsInEveryLanguage) {
             const app::Menu english = app::LoadMenu(id);
             fw::SetLanguage(language);
             const app::Menu menu = app::LoadMenu(id);
-            CheckMenu(menu, english, language + " menu " + std::to_string(id), language != "en");
+            CheckMenu(menu, english, language + " menu " + std::to_string(id));
             if (language != "en") {
                 int same = 0, items = 0;
                 for (size_t i = 0; i < menu.size(); ++i)

@@ -76,8 +76,8 @@ protected:
 TEST_F(AppTest, NewWindowsAreTitledAndPaintedOnce) {
     ProbeView& a = Open();
     ProbeView& b = Open();
-    EXPECT_EQ(a.GetFrame()->Title(), "Probe1");
-    EXPECT_EQ(b.GetFrame()->Title(), "Probe2");
+    EXPECT_EQ(a.GetFrame()->Title(), "Probe 1");
+    EXPECT_EQ(b.GetFrame()->Title(), "Probe 2");
     app.Run();  // the script is empty: the program idles, then the runner stops it
     EXPECT_EQ(a.log, std::vector<std::string>{"paint"});
     EXPECT_EQ(b.log, std::vector<std::string>{"paint"});

@@ -67,7 +67,7 @@ TEST_F(DialogTest, InitialValuesGoIntoTheControls) {
     dlg.m_nChoice = 1;
     dlg.OnInitDialog();
     EXPECT_EQ(dlg.GetDlgItemText(kCount), "10000");
-    EXPECT_EQ(dlg.GetDlgItemText(kReal), "1.");  // a real as the field shows it
+    EXPECT_EQ(dlg.GetDlgItemText(kReal), "1");  // a real as the field shows it, no bare point
     EXPECT_FALSE(dlg.IsDlgButtonChecked(kFirstRadio));
     EXPECT_TRUE(dlg.IsDlgButtonChecked(kSecondRadio));
 }

@@ -250,7 +250,7 @@ TEST(HelpTopics, TranslatedPagesKeepTheirEnglishPagesLinks) {
     }
 }
 
-// What a menu shows of a command, without its mnemonic, key and dots: "Save &Picture As..."
+// What a menu shows of a command, without its mnemonic, key and dots: "Save Pictu&re As..."
 // is "Save Picture As".
 std::string MenuWords(std::string text) {
     text = text.substr(0, text.find('\t'));

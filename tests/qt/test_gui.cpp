@@ -33,6 +33,8 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
 #include <QWebSocket>
 #include <QTimer>
 #include <QToolBar>
@@ -74,6 +76,7 @@
 #include "demos/anova/drill.h"
 #include "demos/spinners/quin.h"
 #include "demos/spinners/skin.h"
+#include "demos/testing/alph.h"
 #include "fw/run.h"
 #include "resources/dialogs.h"
 #include "resources/ids.h"
@@ -411,22 +414,35 @@ private slots:
             Answer(yes ? QMessageBox::Yes : QMessageBox::No, &question)(w);
         });
         QStringList lines;
-        if (yes) d.Then(ChooseNew(QString(), &lines));
+        bool mainVisibleDuringNew = false;
+        if (yes) {
+            d.Then([&](QWidget* w) {
+                mainVisibleDuringNew = s.window.isVisible();
+                ChooseNew(QString(), &lines)(w);
+            });
+        }
         QVERIFY(s.kivo.InitInstance());
         s.PumpIdle();
 
         QCOMPARE(question, QString("Have you read the Introduction in the Index of the Help menu?"));
-        QCOMPARE(caption, QString("Kivo Windows Application"));
+        QCOMPARE(caption, QString("Kivo"));
         QVERIFY(!mainVisibleDuringQuestion);
         QVERIFY(s.window.isVisible());
-        QCOMPARE(s.window.windowTitle(), QString("Kivo Windows Application"));
+        QCOMPARE(s.window.windowTitle(), QString("Kivo"));
         QVERIFY(s.app.Frames().empty());
         QVERIFY(s.window.MdiArea()->subWindowList().isEmpty());
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
         if (yes) {
             QVERIFY(s.platform.Help() == nullptr || !s.platform.Help()->isVisible());
             QVERIFY(!lines.isEmpty());
+            // The New list stands over the main window it opens a demonstration in.
+            QVERIFY(mainVisibleDuringNew);
         } else {
+            // Beside the main window, its top level with the main window's.
+            const QRect help = s.platform.Help()->frameGeometry(), main = s.window.frameGeometry();
+            QVERIFY2(help.right() > main.right() || help.left() > main.left() + main.width() / 3,
+                     qPrintable(QString("help at %1, main at %2").arg(help.left()).arg(main.left())));
+            QCOMPARE(help.top(), main.top());
             QVERIFY(s.platform.Help() != nullptr && s.platform.Help()->isVisible());
             QCOMPARE(s.platform.Help()->CurrentContext(), 0x20087u);
             // In front of the main window, which appeared after it; Esc closes it.
@@ -652,6 +668,27 @@ private slots:
         QVERIFY(help.CurrentText().contains("Central Limit"));
         help.Search("no-such-word-anywhere");
         QVERIFY(help.CurrentText().contains("No topic has these words."));
+
+        // A found topic, then Back: the results again, not the page before the search.
+        help.ShowIndex();
+        help.Search("full speed Num Lock");
+        auto* browser = help.findChild<QTextBrowser*>();
+        QVERIFY(browser != nullptr);
+        const QUrl results = help.CurrentPage();
+        emit browser->anchorClicked(QUrl("qrc:/help/20004.html"));
+        QCOMPARE(help.CurrentContext(), 0x20004u);
+        QToolButton* back = nullptr;
+        for (QToolButton* b : help.findChildren<QToolButton*>()) {
+            if (b->text() == "&Back") back = b;
+        }
+        QVERIFY(back != nullptr && back->isEnabled());
+        back->click();
+        QCOMPARE(help.CurrentPage(), results);
+        QVERIFY(help.CurrentText().contains("Central Limit"));
+        // Help asked for anew starts with an empty search field.
+        QCOMPARE(field->text(), QString("full speed Num Lock"));
+        help.ShowContext(0x20004u);
+        QCOMPARE(field->text(), QString());
     }
 
     // A viewer in German or Spanish shows the translated pages under the English addresses,
@@ -1011,6 +1048,52 @@ private slots:
         core::UseContrast(core::Contrast::Classic);
     }
 
+    // What other desktops do: Help on This is live as F1 is, F10 and a bare Alt open the
+    // menu bar from a demonstration window, Ctrl+Q quits.
+    void desktopConventionsHold() {
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Alpha Demonstration");
+        QVERIFY(s.ActiveView() != nullptr);
+        QAction* help = nullptr;
+        for (QAction* top : s.window.menuBar()->actions()) {
+            if (top->menu() == nullptr) continue;
+            emit top->menu()->aboutToShow();
+            for (QAction* a : top->menu()->actions()) {
+                if (ShownItem(a) == "Help on &This\tF1") help = a;
+            }
+        }
+        QVERIFY(help != nullptr);
+        QVERIFY(help->isEnabled());
+        QVERIFY(s.app.UpdateCommand(fw::ID_HELP, s.Active()->Id()).enabled);
+
+        QVERIFY(s.window.menuBar()->activeAction() == nullptr);
+        QTest::keyClick(s.ActiveView(), Qt::Key_F10);
+        QVERIFY(s.window.menuBar()->activeAction() != nullptr);
+        QCOMPARE(s.window.menuBar()->activeAction()->text(), QString("&Demo"));
+        s.window.menuBar()->setActiveAction(nullptr);
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        s.ActiveView()->setFocus();
+        QVERIFY(s.window.menuBar()->activeAction() == nullptr);
+        QTest::keyPress(s.ActiveView(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(s.ActiveView(), Qt::Key_Alt, Qt::NoModifier);
+        QVERIFY(s.window.menuBar()->activeAction() != nullptr);
+        s.window.menuBar()->setActiveAction(nullptr);
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        // Alt held for a letter is a mnemonic, not the menu bar on its own.
+        s.ActiveView()->setFocus();
+        QTest::keyPress(s.ActiveView(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyClick(s.ActiveView(), Qt::Key_5, Qt::AltModifier);
+        QTest::keyRelease(s.ActiveView(), Qt::Key_Alt, Qt::NoModifier);
+        QVERIFY(s.window.menuBar()->activeAction() == nullptr);
+
+        QVERIFY(!s.app.IsQuitting());
+        QTest::keyClick(s.ActiveView(), Qt::Key_Q, Qt::ControlModifier);
+        s.PumpRounds(3);
+        QVERIFY(s.app.IsQuitting());
+        QVERIFY(d.unexpected.isEmpty());
+    }
+
     void fullScreenComesAndGoesWithF11() {
         Session s;
         ModalDriver d;
@@ -1023,18 +1106,43 @@ private slots:
             return s.kivo.OnUpdateCommand(resources::ID_VIEW_FULL_SCREEN, ui) && ui.enabled && ui.checked;
         };
         QVERIFY(!s.window.isFullScreen() && !checked());
+        // A presentation: the demonstration alone, without bars or its title bar.
         QTest::keyClick(s.ActiveView(), Qt::Key_F11);
         s.PumpIdle();
         QVERIFY(s.window.isFullScreen() && checked());
         QVERIFY(sub->isMaximized());
-        // Esc belongs to the demonstration.
-        QTest::keyClick(s.ActiveView(), Qt::Key_Escape);
-        s.PumpIdle();
-        QVERIFY(s.window.isFullScreen());
+        QVERIFY(!s.window.menuBar()->isVisible() && !s.window.ToolBar()->isVisible() &&
+                !s.window.statusBar()->isVisible());
+        QVERIFY(sub->windowFlags() & Qt::FramelessWindowHint);
         QTest::keyClick(s.ActiveView(), Qt::Key_F11);
         s.PumpIdle();
         QVERIFY(!s.window.isFullScreen() && !checked());
         QVERIFY(!sub->isMaximized());
+        QVERIFY(s.window.menuBar()->isVisible() && s.window.ToolBar()->isVisible() &&
+                s.window.statusBar()->isVisible());
+        QVERIFY(!(sub->windowFlags() & Qt::FramelessWindowHint));
+        // Esc leaves it from a finished window too.
+        QTest::keyClick(s.ActiveView(), Qt::Key_F11);
+        s.PumpIdle();
+        QVERIFY(s.window.isFullScreen());
+        QTest::keyClick(s.ActiveView(), Qt::Key_Escape);
+        s.PumpIdle();
+        QVERIFY(!s.window.isFullScreen() && s.window.menuBar()->isVisible());
+        // While a run goes, Esc is the run's: it stops the run and the presentation stays.
+        d.Then(ChooseNew("Central Limit Demonstration"));
+        d.Then(AcceptParameters());
+        s.app.PostCommand(fw::ID_FILE_NEW);
+        QVERIFY(s.PumpUntil([&] { return s.Active() != nullptr && s.Active()->GetView().RunInProgress(); }));
+        fw::Frame* running = s.Active();
+        QTest::keyClick(s.ActiveView(), Qt::Key_F11);
+        s.PumpIdle();
+        QVERIFY(s.window.isFullScreen());
+        QTest::keyClick(s.ActiveView(), Qt::Key_Escape);
+        QVERIFY(s.PumpUntil([&] { return !running->GetView().RunInProgress(); }, 4000));
+        QVERIFY(s.window.isFullScreen());
+        QTest::keyClick(s.ActiveView(), Qt::Key_F11);
+        s.PumpIdle();
+        QVERIFY(!s.window.isFullScreen());
         QVERIFY(d.unexpected.isEmpty());
     }
 
@@ -1161,11 +1269,11 @@ private slots:
         const QStringList help = {"&Index", "&Using Help",   "Help on &This\tF1", "&What's This?\tShift+F1",
                                   "-",      "&About Kivo..."};
         const Menu mainMenu = {
-            {"&Demo", {"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "E&xit"}}, {"&View", view}, {"&Help", help}};
+            {"&Demo", {"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "E&xit\tCtrl+Q"}}, {"&View", view}, {"&Help", help}};
         const Menu alphaMenu = {{"&Demo",
-                                 {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "&Start Demo", "Run &Again",
-                                  "C&lass Session...", "-", "&Copy\tCtrl+C", "Save &Picture As...", "&Export Data...",
-                                  "&Print...\tCtrl+P", "Print Pre&view...", "-", "&Close\tCtrl+W", "E&xit"}},
+                                 {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "S&tart Demo", "Run &Again",
+                                  "Class Sess&ion...", "-", "&Copy\tCtrl+C", "Save Pictu&re As...", "&Export Data...",
+                                  "&Print...\tCtrl+P", "Print Pre&view...", "-", "C&lose\tCtrl+W", "E&xit\tCtrl+Q"}},
                                 {"&View", view},
                                 {"&Window", {"&Cascade", "&Tile"}},
                                 {"&Help", help}};
@@ -1174,7 +1282,7 @@ private slots:
         StartWithNoWindow(s, d);
         QCOMPARE(read(s.window.menuBar()), mainMenu);
 
-        // A cancelled parameter dialog leaves the hint, and "&Start Demo" enabled.
+        // A cancelled parameter dialog leaves the hint, and "S&tart Demo" enabled.
         d.Then(ChooseNew("Alpha Demonstration"));
         d.Then(PressIn("Cancel"));
         s.kivo.OnFileNew();
@@ -1198,38 +1306,38 @@ private slots:
                          ->text(QAccessible::Name);
         }
         QCOMPARE(tools, QStringList({"New", "About Kivo...", "What's This?"}));
-        QAction* start = find("&Demo", "&Start Demo");
+        QAction* start = find("&Demo", "S&tart Demo");
         QVERIFY(start && start->isEnabled());
         QCOMPARE(start->statusTip(), QString("Start the demonstration!"));
         // Before the run there is a picture to save but no data to copy or export.
         QVERIFY(!find("&Demo", "&Copy\tCtrl+C")->isEnabled());
         QVERIFY(!find("&Demo", "&Export Data...")->isEnabled());
-        QVERIFY(find("&Demo", "Save &Picture As...")->isEnabled());
+        QVERIFY(find("&Demo", "Save Pictu&re As...")->isEnabled());
         // Run Again is for the teaching aids, which are off.
         QVERIFY(!find("&Demo", "Run &Again")->isEnabled());
         // A class predicts a centre and a spread, which Alpha has not.
-        QVERIFY(!find("&Demo", "C&lass Session...")->isEnabled());
+        QVERIFY(!find("&Demo", "Class Sess&ion...")->isEnabled());
         d.Then(AcceptParameters());
         start->trigger();
         s.PumpIdle();
-        QVERIFY(!find("&Demo", "&Start Demo")->isEnabled());
+        QVERIFY(!find("&Demo", "S&tart Demo")->isEnabled());
         QVERIFY(find("&Demo", "&Copy\tCtrl+C")->isEnabled());
         QVERIFY(find("&Demo", "&Export Data...")->isEnabled());
 
         // The prompts of the status bar, by command.
         const QList<QPair<QString, QString>> prompts = {
             {"&Demo|&New\tCtrl+N", "Create a new document"},
-            {"&Demo|&Close\tCtrl+W", "Close the active document"},
+            {"&Demo|C&lose\tCtrl+W", "Close the active document"},
             {"&Demo|Run &Again",
              "Open the demonstration again with the same settings and a fresh run, beside this one"},
             {"&Demo|&Copy\tCtrl+C", "Copy the picture and the data of the active demonstration to the clipboard"},
-            {"&Demo|Save &Picture As...", "Save the active demonstration's picture as a PNG file"},
+            {"&Demo|Save Pictu&re As...", "Save the active demonstration's picture as a PNG file"},
             {"&Demo|&Export Data...", "Save the active demonstration's data as a CSV file for a spreadsheet"},
             {"&Demo|&Print...\tCtrl+P", "Print the active demonstration's picture"},
             {"&Demo|Print Pre&view...", "Show the printed page of the active demonstration"},
             {"&Demo|&Open...\tCtrl+O", "Open an existing document"},
             {"&Demo|&Save\tCtrl+S", "Save the active document"},
-            {"&Demo|E&xit", "Quit the application; prompts to save documents"},
+            {"&Demo|E&xit\tCtrl+Q", "Quit the application; prompts to save documents"},
             {"&View|&Toolbar", "Show or hide the toolbar"},
             {"&View|&Status Bar", "Show or hide the status bar"},
             {"&Window|&Cascade", "Arrange windows so they overlap"},
@@ -1255,7 +1363,7 @@ private slots:
         QVERIFY(!find("&View", "&Status Bar")->isChecked());
 
         // Closing the last window brings the main menu back.
-        find("&Demo", "&Close\tCtrl+W")->trigger();
+        find("&Demo", "C&lose\tCtrl+W")->trigger();
         s.PumpIdle();
         QVERIFY(s.app.Frames().empty());
         QCOMPARE(read(s.window.menuBar()), mainMenu);
@@ -1306,8 +1414,8 @@ private slots:
         QTest::keyClick(s.ActiveView(), Qt::Key_N, Qt::ControlModifier);
         s.PumpIdle();
         QCOMPARE(int(s.app.Frames().size()), 2);
-        QCOMPARE(s.app.Frames()[0]->Title(), std::string("Alpha1"));
-        QCOMPARE(s.app.Frames()[1]->Title(), std::string("Alpha2"));
+        QCOMPARE(s.app.Frames()[0]->Title(), std::string("Alpha 1"));
+        QCOMPARE(s.app.Frames()[1]->Title(), std::string("Alpha 2"));
         const QSize client = s.window.MdiArea()->viewport()->size();
         for (const auto& f : s.app.Frames()) {
             QMdiSubWindow* sub = s.window.SubWindowOf(f->Id());
@@ -1315,7 +1423,7 @@ private slots:
             QVERIFY(!sub->isMaximized() && !sub->isMinimized());
             QCOMPARE(sub->minimumSize(), QSize((client.width() + 1) / 5, (client.height() + 1) / 5));
         }
-        QCOMPARE(s.Active()->Title(), std::string("Alpha2"));
+        QCOMPARE(s.Active()->Title(), std::string("Alpha 2"));
 
         QMenu* windowMenu = nullptr;
         for (QAction* a : s.window.menuBar()->actions()) {
@@ -1331,10 +1439,10 @@ private slots:
                 if (a->text().startsWith("&1")) first = a;
             }
         }
-        QCOMPARE(listed, (QStringList{"&1 Alpha1", "&2 Alpha2*"}));
+        QCOMPARE(listed, (QStringList{"&1 Alpha 1", "&2 Alpha 2*"}));
         first->trigger();
         s.PumpIdle();
-        QCOMPARE(s.Active()->Title(), std::string("Alpha1"));
+        QCOMPARE(s.Active()->Title(), std::string("Alpha 1"));
     }
 
     // Tile lays the windows out in a grid that shows each page largest in its own shape;
@@ -1625,7 +1733,7 @@ private slots:
         }
         QCOMPARE(int(s.app.Frames().size()), 1);
         QCOMPARE(s.Active(), frame);
-        QCOMPARE(frame->Title(), std::string("Alpha1"));
+        QCOMPARE(frame->Title(), std::string("Alpha 1"));
         QVERIFY(frame->GetView().Bitmap() == before);
         QVERIFY(s.platform.Help() == nullptr);
         QCOMPARE(d.seen.size(), 3);  // question, New, parameters: nothing since
@@ -1822,6 +1930,35 @@ private slots:
 
     // F1 in the middle of a sampling run: help opens, the run is abandoned, and the window
     // says so and goes on when asked.
+    // Alpha's tails: Tab reaches the group, an arrow chooses as it moves, Enter runs what is
+    // chosen (the focused button is the checked one).
+    void alphasTailsAreChosenByTheArrows() {
+        Session s;
+        ModalDriver d;
+        d.Then(Answer(QMessageBox::Yes));
+        d.Then(ChooseNew("Alpha Demonstration"));
+        QString focused, checked;
+        d.Then([&](QWidget* w) {
+            QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(w->focusWidget(), Qt::Key_Down);
+            if (auto* b = qobject_cast<QAbstractButton*>(w->focusWidget())) focused = b->text();
+            for (QRadioButton* r : w->findChildren<QRadioButton*>()) {
+                if (r->isChecked() && r->text().endsWith("tailed")) checked = r->text();
+            }
+            QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        });
+        QVERIFY(s.kivo.InitInstance());
+        QVERIFY(s.PumpUntil(
+            [&] { return d.AllUsed() && s.Active() != nullptr && QApplication::activeModalWidget() == nullptr; }));
+        s.PumpRounds(10);
+        QCOMPARE(focused, QString("Two-tailed"));
+        QCOMPARE(checked, QString("Two-tailed"));
+        const auto& doc = static_cast<demos::CAlphDoc&>(s.Active()->GetDocument());
+        QCOMPARE(doc.m_bParamsSet, int16_t(1));
+        QCOMPARE(doc.m_nTails, int16_t(1));
+        QVERIFY(d.unexpected.isEmpty());
+    }
+
     void helpDuringASamplingRunLeavesAWindowThatGoesOn() {
         Session s;
         ModalDriver d;
@@ -1943,7 +2080,7 @@ private slots:
         StartWithNew(s, d, "Central Limit Demonstration");
         fw::Frame* sampling = s.Active();
         QVERIFY(s.PumpUntil([&] { return sampling->GetView().RunInProgress(); }));
-        QCOMPARE(pane(), QString("1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop"));
+        QCOMPARE(pane(), QString("1-9 speed, 0 full speed, Space or Num Lock one sample at a time, Esc stop"));
         QTest::keyClick(s.ActiveView(), Qt::Key_0);
         QVERIFY(s.PumpUntil([&] { return !sampling->GetView().RunInProgress(); }, 4000));
         QCOMPARE(pane(), QString("For Help, press F1"));
@@ -1958,6 +2095,22 @@ private slots:
         s.window.ActivateFrame(sampling->Id());
         s.PumpIdle();
         QCOMPARE(pane(), QString("For Help, press F1"));
+
+        // An Anova session: each wait says its keys, the moving target its arrows and Space.
+        fw::Frame* spinner = s.Active();
+        d.Then(ChooseNew("Anova Demonstration"));
+        d.Then(Answer(QMessageBox::No));
+        s.app.PostCommand(fw::ID_FILE_NEW);
+        QVERIFY(s.PumpUntil([&] { return s.Active() != spinner && s.Active()->GetView().RunWaitsForKey(); }, 10000));
+        QCOMPARE(pane(), QString("Any key: go on; Esc ends the session"));  // "... for DATA SESSION."
+        QTest::keyClick(s.ActiveView(), Qt::Key_Space);
+        QVERIFY(s.PumpUntil([&] { return s.Active()->GetView().RunWaitsForKey(); }, 10000));
+        QCOMPARE(pane(), QString("Any key: go on; Esc ends the session"));  // "Hit any key when ready."
+        QTest::keyClick(s.ActiveView(), Qt::Key_Space);
+        s.PumpRounds(3);
+        QCOMPARE(pane(),
+                 QString("Click the target, or aim with the arrow keys and shoot with Space; S slows the targets; "
+                         "Esc ends the session"));
         QVERIFY(d.unexpected.isEmpty());
     }
 
@@ -2062,7 +2215,7 @@ private slots:
         s.PumpIdle();
         QCOMPARE(title, QString("File Save As"));
         QCOMPARE(filters, QStringList{"Alpha Files (*.alp)"});
-        QCOMPARE(proposed, QString("Alpha1.alp"));
+        QCOMPARE(proposed, QString("Alpha 1.alp"));
         QVERIFY(QFileInfo::exists(target));
         QCOMPARE(QFileInfo(target).size(), 0);
         QCOMPARE(s.Active()->Title(), std::string("a.alp"));
@@ -2103,7 +2256,7 @@ private slots:
         s.PumpIdle();
         QCOMPARE(message, "Unable to write to " + target + ", it is read-only or opened by someone else.");
         QVERIFY(!QFileInfo::exists(target));
-        QCOMPARE(s.Active()->Title(), std::string("Alpha1"));
+        QCOMPARE(s.Active()->Title(), std::string("Alpha 1"));
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
         ::chmod(files_.filePath("locked").toUtf8().constData(), 0755);
     }
@@ -2242,6 +2395,26 @@ private slots:
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
     }
 
+    // Ctrl+C during a run copies what the window shows so far, where it once kept the old
+    // clipboard without a word.
+    void copyDuringARunTakesThePictureSoFar() {
+        Session s;
+        ModalDriver d;
+        StartWithNew(s, d, "Central Limit Demonstration");
+        fw::Frame* f = s.Active();
+        QVERIFY(f != nullptr);
+        QVERIFY(s.PumpUntil([&] { return f->GetView().RunInProgress(); }));
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->setText("kept");
+        QTest::keyClick(s.ActiveView(), Qt::Key_C, Qt::ControlModifier);
+        s.PumpRounds(3);
+        QVERIFY(clipboard->mimeData()->hasImage());
+        const QImage copied = qvariant_cast<QImage>(clipboard->mimeData()->imageData());
+        QCOMPARE(copied.size(), QSize(f->GetView().Bitmap().Width(), f->GetView().Bitmap().Height()));
+        QVERIFY2(clipboard->text().startsWith("Drawing"), qPrintable(clipboard->text()));
+        QVERIFY(d.unexpected.isEmpty());
+    }
+
     void savedPictureAndDataAreWhatTheRenderToolWrites() {
         const QString picture = files_.filePath("saved.png"), table = files_.filePath("saved.csv");
         // The window's numbers come from the clock: opened within one second, so the render
@@ -2269,9 +2442,15 @@ private slots:
             QCOMPARE(title, QString("File Save As"));
             QCOMPARE(filters, QStringList{"PNG Pictures (*.png)"});
             QCOMPARE(proposed, QString("correlation.png"));
-            d.Then(ChooseFile(table, &title, &filters, &proposed));
+            // The next file dialog starts in the folder just used.
+            QString startedIn;
+            d.Then([&](QWidget* w) {
+                if (auto* fd = qobject_cast<QFileDialog*>(w)) startedIn = fd->directory().absolutePath();
+                ChooseFile(table, &title, &filters, &proposed)(w);
+            });
             s.app.PostCommand(resources::ID_EXPORT_DATA, s.Active()->Id());
             s.PumpIdle();
+            QCOMPARE(startedIn, QDir(files_.path()).absolutePath());
             QCOMPARE(filters, QStringList{"CSV Files (*.csv)"});
             QCOMPARE(proposed, QString("correlation.csv"));
             QCOMPARE(Slurp(table), fw::ToCsv(*view.Data()));
@@ -2396,7 +2575,7 @@ private slots:
         const std::vector<std::string> heading = app::PrintHeading(*s.Active(), when);
         QCOMPARE(heading.size(), size_t(3));
         QCOMPARE(heading[0], std::string("Power"));
-        QCOMPARE(heading[1], std::string("Settings: m_fSampleSize = 1"));
+        QCOMPARE(heading[1], std::string("Settings: Sample Size = 1"));
         QCOMPARE(QString::fromStdString(heading[2]),
                  "Printed " + QDateTime::fromSecsSinceEpoch(when).toString("yyyy-MM-dd"));
 
@@ -2449,6 +2628,23 @@ private slots:
         QVERIFY(Slurp(dialogPdf).rfind("%PDF", 0) == 0);
         QVERIFY(Slurp(dialogPdf).ends_with("%%EOF\n"));
         QVERIFY(d.AllUsed() && d.unexpected.isEmpty());
+        // Its picture drawn for the page at 300 dots an inch, not the window's pixels
+        // stretched, and kept losslessly (a JPEG blurred the one-pixel lines).
+        const QString pdfimages = QStandardPaths::findExecutable("pdfimages");
+        QVERIFY2(!pdfimages.isEmpty(), "pdfimages (poppler-utils) is needed");
+        QProcess list;
+        list.start(pdfimages, {"-list", dialogPdf});
+        QVERIFY(list.waitForFinished(60000));
+        const QStringList images = QString::fromUtf8(list.readAllStandardOutput()).split('\n').mid(2);
+        int widest = 0;
+        for (const QString& line : images) {
+            const QStringList f = line.simplified().split(' ');
+            if (f.size() < 10) continue;
+            QVERIFY2(f[8] != "jpeg", qPrintable(line));
+            widest = std::max(widest, f[3].toInt());
+        }
+        // The page is some 8 inches across the picture: over 2000 dots, where the window has 1024.
+        QVERIFY2(widest > 2000, qPrintable(QString::number(widest)));
 
         // That page rendered back to pixels.
         const QString pdf = dialogPdf;
@@ -2743,10 +2939,10 @@ private slots:
             const char *popup, *item;
             int command;
         } menu[] = {
-            {"&Demo", "&New\tCtrl+N", 57600}, {"&Demo", "&Start Demo", 32775},   {"&Demo", "&Close\tCtrl+W", 57602},
-            {"&Demo", "E&xit", 57665},        {"&View", "&Toolbar", 59392},      {"&View", "&Status Bar", 59393},
-            {"&Window", "&Cascade", 57650},   {"&Window", "&Tile", 57651},       {"&Help", "&Index", 57666},
-            {"&Help", "&Using Help", 57667},  {"&Help", "&About Kivo...", 57664}};
+            {"&Demo", "&New\tCtrl+N", 57600},  {"&Demo", "S&tart Demo", 32775},   {"&Demo", "C&lose\tCtrl+W", 57602},
+            {"&Demo", "E&xit\tCtrl+Q", 57665}, {"&View", "&Toolbar", 59392},      {"&View", "&Status Bar", 59393},
+            {"&Window", "&Cascade", 57650},    {"&Window", "&Tile", 57651},       {"&Help", "&Index", 57666},
+            {"&Help", "&Using Help", 57667},   {"&Help", "&About Kivo...", 57664}};
         for (const auto& m : menu) {
             QTest::addRow("%s %s", m.popup, m.item) << QString(m.popup) << QString(m.item) << m.command;
         }
@@ -2980,7 +3176,7 @@ private slots:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box != nullptr);
             QCOMPARE(box->text(), QString("Go on?"));
-            QCOMPARE(box->windowTitle(), QString("Kivo Windows Application"));
+            QCOMPARE(box->windowTitle(), QString("Kivo"));
             const int atBox = ticks;
             QVERIFY(s.PumpUntil([&] { return ticks >= atBox + 3 && d.AllUsed(); }));
             QCOMPARE(answers, 0);
@@ -3156,7 +3352,7 @@ private slots:
         s.PumpRounds(20);
         QVERIFY(fd && fd->isVisible());
         QCOMPARE(Slurp(taken), std::string("older"));
-        QCOMPARE(alpha->Title(), std::string("Alpha1"));
+        QCOMPARE(alpha->Title(), std::string("Alpha 1"));
         // Asked again, "Yes".
         d.Then(LeaveOpen());
         QMetaObject::invokeMethod(fd, "accept", Qt::DirectConnection);
@@ -3256,7 +3452,7 @@ private slots:
         QCOMPARE(question, QString("Haben Sie die Einführung im Index des Hilfemenüs gelesen?"));
         QCOMPARE(listTitle, QString("Neu"));
         QCOMPARE(caption, QString("Parameter wählen"));
-        QCOMPARE(subTitle, QString("Grenzwertsatz1"));
+        QCOMPARE(subTitle, QString("Grenzwertsatz 1"));
         QCOMPARE(menus, (QStringList{"&Demo", "&Ansicht", "&Fenster", "&Hilfe"}));
         QVERIFY2(qt != nullptr, "no qtbase_de.qm: install qt6-translations-l10n");
         QCOMPARE(yes.remove('&'), QString("Ja"));
@@ -3304,7 +3500,7 @@ private slots:
                 if (a->text() != "&Demo") continue;
                 emit a->menu()->aboutToShow();
                 for (QAction* i : a->menu()->actions()) {
-                    if (i->text() == "C&lass Session...") item = i;
+                    if (i->text() == "Class Sess&ion...") item = i;
                 }
             }
             QVERIFY(item != nullptr && item->isEnabled());

@@ -181,6 +181,36 @@ size_t Letters(const std::string& text) {
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+// The population panel's title is worded by each language whole, in its own order: not
+// "V-förmig Population" or "En V Población" from two words translated apart.
+TEST(PopulationPanels, AreTitledAsEachLanguageWordsThem) {
+    const struct {
+        const char* language;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"en", "V-shaped", "Population"}, {"de", "V-f\xC3\xB6rmige", "Population"}, {"es", "Poblaci\xC3\xB3n", "en V"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        for (const char* demo : {"central-limit", "confidence"}) {
+            tools::RenderRequest r;
+            r.demo = demo;
+            r.time = 1000;
+            r.sets = {{"m_nShape", "1"}};
+            r.language = c.language;
+            const tools::RenderResult out = tools::Render(r);
+            std::vector<std::string> title;
+            for (const auto& t : out.texts) {
+                if (t.y == 0 && t.x > out.page.cx / 2) title.push_back(t.text);
+                if (t.y == 17 && t.x > out.page.cx / 2) title.push_back(t.text);
+            }
+            ASSERT_GE(title.size(), 2u) << demo;
+            EXPECT_EQ(title[0], c.first) << demo;
+            EXPECT_EQ(title[1], c.second) << demo;
+        }
+    }
+}
+
 TEST(AnovaTables, KeepTheirColumnsInEveryLanguage) {
     const int16_t totals[demos::Cell::kCells] = {120, 100, 60, 40},
                   squares[demos::Cell::kCells] = {2200, 1500, 700, 300};
@@ -252,8 +282,8 @@ TEST(GermanRuns, DescribeAndTabulateInEnglish) {
 
 // The catalogue's English texts that German writes the same way.
 const std::set<std::string> kSameInGerman = {
-    "Binomial",    "Alpha",    "Regression", "&Index",       "&Demo",   "Normal", "Population",
-    "   p = %.3f", "r = %.2f", "Syx = %.7f", "beta = %1.3f", "Version", "OK",     "NUM",
+    "Binomial", "Alpha",      "Regression",   "&Index",  "&Demo", "Normal", "Population", "   p = %.3f",
+    "r = %.2f", "Syx = %.7f", "beta = %1.3f", "Version", "OK",    "NUM",    "Kivo",
     // German takes these words as they are.
     "Bootstrap", "BOOTSTRAP", "Median", "Test",
 };

@@ -71,4 +71,47 @@ INSTANTIATE_TEST_SUITE_P(EveryDemonstration, PageSizes,
                              return n;
                          });
 
+// Text scales with the page as the figures do: a window smaller or larger than the page (a
+// tiled window, a window on a HiDPI screen) draws the page's texts in the page's font and
+// places, rather than a larger font that overlapped the figures of a smaller window.
+class TextScale : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TextScale, TextsAtAnyWindowSizeAreThePagesTexts) {
+    auto render = [&](std::optional<gfx::Size> window) {
+        tools::RenderRequest r;
+        r.demo = GetParam();
+        r.window = window;
+        r.time = 1000;
+        return tools::Render(r);
+    };
+    // A text centred by its drawn width moves by a few pixels (glyphs round at each size).
+    auto key = [](const tools::RenderResult& out) {
+        std::vector<std::tuple<std::string, int, int>> texts;
+        for (const gfx::TextRecord& t : out.texts) texts.emplace_back(t.text, t.y, t.font.height);
+        return texts;
+    };
+    const tools::RenderResult page = render(std::nullopt);
+    ASSERT_FALSE(page.texts.empty());
+    for (gfx::Size window : {gfx::Size{507, 290}, gfx::Size{320, 221}, gfx::Size{2048, 1400}}) {
+        SCOPED_TRACE(std::to_string(window.cx) + "x" + std::to_string(window.cy));
+        const tools::RenderResult got = render(window);
+        ASSERT_EQ(key(got), key(page));
+        for (size_t i = 0; i < got.texts.size(); ++i) EXPECT_NEAR(got.texts[i].x, page.texts[i].x, 10) << i;
+    }
+}
+
+// The drills draw nothing before a key is pressed.
+std::vector<std::string> NamesWithText() {
+    std::vector<std::string> names = RenderNames();
+    std::erase_if(names, [](const std::string& n) { return n.rfind("anova", 0) == 0; });
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDemonstration, TextScale, ::testing::ValuesIn(NamesWithText()), [](const auto& info) {
+    std::string n = info.param;
+    for (char& ch : n)
+        if (ch == '-') ch = '_';
+    return n;
+});
+
 }  // namespace

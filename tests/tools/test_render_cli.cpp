@@ -31,6 +31,14 @@ struct Case {
 #define GERMAN_RUN "KIVO_LOCALEDIR=$PWD/x $R central-limit --time 1 --lang de -o p.png"
 
 const Case kCases[] = {
+    // Pictures for slides: drawn at twice or four times the page, and the page itself at 1.
+    {"scale 2 draws the page at twice its size", "", "$R alpha --time 1 --scale 2 -o a2.png", 0, "",
+     // The PNG header's width and height: 2048 and 1400.
+     "test \"$(od -An -tx1 -j16 -N8 a2.png | tr -d ' \\n')\" = 0000080000000578"},
+    {"scale 1 is the classic picture", "$R power --time 1 -o p.png", "$R power --time 1 --scale 1 -o p1.png", 0, "",
+     "cmp p.png p1.png"},
+    {"scale out of range", "", "$R power --time 1 --scale 9 -o p.png", 2, "--scale must be a whole number from 1 to 8",
+     "test ! -e p.png"},
     // Lost or corrupted files.
     {"state onto a link to /dev/full", "ln -s /dev/full fs.json", "$R binomial --time 1 -o ok.png --state fs.json", 2,
      "cannot write fs.json: it is a device", "test ! -e ok.png && test -L fs.json && " NO_PART_FILES},

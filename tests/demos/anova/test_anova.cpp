@@ -361,19 +361,48 @@ TEST(OneWaySession, AKeyWaitEndsWithTheKeysRelease) {
     EXPECT_EQ(erased(), 1);
 }
 
-TEST(OneWaySession, EscapeAbandonsAfterTheCurrentTrialAndLaterPaintsDrawNothing) {
+TEST(OneWaySession, SSlowsTheTargetsForKeyboardPlay) {
+    // The first target let pass: at its pace it is gone (and scored 0) by `gone`; slowed with
+    // S it is still crossing then, and passes in about three times as long.
+    for (bool slowed : {false, true}) {
+        SCOPED_TRACE(slowed ? "slowed" : "full pace");
+        testutil::Harness<> h("anova", {W, H});
+        Player pl(h.platform, W, H);
+        pl.Answer(false);
+        pl.Key();
+        pl.BeginBlock();
+        pl.Key();  // "Hit any key when ready."
+        const uint32_t ready = pl.Now();
+        uint32_t gone = 0;
+        int ticks = 0;
+        while (-3 * pl.HalfX() + ticks * pl.Step(6) < kEnd) ++ticks;
+        gone = ready + anovatest::kTick * uint32_t(ticks + 1) + 10;
+        fw::Frame* f = h.Open();
+        if (slowed) h.platform.AddKey(ready + 40, fw::Key::S);
+        bool scoredByThen = false, scoredLater = false;
+        h.platform.AddCall(gone, [&] { scoredByThen = !ShownScores(h.texts).empty(); });
+        h.platform.AddCall(3 * gone, [&] { scoredLater = !ShownScores(h.texts).empty(); });
+        h.platform.AddKey(3 * gone + 10, fw::Key::Escape);
+        h.Run();
+        EXPECT_EQ(scoredByThen, !slowed);
+        EXPECT_TRUE(scoredLater);
+        EXPECT_EQ(Doc(f).m_bAbandoned, 1);
+    }
+}
+
+TEST(OneWaySession, EscapeEndsTheSessionAtOnceAndSaysSo) {
     testutil::Harness<> h("anova", {W, H});
     Player pl(h.platform, W, H);
     pl.Answer(false);
     pl.Key();
     pl.BeginBlock();
     pl.Score(6, kEnd, 25);
-    // Escape ends the ready wait: the trial still runs and scores.
+    // Escape at "Hit any key when ready.": no target comes, the session ends there.
     pl.Trial(15, kEnd, Player::Shot{4, 0, 0}, fw::Key::Escape);
     pl.Score(6, kEnd, 25);  // never played
     fw::Frame* f = h.Open();
     h.Run();
-    EXPECT_EQ(ShownScores(h.texts), (std::vector<int>{25, 25}));
+    EXPECT_EQ(ShownScores(h.texts), (std::vector<int>{25}));
     size_t prompts = 0;
     for (const auto& t : Shown(h.texts)) prompts += t.text == "Hit any key when ready." ? 1 : 0;
     EXPECT_EQ(prompts, 2u);
@@ -383,15 +412,39 @@ TEST(OneWaySession, EscapeAbandonsAfterTheCurrentTrialAndLaterPaintsDrawNothing)
     EXPECT_EQ(doc.m_nSlowTotal, 0);  // scores are stored only by a finished session
     EXPECT_EQ(h.app.GetCapture(), 0);
     EXPECT_FALSE(h.platform.waiting());
+    EXPECT_EQ(h.texts.back().text, demos::anova::kAbandonedLine);
 
+    // Later paints say the same, on the drill's black screen, and ask nothing.
     for (int paint = 0; paint < 2; ++paint) {
         h.texts.clear();
         f->GetView().Invalidate(true);
         f->GetView().UpdateWindow();
-        EXPECT_TRUE(h.texts.empty());
-        EXPECT_EQ(f->GetView().Bitmap(), gfx::Bitmap(W, H));
+        ASSERT_EQ(h.texts.size(), 1u);
+        EXPECT_EQ(h.texts[0].text, demos::anova::kAbandonedLine);
+        EXPECT_EQ(f->GetView().Bitmap().At(W / 2, H / 2), gfx::RGB(0, 0, 0));
         EXPECT_EQ(h.platform.messageBoxLog.size(), 1u);
     }
+}
+
+TEST(OneWaySession, EscapeWhileTheTargetMovesEndsTheSessionWithoutAScore) {
+    testutil::Harness<> h("anova", {W, H});
+    Player pl(h.platform, W, H);
+    pl.Answer(false);
+    pl.Key();
+    pl.BeginBlock();
+    pl.Score(6, kEnd, 25);
+    const uint32_t moving = pl.Now() + 60;  // the second target under way, not yet shot
+    pl.Score(15, kEnd, 25);                 // never scored
+    fw::Frame* f = h.Open();
+    fw::Msg esc;
+    esc.type = fw::MsgType::KeyUp;
+    esc.window = f->Id();
+    esc.key = fw::Key::Escape;
+    h.platform.AddEvent(moving, esc);
+    h.Run();
+    EXPECT_EQ(ShownScores(h.texts), (std::vector<int>{25}));
+    EXPECT_EQ(Doc(f).m_bAbandoned, 1);
+    EXPECT_EQ(h.texts.back().text, demos::anova::kAbandonedLine);
 }
 
 TEST(OneWaySession, ASecondWindowRunsItsOwnSessionBesideTheFirst) {
@@ -403,7 +456,7 @@ TEST(OneWaySession, ASecondWindowRunsItsOwnSessionBesideTheFirst) {
     pl.Score(6, kEnd, 25);
     const uint32_t waiting = pl.Now() + 100;  // in the next "Hit any key when ready."
     pl.Gap(1000);
-    // Escape ends this first session after its second trial.
+    // Escape at its second "Hit any key when ready." ends this first session.
     pl.Trial(15, kEnd, Player::Shot{4, 12, 0}, fw::Key::Escape);
     // The second window's question: no practice.
     h.platform.AddMessageBoxAnswer(fw::IDNO);
@@ -430,7 +483,7 @@ TEST(OneWaySession, ASecondWindowRunsItsOwnSessionBesideTheFirst) {
     // at once and asked its question, while the first went on with its own keys.
     EXPECT_TRUE(keptScreen);
     EXPECT_EQ(boxesDuring, 2u);
-    EXPECT_EQ(ShownScores(h.texts), (std::vector<int>{25, 15}));
+    EXPECT_EQ(ShownScores(h.texts), (std::vector<int>{25}));
     EXPECT_EQ(h.platform.messageBoxLog.size(), 2u);
     EXPECT_EQ(static_cast<demos::CScorDoc&>(first->GetDocument()).m_bAbandoned, 1);
 }

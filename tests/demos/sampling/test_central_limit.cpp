@@ -134,11 +134,15 @@ TEST(CentralLimit, DigitKeysSetTheFormulaPace) {
 }
 
 TEST(CentralLimit, StepModeWaitsForKeys) {
-    // Num Lock released: from the next formula on, each waits for a key press; Num Lock
-    // itself keeps stepping, another key goes back to the timed display.
-    auto r = RunDemo({}, {KeyEvent(1, "numlock"), KeyEvent(60000, "numlock"), KeyEvent(90000, "space"), Close(92000)});
-    // 0 (timed), 2500 (waits to 60000), 60000 (waits to 90000), 90000 (timed to 92500).
-    EXPECT_EQ(Formulas(r).size(), 4u);
+    // Num Lock or Space released: from the next formula on, each waits for a key press; Num
+    // Lock and Space keep stepping (a laptop has no Num Lock), another key goes back to the
+    // timed display.
+    for (const char* step : {"numlock", "space"}) {
+        SCOPED_TRACE(step);
+        auto r = RunDemo({}, {KeyEvent(1, step), KeyEvent(60000, step), KeyEvent(90000, "enter"), Close(92000)});
+        // 0 (timed), 2500 (waits to 60000), 60000 (waits to 90000), 90000 (timed to 92500).
+        EXPECT_EQ(Formulas(r).size(), 4u);
+    }
 }
 
 TEST(CentralLimit, EscStopsTheHistogramAndTheCountIsRedrawn) {

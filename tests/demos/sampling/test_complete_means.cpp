@@ -45,7 +45,7 @@ Layout LayoutFor(gfx::Size page, gfx::Size window, int n) {
     const core::FrameResources frame = core::FrameResources::Create(96, page);
     gfx::Bitmap bitmap(window.cx, window.cy);
     gfx::Surface dc(bitmap, page);
-    dc.SelectFont(frame.ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(frame.PageFont());
     const gfx::TextMetrics tm = dc.GetTextMetrics();
     Layout L;
     L.th = tm.tmHeight;
@@ -469,14 +469,16 @@ TEST_F(CompleteMeansRun, KeypadOperatorsAreNotDigits) {
     EXPECT_EQ(Doc(f).m_fCount, 9.0f);
 }
 
-TEST_F(CompleteMeansRun, EscWhileASampleIsShownStopsNothing) {
+TEST_F(CompleteMeansRun, EscWhileASampleIsShownStopsTheRunThere) {
     fw::Frame* f = Open(3, 2);
     KeyEvent(500, "esc");
-    KeyEvent(3500, "esc");
     h.Run();
     EXPECT_EQ(Doc(f).m_bDone, 1);
-    EXPECT_EQ(Doc(f).m_fCount, 9.0f);
-    EXPECT_EQ(ShownSamples().size(), 9u);
+    EXPECT_EQ(Doc(f).m_fCount, 1.0f);
+    // The sample on show is erased as Esc is released, half way through its second.
+    const std::vector<Shown> shown = ShownSamples();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].to, 500u);
 }
 
 TEST_F(CompleteMeansRun, EscOnceShowingIsOffStopsTheHistogramAndTheCurveFitsWhatWasCounted) {
@@ -597,7 +599,8 @@ TEST_F(CompleteMeansRun, RepaintOfAFinishedRunRedrawsWithoutSampling) {
 }
 
 TEST_F(CompleteMeansRun, RedrawAtAnotherWindowSizeRescalesTheStoredLines) {
-    // Run in a small window (a larger logical font, a narrower plot), redraw at full size.
+    // Run in a small window, redraw at full size: the text scales with the page, so the
+    // plot has the same place on the page at both sizes.
     const gfx::Size small{320, 221};
     h.platform.SetClientSize(small);
     fw::Frame* f = Open(4, 3);
@@ -608,7 +611,7 @@ TEST_F(CompleteMeansRun, RedrawAtAnotherWindowSizeRescalesTheStoredLines) {
     const Layout run = LayoutFor(kPage, small, 3), now = LayoutFor(kPage, kPage, 3);
     ASSERT_EQ(doc.m_nRunWidth, run.Width());
     ASSERT_EQ(doc.m_nRunHeight, run.Height());
-    ASSERT_NE(run.Width(), now.Width());
+    ASSERT_EQ(run.Width(), now.Width());
     const std::vector<core::HistBin> stored = *doc.m_pBins;
 
     f->GetView().SetClientSize(kPage);
@@ -652,7 +655,6 @@ TEST_F(CompleteMeansRun, EachWindowRedrawsByItsOwnRunsPlotSize) {
     KeyEvent(h.platform.TickCount() + 10, "0");
     h.Pump();
     ASSERT_EQ(Doc(b).m_bDone, 1);
-    ASSERT_NE(Doc(b).m_nRunWidth, Doc(a).m_nRunWidth);
 
     // The first window's redraw places its lines exactly where its run drew them.
     a->GetView().Invalidate(true);

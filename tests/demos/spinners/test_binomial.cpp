@@ -174,7 +174,7 @@ TEST(Binomial, CountsArePrintedInPlaceAndOnlyNonEmptyBinsAreRepainted) {
     EXPECT_GT(red, 0);
 }
 
-TEST(Binomial, KeypadDigitsSetTheFrameDelay) {
+TEST(Binomial, DigitsOfEitherKeyboardSetTheFrameDelay) {
     const struct {
         const char* what;
         fw::Key key;
@@ -184,8 +184,9 @@ TEST(Binomial, KeypadDigitsSetTheFrameDelay) {
         {"keypad 1", fw::Key::Numpad1, 10},
         {"keypad 4", fw::Key::Numpad4, 160},
         {"keypad 9", fw::Key::Numpad9, 810},
-        {"main 0", fw::Key::Digit0, 160},
-        {"main 5", fw::Key::Digit5, 160},
+        // A laptop's top row: it has no keypad.
+        {"main 0", fw::Key::Digit0, 0},
+        {"main 5", fw::Key::Digit5, 250},
         {"Home, on the keypad's 7", fw::Key::Home, 160},
         {"keypad 5 with Num Lock off", fw::Key::Clear, 160},
     };
@@ -203,6 +204,27 @@ TEST(Binomial, KeypadDigitsSetTheFrameDelay) {
         // frame waits the new delay, or not at all.
         EXPECT_EQ(h.platform.TickCount(), 160 + (kFrames - 1) * uint32_t(c.delay));
     }
+}
+
+TEST(Binomial, SpaceStepsOneFrameAtATimeAndAnotherKeyGoesBack) {
+    testutil::Harness<> h("binomial");
+    h.platform.SetIdleLimit(4000000);
+    h.platform.AddDialogAnswer({true, {}});
+    // Space at 1 ms: from the next frame on, each waits for a key. Three more Spaces, each
+    // a frame; then Enter goes back to the timed pace.
+    h.platform.AddKey(1, fw::Key::Space);
+    for (uint32_t at : {10000u, 20000u, 30000u}) h.platform.AddKey(at, fw::Key::Space);
+    h.platform.AddKey(40000, fw::Key::Enter);
+    fw::Frame* f = h.Open();
+    auto& view = static_cast<demos::CQuinView&>(f->GetView());
+    std::string hintWhileStepping;
+    h.platform.AddCall(15000, [&] { hintWhileStepping = view.KeyHint(); });
+    h.Run();
+    EXPECT_EQ(static_cast<demos::CQuinDoc&>(f->GetDocument()).m_bDone, 1);
+    EXPECT_EQ(hintWhileStepping, "Space: next step, any other key: back to the timed pace, Esc stop");
+    // Frame 1 timed (160 ms), frames 2 to 5 ended by the keys at 10, 20, 30 and 40 s, and
+    // the rest at 160 ms again.
+    EXPECT_EQ(h.platform.TickCount(), 40000 + (kFrames - 5) * 160u);
 }
 
 TEST(Binomial, EscStopsTheRunAndLaterPaintsShowTheCountsSoFar) {

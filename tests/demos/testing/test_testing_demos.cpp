@@ -258,17 +258,17 @@ TEST_P(ScaledFigure, ScalesWithoutLeaksInTheScaledFont) {
     }
 }
 
-// k = min(8 vw div W, 8 vh div H) picks the font; a larger logical font for smaller windows.
+// The page's font at every window size: the text scales with the figure.
 INSTANTIATE_TEST_SUITE_P(Sizes, ScaledFigure,
-                         ::testing::Values(SizeCase{{320, 221}, -27}, SizeCase{{1280, 884}, -16},
-                                           SizeCase{{160, 111}, -37}, SizeCase{{500, 350}, -19}));
+                         ::testing::Values(SizeCase{{320, 221}, -16}, SizeCase{{1280, 884}, -16},
+                                           SizeCase{{160, 111}, -16}, SizeCase{{500, 350}, -16}));
 
-TEST(ScaledFigureTest, TinyWindowUsesTheLargestFontAndStillDraws) {
+TEST(ScaledFigureTest, TinyWindowKeepsThePagesFontAndStillDraws) {
     auto r = RenderDemo("alpha", {{"m_nDistribution", "1"}, {"m_nTails", "1"}}, kPage, gfx::Size{60, 40});
     ASSERT_EQ(r.status, tools::RenderResult::Written);
     const gfx::TextRecord* title = FindText(r, "Student's (df=3) Distribution");
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->font.height, -64);
+    EXPECT_EQ(title->font.height, -16);
     int light = 0;
     for (uint32_t p : r.picture.Pixels()) light += p == kLight.Packed();
     EXPECT_GT(light, 0);
@@ -313,7 +313,7 @@ TEST_P(FlowTest, CancelShowsTheHintAndStartDemoLeadsToTheFigure) {
     Pump();
     EXPECT_EQ(platform.dialogsShown, 1);
 
-    // "&Start Demo", OK: the figure, and the command is disabled for good.
+    // "S&tart Demo", OK: the figure, and the command is disabled for good.
     platform.AddDialogAnswer({true, {}});
     app.ExecuteCommand(core::ID_START_DEMO, f->Id());
     Pump();

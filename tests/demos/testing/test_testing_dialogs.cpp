@@ -37,7 +37,7 @@ TEST_F(DialogTest, SampleSizeEntriesAreValidatedWithTheFrameworkTexts) {
         platform.messageBoxLog.clear();
         demos::CBetaDlg dlg;
         dlg.OnInitDialog();
-        EXPECT_EQ(dlg.GetDlgItemText(1002), "1.");  // the initial 1.0 as the field shows it
+        EXPECT_EQ(dlg.GetDlgItemText(1002), "1");  // the initial 1.0 as a person writes it, no bare point
         dlg.SetDlgItemText(1002, c.entry);
         dlg.Click(fw::IDOK);
         EXPECT_EQ(dlg.IsEnded(), c.accepted);
