@@ -95,7 +95,7 @@ void CInferenceView::OnDraw(gfx::Surface& dc) {
         StartRun(core::AskForParameters(*this, AskParameters(), &doc.m_bShowPrompt));
         return;
     }
-    dc.SelectFont(core::Resources().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(core::Resources().PageFont());
     dc.SetTextColor(core::Colours().ink);
     if (stoppedForHelp_) {
         const int W = core::Resources().m_nRefWidth;
@@ -115,7 +115,7 @@ void CInferenceView::StartRunScreen(gfx::Surface& dc) {
     stepMode_ = false;
     helpRequested_ = false;
     escReleased_ = false;
-    dc.SelectFont(core::Resources().ScaledFont(dc.GetViewportExt()));
+    dc.SelectFont(core::Resources().PageFont());
     dc.SetTextColor(core::Colours().ink);
 }
 
