@@ -21,8 +21,9 @@ const kTime = 1000;
 function examples() {
   const cases = [];
   for (const line of fs.readFileSync(readme, 'utf8').split('\n')) {
-    // The pictures; the list, movies, data (--csv) and descriptions are other sections' examples.
-    if (!line.startsWith('./build/tools/kivo-render ') || /--(list|movie|csv|describe)\b/.test(line)) continue;
+    // The pictures; the list, movies, data (--csv) and descriptions are other sections' examples,
+    // and a class session's predictions (--predictions) the desktop's alone.
+    if (!line.startsWith('./build/tools/kivo-render ') || /--(list|movie|csv|describe|predictions)\b/.test(line)) continue;
     const args = line.trim().split(/\s+/).slice(1);
     const c = { demo: args[0], sets: [], answers: [], events: null, name: null };
     for (let i = 1; i < args.length; ++i) {
