@@ -17,7 +17,8 @@ struct AtlasCase {
     tools::RenderRequest request;
 };
 
-std::vector<AtlasCase> InferenceCases() {
+// A demonstration whose words change with its settings joins with the settings that change them.
+std::vector<AtlasCase> Cases() {
     std::vector<AtlasCase> cases;
     auto add = [&](const std::string& demo, std::vector<std::pair<std::string, std::string>> sets) {
         for (const char* language : {"en", "de", "es"}) {
@@ -64,11 +65,11 @@ std::vector<AtlasCase> InferenceCases() {
     return cases;
 }
 
-TEST(FontAtlas, HoldsEveryGlyphTheInferenceWindowsDraw) {
+TEST(FontAtlas, HoldsEveryGlyphOtherSettingsDraw) {
     tools::DrawAtlasRuns();
     std::string atlas = gfx::ExportFontAtlas(tools::AtlasCharacters());
     ASSERT_FALSE(atlas.empty());
-    for (const AtlasCase& c : InferenceCases()) {
+    for (const AtlasCase& c : Cases()) {
         const tools::RenderResult r = tools::Render(c.request);
         ASSERT_EQ(r.status, tools::RenderResult::Written) << c.name << ": " << r.message;
         ASSERT_TRUE(r.data.has_value()) << c.name << " did not run to its end";
