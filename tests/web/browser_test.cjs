@@ -21,7 +21,8 @@ const kTime = 1000;
 function examples() {
   const cases = [];
   for (const line of fs.readFileSync(readme, 'utf8').split('\n')) {
-    // The pictures; the list, movies, data (--csv), descriptions and a class's predictions are other sections' examples.
+    // The pictures; the list, movies, data (--csv) and descriptions are other sections' examples,
+    // and a class session's predictions (--predictions) the desktop's alone.
     if (!line.startsWith('./build/tools/kivo-render ') || /--(list|movie|csv|describe|predictions)\b/.test(line)) continue;
     const args = line.trim().split(/\s+/).slice(1);
     const c = { demo: args[0], sets: [], answers: [], events: null, name: null };

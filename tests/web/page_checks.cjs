@@ -10,6 +10,7 @@ const { execFileSync, spawnSync } = require('child_process');
 
 const kTime = 1000;
 const ID_SAVE_PICTURE = 32776;
+const ID_EXPORT_DATA = 32777;
 
 // kivo-render's picture (and what else it is asked for) under OUT_DIR; exit 3 (cut off
 // waiting for input) still writes it.
@@ -264,6 +265,8 @@ async function statusHints(ctx) {
     { q: { demo: 'binomial', ok: '1' }, at: 500, hint: 'Keypad 1-9 speed, keypad 0 full speed (with Num Lock on), Esc stop' },
     { q: { demo: 'binomial-spinner', ok: '1' }, at: 2900, hint: 'Press any key to spin' },
     { q: { demo: 'correlation' }, at: 500, hint: '1-9 interchange that many pairs; the right button asks how many' },
+    { q: { demo: 'bootstrap', ok: '1' }, at: 1000, hint: '1-9 speed, 0 full speed, Num Lock one resample at a time, Esc stop' },
+    { q: { demo: 'randomization', ok: '1' }, at: 1000, hint: '1-9 speed, 0 full speed, Num Lock one shuffle at a time, Esc stop' },
     // A dialog's keys are its own: the idle message, as on the desktop.
     { q: { demo: 'central-limit' }, at: 0, hint: 'For Help, press F1' },
     { q: { demo: 'alpha', ok: '1' }, at: 500, hint: 'For Help, press F1' },
@@ -650,7 +653,120 @@ async function oneFile(ctx) {
   return result('the one-file page from a folder, and dist/web', started, problems);
 }
 
+// Bootstrap and the Randomization Test as every other demonstration: in the list and the
+// New list; their dialogs' fields named, F1 to their own topic in each language; runs with
+// the aids, in high contrast and in German and Spanish (whose glyphs the atlas must hold)
+// pixel for pixel kivo-render's, with its Save Picture, Export Data and --describe.
+async function inference(ctx) {
+  const started = Date.now();
+  const problems = [];
+  const keys = fs.readFileSync(path.join(ctx.root, 'examples/inference.events'), 'utf8').split('\n')
+    .filter((l) => /^\d+\s+key\s+\d$/.test(l.trim())).map((l) => { const [at, , k] = l.trim().split(/\s+/); return [Number(at), 'Digit' + k]; });
+  const boot = { m_nDataSet: '1', m_nStatistic: '1', m_lResamples: '1000' };
+  const rand = { m_nDataSet: '0', m_nTails: '1', m_lShuffles: '1000' };
+  const runs = [
+    { demo: 'bootstrap', sets: boot, q: { aids: '1' }, args: ['--aids'] },
+    { demo: 'randomization', sets: rand, q: { contrast: 'high' }, args: ['--contrast', 'high'] },
+    // Every statistic's caption is fitted to the width by its own words, at a size of its own.
+    { demo: 'bootstrap', sets: { m_nDataSet: '2', m_nStatistic: '2', m_nLevel: '2', m_lResamples: '400' }, q: { lang: 'de', aids: '1' }, args: ['--lang', 'de', '--aids'] },
+    { demo: 'bootstrap', sets: { m_nDataSet: '3', m_nStatistic: '3', m_lResamples: '400' }, q: { lang: 'es', aids: '1' }, args: ['--lang', 'es', '--aids'] },
+    { demo: 'randomization', sets: { m_nDataSet: '1', m_nStatistic: '1', m_nTails: '1', m_lShuffles: '400' }, q: { lang: 'de', aids: '1' }, args: ['--lang', 'de', '--aids'] },
+    { demo: 'randomization', sets: rand, q: { lang: 'es', aids: '1' }, args: ['--lang', 'es', '--aids'] },
+  ];
+  const events = path.join(ctx.root, 'examples/inference.events');
+  for (const c of runs) {
+    const label = `${c.demo} ${JSON.stringify(c.q)}`;
+    const args = [c.demo, '--time', String(kTime), ...c.args, ...Object.entries(c.sets).flatMap(([k, v]) => ['--set', `${k}=${v}`]), '--events', events];
+    const name = 'inference-' + c.demo + '-' + Object.entries(c.q).map(([k, v]) => k + v).join('-');
+    const refCsv = path.join(ctx.outDir, name + '.csv');
+    const ref = render(ctx, name, [...args, '--csv', refCsv]);
+    const described = execFileSync(ctx.render, [...args, '--describe'], { encoding: 'utf8' }).trim();
+    // A browser context of its own: the settings are not kept for the next.
+    const context = await ctx.browser.createBrowserContext();
+    const page = await context.newPage();
+    page.on('pageerror', (e) => problems.push('page error: ' + e));
+    await page.setViewport({ width: 1400, height: 900 });
+    const file = await downloads(page, ctx, name);
+    await load(page, ctx, { demo: c.demo, time: String(kTime), clock: 'virtual', ok: '1', ...c.sets, ...c.q });
+    await page.focus('#view');
+    for (const [at, code] of keys) {
+      await until(page, at);
+      await page.keyboard.press(code);
+    }
+    await idle(page);
+    const d = await canvasDiff(page, ctx, ref);
+    if (d) {
+      problems.push(`${label}: ${d} pixels differ from kivo-render`);
+      await (await page.$('#view')).screenshot({ path: ref.replace(/\.png$/, '-web.png') });
+    }
+    await page.evaluate(() => window.kivoUpdateWords());
+    const named = await page.$eval('#view', (e) => e.getAttribute('aria-label'));
+    if (named !== described) problems.push(`${label}: the picture is named "${named}", kivo-render --describe says "${described}"`);
+    await menuByKeys(page, ID_SAVE_PICTURE);
+    await idle(page);
+    const png = await file('.png');
+    if (!png || !fs.readFileSync(png).equals(fs.readFileSync(ref))) problems.push(`${label}: Save Picture is not kivo-render's PNG`);
+    await menuByKeys(page, ID_EXPORT_DATA);
+    await idle(page);
+    const csv = await file('.csv');
+    if (!csv || fs.readFileSync(csv, 'utf8') !== fs.readFileSync(refCsv, 'utf8')) problems.push(`${label}: Export Data is not kivo-render's --csv`);
+    await context.close();
+  }
+
+  // The dialogs, reached three ways: the New list in English, the page's list in German, the
+  // address in Spanish. Their fields and radio buttons named, F1 to their topic in the language.
+  const dialogs = [{ demo: 'bootstrap', topic: '20083', field: /Resamples/ }, { demo: 'randomization', topic: '20085', field: /Shuffles/ }];
+  for (const lang of ['en', 'de', 'es']) {
+    for (const dl of dialogs) {
+      const label = `${dl.demo} in ${lang}`;
+      const context = await ctx.browser.createBrowserContext();
+      const page = await context.newPage();
+      page.on('pageerror', (e) => problems.push('page error: ' + e));
+      await page.setViewport({ width: 1400, height: 900 });
+      if (lang === 'es') {
+        await load(page, ctx, { demo: dl.demo, time: String(kTime), clock: 'virtual', lang });
+      } else {
+        await load(page, ctx, { time: String(kTime), clock: 'virtual', lang });
+        const names = await page.evaluate(() => Module.UTF8ToString(Module._kivo_list()).trim().split('\n').map((l) => l.split('\t')[0]));
+        if (!names.includes(dl.demo)) { problems.push(`${label}: not in the program's list`); await context.close(); continue; }
+        if (lang === 'en') {
+          await page.keyboard.press('Enter');
+          await until(page, 0);
+          const options = await page.$$eval('#dialog select option', (os) => os.map((o) => o.textContent));
+          if (options.length !== names.length) problems.push(`${label}: the New list has ${options.length} rows for ${names.length} types`);
+          await page.keyboard.press('Home');
+          for (let i = 0; i < names.indexOf(dl.demo); ++i) await page.keyboard.press('ArrowDown');
+          await page.keyboard.press('Enter');
+        } else {
+          const button = await page.$(`#demos button[data-name="${dl.demo}"]`);
+          if (!button) { problems.push(`${label}: not in the page's list`); await context.close(); continue; }
+          await button.evaluate((b) => b.click());
+        }
+      }
+      await until(page, 0);
+      if ((await focused(page)) !== 'in dialog') problems.push(`${label}: its dialog opened without the focus`);
+      const cdp = await page.createCDPSession();
+      const nodes = (await cdp.send('Accessibility.getFullAXTree')).nodes.filter((n) => !n.ignored);
+      const value = (n, k) => (n[k] && n[k].value) || '';
+      const fields = nodes.filter((n) => ['textbox', 'textField'].includes(value(n, 'role'))).map((n) => value(n, 'name'));
+      const radios = nodes.filter((n) => value(n, 'role') === 'radio').map((n) => value(n, 'name'));
+      if (fields.length !== 1 || !fields[0] || (lang === 'en' && !dl.field.test(fields[0]))) problems.push(`${label}: fields named ${JSON.stringify(fields)}`);
+      if (radios.length < 6 || radios.some((n) => !n)) problems.push(`${label}: radio buttons ${JSON.stringify(radios)}`);
+      await page.keyboard.press('F1');
+      await until(page, 0);
+      const help = await page.$eval('#helpframe', (f) => f.getAttribute('src') || '');
+      const want = 'help/' + (lang === 'en' ? '' : lang + '/') + dl.topic + '.html';
+      if (help !== want) problems.push(`${label}: F1 opened ${JSON.stringify(help)}, not ${want}`);
+      else if (!fs.existsSync(path.join(ctx.distDir, want))) problems.push(`${label}: dist/web has no ${want}`);
+      if (!(await page.$('#dialog'))) problems.push(`${label}: F1 closed the dialog`);
+      await context.close();
+    }
+  }
+  return result('Bootstrap and Randomization Test: list, dialogs, runs, files, words', started, problems);
+}
+
 module.exports = {
   keyboard: keyboardOnly, menus: menusOverARun, dialogs, hints: statusHints, address: refusedAddresses,
   accessibility, phone, sharp: sharpness, embed: embedded, settings, link: copyLink, 'one-file': oneFile,
+  inference,
 };
