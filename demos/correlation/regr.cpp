@@ -434,7 +434,8 @@ std::string CRegrView::PictureWords() const {
     switch (doc->m_shown) {
         case CRegrDoc::Shown::Points:
             return "A scatterplot of " + points +
-                   "; place your line's two points, one left and one right of the red mark at the mean";
+                   fw::Format("; place your line's two points, one left and one right of the mark in %s at the mean",
+                              fw::Tr(core::ColourWord(core::Colours().plotMark)));
         case CRegrDoc::Shown::StudentLine:
             return "A scatterplot of " + points +
                    fw::Format("; your line has slope %.3f and passes %.3f at x = 0; err = %.7f against the best "

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/captions.h"
 #include "core/start_demo.h"
 #include "core/palette.h"
 #include "core/plot_view.h"
@@ -32,6 +33,8 @@ public:
     int16_t m_bDone = 0;
     float m_fCount = 0.0f;
     core::HistBins m_pBins;
+    // Why the last run ended: all counted, a full column, Esc or help (core::RunEnd).
+    int16_t m_nRunEnd = 0;
 
 protected:
     // The new-document values of a demonstration's own fields.
@@ -128,6 +131,8 @@ protected:
     // With the aids, the caption under the title: its pattern, {n} the sample size and
     // {name} the population.
     virtual const char* Caption() const = 0;
+    // The caption's colour blanks, {c1} to {c3}, from the palette the run draws with.
+    virtual void CaptionColours(core::CaptionFields&) const {}
     // When the run counted fewer samples (a) than asked for: by default "# of samples="
     // is rewritten with a.
     virtual void CorrectCount(gfx::Surface& dc, const SamplingAxes& axes, int32_t a, const gfx::Rect& plot);
@@ -179,6 +184,14 @@ private:
         std::vector<OverlayCurve> curves;
     };
     std::optional<Finished> finished_;
+    // The statistics the last run drew, counted or not, and the one that ended it on a
+    // full column: what the description says was left out.
+    int32_t drawnInRun_ = 0;
 };
+
+// Why a sampling run ended, for the status bar: a fixed text a translator can find.
+const char* RunEndHint(core::RunEnd end);
+// With the aids, the words after the count of a run that counted fewer samples than asked.
+const char* RunEndLine(core::RunEnd end);
 
 }  // namespace demos

@@ -5,6 +5,7 @@
 
 #include "core/aids.h"
 #include "core/frame_resources.h"
+#include "core/palette.h"
 #include "fw/format.h"
 #include "resources/ids.h"
 
@@ -86,9 +87,12 @@ std::vector<OverlayCurve> CStutView::OverlayCurves(const SamplingAxes&, float co
     return {std::move(normal), {"t", core::Colours().mark, scaled, g}};
 }
 
+void CStutView::CaptionColours(core::CaptionFields& fields) const { fields.c1 = core::ColourWord(core::Colours().mark); }
+
 std::string CStutView::OverlayWords() const {
     return fw::Format(
-        "the normal curve and, in red, the t curve with %d degrees of freedom are drawn over the histogram", int(df_));
+        "the normal curve (%s) and the t curve with %d degrees of freedom (%s) are drawn over the histogram",
+        fw::Tr(core::ColourWord(core::Colours().overlay)), int(df_), fw::Tr(core::ColourWord(core::Colours().mark)));
 }
 
 }  // namespace demos

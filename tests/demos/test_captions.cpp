@@ -148,9 +148,9 @@ TEST(Captions, EachDemonstrationHasOneLineOnThePageClearOfAllOtherText) {
 // A pattern's blanks take the window's settings, each wherever it stands; no pattern, no
 // caption (an empty text would be the catalogue's header once translated).
 TEST(Captions, TheBlanksAreFilledWhereverTheyStand) {
-    const core::CaptionFields f{7, 4, "uniform", "0.25"};
-    EXPECT_EQ(core::CaptionText("{n} of {N} from the {name} population, {n} again at {p}", f),
-              "7 of 4 from the uniform population, 7 again at 0.25");
+    const core::CaptionFields f{7, 4, "uniform", "0.25", "red", "", ""};
+    EXPECT_EQ(core::CaptionText("{n} of {N} from the {name} population, {n} again at {p}, {c1}", f),
+              "7 of 4 from the uniform population, 7 again at 0.25, red");
     // A value that holds a blank's letters is not filled again.
     EXPECT_EQ(core::CaptionText("{p}{p}", core::CaptionWords({}, "{p}")), "{p}{p}");
     EXPECT_EQ(core::CaptionText("", f), "");

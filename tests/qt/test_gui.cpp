@@ -1935,7 +1935,10 @@ private slots:
         QCOMPARE(pane(), QString("1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop"));
         QTest::keyClick(s.ActiveView(), Qt::Key_0);
         QVERIFY(s.PumpUntil([&] { return !sampling->GetView().RunInProgress(); }, 4000));
-        QCOMPARE(pane(), QString("For Help, press F1"));
+        // A finished run says why it ended, all counted or a column full, whatever the seed.
+        QVERIFY2(pane() == "The run ended: every sample was counted" ||
+                     pane() == "The run ended: a column reached the top of the plot",
+                 qPrintable(pane()));
 
         // A spinner waiting for its key.
         d.Then(ChooseNew("Binomial Spinner Demonstration"));
@@ -1946,7 +1949,7 @@ private slots:
         // Back in the finished window.
         s.window.ActivateFrame(sampling->Id());
         s.PumpIdle();
-        QCOMPARE(pane(), QString("For Help, press F1"));
+        QVERIFY2(pane().startsWith("The run ended: "), qPrintable(pane()));
         QVERIFY(d.unexpected.isEmpty());
     }
 

@@ -385,7 +385,10 @@ TEST(SamplingAids, TAndVarianceSayTheirCurvesAssumeANormalPopulation) {
             req.aids = true;
             const tools::RenderResult aided = tools::Render(req);
             core::UseTeachingAids(false);
-            EXPECT_EQ(testutil::TextsBesideCaption(aided).size(), classic.texts.size() + c.lines.size()) << c.demo;
+            // A run that ends on a full column says so in one line more.
+            const size_t endLine = aided.description.find("a column reached the top") != std::string::npos ? 1 : 0;
+            EXPECT_EQ(testutil::TextsBesideCaption(aided).size(), classic.texts.size() + c.lines.size() + endLine)
+                << c.demo;
             int lastY = 0;
             for (const std::string& line : c.lines) {
                 const gfx::TextRecord* t = FindText(aided, line);
