@@ -277,7 +277,11 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
         curves = OverlayCurves(axes, count, plot.left, plot.right);
     }
     for (const OverlayCurve& curve : curves) {
-        PlotExpectedCounts(dc, curve.colour, axes, curve.count, curve.density, plot.left, plot.right);
+        if (curve.between) {
+            PlotExactCounts(dc, curve.colour, axes, curve.between, plot.left, plot.right);
+        } else {
+            PlotExpectedCounts(dc, curve.colour, axes, curve.count, curve.density, plot.left, plot.right);
+        }
     }
     finished_ = Finished{axes, count, plot.left, plot.right, std::move(curves)};
     // With the aids, why the run ended, after the count it corrected.
@@ -548,7 +552,8 @@ std::optional<fw::DataTable> CSamplingView::Data() const {
             .Add(xlo + double(i + 1) * double(binW))
             .Add(double(bins[size_t(i)].count));
         for (const OverlayCurve& curve : f.curves) {
-            table.Add(double(curve.count * Integrate(centre - hw, centre + hw, 0.2f * hw, curve.density)));
+            if (curve.between) table.Add(curve.between(double(centre - hw), double(centre + hw)));
+            else table.Add(double(curve.count * Integrate(centre - hw, centre + hw, 0.2f * hw, curve.density)));
         }
     }
     return table;
@@ -562,6 +567,16 @@ void CSamplingView::PlotExpectedCounts(gfx::Surface& dc, gfx::Color colour, cons
     const float hw = ((axes.xmax - axes.xmin) / float(m)) * 0.5f;
     // Each dot: the number of values expected in the column under it.
     auto expected = [&](float x) { return count * Integrate(x - hw, x + hw, 0.2f * hw, density); };
+    PlotCurve(dc, colour, W, H, axes.xmin, axes.xmax, 0.0f, axes.ymax, expected, false);
+}
+
+void CSamplingView::PlotExactCounts(gfx::Surface& dc, gfx::Color colour, const SamplingAxes& axes,
+                                    const std::function<double(double, double)>& between, int HL, int HR) {
+    const FrameResources& frame = Resources();
+    const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
+    const int m = std::min(HR - HL, W - 1);
+    const float hw = ((axes.xmax - axes.xmin) / float(m)) * 0.5f;
+    auto expected = [&](float x) { return float(between(double(x - hw), double(x + hw))); };
     PlotCurve(dc, colour, W, H, axes.xmin, axes.xmax, 0.0f, axes.ymax, expected, false);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,10 @@ struct OverlayCurve {
     gfx::Color colour;
     float count = 0.0f;
     core::CurveFunction density;
+    // Where the midpoint rule cannot integrate the density (a singularity in a column), the
+    // expected count between two values worked out exactly; `count` and `density` are then
+    // not used for the columns.
+    std::function<double(double lo, double hi)> between;
 };
 
 // A sampling demonstration's view: the shared paint, keys, help request and formula
@@ -143,6 +148,9 @@ protected:
     // overlay scale shared by the demonstrations.
     void PlotExpectedCounts(gfx::Surface& dc, gfx::Color colour, const SamplingAxes& axes, float count,
                             const core::CurveFunction& density, int HL, int HR);
+    // The same dots from an overlay's exact count between two values.
+    void PlotExactCounts(gfx::Surface& dc, gfx::Color colour, const SamplingAxes& axes,
+                         const std::function<double(double, double)>& between, int HL, int HR);
 
 private:
     // Opens the dialog; on OK takes the three fields into the document and returns true.

@@ -77,14 +77,14 @@ std::vector<OverlayCurve> CStutView::OverlayCurves(const SamplingAxes&, float co
     const double sqrt2pi = std::sqrt(2.0 * 3.141592653589793);
     // The standard normal.
     OverlayCurve normal{"standard normal", core::Colours().overlay, count,
-                        [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }};
+                        [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }, {}};
     // Student's t, scaled so that its area over [-5, 5] is the number counted.
     const double df = df_, e = e_;
     auto g = [df, e](float x) { return float(std::pow(1.0 + double(x) * double(x) / df, e)); };
     const int m = std::min(HR - HL, int(core::Resources().m_nRefWidth) - 1);
     const float hw = (10.0f / float(m)) * 0.5f;
     const float scaled = count * 0.5f / core::Integrate(0.0f, 5.0f, 0.2f * hw, g);
-    return {std::move(normal), {"t", core::Colours().mark, scaled, g}};
+    return {std::move(normal), {"t", core::Colours().mark, scaled, g, {}}};
 }
 
 void CStutView::CaptionColours(core::CaptionFields& fields) const { fields.c1 = core::ColourWord(core::Colours().mark); }
