@@ -17,6 +17,7 @@ struct CaptionFields {
     // {c1} to {c3}: the words of the colours the picture is drawn in (core::ColourWord), so
     // that a caption names them as the palette in use draws them.
     std::string c1, c2, c3;
+    std::string share;  // {share}: a percentage, as the picture prints it
 };
 
 // Fields of counts ({n}, {N}) or of words ({name}, {p}).

@@ -33,6 +33,8 @@ constexpr double kLineEnd = 4.9;
 
 // With the aids, under the title: what the picture shows.
 constexpr const char* kCaption = N_("Your line through {n} points, and its error");
+// After Esc the line drawn is the least-squares line, not the student's.
+constexpr const char* kAnswerCaption = N_("The least-squares line through {n} points, and its error");
 
 constexpr double kSteepSlope = 100.0;                           // a line too steep to compute
 constexpr int kListOrder[CRegrDoc::kPoints] = {4, 2, 0, 1, 3};  // the points by x
@@ -92,7 +94,7 @@ struct BaseFigures {
 };
 
 // Draws the base plot; the mean mark's x goes to `meanMarkX`.
-BaseFigures DrawBasePlot(Plot& p, int16_t* meanMarkX) {
+BaseFigures DrawBasePlot(Plot& p, int16_t* meanMarkX, bool answer = false) {
     gfx::Surface& dc = p.dc;
     const Layout& L = p.L;
     const int W = L.W, h = L.h, a = L.unit, PH = L.PH;
@@ -102,7 +104,8 @@ BaseFigures DrawBasePlot(Plot& p, int16_t* meanMarkX) {
     dc.SetTextColor(core::Colours().plotTitle);
     dc.TextOut(0, 0, "SCATTERPLOT DISTRIBUTION");
     // Ending before the errors at (W - 1) / 2 - 3 a.
-    core::DrawCaption(dc, 2 * a, h, (W - 1) / 2 - 6 * a, kCaption, core::CaptionCounts(CRegrDoc::kPoints));
+    core::DrawCaption(dc, 2 * a, h, (W - 1) / 2 - 6 * a, answer ? kAnswerCaption : kCaption,
+                      core::CaptionCounts(CRegrDoc::kPoints));
     // The axis labels.
     dc.TextOut(0, h, fw::Format("%.0f", 5.0));
     dc.TextOut(0, (2 * h + PH) / 2 - h, fw::Format("%.0f", 0.0));
@@ -187,7 +190,7 @@ double DrawLine(Plot& p, double px, double py, double b, double Syx) {
     if (core::TeachingAids()) {
         // Syx is the least-squares line's mean squared residual (divided by n); the
         // textbook standard error of estimate divides the sum by n - 2 and takes the root.
-        dc.TextOut(x, 3 * L.h / 4, fw::Format("Syx = %.7f (mean squared residual)", Syx));
+        dc.TextOut(x, 3 * L.h / 4, fw::Format("Syx = %.7f (mean of the squared residuals, SSE/5)", Syx));
         dc.TextOut(x, 7 * L.h / 4, fw::Format("std. error of estimate = %.4f", StandardErrorOfEstimate(Syx)));
     } else {
         dc.TextOut(x, 3 * L.h / 4, fw::Format("Syx = %.7f", Syx));
@@ -372,7 +375,7 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
         doc->m_shownR = f.r;
     } else {
         // The fitted line and the list of points.
-        const BaseFigures f = DrawBasePlot(p, &state_.nMeanMarkX);
+        const BaseFigures f = DrawBasePlot(p, &state_.nMeanMarkX, true);
         const double b = (doc->m_sdY / doc->m_sdX) * f.r;
         const double err = DrawLine(p, 0.0, doc->m_meanY, b, f.Syx);
         doc->m_shown = CRegrDoc::Shown::Answer;

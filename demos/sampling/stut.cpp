@@ -76,8 +76,11 @@ std::string CStutView::LongText(const SampleStatistic& s) { return fw::Format(" 
 std::vector<OverlayCurve> CStutView::OverlayCurves(const SamplingAxes&, float count, int HL, int HR) {
     const double sqrt2pi = std::sqrt(2.0 * 3.141592653589793);
     // The standard normal.
-    OverlayCurve normal{"standard normal", core::Colours().overlay, count,
-                        [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }, {}};
+    OverlayCurve normal{"standard normal",
+                        core::Colours().overlay,
+                        count,
+                        [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); },
+                        {}};
     // Student's t, scaled so that its area over [-5, 5] is the number counted.
     const double df = df_, e = e_;
     auto g = [df, e](float x) { return float(std::pow(1.0 + double(x) * double(x) / df, e)); };
@@ -87,7 +90,9 @@ std::vector<OverlayCurve> CStutView::OverlayCurves(const SamplingAxes&, float co
     return {std::move(normal), {"t", core::Colours().mark, scaled, g, {}}};
 }
 
-void CStutView::CaptionColours(core::CaptionFields& fields) const { fields.c1 = core::ColourWord(core::Colours().mark); }
+void CStutView::CaptionColours(core::CaptionFields& fields) const {
+    fields.c1 = core::ColourWord(core::Colours().mark);
+}
 
 std::string CStutView::OverlayWords() const {
     return fw::Format(

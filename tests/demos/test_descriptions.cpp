@@ -150,12 +150,16 @@ TEST(FinishedDescription, CentralSpinnerGivesItsMeans) {
 
 TEST(FinishedDescription, FiguresGiveTheirCriticalValues) {
     const auto alpha = RunDemo("alpha", {{"m_nDistribution", "1"}, {"m_nTails", "1"}});
-    EXPECT_EQ(alpha.description, "The Student's (df=3) distribution; alpha = 0.05, two-tailed: the rejection regions "
-                                 "below -3.18 and above 3.18 are shaded, t = 3.18");
+    EXPECT_EQ(alpha.description, "The Student's t (df = 3) distribution; alpha = 0.05, two-tailed: the rejection "
+                                 "regions below -3.18 and above 3.18 are shaded, t = 3.18");
     const auto normal = RunDemo("alpha", {{"m_nDistribution", "0"}, {"m_nTails", "0"}});
     EXPECT_NE(normal.description.find("one-tailed: the rejection region above 1.64 is shaded, z = 1.64"),
               std::string::npos)
         << normal.description;
+    // The value is chi-square, whatever the classic picture's "chi" label.
+    const auto chi = RunDemo("alpha", {{"m_nDistribution", "2"}, {"m_nTails", "0"}});
+    EXPECT_NE(chi.description.find("The chi-square (df = 4) distribution"), std::string::npos) << chi.description;
+    EXPECT_NE(chi.description.find("is shaded, chi-square = 9.49"), std::string::npos) << chi.description;
     const auto power = RunDemo("power", {{"m_fSampleSize", "9"}});
     // sd 1/3, critical value 1.645/3; the power is P(Z > (1 - 0.548) * 3).
     const double p = 0.5 * std::erfc(-(1.0 - 1.645f / 3.0f) * 3.0 / std::sqrt(2.0));

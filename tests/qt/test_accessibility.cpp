@@ -149,7 +149,7 @@ private slots:
             << " t intervals from samples of 10 values of the normal population, whose mean is 0.00; " << true;
         QTest::newRow("alpha") << "alpha"
                                << ""
-                               << "The Normal distribution; alpha = 0.05, one-tailed" << false;
+                               << "The normal distribution; alpha = 0.05, one-tailed" << false;
         QTest::newRow("power") << "power"
                                << ""
                                << "Three normal curves of the mean of a sample of 1," << false;

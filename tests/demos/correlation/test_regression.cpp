@@ -374,7 +374,7 @@ TEST(RegressionAids, TheStandardErrorOfEstimateStandsBesideALabelledSyx) {
         const double see = std::sqrt(LeastSquaresError(x, y) * 5.0 / 3.0);
         EXPECT_EQ(LastText(w.h.texts, "std. error of estimate = "), fw::Format("std. error of estimate = %.4f", see));
         const std::string syx = LastText(w.h.texts, "Syx = ");
-        EXPECT_TRUE(syx.ends_with(" (mean squared residual)")) << syx;
+        EXPECT_TRUE(syx.ends_with(" (mean of the squared residuals, SSE/5)")) << syx;
         EXPECT_NEAR(ValueOf(syx), LeastSquaresError(x, y), 6e-8);
     }
     // Without the aids, neither.
