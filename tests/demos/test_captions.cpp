@@ -80,7 +80,7 @@ std::vector<Case> Cases() {
     cases.push_back({"complete-means", {{"m_nPopSize", "5"}, {"m_nSampleSize", "3"}}, {}, {" 3 ", "1 to 5"}});
     cases.push_back({"alpha", {{"m_nDistribution", "1"}, {"m_nTails", "1"}}, {}, {"tails", "Student's t (df = 3)", "4.1 %"}});
     cases.push_back({"alpha", {{"m_nDistribution", "2"}, {"m_nTails", "0"}}, {}, {"tail ", "chi-square (df = 4)", "3.3 %"}});
-    cases.push_back({"power", {{"m_fSampleSize", "12.5"}}, {}, {"12.5"}});
+    cases.push_back({"power", {{"m_fSampleSize", "12.5"}}, {}, {"the mean of a sample of 12.5"}});
     cases.push_back({"binomial", {{"m_fProbLeft", "0.75"}}, {}, {"0.75"}});
     cases.push_back({"binomial-spinner", {{"m_nProbChoice", "1"}}, {}, {"3/4"}});
     cases.push_back({"central-spinner", {{"m_nShape", "1"}}, {}, {"V-shaped"}});

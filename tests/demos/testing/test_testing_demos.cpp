@@ -403,8 +403,8 @@ TEST(AlphaAids, PrintsTheShareOfTheRejectionRegionCutOffAtTheDrawnRange) {
         int distribution, tails;
         const char* critical;         // with the aids
         const char* classicCritical;  // as the classic picture has it
-        double cv, end;  // the critical value drawn, the drawn range's end
-        bool cutOff;     // whether the part past the end reaches the printed digit
+        double cv, end;               // the critical value drawn, the drawn range's end
+        bool cutOff;                  // whether the part past the end reaches the printed digit
     } cases[] = {{0, 0, "z = 1.64", "z = 1.64", 1.645, 6.0, false},
                  {0, 1, "z = 1.96", "z = 1.96", 1.96, 6.0, false},
                  {1, 0, "t = 2.35", "t = 2.35", 2.353, 6.0, true},
