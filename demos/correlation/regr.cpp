@@ -434,6 +434,10 @@ std::string CRegrView::PictureWords() const {
         points += fw::Format(i == 0 ? " %c = (%hd, %.3f)" : ", %c = (%hd, %.3f)", doc->m_label[k], int16_t(i - 2),
                              doc->m_y[k]);
     }
+    // With the aids, the textbook standard error of estimate the picture prints beside Syx.
+    const std::string see = core::TeachingAids() && doc->m_shown != CRegrDoc::Shown::Points
+                                ? fw::Format("; std. error of estimate = %.4f", StandardErrorOfEstimate(doc->m_shownSyx))
+                                : std::string();
     switch (doc->m_shown) {
         case CRegrDoc::Shown::Points:
             return "A scatterplot of " + points +
@@ -443,12 +447,14 @@ std::string CRegrView::PictureWords() const {
             return "A scatterplot of " + points +
                    fw::Format("; your line has slope %.3f and passes %.3f at x = 0; err = %.7f against the best "
                               "Syx = %.7f; place a point again, or press Esc for the answer",
-                              doc->m_shownSlope, doc->m_shownAtMean, doc->m_shownErr, doc->m_shownSyx);
+                              doc->m_shownSlope, doc->m_shownAtMean, doc->m_shownErr, doc->m_shownSyx) +
+                   see;
         case CRegrDoc::Shown::Answer: break;
     }
     return "A scatterplot of " + points +
            fw::Format("; the fitted line has slope %.3f and passes %.3f at x = 0; r = %.3f; err = %.7f, Syx = %.7f",
-                      doc->m_shownSlope, doc->m_shownAtMean, doc->m_shownR, doc->m_shownErr, doc->m_shownSyx);
+                      doc->m_shownSlope, doc->m_shownAtMean, doc->m_shownR, doc->m_shownErr, doc->m_shownSyx) +
+           see;
 }
 
 std::optional<fw::DataTable> CRegrView::Data() const {

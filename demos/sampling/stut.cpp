@@ -50,10 +50,11 @@ void CStutView::DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, const gfx
     dc.TextOut((HR + HL + 1) / 2 - 4, HB + 12, fw::Format("%5.2f", 0.0));
     for (int k = 6; k <= 9; ++k) dc.TextOut((k * D + 5) / 10 + HL + 28, HB + 12, fw::Format("%5.2f", double(k - 5)));
     dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", 5.0));
-    // Both curves hold for a normal population only, whichever population is sampled.
+    // The t curve holds for a normal population only, whichever population is sampled; the
+    // normal curve is where t goes as n grows, whatever the population.
     if (core::TeachingAids())
         core::AssumptionNote(dc, frame, core::NotePlace::UnderCounts,
-                             {N_("The curves assume"), N_("a normal population.")});
+                             {N_("The t curve assumes"), N_("a normal population.")});
 }
 
 SampleStatistic CStutView::ComputeStatistic(float sum, float sumOfSquares) {
@@ -97,7 +98,8 @@ void CStutView::CaptionColours(core::CaptionFields& fields) const {
 std::string CStutView::OverlayWords() const {
     return fw::Format(
         "the normal curve (%s) and the t curve with %d degrees of freedom (%s) are drawn over the histogram",
-        fw::Tr(core::ColourWord(core::Colours().overlay)), int(df_), fw::Tr(core::ColourWord(core::Colours().mark)));
+        fw::Tr(core::ColourWord(core::Colours().overlay)), int(df_), fw::Tr(core::ColourWord(core::Colours().mark))) +
+           (core::TeachingAids() ? "; the t curve assumes a normal population" : "");
 }
 
 }  // namespace demos

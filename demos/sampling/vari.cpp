@@ -114,7 +114,8 @@ std::vector<OverlayCurve> CVariView::OverlayCurves(const SamplingAxes& axes, flo
 }
 
 std::string CVariView::OverlayWords() const {
-    return "the chi-square curve of the sample variance is drawn over the histogram";
+    return std::string("the chi-square curve of the sample variance is drawn over the histogram") +
+           (core::TeachingAids() ? "; the curve assumes a normal population" : "");
 }
 
 }  // namespace demos

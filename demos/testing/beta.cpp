@@ -210,7 +210,11 @@ std::string CBetaView::FigureWords() const {
                       "hypothesis (mean 0), the one in %s for a mean of +1 and the one in %s for a mean of -1; "
                       "alpha = 0.05, crit. value = %1.2f; the tail in %s above %1.2f and the tail in %s below "
                       "-%1.2f are hatched: the power against a mean of 1 or -1 is %.2f",
-                      double(n), se, null, plus, minus, cv, plus, cv, minus, cv, power);
+                      double(n), se, null, plus, minus, cv, plus, cv, minus, cv, power) +
+           // With the aids, the numbers the picture adds: the one-sided test's power and beta.
+           (core::TeachingAids() ? fw::Format("; power = %1.3f, beta = %1.3f", PowerAgainstOne(n, cv),
+                                              1.0 - PowerAgainstOne(n, cv))
+                                 : std::string());
 }
 
 }  // namespace demos

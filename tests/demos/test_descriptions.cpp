@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/aids.h"
 #include "core/population.h"
 #include "fw/format.h"
 #include "tools/render.h"
@@ -146,6 +147,47 @@ TEST(FinishedDescription, CentralSpinnerGivesItsMeans) {
     int means = 0;
     for (const auto& a : r.announcements) means += a.rfind("mean = ", 0) == 0;
     EXPECT_EQ(means, 20);
+}
+
+// With the aids the description says what they add to the picture, as the picture prints it;
+// without them, none of it.
+TEST(FinishedDescription, WithTheAidsSaysWhatTheyAdd) {
+    const struct {
+        const char* demo;
+        std::vector<std::pair<std::string, std::string>> sets;
+        const char* events;
+        std::vector<std::string> printed;  // texts of the aided picture the description repeats
+        std::string words;                 // a note it adds in words
+    } cases[] = {
+        {"power", {{"m_fSampleSize", "9"}}, "", {"power = ", "beta = "}, "; power = "},
+        {"regression", {}, "regression.events", {"std. error of estimate = "}, "; std. error of estimate = "},
+        {"students-t", {{"m_nSamples", "1000"}}, "", {}, "; the t curve assumes a normal population"},
+        {"variance", {{"m_nSamples", "1000"}}, "", {}, "; the curve assumes a normal population"},
+        {"alpha", {{"m_nDistribution", "2"}}, "", {}, "; the figure shows 3.3 % of the 5 %"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.demo);
+        tools::RenderRequest r;
+        r.demo = c.demo;
+        r.time = 1000;
+        r.sets = c.sets;
+        if (*c.events != '\0') r.events = ExampleEvents(c.events);
+        const tools::RenderResult classic = tools::Render(r);
+        r.aids = true;
+        const tools::RenderResult aided = tools::Render(r);
+        core::UseTeachingAids(false);
+        EXPECT_NE(aided.description.find(c.words), std::string::npos) << aided.description;
+        EXPECT_EQ(classic.description.find(c.words), std::string::npos) << classic.description;
+        for (const std::string& prefix : c.printed) {
+            // The last such text of the picture, word for word in the description.
+            std::string last;
+            for (const gfx::TextRecord& t : aided.texts) {
+                if (t.text.rfind(prefix, 0) == 0) last = t.text;
+            }
+            ASSERT_FALSE(last.empty()) << prefix;
+            EXPECT_NE(aided.description.find(last), std::string::npos) << last << " in " << aided.description;
+        }
+    }
 }
 
 TEST(FinishedDescription, FiguresGiveTheirCriticalValues) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/aids.h"
 #include "core/palette.h"
 #include "demos/render_util.h"
 #include "tools/render.h"
@@ -27,7 +28,10 @@ tools::RenderResult RenderRun(const std::string& demo, Sets sets, int64_t time, 
     r.aids = aids;
     r.contrast = contrast;
     r.events = std::move(events);
-    return tools::Render(r);
+    tools::RenderResult result = tools::Render(r);
+    // The next tests draw as the user left the aids: off.
+    core::UseTeachingAids(false);
+    return result;
 }
 
 double Cell(const fw::DataTable& t, size_t row, size_t column) { return std::stod(t.rows[row][column]); }

@@ -373,7 +373,7 @@ TEST(SamplingAids, TAndVarianceSayTheirCurvesAssumeANormalPopulation) {
     const struct {
         const char* demo;
         std::vector<std::string> lines;
-    } cases[] = {{"students-t", {"The curves assume", "a normal population."}},
+    } cases[] = {{"students-t", {"The t curve assumes", "a normal population."}},
                  {"variance", {"The curve assumes a normal population."}}};
     for (const auto& c : cases) {
         for (gfx::Size page : {gfx::Size{640, 442}, gfx::Size{1024, 700}}) {
