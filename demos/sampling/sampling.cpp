@@ -444,7 +444,9 @@ std::string CSamplingView::Description() const {
     const SamplingRunState& S = RunState();
     if (doc.m_bShowPrompt) return "No run yet: choose Start Demo on the Demo menu to set the parameters.";
     if (!doc.m_bParamsSet) return {};
-    const std::string source = fw::Format(" of %hd values from the ", doc.m_nSampleSize) +
+    // One value a sample is said as one.
+    const std::string source = (doc.m_nSampleSize == 1 ? fw::Format(" of 1 value from the ")
+                                                       : fw::Format(" of %hd values from the ", doc.m_nSampleSize)) +
                                fw::Lowercase(ShapeName(ShapeFromIndex(doc.m_nShape))) + " population";
     // The spread the histogram shows: of the values it counted, as the prediction's result.
     auto spread = [this] {

@@ -190,6 +190,47 @@ TEST(FinishedDescription, WithTheAidsSaysWhatTheyAdd) {
     }
 }
 
+// A sample of one value is said as one, not "1 values".
+TEST(FinishedDescription, OneValueASampleIsSaidAsOne) {
+    const struct {
+        const char* demo;
+        std::vector<std::pair<std::string, std::string>> sets;
+        const char* words;
+    } cases[] = {
+        {"central-limit", {{"m_nSamples", "1000"}, {"m_nSampleSize", "1"}}, "sample means of 1 value from the "},
+        {"complete-means", {{"m_nPopSize", "2"}, {"m_nSampleSize", "1"}}, "All 2 samples of 1 value from the "},
+    };
+    for (const auto& c : cases) {
+        const tools::RenderResult r = RunDemo(c.demo, c.sets);
+        EXPECT_NE(r.description.find(c.words), std::string::npos) << r.description;
+        EXPECT_EQ(r.description.find("1 values"), std::string::npos) << r.description;
+    }
+}
+
+// The data's sums of squares, mean squares and F are worked out in double: F is the
+// ratio of the mean squares as exported, to the last digit.
+TEST(FinishedData, AnovaTablesAreExportedInDouble) {
+    for (const char* demo : {"anova", "anova2"}) {
+        SCOPED_TRACE(demo);
+        const tools::RenderResult r = RunDemo(demo, {}, std::string(demo) + ".events", {fw::IDNO});
+        ASSERT_TRUE(r.data.has_value());
+        const auto& rows = r.data->rows;
+        // The error's mean square: the row whose F is empty and whose mean square is not.
+        double msError = 0.0;
+        for (const auto& row : rows) {
+            if (row.size() == 7 && row[6].empty() && !row[5].empty()) msError = std::stod(row[5]);
+        }
+        ASSERT_GT(msError, 0.0);
+        int sources = 0;
+        for (const auto& row : rows) {
+            if (row.size() != 7 || row[6].empty()) continue;
+            ++sources;
+            EXPECT_EQ(row[6], fw::NumberText(std::stod(row[5]) / msError)) << row[0];
+        }
+        EXPECT_GT(sources, 0);
+    }
+}
+
 TEST(FinishedDescription, FiguresGiveTheirCriticalValues) {
     const auto alpha = RunDemo("alpha", {{"m_nDistribution", "1"}, {"m_nTails", "1"}});
     EXPECT_EQ(alpha.description, "The Student's t (df = 3) distribution; alpha = 0.05, two-tailed: the rejection "
