@@ -208,7 +208,8 @@ std::string CommandLineUsage() {
            "\n"
            "Choose New on the Demo menu (Ctrl+N) to open a demonstration; F1 shows help.\n"
            "Settings are read from $XDG_CONFIG_HOME/kivo/KIVO.INI (by default ~/.config/kivo/KIVO.INI).\n"
-           "View > High Contrast and View > Teaching Aids are kept in kivo-settings.ini in the same folder.\n"
+           "View > High Contrast, View > Teaching Aids and the random numbers are kept in kivo-settings.ini\n"
+           "in the same folder.\n"
            "Pictures for handouts: kivo-render --help.\n";
 }
 
@@ -255,6 +256,7 @@ void CKivoApp::InitCommands() {
     core::UseContrast(settings_.highContrast ? core::Contrast::High : core::Contrast::Classic);
     core::UseTeachingAids(settings_.teachingAids);
     core::UseFixedScale(settings_.fixedScale);
+    core::UseGenerator(settings_.random == "modern" ? core::Generator::Modern : core::Generator::Classic);
     // A document template for each demonstration.
     for (const CatalogueEntry& e : Catalogue()) templates_.push_back(MakeTemplate(e));
     app_.SetTitle(std::string(LoadString(AFX_IDS_APP_TITLE)));
@@ -314,6 +316,8 @@ bool CKivoApp::OnCommand(int id) {
             if (settings_.teachingAids) OnFixedScale();
             return true;
         case resources::ID_RUN_AGAIN: OnRunAgain(); return true;
+        case resources::ID_VIEW_RANDOM_CLASSIC: OnRandomNumbers("classic"); return true;
+        case resources::ID_VIEW_RANDOM_MODERN: OnRandomNumbers("modern"); return true;
         case resources::ID_OPEN_DROPPED:
             while (!dropped_.empty()) {
                 std::string path = dropped_.front();
@@ -343,6 +347,12 @@ bool CKivoApp::OnUpdateCommand(int id, fw::CmdUI& ui) {
         case resources::ID_VIEW_FIXED_SCALE:
             ui.Enable(settings_.teachingAids);
             ui.SetCheck(settings_.fixedScale);
+            return true;
+        case resources::ID_VIEW_RANDOM_CLASSIC:
+        case resources::ID_VIEW_RANDOM_MODERN:
+            ui.Enable();
+            ui.SetCheck((core::CurrentGenerator() == core::Generator::Modern) ==
+                        (id == resources::ID_VIEW_RANDOM_MODERN));
             return true;
         case fw::ID_FILE_SAVE: ui.Enable(app_.ActiveFrame() != nullptr); return true;
         case resources::ID_RUN_AGAIN: ui.Enable(settings_.teachingAids && ActiveDemo(app_) != nullptr); return true;
@@ -377,6 +387,22 @@ void CKivoApp::OnTeachingAids() {
     core::UseTeachingAids(settings_.teachingAids);
     SettingsLayer change;
     change.teachingAids = settings_.teachingAids;
+    // A lesson's pictures should show no fault of the generator: the aids, turned on for the
+    // first time, bring the modern one, unless a generator was chosen before.
+    if (settings_.teachingAids && settings_.random.empty()) {
+        settings_.random = "modern";
+        core::UseGenerator(core::Generator::Modern);
+        change.random = settings_.random;
+    }
+    KeepSettingsAndRedraw(change);
+}
+
+void CKivoApp::OnRandomNumbers(const char* which) {
+    settings_.random = which;
+    core::UseGenerator(settings_.random == "modern" ? core::Generator::Modern : core::Generator::Classic);
+    // The runs that start from now on draw from it; a finished window keeps its numbers.
+    SettingsLayer change;
+    change.random = settings_.random;
     KeepSettingsAndRedraw(change);
 }
 

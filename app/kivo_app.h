@@ -69,6 +69,8 @@ public:
     // The print dialog or the print preview of the active demonstration's picture.
     void OnFilePrint(bool preview);
     void OnHighContrast();
+    // View > Classic / Modern Random Numbers: "classic" or "modern".
+    void OnRandomNumbers(const char* which);
     void OnTeachingAids();
     void OnFixedScale();
     void OnRunAgain();

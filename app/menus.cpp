@@ -30,6 +30,8 @@ MenuItem ViewMenu() {
                               Separator(), Item(_("&High Contrast"), resources::ID_VIEW_HIGH_CONTRAST),
                               Item(_("Teaching &Aids"), resources::ID_VIEW_TEACHING_AIDS),
                               Item(_("Fi&xed Scale"), resources::ID_VIEW_FIXED_SCALE),
+                              Item(_("&Classic Random Numbers"), resources::ID_VIEW_RANDOM_CLASSIC),
+                              Item(_("&Modern Random Numbers"), resources::ID_VIEW_RANDOM_MODERN),
                               Item(_("&Full Screen\tF11"), resources::ID_VIEW_FULL_SCREEN)});
 }
 

@@ -141,6 +141,10 @@ SettingsLayer ParseSettingsLayer(std::string_view text, std::string* problem) {
     if (auto it = view.find("highcontrast"); it != view.end()) layer.highContrast = ProfileInt(it->second, 0) != 0;
     if (auto it = view.find("teachingaids"); it != view.end()) layer.teachingAids = ProfileInt(it->second, 0) != 0;
     if (auto it = view.find("fixedscale"); it != view.end()) layer.fixedScale = ProfileInt(it->second, 0) != 0;
+    if (auto it = view.find("random"); it != view.end()) {
+        if (it->second == "classic" || it->second == "modern") layer.random = it->second;
+        else if (problem != nullptr) *problem = "Random=" + it->second.substr(0, 40) + " is neither classic nor modern";
+    }
     if (auto it = view.find("language"); it != view.end()) {
         const std::string& language = it->second;
         if (std::find(std::begin(fw::kLanguages), std::end(fw::kLanguages), language) != std::end(fw::kLanguages)) {
@@ -159,11 +163,13 @@ void Apply(const SettingsLayer& layer, const std::string& from, Settings* s, Set
     if (layer.teachingAids) s->teachingAids = *layer.teachingAids, origin->teachingAids = from;
     if (layer.fixedScale) s->fixedScale = *layer.fixedScale, origin->fixedScale = from;
     if (layer.language) s->language = *layer.language, origin->language = from;
+    if (layer.random) s->random = *layer.random, origin->random = from;
 }
 
 SettingsLayer AllOf(const Settings& s) {
-    SettingsLayer layer{s.highContrast, s.teachingAids, s.fixedScale, std::nullopt};
+    SettingsLayer layer{s.highContrast, s.teachingAids, s.fixedScale, std::nullopt, std::nullopt};
     if (!s.language.empty()) layer.language = s.language;
+    if (!s.random.empty()) layer.random = s.random;
     return layer;
 }
 
@@ -185,6 +191,7 @@ std::string SettingsText(const SettingsLayer& layer) {
     if (layer.teachingAids) text += std::string("TeachingAids=") + (*layer.teachingAids ? "1" : "0") + "\n";
     if (layer.fixedScale) text += std::string("FixedScale=") + (*layer.fixedScale ? "1" : "0") + "\n";
     if (layer.language) text += "Language=" + *layer.language + "\n";
+    if (layer.random) text += "Random=" + *layer.random + "\n";
     return text;
 }
 
@@ -251,7 +258,8 @@ std::string SettingsReport(const Settings& s, const SettingsOrigin& origin) {
     return line("HighContrast", s.highContrast ? "1" : "0", origin.highContrast) +
            line("TeachingAids", s.teachingAids ? "1" : "0", origin.teachingAids) +
            line("FixedScale", s.fixedScale ? "1" : "0", origin.fixedScale) +
-           line("Language", s.language.empty() ? "(the environment's)" : s.language, origin.language);
+           line("Language", s.language.empty() ? "(the environment's)" : s.language, origin.language) +
+           line("Random", s.random.empty() ? "classic" : s.random, origin.random);
 }
 
 bool ChangeSettings(const std::string& path, const SettingsLayer& change, std::string* problem) {
@@ -262,6 +270,7 @@ bool ChangeSettings(const std::string& path, const SettingsLayer& change, std::s
     if (change.teachingAids) now.teachingAids = change.teachingAids;
     if (change.fixedScale) now.fixedScale = change.fixedScale;
     if (change.language) now.language = change.language;
+    if (change.random) now.random = change.random;
     return WriteSettingsText(path, SettingsText(now), problem);
 }
 

@@ -32,6 +32,9 @@ struct Settings {
     bool teachingAids = false;  // "TeachingAids" of [View]
     bool fixedScale = false;    // "FixedScale" of [View]
     std::string language;       // "Language" of [View]: en, de or es; empty to follow the environment
+    // "Random" of [View]: classic or modern; empty until chosen, classic then, and modern once
+    // the teaching aids are first turned on.
+    std::string random;
     bool operator==(const Settings&) const = default;
 };
 
@@ -39,12 +42,13 @@ struct Settings {
 struct SettingsLayer {
     std::optional<bool> highContrast, teachingAids, fixedScale;
     std::optional<std::string> language;
+    std::optional<std::string> random;
     bool operator==(const SettingsLayer&) const = default;
 };
 
 // Where each setting came from: the file that gave it, or empty for the default.
 struct SettingsOrigin {
-    std::string highContrast, teachingAids, fixedScale, language;
+    std::string highContrast, teachingAids, fixedScale, language, random;
 };
 
 std::string SettingsPath(const std::string& profilePath);

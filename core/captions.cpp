@@ -31,6 +31,10 @@ std::string CaptionText(const char* pattern, const CaptionFields& fields) {
     Replace(text, "{N}", std::to_string(fields.N));
     Replace(text, "{name}", std::string(fw::Tr(fields.name)));
     Replace(text, "{p}", std::string(fw::Tr(fields.p)));
+    Replace(text, "{c1}", std::string(fw::Tr(fields.c1)));
+    Replace(text, "{c2}", std::string(fw::Tr(fields.c2)));
+    Replace(text, "{c3}", std::string(fw::Tr(fields.c3)));
+    Replace(text, "{share}", fields.share);
     return text;
 }
 

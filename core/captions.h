@@ -14,6 +14,10 @@ struct CaptionFields {
     int N = 0;         // {N}: a second count, the population's size
     std::string name;  // {name}: the population or distribution, in the words of its panel
     std::string p;     // {p}: a chance, or words that depend on a choice
+    // {c1} to {c3}: the words of the colours the picture is drawn in (core::ColourWord), so
+    // that a caption names them as the palette in use draws them.
+    std::string c1, c2, c3;
+    std::string share;  // {share}: a percentage, as the picture prints it
 };
 
 // Fields of counts ({n}, {N}) or of words ({name}, {p}).

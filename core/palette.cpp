@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fw/app.h"
+#include "fw/i18n.h"
 #include "fw/run.h"
 #include "fw/view.h"
 
@@ -73,6 +74,34 @@ double Channel(uint8_t v) {
 }
 
 }  // namespace
+
+const char* ColourWord(gfx::Color c) {
+    struct Named {
+        gfx::Color colour;
+        const char* word;
+    };
+    // Every colour of both palettes that a mark, a curve or a text is drawn in.
+    static constexpr Named kWords[] = {
+        {gfx::RGB(0, 0, 0), N_("black")},
+        {gfx::RGB(255, 255, 255), N_("white")},
+        {gfx::RGB(192, 192, 192), N_("grey")},
+        {gfx::RGB(228, 228, 228), N_("light grey")},
+        {gfx::RGB(80, 80, 80), N_("dark grey")},
+        {gfx::RGB(192, 0, 0), N_("red")},
+        {gfx::RGB(0, 168, 0), N_("green")},
+        {gfx::RGB(0, 164, 0), N_("green")},
+        {gfx::RGB(0, 0, 180), N_("blue")},
+        {gfx::RGB(0, 0, 196), N_("blue")},
+        {kSkyBlue, N_("sky blue")},
+        {kVermillion, N_("vermillion")},
+        {kBlue, N_("blue")},
+        {kYellow, N_("yellow")},
+    };
+    for (const Named& n : kWords) {
+        if (n.colour == c) return n.word;
+    }
+    return "";
+}
 
 const Palette& PaletteFor(Contrast contrast) { return contrast == Contrast::High ? kHigh : kClassic; }
 const Palette& Colours() {

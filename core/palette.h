@@ -34,6 +34,10 @@ struct Palette {
 };
 
 const Palette& PaletteFor(Contrast contrast);
+// The word a caption or a description uses for one of the palettes' colours, marked for
+// translation: a noun as in "in red" ("light grey", "vermillion"), so that it takes no
+// ending in a sentence. Empty for a colour no palette has.
+const char* ColourWord(gfx::Color c);
 // The palette views draw with: the one chosen when the drawing run started, or, outside a
 // run, the one chosen now.
 const Palette& Colours();

@@ -74,6 +74,7 @@ fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int 
         // A page too small to hold a plot has no columns to fill: nothing is counted (and
         // this is not the failed allocation that ends the program).
         *pCount = 0.0f;
+        m_eRunEnd = RunEnd::Finished;
         co_return std::make_unique<std::vector<HistBin>>(1);
     }
     // Columns.
@@ -102,6 +103,7 @@ fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int 
     const float ylo = ymin - yU / 2, yhi = ymax + yU / 2;
     // Count the samples, a column growing for each.
     m_bEscReleased = false;
+    m_eRunEnd = RunEnd::None;
     int32_t accepted = 0;
     bool aborted = false;
     // Esc released while a sample was on show, or while the loop looked at its messages,
@@ -116,9 +118,12 @@ fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int 
         // A value of exactly xhi belongs to the last column.
         const int i = std::min(int((v - xlo) / binW), nb);
         HistBin& bin = (*bins)[size_t(i)];
+        if (bin.count + 1.0f > yhi) {
+            m_eRunEnd = RunEnd::FullColumn;
+            break;
+        }
         bin.count += 1.0f;
         if (counted != nullptr) counted->Add(double(v));
-        if (bin.count > yhi) break;
         ++accepted;
         const int newTop = base - int((bin.count - ylo) / yU) * rowH;
         if (newTop < bin.top) {
@@ -128,6 +133,8 @@ fw::Task<HistBins> CPlotView::AnimateHistogram(gfx::Surface& dc, int nBins, int 
             if (fw::TimeToYield()) co_await fw::Yield();
         }
     }
+    if (aborted) m_eRunEnd = RunEnd::Help;
+    else if (m_eRunEnd == RunEnd::None) m_eRunEnd = accepted < nSamples && m_bEscReleased ? RunEnd::Escape : RunEnd::Finished;
     // The count, or the mark of an abandoned run.
     *pCount = aborted ? ABORT_VALUE : float(accepted);
     co_return bins;

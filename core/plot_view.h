@@ -16,6 +16,15 @@ struct AxisScale;
 // A generator's signal to abandon a run.
 constexpr float ABORT_VALUE = -12345.67f;
 
+// Why an animated histogram stopped counting.
+enum class RunEnd : int16_t {
+    None = 0,        // not run yet, or still running
+    Finished = 1,    // every sample asked for was counted
+    FullColumn = 2,  // a column reached the top of the plot
+    Escape = 3,      // Esc released in the window
+    Help = 4,        // abandoned for help
+};
+
 // One column of an animated histogram.
 struct HistBin {
     int16_t x = 0;       // offset of the column from m_nLeft
@@ -43,7 +52,9 @@ public:
 
     // Pulls values from gen into one-pixel columns, growing each column on screen as it
     // fills, with a look at the messages after each growth; Esc released in
-    // this window stops it after the value being drawn. *pCount receives the number counted, or ABORT_VALUE.
+    // this window stops it after the value being drawn. *pCount receives the number counted, or
+    // ABORT_VALUE; the value that would overfill a column ends the run uncounted, so the columns
+    // add up to it.
     // Null when the columns cannot be allocated; one empty column, nothing counted, when
     // the plot rectangle has no width or height. With `counted`, each value put into a
     // column is added to it.
@@ -54,6 +65,9 @@ public:
     // The page x of AnimateHistogram's columns over [xmin, xmax] in the plot rectangle,
     // for a click's value and a mark's place.
     AxisScale ColumnScale(int nBins, float xmin, float xmax) const;
+
+    // Why the last AnimateHistogram of this view stopped.
+    RunEnd LastRunEnd() const { return m_eRunEnd; }
 
     // Draws columns 0 to n of a stored histogram again.
     void RedrawHistogram(gfx::Surface& dc, const std::vector<HistBin>& bins, int n);
@@ -76,6 +90,7 @@ protected:
 
 private:
     bool m_bEscReleased = false;
+    RunEnd m_eRunEnd = RunEnd::None;
 };
 
 }  // namespace core

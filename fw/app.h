@@ -93,6 +93,8 @@ public:
     // --- Time -----------------------------------------------------------------
     uint32_t GetTickCount() { return platform_.TickCount(); }
     int64_t CalendarTime() { return platform_.CalendarSeconds(); }
+    int64_t CalendarMicroseconds() { return platform_.CalendarMicroseconds(); }
+    uint64_t MachineNumber() { return platform_.MachineNumber(); }
     bool SetTimer(WindowId window, int id, uint32_t elapseMs);
     void KillTimer(WindowId window, int id);
     std::optional<uint32_t> NextTimerDue() const;

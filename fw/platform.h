@@ -34,6 +34,10 @@ public:
     // Millisecond clock and calendar clock in seconds.
     virtual uint32_t TickCount() = 0;
     virtual int64_t CalendarSeconds() = 0;
+    // The calendar clock in microseconds, and a number for this machine: what a modern
+    // generator is seeded from, so that two machines started in the same second differ.
+    virtual int64_t CalendarMicroseconds() { return CalendarSeconds() * 1000000; }
+    virtual uint64_t MachineNumber() { return 0; }
 
     // Hands pending input to the framework's queue without blocking.
     virtual void Poll() = 0;

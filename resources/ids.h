@@ -22,6 +22,8 @@ enum DemoCommand : int {
     ID_VIEW_TEACHING_AIDS = 32780,  // the extra numbers and words for a lesson, remembered
     ID_VIEW_FIXED_SCALE = 32784,    // with the aids: one x axis for every sample size, remembered
     ID_RUN_AGAIN = 32785,           // with the aids: the same settings, a fresh run, side by side
+    ID_VIEW_RANDOM_CLASSIC = 32786,  // the classic generator for the runs to come, remembered
+    ID_VIEW_RANDOM_MODERN = 32787,   // the modern generator, remembered
     ID_OPEN_DROPPED = 32800,        // files dropped on the main window
 };
 

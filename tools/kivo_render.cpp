@@ -34,6 +34,35 @@ bool ParseWhole(const std::string& text, int64_t lo, int64_t hi, int64_t* out) {
     return true;
 }
 
+// Seconds with up to six decimals ("12", "12.5", "-3.25"), as whole seconds and the
+// microseconds after them (-3.25 is -4 and 750000).
+bool ParseTime(const std::string& text, int64_t limit, int64_t* seconds, int32_t* micros) {
+    const size_t dot = text.find('.');
+    int64_t whole = 0;
+    const std::string head = text.substr(0, dot);
+    if (!ParseWhole(head, -limit, limit, &whole)) {
+        if (dot == std::string::npos || (head != "-" && !head.empty())) return false;
+        whole = 0;
+    }
+    int64_t fraction = 0;
+    if (dot != std::string::npos) {
+        const std::string digits = text.substr(dot + 1);
+        if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        fraction = std::stoll(digits);
+        for (size_t i = digits.size(); i < 6; ++i) fraction *= 10;
+    }
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative && fraction > 0) {
+        if (whole == -limit) return false;
+        whole -= 1;
+        fraction = 1000000 - fraction;
+    }
+    *seconds = whole;
+    *micros = int32_t(fraction);
+    return true;
+}
+
 // Two outputs that name one file, through links or another spelling of the path.
 bool SameFile(const std::string& a, const std::string& b) {
     namespace fs = std::filesystem;
@@ -96,8 +125,14 @@ int main(int argc, char** argv) {
     std::string scale;
     cli.add_option("--scale", scale, "Draw the page N times its size, 1 to 8 (a picture for slides): as --window")
         ->type_name("N");
-    cli.add_option("--time", time, "The calendar time in seconds that reseeding reads (default now)")
+    cli.add_option("--time", time,
+                   "The calendar time in seconds that reseeding reads (default now); with --random modern "
+                   "its fraction too, e.g. 12.25")
         ->type_name("SECONDS");
+    std::string random = "classic";
+    cli.add_option("--random", random,
+                   "The random numbers: classic (default, the classic pictures) or modern, as View > Random Numbers")
+        ->type_name("classic|modern");
     cli.add_option("--set", sets, "Answer the first parameter dialog with OK, MEMBER=VALUE")
         ->take_all()
         ->type_name("MEMBER=VALUE");
@@ -192,10 +227,13 @@ int main(int argc, char** argv) {
     }
     // Far from int64_t's ends, so that the clock can add to it.
     constexpr int64_t kTimeLimit = 999999999999999;
-    if (!ParseWhole(time, -kTimeLimit, kTimeLimit, &request.time)) {
-        return usage("--time must be a whole number of seconds between -" + std::to_string(kTimeLimit) + " and " +
-                     std::to_string(kTimeLimit));
+    if (!ParseTime(time, kTimeLimit, &request.time, &request.timeMicros)) {
+        return usage("--time must be a number of seconds between -" + std::to_string(kTimeLimit) + " and " +
+                     std::to_string(kTimeLimit) + ", with at most six decimals");
     }
+    if (random == "modern") request.generator = core::Generator::Modern;
+    else if (random != "classic")
+        return usage("--random takes classic or modern, got '" + tools::Printable(random) + "'");
     request.cancel = cancel;
     const std::optional<gfx::Size> pageSize = gfx::ParseSize(page);
     if (!pageSize) return usage("--page must be WxH, e.g. 1024x700");

@@ -54,10 +54,11 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     }
 
     const gfx::Size window = request.window.value_or(request.page);
-    headless::HeadlessPlatform platform(request.time, window);
+    headless::HeadlessPlatform platform(request.time, window, request.timeMicros);
     platform.windowsMayResize = false;  // the tool's window keeps its size
     platform.keepAnnouncements = request.announcements;
     core::UseContrast(request.contrast);
+    core::UseGenerator(request.generator);
     core::UseTeachingAids(request.aids);
     core::UseFixedScale(request.fixedScale);
     HeadlessDemo demo(platform, *entry, request.page);

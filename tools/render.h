@@ -10,6 +10,7 @@
 
 #include "core/drawn_shape.h"
 #include "core/palette.h"
+#include "core/random.h"
 #include "fw/data_table.h"
 #include "fw/message.h"
 #include "fw/platform.h"
@@ -26,6 +27,8 @@ struct RenderRequest {
     gfx::Size page{1024, 700};
     std::optional<gfx::Size> window;  // default: the page
     int64_t time = 0;                 // calendar seconds
+    int32_t timeMicros = 0;           // and the microseconds after them, 0 to 999999
+    core::Generator generator = core::Generator::Classic;  // View > Random Numbers
     std::vector<std::pair<std::string, std::string>> sets;
     bool cancel = false;
     std::vector<int> answers;  // fw::IDYES / fw::IDNO

@@ -9,8 +9,8 @@
 
 namespace headless {
 
-HeadlessPlatform::HeadlessPlatform(int64_t calendarSeconds, gfx::Size clientSize)
-    : calendar0_(calendarSeconds), clientSize_(clientSize) {}
+HeadlessPlatform::HeadlessPlatform(int64_t calendarSeconds, gfx::Size clientSize, int32_t calendarMicros)
+    : calendar0_(calendarSeconds), micros0_(calendarMicros), clientSize_(clientSize) {}
 
 void HeadlessPlatform::AddEvent(uint32_t atMs, const fw::Msg& msg) {
     // Keep the script in time order; events at the same time keep their order.

@@ -37,7 +37,7 @@ public:
         std::string message;  // for the user
     };
 
-    HeadlessPlatform(int64_t calendarSeconds, gfx::Size clientSize);
+    HeadlessPlatform(int64_t calendarSeconds, gfx::Size clientSize, int32_t calendarMicros = 0);
 
     // Input, in the order it is to arrive. `msg.pt` of mouse events is in logical page
     // coordinates; it is turned into device pixels of the target view on delivery.
@@ -90,7 +90,11 @@ public:
     bool waiting() const { return waiting_; }
 
     uint32_t TickCount() override { return now_; }
-    int64_t CalendarSeconds() override { return calendar0_ + int64_t(now_ / 1000); }
+    int64_t CalendarSeconds() override {
+        return calendar0_ + (int64_t(micros0_) + int64_t(now_) * 1000) / 1000000;
+    }
+    // The fraction of a second given: the virtual clock starts there.
+    int64_t CalendarMicroseconds() override { return calendar0_ * 1000000 + micros0_ + int64_t(now_) * 1000; }
     void Poll() override;
     bool WaitForInput(std::optional<uint32_t> deadline) override;
     void Refresh() override {
@@ -123,6 +127,7 @@ private:
     void Stuck(bool waiting);
 
     int64_t calendar0_;
+    int32_t micros0_ = 0;  // 0 to 999999
     gfx::Size clientSize_;
     uint32_t now_ = 0;
     uint32_t idleLimitMs_ = 600000;

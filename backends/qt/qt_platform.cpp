@@ -4,9 +4,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 
 #include "backends/qt/announcer.h"
@@ -49,6 +51,20 @@ void QtPlatform::ApplyDialogColours(QWidget* widget) const {
 uint32_t QtPlatform::TickCount() { return uint32_t(clock_.elapsed()); }
 
 int64_t QtPlatform::CalendarSeconds() { return int64_t(std::time(nullptr)); }
+
+int64_t QtPlatform::CalendarMicroseconds() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+uint64_t QtPlatform::MachineNumber() {
+    // The machine's id where the system keeps one, else its name, and the process: two
+    // students starting Kivo in the same microsecond on two machines draw different numbers.
+    QByteArray id = QSysInfo::machineUniqueId();
+    if (id.isEmpty()) id = QSysInfo::machineHostName().toUtf8();
+    id += QByteArray::number(QCoreApplication::applicationPid());
+    return uint64_t(qHash(id, 0x4B69766F));
+}
 
 void QtPlatform::Poll() {
     const uint32_t now = TickCount();

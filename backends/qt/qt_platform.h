@@ -39,6 +39,8 @@ public:
 
     uint32_t TickCount() override;
     int64_t CalendarSeconds() override;
+    int64_t CalendarMicroseconds() override;
+    uint64_t MachineNumber() override;
     void Poll() override;
     bool WaitForInput(std::optional<uint32_t> deadline) override;
     void Refresh() override { RefreshViews(false); }

@@ -425,14 +425,14 @@ void AddScores(fw::DataTable& table, const char* condition, Scores scores) {
     }
 }
 
-void AddSource(fw::DataTable& table, const char* source, float ss, int df, float ms, float msError) {
-    table.Row().Add(source).Add("").Add("").Add(double(ss)).Add(df).Add(double(ms));
-    if (msError == 0.0f) table.Add("");
-    else table.Add(double(ms / msError));
+void AddSource(fw::DataTable& table, const char* source, double ss, int df, double ms, double msError) {
+    table.Row().Add(source).Add("").Add("").Add(ss).Add(df).Add(ms);
+    if (msError == 0.0) table.Add("");
+    else table.Add(ms / msError);
 }
 
-void AddTotal(fw::DataTable& table, float ss, int df) {
-    table.Row().Add("Total").Add("").Add("").Add(double(ss)).Add(df).Add("").Add("");
+void AddTotal(fw::DataTable& table, double ss, int df) {
+    table.Row().Add("Total").Add("").Add("").Add(ss).Add(df).Add("").Add("");
 }
 
 }  // namespace demos::anova

@@ -83,8 +83,8 @@ std::string CriticalFText(int dfEffect, int dfError);
 fw::DataTable AnovaTableColumns();
 void AddScores(fw::DataTable& table, const char* condition, Scores scores);
 // F is left empty when the error mean square is 0 (the ratio has no value).
-void AddSource(fw::DataTable& table, const char* source, float ss, int df, float ms, float msError);
-void AddTotal(fw::DataTable& table, float ss, int df);
+void AddSource(fw::DataTable& table, const char* source, double ss, int df, double ms, double msError);
+void AddTotal(fw::DataTable& table, double ss, int df);
 
 // Fills the view black, as far as the clip lets it, with a flood fill up to a colour
 // nothing draws. The fill starts at (100, 100), moved inside when the clip or the page is

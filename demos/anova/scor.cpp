@@ -76,18 +76,21 @@ constexpr const char* kCaption = N_("Your scores at slow and fast targets, and t
 
 // --- Statistics -------------------------------------------------------------------------
 
-OneWayAnova ComputeOneWay(int16_t slowTotal, int16_t fastTotal, int16_t slowSquares, int16_t fastSquares) {
-    OneWayAnova a;
-    const float T1 = slowTotal, T2 = fastTotal;
-    const float G = T1 + T2;
-    const float CF = G * G / 16.0f;
-    a.SST = float(slowSquares + fastSquares) - CF;
-    a.SSB = (T1 * T1 + T2 * T2) / 8.0f - CF;
-    a.MSB = a.SSB / 1.0f;
+template <class T>
+OneWayAnovaOf<T> ComputeOneWay(int16_t slowTotal, int16_t fastTotal, int16_t slowSquares, int16_t fastSquares) {
+    OneWayAnovaOf<T> a;
+    const T T1 = slowTotal, T2 = fastTotal;
+    const T G = T1 + T2;
+    const T CF = G * G / T(16);
+    a.SST = T(slowSquares + fastSquares) - CF;
+    a.SSB = (T1 * T1 + T2 * T2) / T(8) - CF;
+    a.MSB = a.SSB / T(1);
     a.SSW = a.SST - a.SSB;
-    a.MSW = a.SSW / 14.0f;
+    a.MSW = a.SSW / T(14);
     return a;
 }
+template OneWayAnovaOf<float> ComputeOneWay<float>(int16_t, int16_t, int16_t, int16_t);
+template OneWayAnovaOf<double> ComputeOneWay<double>(int16_t, int16_t, int16_t, int16_t);
 
 bool ReadyForData(int16_t slowTotal, int16_t fastTotal) { return slowTotal >= 80 && fastTotal >= 40; }
 
@@ -245,7 +248,8 @@ std::optional<fw::DataTable> CScorView::Data() const {
     if (!doc.m_bFinished) return std::nullopt;
     const anova::Squares slowSq = anova::Square(anova::Scores(doc.m_nSlowScores));
     const anova::Squares fastSq = anova::Square(anova::Scores(doc.m_nFastScores));
-    const OneWayAnova a = ComputeOneWay(doc.m_nSlowTotal, doc.m_nFastTotal, slowSq.sum, fastSq.sum);
+    // The data's statistics in double: the screen's table keeps its single-precision digits.
+    const auto a = ComputeOneWay<double>(doc.m_nSlowTotal, doc.m_nFastTotal, slowSq.sum, fastSq.sum);
     fw::DataTable table = anova::AnovaTableColumns();
     anova::AddScores(table, "slow", anova::Scores(doc.m_nSlowScores));
     anova::AddScores(table, "fast", anova::Scores(doc.m_nFastScores));

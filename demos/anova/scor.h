@@ -47,10 +47,14 @@ private:
 };
 
 // The analysis of variance of two groups of 8 scores, each step stored in single precision.
-struct OneWayAnova {
-    float SSB = 0, MSB = 0, SSW = 0, MSW = 0, SST = 0;
+// In single precision as the table on screen has always shown it; in double for the data.
+template <class T>
+struct OneWayAnovaOf {
+    T SSB = 0, MSB = 0, SSW = 0, MSW = 0, SST = 0;
 };
-OneWayAnova ComputeOneWay(int16_t slowTotal, int16_t fastTotal, int16_t slowSquares, int16_t fastSquares);
+using OneWayAnova = OneWayAnovaOf<float>;
+template <class T = float>
+OneWayAnovaOf<T> ComputeOneWay(int16_t slowTotal, int16_t fastTotal, int16_t slowSquares, int16_t fastSquares);
 // A practice block good enough to go on to the data session.
 bool ReadyForData(int16_t slowTotal, int16_t fastTotal);
 // Header, Between, Within and Totals.

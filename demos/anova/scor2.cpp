@@ -74,27 +74,30 @@ constexpr const char* kCaption = N_("Your scores by speed and space, and their F
 
 // --- Statistics -------------------------------------------------------------------------
 
-TwoWayAnova ComputeTwoWay(const int16_t totals[kCells], const int16_t squares[kCells]) {
-    TwoWayAnova a;
-    const float TSW = totals[SlowWhole], TFW = totals[FastWhole], TSQ = totals[SlowQuarter], TFQ = totals[FastQuarter];
-    const float Quarter = TFQ + TSQ;
-    const float G = TFQ + TSQ + TFW + TSW;
-    const float Whole = TFW + TSW;
-    const float Slow = TSQ + TSW;
-    const float Fast = TFQ + TFW;
+template <class T>
+TwoWayAnovaOf<T> ComputeTwoWay(const int16_t totals[kCells], const int16_t squares[kCells]) {
+    TwoWayAnovaOf<T> a;
+    const T TSW = totals[SlowWhole], TFW = totals[FastWhole], TSQ = totals[SlowQuarter], TFQ = totals[FastQuarter];
+    const T Quarter = TFQ + TSQ;
+    const T G = TFQ + TSQ + TFW + TSW;
+    const T Whole = TFW + TSW;
+    const T Slow = TSQ + TSW;
+    const T Fast = TFQ + TFW;
     const int16_t sumX2 = int16_t(squares[0] + squares[1] + squares[2] + squares[3]);
-    const float CF = G * G / 32.0f;
-    a.SST = float(sumX2) - CF;
-    a.SSSpeed = (Fast * Fast + Slow * Slow) / 16.0f - CF;
-    a.SSSpace = (Quarter * Quarter + Whole * Whole) / 16.0f - CF;
-    a.SSError = float(sumX2) - (TFQ * TFQ + TSQ * TSQ + TFW * TFW + TSW * TSW) / 8.0f;
+    const T CF = G * G / T(32);
+    a.SST = T(sumX2) - CF;
+    a.SSSpeed = (Fast * Fast + Slow * Slow) / T(16) - CF;
+    a.SSSpace = (Quarter * Quarter + Whole * Whole) / T(16) - CF;
+    a.SSError = T(sumX2) - (TFQ * TFQ + TSQ * TSQ + TFW * TFW + TSW * TSW) / T(8);
     a.SSInteraction = a.SST - a.SSSpeed - a.SSSpace - a.SSError;
-    a.MSSpace = a.SSSpace / 1.0f;
-    a.MSSpeed = a.SSSpeed / 1.0f;
-    a.MSInteraction = a.SSInteraction / 1.0f;
-    a.MSError = a.SSError / 28.0f;
+    a.MSSpace = a.SSSpace / T(1);
+    a.MSSpeed = a.SSSpeed / T(1);
+    a.MSInteraction = a.SSInteraction / T(1);
+    a.MSError = a.SSError / T(28);
     return a;
 }
+template TwoWayAnovaOf<float> ComputeTwoWay<float>(const int16_t[kCells], const int16_t[kCells]);
+template TwoWayAnovaOf<double> ComputeTwoWay<double>(const int16_t[kCells], const int16_t[kCells]);
 
 bool ReadyForData(const int16_t t[kCells]) {
     return t[SlowWhole] >= 80 && t[FastWhole] >= 40 && t[SlowQuarter] >= 40 && t[FastQuarter] >= 16;
@@ -298,7 +301,8 @@ std::optional<fw::DataTable> CScor2View::Data() const {
         sums[cell] = anova::Square(anova::Scores(scores[cell], 8)).sum;
         anova::AddScores(table, names[cell], anova::Scores(scores[cell], 8));
     }
-    const TwoWayAnova a = ComputeTwoWay(totals, sums);
+    // The data's statistics in double: the screen's table keeps its single-precision digits.
+    const auto a = ComputeTwoWay<double>(totals, sums);
     anova::AddSource(table, "Space", a.SSSpace, 1, a.MSSpace, a.MSError);
     anova::AddSource(table, "Speed", a.SSSpeed, 1, a.MSSpeed, a.MSError);
     anova::AddSource(table, "Interaction", a.SSInteraction, 1, a.MSInteraction, a.MSError);

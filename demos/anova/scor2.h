@@ -52,12 +52,16 @@ private:
 
 
 // The two-way analysis of variance, each step stored in single precision.
-struct TwoWayAnova {
-    float SST = 0, SSSpeed = 0, SSSpace = 0, SSError = 0, SSInteraction = 0;
-    float MSSpeed = 0, MSSpace = 0, MSInteraction = 0, MSError = 0;
+// In single precision as the table on screen has always shown it; in double for the data.
+template <class T>
+struct TwoWayAnovaOf {
+    T SST = 0, SSSpeed = 0, SSSpace = 0, SSError = 0, SSInteraction = 0;
+    T MSSpeed = 0, MSSpace = 0, MSInteraction = 0, MSError = 0;
 };
+using TwoWayAnova = TwoWayAnovaOf<float>;
 // Cell totals and sums of squares in Cell order.
-TwoWayAnova ComputeTwoWay(const int16_t totals[kCells], const int16_t squares[kCells]);
+template <class T = float>
+TwoWayAnovaOf<T> ComputeTwoWay(const int16_t totals[kCells], const int16_t squares[kCells]);
 // A practice block good enough to go on to the data session (cell totals in Cell order).
 bool ReadyForData(const int16_t totals[kCells]);
 // Header, Space, Speed, Interaction, Error and Totals.

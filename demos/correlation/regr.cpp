@@ -33,6 +33,8 @@ constexpr double kLineEnd = 4.9;
 
 // With the aids, under the title: what the picture shows.
 constexpr const char* kCaption = N_("Your line through {n} points, and its error");
+// After Esc the line drawn is the least-squares line, not the student's.
+constexpr const char* kAnswerCaption = N_("The least-squares line through {n} points, and its error");
 
 constexpr double kSteepSlope = 100.0;                           // a line too steep to compute
 constexpr int kListOrder[CRegrDoc::kPoints] = {4, 2, 0, 1, 3};  // the points by x
@@ -92,7 +94,7 @@ struct BaseFigures {
 };
 
 // Draws the base plot; the mean mark's x goes to `meanMarkX`.
-BaseFigures DrawBasePlot(Plot& p, int16_t* meanMarkX) {
+BaseFigures DrawBasePlot(Plot& p, int16_t* meanMarkX, bool answer = false) {
     gfx::Surface& dc = p.dc;
     const Layout& L = p.L;
     const int W = L.W, h = L.h, a = L.unit, PH = L.PH;
@@ -102,7 +104,8 @@ BaseFigures DrawBasePlot(Plot& p, int16_t* meanMarkX) {
     dc.SetTextColor(core::Colours().plotTitle);
     dc.TextOut(0, 0, "SCATTERPLOT DISTRIBUTION");
     // Ending before the errors at (W - 1) / 2 - 3 a.
-    core::DrawCaption(dc, 2 * a, h, (W - 1) / 2 - 6 * a, kCaption, core::CaptionCounts(CRegrDoc::kPoints));
+    core::DrawCaption(dc, 2 * a, h, (W - 1) / 2 - 6 * a, answer ? kAnswerCaption : kCaption,
+                      core::CaptionCounts(CRegrDoc::kPoints));
     // The axis labels.
     dc.TextOut(0, h, fw::Format("%.0f", 5.0));
     dc.TextOut(0, (2 * h + PH) / 2 - h, fw::Format("%.0f", 0.0));
@@ -187,7 +190,7 @@ double DrawLine(Plot& p, double px, double py, double b, double Syx) {
     if (core::TeachingAids()) {
         // Syx is the least-squares line's mean squared residual (divided by n); the
         // textbook standard error of estimate divides the sum by n - 2 and takes the root.
-        dc.TextOut(x, 3 * L.h / 4, fw::Format("Syx = %.7f (mean squared residual)", Syx));
+        dc.TextOut(x, 3 * L.h / 4, fw::Format("Syx = %.7f (mean of the squared residuals, SSE/5)", Syx));
         dc.TextOut(x, 7 * L.h / 4, fw::Format("std. error of estimate = %.4f", StandardErrorOfEstimate(Syx)));
     } else {
         dc.TextOut(x, 3 * L.h / 4, fw::Format("Syx = %.7f", Syx));
@@ -372,7 +375,7 @@ void CRegrView::OnDraw(gfx::Surface& dc) {
         doc->m_shownR = f.r;
     } else {
         // The fitted line and the list of points.
-        const BaseFigures f = DrawBasePlot(p, &state_.nMeanMarkX);
+        const BaseFigures f = DrawBasePlot(p, &state_.nMeanMarkX, true);
         const double b = (doc->m_sdY / doc->m_sdX) * f.r;
         const double err = DrawLine(p, 0.0, doc->m_meanY, b, f.Syx);
         doc->m_shown = CRegrDoc::Shown::Answer;
@@ -431,20 +434,27 @@ std::string CRegrView::PictureWords() const {
         points += fw::Format(i == 0 ? " %c = (%hd, %.3f)" : ", %c = (%hd, %.3f)", doc->m_label[k], int16_t(i - 2),
                              doc->m_y[k]);
     }
+    // With the aids, the textbook standard error of estimate the picture prints beside Syx.
+    const std::string see = core::TeachingAids() && doc->m_shown != CRegrDoc::Shown::Points
+                                ? fw::Format("; std. error of estimate = %.4f", StandardErrorOfEstimate(doc->m_shownSyx))
+                                : std::string();
     switch (doc->m_shown) {
         case CRegrDoc::Shown::Points:
             return "A scatterplot of " + points +
-                   "; place your line's two points, one left and one right of the red mark at the mean";
+                   fw::Format("; place your line's two points, one left and one right of the mark in %s at the mean",
+                              fw::Tr(core::ColourWord(core::Colours().plotMark)));
         case CRegrDoc::Shown::StudentLine:
             return "A scatterplot of " + points +
                    fw::Format("; your line has slope %.3f and passes %.3f at x = 0; err = %.7f against the best "
                               "Syx = %.7f; place a point again, or press Esc for the answer",
-                              doc->m_shownSlope, doc->m_shownAtMean, doc->m_shownErr, doc->m_shownSyx);
+                              doc->m_shownSlope, doc->m_shownAtMean, doc->m_shownErr, doc->m_shownSyx) +
+                   see;
         case CRegrDoc::Shown::Answer: break;
     }
     return "A scatterplot of " + points +
            fw::Format("; the fitted line has slope %.3f and passes %.3f at x = 0; r = %.3f; err = %.7f, Syx = %.7f",
-                      doc->m_shownSlope, doc->m_shownAtMean, doc->m_shownR, doc->m_shownErr, doc->m_shownSyx);
+                      doc->m_shownSlope, doc->m_shownAtMean, doc->m_shownR, doc->m_shownErr, doc->m_shownSyx) +
+           see;
 }
 
 std::optional<fw::DataTable> CRegrView::Data() const {

@@ -293,7 +293,9 @@ std::string CAllView::Description() const {
     const RunState& S = means_;
     if (doc.m_bShowPrompt) return "No run yet: choose Start Demo on the Demo menu to set the parameters.";
     if (!doc.m_bParamsSet) return {};
-    const std::string what = fw::Format("samples of %hd values from the population 1 to %hd", S.n, S.N);
+    // One value a sample is said as one.
+    const std::string what = S.n == 1 ? fw::Format("samples of 1 value from the population 1 to %hd", S.N)
+                                      : fw::Format("samples of %hd values from the population 1 to %hd", S.n, S.N);
     auto spread = [&S] {
         if (S.drawn == 0) return std::string();
         const double mean = S.sum / S.drawn;

@@ -107,7 +107,7 @@ std::vector<OverlayCurve> CCentView::OverlayCurves(const SamplingAxes&, float co
         const double d = double(x) - double(mu);
         return float(std::exp(-d * d / twoVarN) / (sqrt2pi * double(s)));
     };
-    return {{"normal", core::Colours().overlay, count, phi}};
+    return {{"normal", core::Colours().overlay, count, phi, {}}};
 }
 
 std::string CCentView::OverlayWords() const { return "the normal curve is drawn over the histogram"; }

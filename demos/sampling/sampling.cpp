@@ -38,6 +38,7 @@ bool CSamplingDoc::OnNewDocument() {
     if (!CStartDemoDoc::OnNewDocument()) return false;
     m_bDone = 0;
     m_pBins.reset();
+    m_nRunEnd = 0;
     InitFields();
     return true;
 }
@@ -103,6 +104,8 @@ std::string CSamplingView::KeyHint() const {
     if (S.stoppedForHelp && !RunInProgress()) return N_("Enter: run the demonstration again");
     if (predicting_) return kPredictHint;
     if (drawing_) return kDrawHint;
+    // A finished run says why it ended, for as long as the window shows it.
+    if (!RunInProgress() && Doc().m_bDone) return RunEndHint(RunEnd(Doc().m_nRunEnd));
     if (!RunInProgress() || !Doc().m_bParamsSet) return "";
     if (S.stepMode) return N_("Space or Num Lock: next sample, any other key: back to the timed pace");
     return N_("1-9 speed, 0 full speed, Space or Num Lock one sample at a time, Esc stop");
@@ -225,6 +228,8 @@ fw::Task<> CSamplingView::RunDemo() {
     }
     doc.m_pBins = std::move(bins);
     doc.m_fCount = count;
+    doc.m_nRunEnd = int16_t(LastRunEnd());
+    drawnInRun_ = S.drawn;
     FinishRunScreen(dc, axes, count, plot);
     S.running = 0;
     AnnounceDescription();
@@ -236,6 +241,7 @@ void CSamplingView::DrawRunCaption(gfx::Surface& dc, const gfx::Rect& labels) {
     fields.n = S.n;
     // "uniform population", but "V-shaped" as its panel writes it; a data set by its name.
     fields.name = PopulationName();
+    CaptionColours(fields);
     if ((!S.data || Doc().UsesShape()) && fields.name.size() > 1 && fields.name[1] != '-')
         fields.name[0] = char(std::tolower(fields.name[0]));
     // Under the title, clear of the count axis's top label, up to the population panel's
@@ -303,9 +309,23 @@ void CSamplingView::FinishRunScreen(gfx::Surface& dc, const SamplingAxes& axes, 
         curves = OverlayCurves(axes, count, plot.left, plot.right);
     }
     for (const OverlayCurve& curve : curves) {
-        PlotExpectedCounts(dc, curve.colour, axes, curve.count, curve.density, plot.left, plot.right);
+        if (curve.between) {
+            PlotExactCounts(dc, curve.colour, axes, curve.between, plot.left, plot.right);
+        } else {
+            PlotExpectedCounts(dc, curve.colour, axes, curve.count, curve.density, plot.left, plot.right);
+        }
     }
     finished_ = Finished{axes, count, plot.left, plot.right, std::move(curves)};
+    // With the aids, why the run ended, after the count it corrected.
+    if (TeachingAids() && a < doc.m_nSamples) {
+        const char* why = RunEndLine(RunEnd(doc.m_nRunEnd));
+        if (*why != '\0') {
+            const int after = dc.GetTextExtent(fw::Format("# of samples=%ld", long(a))).cx;
+            const gfx::Color colour = dc.SetTextColor(core::Colours().ink);
+            dc.TextOut(plot.left - 24 + after + dc.GetTextExtent(" ").cx, plot.top + 40, fw::Tr(why));
+            dc.SetTextColor(colour);
+        }
+    }
     DrawPredictionResult(dc, axes, plot);
     if (!class_.empty()) {
         const ClassLayout l = ClassPlace(axes, plot);
@@ -646,16 +666,27 @@ std::string CSamplingView::Description() const {
     const SamplingRunState& S = RunState();
     if (doc.m_bShowPrompt) return "No run yet: choose Start Demo on the Demo menu to set the parameters.";
     if (!doc.m_bParamsSet) return {};
-    const std::string source = fw::Format(" of %hd values from the ", doc.m_nSampleSize) +
+    // One value a sample is said as one.
+    const std::string source = (doc.m_nSampleSize == 1 ? fw::Format(" of 1 value from the ")
+                                                       : fw::Format(" of %hd values from the ", doc.m_nSampleSize)) +
                                (doc.UsesShape()  ? std::string("drawn shape")
                                 : doc.UsesData() ? fw::Format("data set \"%s\" (%ld values)", PopulationName().c_str(),
                                                               long(doc.m_pData->values.size()))
                                                  : fw::Lowercase(PopulationName()) + " population");
-    auto spread = [&S] {
-        if (S.drawn == 0) return std::string();
-        const double mean = S.sumValues / S.drawn;
-        const double var = std::max(0.0, S.sumSquares / S.drawn - mean * mean);
-        return fw::Format("; they pile up around %.2f with standard deviation %.2f", mean, std::sqrt(var));
+    // The spread the histogram shows: of the values it counted, as the prediction's result.
+    auto spread = [this] {
+        if (counted_.n == 0) return std::string();
+        return fw::Format("; they pile up around %.2f with standard deviation %.2f", counted_.Mean(), counted_.Sd());
+    };
+    // What was drawn and not counted: beyond the axis, or the one that found its column full.
+    auto leftOut = [this, &doc](int64_t drawn) {
+        const bool full = RunEnd(doc.m_nRunEnd) == RunEnd::FullColumn && doc.m_bDone;
+        const int64_t beyond = drawn - counted_.n - (full ? 1 : 0);
+        std::string text;
+        if (beyond == 1) text = "; 1 fell beyond the axis and is left out";
+        else if (beyond > 1) text = fw::Format("; %ld fell beyond the axis and are left out", long(beyond));
+        if (full) text += "; the one that found its column full is not counted";
+        return text;
     };
     if (predicting_) {
         return std::string("Before the run: waiting for your prediction of the centre and spread of the ") +
@@ -663,7 +694,7 @@ std::string CSamplingView::Description() const {
     }
     if (S.running) {
         std::string text = fw::Format("Drawing %ld ", long(doc.m_nSamples)) + StatisticNames() + source +
-                           fw::Format("; %ld so far", long(S.drawn)) + spread();
+                           fw::Format("; %ld so far", long(S.drawn)) + spread() + leftOut(S.drawn);
         return text;
     }
     if (!doc.m_bDone) {
@@ -672,15 +703,44 @@ std::string CSamplingView::Description() const {
     }
     const int32_t a = int32_t(doc.m_fCount);
     std::string text;
-    if (a < doc.m_nSamples) text = fw::Format("Stopped after %ld of %ld ", long(a), long(doc.m_nSamples));
-    else text = fw::Format("%ld ", long(a));
-    text += StatisticNames() + source + spread() + "; " + OverlayWords();
+    switch (RunEnd(doc.m_nRunEnd)) {
+        case RunEnd::FullColumn:
+            text = fw::Format("The run ended when a column reached the top, after %ld of %ld ", long(a),
+                              long(doc.m_nSamples));
+            break;
+        case RunEnd::Escape:
+            text = fw::Format("Stopped with Esc after %ld of %ld ", long(a), long(doc.m_nSamples));
+            break;
+        default:
+            if (a < doc.m_nSamples) text = fw::Format("Stopped after %ld of %ld ", long(a), long(doc.m_nSamples));
+            else text = fw::Format("%ld ", long(a));
+            break;
+    }
+    text += StatisticNames() + source + spread() + leftOut(drawnInRun_) + "; " + OverlayWords();
     if (prediction_.centreSet) {
         PredictionLayout words;
         words.resultNoun = StatisticNames();
         text += "; " + PredictionWords(prediction_, words, counted_);
     }
     return text;
+}
+
+const char* RunEndHint(RunEnd end) {
+    switch (end) {
+        case RunEnd::FullColumn: return N_("The run ended: a column reached the top of the plot");
+        case RunEnd::Escape: return N_("The run was stopped with Esc");
+        case RunEnd::Help: return N_("The run was stopped for help; Enter: run the demonstration again");
+        case RunEnd::Finished: return N_("The run ended: every sample was counted");
+        default: return "";
+    }
+}
+
+const char* RunEndLine(RunEnd end) {
+    switch (end) {
+        case RunEnd::FullColumn: return N_("(a column is full)");
+        case RunEnd::Escape: return N_("(stopped with Esc)");
+        default: return "";
+    }
 }
 
 // --- Shared texts and curves ------------------------------------------------------------
@@ -723,7 +783,8 @@ std::optional<fw::DataTable> CSamplingView::Data() const {
             .Add(xlo + double(i + 1) * double(binW))
             .Add(double(bins[size_t(i)].count));
         for (const OverlayCurve& curve : f.curves) {
-            table.Add(double(curve.count * Integrate(centre - hw, centre + hw, 0.2f * hw, curve.density)));
+            if (curve.between) table.Add(curve.between(double(centre - hw), double(centre + hw)));
+            else table.Add(double(curve.count * Integrate(centre - hw, centre + hw, 0.2f * hw, curve.density)));
         }
     }
     return table;
@@ -737,6 +798,16 @@ void CSamplingView::PlotExpectedCounts(gfx::Surface& dc, gfx::Color colour, cons
     const float hw = ((axes.xmax - axes.xmin) / float(m)) * 0.5f;
     // Each dot: the number of values expected in the column under it.
     auto expected = [&](float x) { return count * Integrate(x - hw, x + hw, 0.2f * hw, density); };
+    PlotCurve(dc, colour, W, H, axes.xmin, axes.xmax, 0.0f, axes.ymax, expected, false);
+}
+
+void CSamplingView::PlotExactCounts(gfx::Surface& dc, gfx::Color colour, const SamplingAxes& axes,
+                                    const std::function<double(double, double)>& between, int HL, int HR) {
+    const FrameResources& frame = Resources();
+    const int W = frame.m_nRefWidth, H = frame.m_nRefHeight;
+    const int m = std::min(HR - HL, W - 1);
+    const float hw = ((axes.xmax - axes.xmin) / float(m)) * 0.5f;
+    auto expected = [&](float x) { return float(between(double(x - hw), double(x + hw))); };
     PlotCurve(dc, colour, W, H, axes.xmin, axes.xmax, 0.0f, axes.ymax, expected, false);
 }
 

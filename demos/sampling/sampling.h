@@ -1,12 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/captions.h"
 #include "core/class_predictions.h"
-
 #include "core/data_population.h"
 #include "core/start_demo.h"
 #include "core/palette.h"
@@ -43,6 +44,8 @@ public:
     bool UsesShape() const { return m_nShape == kDrawnShape && m_pShape != nullptr; }
     // The shape is drawn: the run starts without waiting for it.
     int16_t m_bShapeDrawn = 0;
+    // Why the last run ended: all counted, a full column, Esc or help (core::RunEnd).
+    int16_t m_nRunEnd = 0;
 
 protected:
     // The new-document values of a demonstration's own fields.
@@ -103,6 +106,10 @@ struct OverlayCurve {
     gfx::Color colour;
     float count = 0.0f;
     core::CurveFunction density;
+    // Where the midpoint rule cannot integrate the density (a singularity in a column), the
+    // expected count between two values worked out exactly; `count` and `density` are then
+    // not used for the columns.
+    std::function<double(double lo, double hi)> between;
 };
 
 // A sampling demonstration's view: the shared paint, keys, help request and formula
@@ -158,6 +165,8 @@ protected:
     // With the aids, the caption under the title: its pattern, {n} the sample size and
     // {name} the population.
     virtual const char* Caption() const = 0;
+    // The caption's colour blanks, {c1} to {c3}, from the palette the run draws with.
+    virtual void CaptionColours(core::CaptionFields&) const {}
     // When the run counted fewer samples (a) than asked for: by default "# of samples="
     // is rewritten with a.
     virtual void CorrectCount(gfx::Surface& dc, const SamplingAxes& axes, int32_t a, const gfx::Rect& plot);
@@ -168,6 +177,9 @@ protected:
     // overlay scale shared by the demonstrations.
     void PlotExpectedCounts(gfx::Surface& dc, gfx::Color colour, const SamplingAxes& axes, float count,
                             const core::CurveFunction& density, int HL, int HR);
+    // The same dots from an overlay's exact count between two values.
+    void PlotExactCounts(gfx::Surface& dc, gfx::Color colour, const SamplingAxes& axes,
+                         const std::function<double(double, double)>& between, int HL, int HR);
 
 private:
     // Opens the dialog; on OK takes the three fields into the document and returns true.
@@ -221,6 +233,14 @@ private:
         std::vector<OverlayCurve> curves;
     };
     std::optional<Finished> finished_;
+    // The statistics the last run drew, counted or not, and the one that ended it on a
+    // full column: what the description says was left out.
+    int32_t drawnInRun_ = 0;
 };
+
+// Why a sampling run ended, for the status bar: a fixed text a translator can find.
+const char* RunEndHint(core::RunEnd end);
+// With the aids, the words after the count of a run that counted fewer samples than asked.
+const char* RunEndLine(core::RunEnd end);
 
 }  // namespace demos

@@ -5,6 +5,7 @@
 
 #include "core/aids.h"
 #include "core/frame_resources.h"
+#include "core/palette.h"
 #include "fw/format.h"
 #include "resources/ids.h"
 
@@ -49,10 +50,11 @@ void CStutView::DrawLabels(gfx::Surface& dc, const SamplingAxes& axes, const gfx
     dc.TextOut((HR + HL + 1) / 2 - 4, HB + 12, fw::Format("%5.2f", 0.0));
     for (int k = 6; k <= 9; ++k) dc.TextOut((k * D + 5) / 10 + HL + 28, HB + 12, fw::Format("%5.2f", double(k - 5)));
     dc.TextOut(HR - 32, HB + 12, fw::Format("%4.1f", 5.0));
-    // Both curves hold for a normal population only, whichever population is sampled.
+    // The t curve holds for a normal population only, whichever population is sampled; the
+    // normal curve is where t goes as n grows, whatever the population.
     if (core::TeachingAids())
         core::AssumptionNote(dc, frame, core::NotePlace::UnderCounts,
-                             {N_("The curves assume"), N_("a normal population.")});
+                             {N_("The t curve assumes"), N_("a normal population.")});
 }
 
 SampleStatistic CStutView::ComputeStatistic(float sum, float sumOfSquares) {
@@ -75,20 +77,29 @@ std::string CStutView::LongText(const SampleStatistic& s) { return fw::Format(" 
 std::vector<OverlayCurve> CStutView::OverlayCurves(const SamplingAxes&, float count, int HL, int HR) {
     const double sqrt2pi = std::sqrt(2.0 * 3.141592653589793);
     // The standard normal.
-    OverlayCurve normal{"standard normal", core::Colours().overlay, count,
-                        [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }};
+    OverlayCurve normal{"standard normal",
+                        core::Colours().overlay,
+                        count,
+                        [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); },
+                        {}};
     // Student's t, scaled so that its area over [-5, 5] is the number counted.
     const double df = df_, e = e_;
     auto g = [df, e](float x) { return float(std::pow(1.0 + double(x) * double(x) / df, e)); };
     const int m = std::min(HR - HL, int(core::Resources().m_nRefWidth) - 1);
     const float hw = (10.0f / float(m)) * 0.5f;
     const float scaled = count * 0.5f / core::Integrate(0.0f, 5.0f, 0.2f * hw, g);
-    return {std::move(normal), {"t", core::Colours().mark, scaled, g}};
+    return {std::move(normal), {"t", core::Colours().mark, scaled, g, {}}};
+}
+
+void CStutView::CaptionColours(core::CaptionFields& fields) const {
+    fields.c1 = core::ColourWord(core::Colours().mark);
 }
 
 std::string CStutView::OverlayWords() const {
     return fw::Format(
-        "the normal curve and, in red, the t curve with %d degrees of freedom are drawn over the histogram", int(df_));
+        "the normal curve (%s) and the t curve with %d degrees of freedom (%s) are drawn over the histogram",
+        fw::Tr(core::ColourWord(core::Colours().overlay)), int(df_), fw::Tr(core::ColourWord(core::Colours().mark))) +
+           (core::TeachingAids() ? "; the t curve assumes a normal population" : "");
 }
 
 }  // namespace demos

@@ -31,8 +31,9 @@ protected:
     const char* StatisticName() const override { return N_("t score"); }
     const char* StatisticNames() const override { return N_("t scores"); }
     const char* Caption() const override {
-        return N_("Each bar counts t of a sample of {n} from the {name} population; red: the t curve");
+        return N_("Each bar counts t of a sample of {n} from the {name} population; {c1}: the t curve");
     }
+    void CaptionColours(core::CaptionFields& fields) const override;
     std::string OverlayWords() const override;
 
 private:

@@ -99,11 +99,24 @@ std::vector<OverlayCurve> CVariView::OverlayCurves(const SamplingAxes& axes, flo
     const float hw = (axes.xmax / float(m)) * 0.5f;
     // The curve's area over [0, 4 sigma^2] is the number counted.
     const float scaled = count / core::Integrate(0.0f, axes.xmax, 0.2f * hw, f);
-    return {{"chi-square", core::Colours().overlay, scaled, f}};
+    OverlayCurve curve{"chi-square", core::Colours().overlay, scaled, f, {}};
+    // With one degree of freedom the density grows without bound at 0, where the midpoint
+    // rule misses most of the first column: there the distribution function, erf(sqrt(u / 2))
+    // of u = q x, gives each column's share exactly.
+    if (df_ == 1.0) {
+        const double total = std::erf(std::sqrt(q * double(axes.xmax) / 2.0));
+        const double all = double(count);
+        curve.between = [q, total, all](double lo, double hi) {
+            auto F = [q](double x) { return x <= 0.0 ? 0.0 : std::erf(std::sqrt(q * x / 2.0)); };
+            return total > 0.0 ? all * (F(hi) - F(lo)) / total : 0.0;
+        };
+    }
+    return {std::move(curve)};
 }
 
 std::string CVariView::OverlayWords() const {
-    return "the chi-square curve of the sample variance is drawn over the histogram";
+    return std::string("the chi-square curve of the sample variance is drawn over the histogram") +
+           (core::TeachingAids() ? "; the curve assumes a normal population" : "");
 }
 
 }  // namespace demos

@@ -81,7 +81,7 @@ void CZentView::CorrectCount(gfx::Surface& dc, const SamplingAxes&, int32_t a, c
 std::vector<OverlayCurve> CZentView::OverlayCurves(const SamplingAxes&, float count, int, int) {
     const double sqrt2pi = std::sqrt(6.283185307179586);
     return {{"standard normal", core::Colours().overlay, count,
-             [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }}};
+             [sqrt2pi](float x) { return float(std::exp(-0.5 * double(x) * double(x)) / sqrt2pi); }, {}}};
 }
 
 std::string CZentView::OverlayWords() const { return "the standard normal curve is drawn over the histogram"; }

@@ -46,6 +46,10 @@ struct Distribution {
     const char* name;
     const char* title;  // drawn above the curve
     const char* symbol;
+    // As the captions and descriptions say them: the picture's classic name and symbol read
+    // as "Student's" and "chi", which are not what the curve and the value are.
+    const char* spokenName;
+    const char* spokenSymbol;
     DensityFn f;
     float centre;
     float oneTailed;
@@ -53,9 +57,11 @@ struct Distribution {
 };
 
 const Distribution kDistributions[3] = {
-    {"Normal", N_("Normal Distribution"), "z", NormalDensity, 0.0f, 1.645f, 1.96f},
-    {N_("Student's (df=3)"), N_("Student's (df=3) Distribution"), "t", StudentDensity, 0.0f, 2.353f, 3.182f},
-    {N_("ChiSquare (df=4)"), N_("ChiSquare (df=4) Distribution"), "chi", ChiSquareDensity, 6.0f, 9.49f, 0.0f},
+    {"Normal", N_("Normal Distribution"), "z", N_("normal"), "z", NormalDensity, 0.0f, 1.645f, 1.96f},
+    {N_("Student's (df=3)"), N_("Student's (df=3) Distribution"), "t", N_("Student's t (df = 3)"), "t", StudentDensity,
+     0.0f, 2.353f, 3.182f},
+    {N_("ChiSquare (df=4)"), N_("ChiSquare (df=4) Distribution"), "chi", N_("chi-square (df = 4)"), N_("chi-square"),
+     ChiSquareDensity, 6.0f, 9.49f, 0.0f},
 };
 constexpr int kChiSquare = 2;
 
@@ -74,6 +80,10 @@ double UpperTail(int distribution, double x) {
 // With the aids, under the title: what the picture shows.
 // xgettext:no-c-format
 constexpr const char* kCaption = N_("The shaded {p} the 5 % of the {name} distribution where the test rejects");
+// Where the drawn range cuts off part of the region: the share drawn, {share} %.
+// xgettext:no-c-format
+constexpr const char* kCutCaption =
+    N_("The shaded {p} {share} % of the {name} distribution, of the 5 % where the test rejects");
 
 }  // namespace
 
@@ -145,8 +155,11 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     // Title and axis labels.
     dc.TextOut(0, 0, dist.title);
     const bool twoTailed = doc->m_nTails == 1 && distribution != kChiSquare;
-    core::DrawCaption(dc, L + 40, dc.GetTextMetrics().tmHeight, R - L - 40, kCaption,
-                      core::CaptionWords(dist.name, twoTailed ? N_("tails are") : N_("tail is")));
+    const RejectionShare drawn = CutOffShare(distribution, twoTailed);
+    core::CaptionFields fields = core::CaptionWords(dist.spokenName, twoTailed ? N_("tails are") : N_("tail is"));
+    fields.share = fw::Format("%.1f", 100.0 * drawn.drawn);
+    core::DrawCaption(dc, L + 40, dc.GetTextMetrics().tmHeight, R - L - 40,
+                      drawn.cutOff >= 0.0005 ? kCutCaption : kCaption, fields);
     DrawDensityAxisLabels(dc, L, T, R, B, ymin, ymax, v);
     // The curve's frame.
     R = R - 4;
@@ -179,7 +192,9 @@ void CAlphView::DrawFigure(gfx::Surface& dc) {
     }
     // The test's labels.
     dc.TextOut(labelX, (B + T) / 3, twoTailed ? "alpha = 0.05  ...  two-tailed" : N_("alpha = 0.05  ...  one-tailed"));
-    dc.TextOut(labelX, (B + T) / 2, fw::Format("%s = %1.2f", dist.symbol, cv));
+    // With the aids the value is named as what it is; the classic picture keeps its "chi".
+    dc.TextOut(labelX, (B + T) / 2,
+               fw::Format("%s = %1.2f", core::TeachingAids() ? fw::Tr(dist.spokenSymbol) : dist.symbol, cv));
     if (core::TeachingAids()) {
         // The part of the rejection region past the drawn range, where it shows only if
         // its share reaches the printed digit.
@@ -228,14 +243,27 @@ std::string CAlphView::FigureWords() const {
     const int distribution = (doc->m_nDistribution >= 0 && doc->m_nDistribution <= 2) ? doc->m_nDistribution : 0;
     const Distribution& dist = kDistributions[distribution];
     const bool twoTailed = doc->m_nTails == 1 && distribution != kChiSquare;
-    const std::string head = std::string("The ") + dist.name + " distribution; alpha = 0.05, ";
+    const std::string head = std::string("The ") + dist.spokenName + " distribution; alpha = 0.05, ";
+    std::string text;
     if (twoTailed) {
-        return head + fw::Format("two-tailed: the rejection regions below -%1.2f and above %1.2f are shaded, "
+        text = head + fw::Format("two-tailed: the rejection regions below -%1.2f and above %1.2f are shaded, "
                                  "%s = %1.2f",
-                                 dist.twoTailed, dist.twoTailed, dist.symbol, dist.twoTailed);
+                                 dist.twoTailed, dist.twoTailed, dist.spokenSymbol, dist.twoTailed);
+    } else {
+        text = head + fw::Format("one-tailed: the rejection region above %1.2f is shaded, %s = %1.2f", dist.oneTailed,
+                                 dist.spokenSymbol, dist.oneTailed);
     }
-    return head + fw::Format("one-tailed: the rejection region above %1.2f is shaded, %s = %1.2f", dist.oneTailed,
-                             dist.symbol, dist.oneTailed);
+    // With the aids, the share of the region the drawn range shows, as the picture prints it.
+    const RejectionShare share = CutOffShare(distribution, twoTailed);
+    if (core::TeachingAids() && share.cutOff >= 0.0005) {
+        const double end = double(dist.centre) + 6.0;
+        text += twoTailed
+                    ? fw::Format("; the figure shows %.1f %% of the 5 %% and cuts off %.1f %% beyond -%.1f and %.1f",
+                                 100.0 * share.drawn, 100.0 * share.cutOff, end, end)
+                    : fw::Format("; the figure shows %.1f %% of the 5 %% and cuts off %.1f %% past %.1f",
+                                 100.0 * share.drawn, 100.0 * share.cutOff, end);
+    }
+    return text;
 }
 
 }  // namespace demos

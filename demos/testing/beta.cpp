@@ -48,8 +48,18 @@ float MinusOneDensity(float x) {
 
 
 // With the aids, under the title: what the picture shows.
-constexpr const char* kCaption =
-    N_("The curves of a mean of {p} if the true mean is 0 (light), +1 (green) or -1 (blue); hatched: power");
+constexpr const char* kCaption = N_(
+    "The curves of the mean of a sample of {p} if the true mean is 0 ({c1}), +1 ({c2}) or -1 ({c3}); hatched: power");
+
+// The caption's sample size and the words of the curves' colours, as the palette draws them.
+core::CaptionFields BetaCaptionFields(float sampleSize) {
+    core::CaptionFields fields = core::CaptionWords({}, fw::Format("%g", double(sampleSize)));
+    const core::Palette& c = core::Colours();
+    fields.c1 = core::ColourWord(c.overlay);
+    fields.c2 = core::ColourWord(c.board);
+    fields.c3 = core::ColourWord(c.accent);
+    return fields;
+}
 
 }  // namespace
 
@@ -109,7 +119,7 @@ void CBetaView::DrawFigure(gfx::Surface& dc) {
     // Title and axis labels.
     dc.TextOut(0, 0, "Normal Distribution");
     core::DrawCaption(dc, L + 40, dc.GetTextMetrics().tmHeight, R - L - 40, kCaption,
-                      core::CaptionWords({}, fw::Format("%g", double(doc->m_fSampleSize))));
+                      BetaCaptionFields(doc->m_fSampleSize));
     DrawDensityAxisLabels(dc, L, T, R, B, ymin, ymax, v);
     // The curve's frame.
     R = R - 4;
@@ -192,11 +202,19 @@ std::string CBetaView::FigureWords() const {
     const float cv = 1.645f * se;
     // The chance that a sample mean falls beyond the critical value when the mean is 1.
     const double power = 0.5 * std::erfc(-(1.0 - double(cv)) / (double(se) * std::sqrt(2.0)));
-    return fw::Format("Three normal curves of the mean of a sample of %g, sd = %1.2f: the light one under the null "
-                      "hypothesis (mean 0), the green one for a mean of +1 and the blue one for a mean of -1; "
-                      "alpha = 0.05, crit. value = %1.2f; the green tail above %1.2f and the blue tail below "
+    const core::Palette& c = core::Colours();
+    const char* null = fw::Tr(core::ColourWord(c.overlay));
+    const char* plus = fw::Tr(core::ColourWord(c.board));
+    const char* minus = fw::Tr(core::ColourWord(c.accent));
+    return fw::Format("Three normal curves of the mean of a sample of %g, sd = %1.2f: the one in %s under the null "
+                      "hypothesis (mean 0), the one in %s for a mean of +1 and the one in %s for a mean of -1; "
+                      "alpha = 0.05, crit. value = %1.2f; the tail in %s above %1.2f and the tail in %s below "
                       "-%1.2f are hatched: the power against a mean of 1 or -1 is %.2f",
-                      double(n), se, cv, cv, cv, power);
+                      double(n), se, null, plus, minus, cv, plus, cv, minus, cv, power) +
+           // With the aids, the numbers the picture adds: the one-sided test's power and beta.
+           (core::TeachingAids() ? fw::Format("; power = %1.3f, beta = %1.3f", PowerAgainstOne(n, cv),
+                                              1.0 - PowerAgainstOne(n, cv))
+                                 : std::string());
 }
 
 }  // namespace demos

@@ -78,9 +78,9 @@ std::vector<Case> Cases() {
             {demo, {{"m_nSamples", "1000"}, {"m_nSampleSize", "2"}, {"m_nShape", "1"}}, {}, {" 2 ", "V-shaped"}});
     }
     cases.push_back({"complete-means", {{"m_nPopSize", "5"}, {"m_nSampleSize", "3"}}, {}, {" 3 ", "1 to 5"}});
-    cases.push_back({"alpha", {{"m_nDistribution", "1"}, {"m_nTails", "1"}}, {}, {"tails", "Student's (df=3)"}});
-    cases.push_back({"alpha", {{"m_nDistribution", "2"}, {"m_nTails", "0"}}, {}, {"tail ", "ChiSquare (df=4)"}});
-    cases.push_back({"power", {{"m_fSampleSize", "12.5"}}, {}, {"12.5"}});
+    cases.push_back({"alpha", {{"m_nDistribution", "1"}, {"m_nTails", "1"}}, {}, {"tails", "Student's t (df = 3)", "4.1 %"}});
+    cases.push_back({"alpha", {{"m_nDistribution", "2"}, {"m_nTails", "0"}}, {}, {"tail ", "chi-square (df = 4)", "3.3 %"}});
+    cases.push_back({"power", {{"m_fSampleSize", "12.5"}}, {}, {"the mean of a sample of 12.5"}});
     cases.push_back({"binomial", {{"m_fProbLeft", "0.75"}}, {}, {"0.75"}});
     cases.push_back({"binomial-spinner", {{"m_nProbChoice", "1"}}, {}, {"3/4"}});
     cases.push_back({"central-spinner", {{"m_nShape", "1"}}, {}, {"V-shaped"}});
@@ -148,9 +148,9 @@ TEST(Captions, EachDemonstrationHasOneLineOnThePageClearOfAllOtherText) {
 // A pattern's blanks take the window's settings, each wherever it stands; no pattern, no
 // caption (an empty text would be the catalogue's header once translated).
 TEST(Captions, TheBlanksAreFilledWhereverTheyStand) {
-    const core::CaptionFields f{7, 4, "uniform", "0.25"};
-    EXPECT_EQ(core::CaptionText("{n} of {N} from the {name} population, {n} again at {p}", f),
-              "7 of 4 from the uniform population, 7 again at 0.25");
+    const core::CaptionFields f{7, 4, "uniform", "0.25", "red", "", "", ""};
+    EXPECT_EQ(core::CaptionText("{n} of {N} from the {name} population, {n} again at {p}, {c1}", f),
+              "7 of 4 from the uniform population, 7 again at 0.25, red");
     // A value that holds a blank's letters is not filled again.
     EXPECT_EQ(core::CaptionText("{p}{p}", core::CaptionWords({}, "{p}")), "{p}{p}");
     EXPECT_EQ(core::CaptionText("", f), "");

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/aids.h"
 #include "core/population.h"
 #include "fw/format.h"
 #include "tools/render.h"
@@ -148,14 +149,100 @@ TEST(FinishedDescription, CentralSpinnerGivesItsMeans) {
     EXPECT_EQ(means, 20);
 }
 
+// With the aids the description says what they add to the picture, as the picture prints it;
+// without them, none of it.
+TEST(FinishedDescription, WithTheAidsSaysWhatTheyAdd) {
+    const struct {
+        const char* demo;
+        std::vector<std::pair<std::string, std::string>> sets;
+        const char* events;
+        std::vector<std::string> printed;  // texts of the aided picture the description repeats
+        std::string words;                 // a note it adds in words
+    } cases[] = {
+        {"power", {{"m_fSampleSize", "9"}}, "", {"power = ", "beta = "}, "; power = "},
+        {"regression", {}, "regression.events", {"std. error of estimate = "}, "; std. error of estimate = "},
+        {"students-t", {{"m_nSamples", "1000"}}, "", {}, "; the t curve assumes a normal population"},
+        {"variance", {{"m_nSamples", "1000"}}, "", {}, "; the curve assumes a normal population"},
+        {"alpha", {{"m_nDistribution", "2"}}, "", {}, "; the figure shows 3.3 % of the 5 %"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.demo);
+        tools::RenderRequest r;
+        r.demo = c.demo;
+        r.time = 1000;
+        r.sets = c.sets;
+        if (*c.events != '\0') r.events = ExampleEvents(c.events);
+        const tools::RenderResult classic = tools::Render(r);
+        r.aids = true;
+        const tools::RenderResult aided = tools::Render(r);
+        core::UseTeachingAids(false);
+        EXPECT_NE(aided.description.find(c.words), std::string::npos) << aided.description;
+        EXPECT_EQ(classic.description.find(c.words), std::string::npos) << classic.description;
+        for (const std::string& prefix : c.printed) {
+            // The last such text of the picture, word for word in the description.
+            std::string last;
+            for (const gfx::TextRecord& t : aided.texts) {
+                if (t.text.rfind(prefix, 0) == 0) last = t.text;
+            }
+            ASSERT_FALSE(last.empty()) << prefix;
+            EXPECT_NE(aided.description.find(last), std::string::npos) << last << " in " << aided.description;
+        }
+    }
+}
+
+// A sample of one value is said as one, not "1 values".
+TEST(FinishedDescription, OneValueASampleIsSaidAsOne) {
+    const struct {
+        const char* demo;
+        std::vector<std::pair<std::string, std::string>> sets;
+        const char* words;
+    } cases[] = {
+        {"central-limit", {{"m_nSamples", "1000"}, {"m_nSampleSize", "1"}}, "sample means of 1 value from the "},
+        {"complete-means", {{"m_nPopSize", "2"}, {"m_nSampleSize", "1"}}, "All 2 samples of 1 value from the "},
+    };
+    for (const auto& c : cases) {
+        const tools::RenderResult r = RunDemo(c.demo, c.sets);
+        EXPECT_NE(r.description.find(c.words), std::string::npos) << r.description;
+        EXPECT_EQ(r.description.find("1 values"), std::string::npos) << r.description;
+    }
+}
+
+// The data's sums of squares, mean squares and F are worked out in double: F is the
+// ratio of the mean squares as exported, to the last digit.
+TEST(FinishedData, AnovaTablesAreExportedInDouble) {
+    for (const char* demo : {"anova", "anova2"}) {
+        SCOPED_TRACE(demo);
+        const tools::RenderResult r = RunDemo(demo, {}, std::string(demo) + ".events", {fw::IDNO});
+        ASSERT_TRUE(r.data.has_value());
+        const auto& rows = r.data->rows;
+        // The error's mean square: the row whose F is empty and whose mean square is not.
+        double msError = 0.0;
+        for (const auto& row : rows) {
+            if (row.size() == 7 && row[6].empty() && !row[5].empty()) msError = std::stod(row[5]);
+        }
+        ASSERT_GT(msError, 0.0);
+        int sources = 0;
+        for (const auto& row : rows) {
+            if (row.size() != 7 || row[6].empty()) continue;
+            ++sources;
+            EXPECT_EQ(row[6], fw::NumberText(std::stod(row[5]) / msError)) << row[0];
+        }
+        EXPECT_GT(sources, 0);
+    }
+}
+
 TEST(FinishedDescription, FiguresGiveTheirCriticalValues) {
     const auto alpha = RunDemo("alpha", {{"m_nDistribution", "1"}, {"m_nTails", "1"}});
-    EXPECT_EQ(alpha.description, "The Student's (df=3) distribution; alpha = 0.05, two-tailed: the rejection regions "
-                                 "below -3.18 and above 3.18 are shaded, t = 3.18");
+    EXPECT_EQ(alpha.description, "The Student's t (df = 3) distribution; alpha = 0.05, two-tailed: the rejection "
+                                 "regions below -3.18 and above 3.18 are shaded, t = 3.18");
     const auto normal = RunDemo("alpha", {{"m_nDistribution", "0"}, {"m_nTails", "0"}});
     EXPECT_NE(normal.description.find("one-tailed: the rejection region above 1.64 is shaded, z = 1.64"),
               std::string::npos)
         << normal.description;
+    // The value is chi-square, whatever the classic picture's "chi" label.
+    const auto chi = RunDemo("alpha", {{"m_nDistribution", "2"}, {"m_nTails", "0"}});
+    EXPECT_NE(chi.description.find("The chi-square (df = 4) distribution"), std::string::npos) << chi.description;
+    EXPECT_NE(chi.description.find("is shaded, chi-square = 9.49"), std::string::npos) << chi.description;
     const auto power = RunDemo("power", {{"m_fSampleSize", "9"}});
     // sd 1/3, critical value 1.645/3; the power is P(Z > (1 - 0.548) * 3).
     const double p = 0.5 * std::erfc(-(1.0 - 1.645f / 3.0f) * 3.0 / std::sqrt(2.0));

@@ -61,7 +61,7 @@ TEST(NamedKeys, SamplingSpeedAndStepKeys) {
     // Num Lock steps one sample a key; Esc then ends the stepping and stops the histogram.
     const auto stepped = Play({"central-limit", sets, {}, "1 key numlock\n3000 key numlock\n3500 key esc\n"});
     ASSERT_EQ(stepped.status, tools::RenderResult::Written) << stepped.message;
-    EXPECT_TRUE(Has(stepped.description, "Stopped after")) << stepped.description;
+    EXPECT_TRUE(Has(stepped.description, "Stopped with Esc after")) << stepped.description;
 }
 
 TEST(NamedKeys, SpinnersGoOnByAnyKeyAndStopByEsc) {

@@ -142,7 +142,7 @@ private slots:
                                     << " t scores of 3 values from the v-shaped population; they pile up" << true;
         QTest::newRow("complete-means") << "complete-means"
                                         << "0"
-                                        << "All 2 samples of 1 values" << true;
+                                        << "All 2 samples of 1 value from" << true;
         QTest::newRow("confidence")
             << "confidence"
             << "0"
@@ -159,7 +159,7 @@ private slots:
                                        << true;
         QTest::newRow("alpha") << "alpha"
                                << ""
-                               << "The Normal distribution; alpha = 0.05, one-tailed" << false;
+                               << "The normal distribution; alpha = 0.05, one-tailed" << false;
         QTest::newRow("power") << "power"
                                << ""
                                << "Three normal curves of the mean of a sample of 1," << false;

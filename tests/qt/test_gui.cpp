@@ -72,6 +72,7 @@
 #include "core/frame_resources.h"
 #include "core/aids.h"
 #include "core/palette.h"
+#include "core/random.h"
 #include "demos/sampling/sampling.h"
 #include "demos/anova/drill.h"
 #include "demos/spinners/quin.h"
@@ -929,6 +930,61 @@ private slots:
         core::UseFixedScale(false);
     }
 
+    // Classic until chosen; the aids turned on for the first time bring the modern generator,
+    // but not over a choice the user made; the choice is kept for the next session.
+    void randomNumbersAreChosenOnceAndRemembered() {
+        QDir(config_.path()).mkpath("kivo");
+        const QString kept = config_.path() + "/kivo/kivo-settings.ini";
+        auto checked = [](Session& s) {
+            fw::CmdUI classic, modern;
+            s.kivo.OnUpdateCommand(resources::ID_VIEW_RANDOM_CLASSIC, classic);
+            s.kivo.OnUpdateCommand(resources::ID_VIEW_RANDOM_MODERN, modern);
+            return std::pair{classic.checked, modern.checked};
+        };
+        const std::pair classic{true, false}, modern{false, true};
+        for (const bool choseClassicFirst : {false, true}) {
+            QFile::remove(kept);
+            core::UseTeachingAids(false);
+            {
+                Session s;
+                ModalDriver d;
+                StartWithNoWindow(s, d);
+                QCOMPARE(checked(s), classic);
+                QCOMPARE(core::CurrentGenerator(), core::Generator::Classic);
+                if (choseClassicFirst) {
+                    s.app.PostCommand(resources::ID_VIEW_RANDOM_CLASSIC);
+                    s.PumpIdle();
+                    QVERIFY(Slurp(kept).find("Random=classic") != std::string::npos);
+                }
+                s.app.PostCommand(resources::ID_VIEW_TEACHING_AIDS);
+                s.PumpIdle();
+                QCOMPARE(checked(s), choseClassicFirst ? classic : modern);
+                // Off and on again: the first time only.
+                s.app.PostCommand(resources::ID_VIEW_TEACHING_AIDS);
+                s.PumpIdle();
+                s.app.PostCommand(resources::ID_VIEW_RANDOM_CLASSIC);
+                s.PumpIdle();
+                s.app.PostCommand(resources::ID_VIEW_TEACHING_AIDS);
+                s.PumpIdle();
+                QCOMPARE(checked(s), classic);
+                s.app.PostCommand(resources::ID_VIEW_RANDOM_MODERN);
+                s.PumpIdle();
+                QVERIFY(Slurp(kept).find("Random=modern") != std::string::npos);
+            }
+            {
+                core::UseGenerator(core::Generator::Classic);
+                Session s;
+                ModalDriver d;
+                StartWithNoWindow(s, d);
+                QCOMPARE(checked(s), modern);
+                QCOMPARE(core::CurrentGenerator(), core::Generator::Modern);
+            }
+        }
+        QFile::remove(kept);
+        core::UseTeachingAids(false);
+        core::UseGenerator(core::Generator::Classic);
+    }
+
     void runAgainOpensTheSameSettingsWithAFreshRunBesideTheFirst() {
         QDir(config_.path()).mkpath("kivo");
         const QString kept = config_.path() + "/kivo/kivo-settings.ini";
@@ -1265,7 +1321,8 @@ private slots:
             return m;
         };
         const QStringList view = {"&Toolbar",     "&Status Bar",      "-", "&High Contrast", "Teaching &Aids",
-                                  "Fi&xed Scale", "&Full Screen\tF11"};
+                                  "Fi&xed Scale", "&Classic Random Numbers", "&Modern Random Numbers",
+                                  "&Full Screen\tF11"};
         const QStringList help = {"&Index", "&Using Help",   "Help on &This\tF1", "&What's This?\tShift+F1",
                                   "-",      "&About Kivo..."};
         const Menu mainMenu = {
@@ -2083,7 +2140,10 @@ private slots:
         QCOMPARE(pane(), QString("1-9 speed, 0 full speed, Space or Num Lock one sample at a time, Esc stop"));
         QTest::keyClick(s.ActiveView(), Qt::Key_0);
         QVERIFY(s.PumpUntil([&] { return !sampling->GetView().RunInProgress(); }, 4000));
-        QCOMPARE(pane(), QString("For Help, press F1"));
+        // A finished run says why it ended, all counted or a column full, whatever the seed.
+        QVERIFY2(pane() == "The run ended: every sample was counted" ||
+                     pane() == "The run ended: a column reached the top of the plot",
+                 qPrintable(pane()));
 
         // A spinner waiting for its key.
         d.Then(ChooseNew("Binomial Spinner Demonstration"));
@@ -2094,7 +2154,7 @@ private slots:
         // Back in the finished window.
         s.window.ActivateFrame(sampling->Id());
         s.PumpIdle();
-        QCOMPARE(pane(), QString("For Help, press F1"));
+        QVERIFY2(pane().startsWith("The run ended: "), qPrintable(pane()));
 
         // An Anova session: each wait says its keys, the moving target its arrows and Space.
         fw::Frame* spinner = s.Active();

@@ -374,8 +374,11 @@ TEST(RegressionAids, TheStandardErrorOfEstimateStandsBesideALabelledSyx) {
         const double see = std::sqrt(LeastSquaresError(x, y) * 5.0 / 3.0);
         EXPECT_EQ(LastText(w.h.texts, "std. error of estimate = "), fw::Format("std. error of estimate = %.4f", see));
         const std::string syx = LastText(w.h.texts, "Syx = ");
-        EXPECT_TRUE(syx.ends_with(" (mean squared residual)")) << syx;
+        EXPECT_TRUE(syx.ends_with(" (mean of the squared residuals, SSE/5)")) << syx;
         EXPECT_NEAR(ValueOf(syx), LeastSquaresError(x, y), 6e-8);
+        // The line on show is the least-squares one, and the caption says so.
+        EXPECT_EQ(LastText(w.h.texts, "The least-squares line"),
+                  "The least-squares line through 5 points, and its error");
     }
     // Without the aids, neither.
     Window classic;

@@ -373,7 +373,7 @@ TEST(SamplingAids, TAndVarianceSayTheirCurvesAssumeANormalPopulation) {
     const struct {
         const char* demo;
         std::vector<std::string> lines;
-    } cases[] = {{"students-t", {"The curves assume", "a normal population."}},
+    } cases[] = {{"students-t", {"The t curve assumes", "a normal population."}},
                  {"variance", {"The curve assumes a normal population."}}};
     for (const auto& c : cases) {
         for (gfx::Size page : {gfx::Size{640, 442}, gfx::Size{1024, 700}}) {
@@ -385,7 +385,10 @@ TEST(SamplingAids, TAndVarianceSayTheirCurvesAssumeANormalPopulation) {
             req.aids = true;
             const tools::RenderResult aided = tools::Render(req);
             core::UseTeachingAids(false);
-            EXPECT_EQ(testutil::TextsBesideCaption(aided).size(), classic.texts.size() + c.lines.size()) << c.demo;
+            // A run that ends on a full column says so in one line more.
+            const size_t endLine = aided.description.find("a column reached the top") != std::string::npos ? 1 : 0;
+            EXPECT_EQ(testutil::TextsBesideCaption(aided).size(), classic.texts.size() + c.lines.size() + endLine)
+                << c.demo;
             int lastY = 0;
             for (const std::string& line : c.lines) {
                 const gfx::TextRecord* t = FindText(aided, line);

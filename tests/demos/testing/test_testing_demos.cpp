@@ -401,14 +401,15 @@ double UpperTailClosedForm(int distribution, double x) {
 TEST(AlphaAids, PrintsTheShareOfTheRejectionRegionCutOffAtTheDrawnRange) {
     const struct {
         int distribution, tails;
-        const char* critical;
-        double cv, end;  // the critical value drawn, the drawn range's end
-        bool cutOff;     // whether the part past the end reaches the printed digit
-    } cases[] = {{0, 0, "z = 1.64", 1.645, 6.0, false},
-                 {0, 1, "z = 1.96", 1.96, 6.0, false},
-                 {1, 0, "t = 2.35", 2.353, 6.0, true},
-                 {1, 1, "t = 3.18", 3.182, 6.0, true},
-                 {2, 0, "chi = 9.49", 9.49, 12.0, true}};
+        const char* critical;         // with the aids
+        const char* classicCritical;  // as the classic picture has it
+        double cv, end;               // the critical value drawn, the drawn range's end
+        bool cutOff;                  // whether the part past the end reaches the printed digit
+    } cases[] = {{0, 0, "z = 1.64", "z = 1.64", 1.645, 6.0, false},
+                 {0, 1, "z = 1.96", "z = 1.96", 1.96, 6.0, false},
+                 {1, 0, "t = 2.35", "t = 2.35", 2.353, 6.0, true},
+                 {1, 1, "t = 3.18", "t = 3.18", 3.182, 6.0, true},
+                 {2, 0, "chi-square = 9.49", "chi = 9.49", 9.49, 12.0, true}};
     for (const auto& c : cases) {
         for (gfx::Size page : {gfx::Size{640, 442}, gfx::Size{1024, 700}}) {
             tools::RenderRequest req;
@@ -441,6 +442,11 @@ TEST(AlphaAids, PrintsTheShareOfTheRejectionRegionCutOffAtTheDrawnRange) {
             // Under the critical value's label, inside the page.
             const gfx::TextRecord* crit = FindText(aided, c.critical);
             ASSERT_NE(crit, nullptr);
+            EXPECT_NE(FindText(classic, c.classicCritical), nullptr);
+            // The caption says the share drawn, not the whole 5 %.
+            EXPECT_NE(aided.description.find(fw::Format("the figure shows %.1f %% of the 5 %%", 100.0 * drawn)),
+                      std::string::npos)
+                << aided.description;
             EXPECT_EQ(d->x, crit->x);
             EXPECT_GT(d->y, crit->y);
             EXPECT_GT(k->y, d->y);
