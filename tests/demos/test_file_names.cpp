@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"m_nPopSize", "3"}, {"m_nSampleSize", "2"}},
                  "complete-means-3-2",
                  "Settings: Population Size = 3, Sample Size = 2",
-                 "Einstellungen: Population N = 3, Umfang n = 2"},
+                 "Einstellungen: Grundgesamtheit N = 3, Umfang n = 2"},
         NameCase{"alpha",
                  {{"m_nDistribution", "1"}, {"m_nTails", "1"}},
                  "alpha-1-1",

@@ -2,6 +2,7 @@
 // catalogue entry and no help page of that language may use a replaced word.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -50,14 +51,16 @@ std::vector<std::string> ReplacedWords(const std::string& glossary) {
 
 // What a catalogue translates to: its msgstr lines, joined. A translation that keeps its
 // English text word for word (a label such as the population panel's "Population", too
-// narrow for the longer word) is the English word, not a translator's choice.
+// narrow for the longer word) is the English word, not a translator's choice; so is a panel
+// title of two short lines, which keeps the English word on its second.
 std::string Translations(const std::string& po) {
     std::string out, msgid, entry;
     std::istringstream in(po);
     std::string line;
     bool inMsgstr = false;
     auto flush = [&] {
-        if (!entry.empty() && entry != "msgstr " + msgid + "\n") out += entry;
+        const bool panelTitle = msgid.size() < 28 && msgid.find("\\nPopulation\"") != std::string::npos;
+        if (!entry.empty() && entry != "msgstr " + msgid + "\n" && !panelTitle) out += entry;
         entry.clear();
     };
     while (std::getline(in, line)) {
@@ -74,6 +77,18 @@ std::string Translations(const std::string& po) {
     return out;
 }
 
+// Where text uses word as a whole word: "valores t" is not in "valores todos".
+size_t FindWord(const std::string& text, const std::string& word) {
+    auto letter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80) != 0; };
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool before = at > 0 && letter(word.front()) && letter(text[at - 1]);
+        const size_t end = at + word.size();
+        const bool after = end < text.size() && letter(word.back()) && letter(text[end]);
+        if (!before && !after) return at;
+    }
+    return std::string::npos;
+}
+
 TEST(Glossary, NoCatalogueOrHelpPageUsesAReplacedWord) {
     const fs::path root(KIVO_SOURCE_DIR);
     for (const std::string language : {"de", "es"}) {
@@ -84,7 +99,7 @@ TEST(Glossary, NoCatalogueOrHelpPageUsesAReplacedWord) {
         const std::string catalogue = Translations(ReadFile(root / "po" / (language + ".po")));
         ASSERT_FALSE(catalogue.empty());
         for (const std::string& word : replaced) {
-            EXPECT_EQ(catalogue.find(word), std::string::npos) << "po/" << language << ".po uses \"" << word << "\"";
+            EXPECT_EQ(FindWord(catalogue, word), std::string::npos) << "po/" << language << ".po uses \"" << word << "\"";
         }
         int pages = 0;
         for (const auto& entry : fs::directory_iterator(root / "resources" / "help" / language)) {
@@ -92,7 +107,7 @@ TEST(Glossary, NoCatalogueOrHelpPageUsesAReplacedWord) {
             ++pages;
             const std::string page = ReadFile(entry.path());
             for (const std::string& word : replaced) {
-                EXPECT_EQ(page.find(word), std::string::npos) << entry.path().filename() << " uses \"" << word << "\"";
+                EXPECT_EQ(FindWord(page, word), std::string::npos) << entry.path().filename() << " uses \"" << word << "\"";
             }
         }
         EXPECT_GT(pages, 20);

@@ -106,10 +106,12 @@ TEST(OwnData, StandardisedScoresUseTheDataMeanAndSigma) {
     const double sigma = std::sqrt(ss / double(values.size()));
     const int n = 10;
     // What t = (x-bar - mu) / (s / sqrt n) does with these numbers, drawn here by another
-    // generator: skewed data give t a mean below 0 and a spread above 1.
+    // generator: skewed data give t a mean below 0 and a spread above 1. The histogram counts
+    // the t scores on its axis, -5 to 5, as the description's spread does.
     std::mt19937 gen(7);
     std::uniform_int_distribution<size_t> pick(0, values.size() - 1);
     double tSum = 0.0, tSecond = 0.0;
+    int64_t onAxis = 0;
     const int reps = 400000;
     for (int r = 0; r < reps; ++r) {
         double sum = 0.0, sq = 0.0;
@@ -119,11 +121,14 @@ TEST(OwnData, StandardisedScoresUseTheDataMeanAndSigma) {
             sq += x * x;
         }
         const double m = sum / n, v = (sq - n * m * m) / (n - 1);
-        const double t = v > 1e-6 ? (m - mu) / std::sqrt(v / n) : 0.0;
+        if (v <= 1e-6) continue;
+        const double t = (m - mu) / std::sqrt(v / n);
+        if (std::fabs(t) > 5.0) continue;
         tSum += t;
         tSecond += t * t;
+        ++onAxis;
     }
-    const double tMean = tSum / reps, tSd = std::sqrt(tSecond / reps - tMean * tMean);
+    const double tMean = tSum / double(onAxis), tSd = std::sqrt(tSecond / double(onAxis) - tMean * tMean);
     const struct {
         const char* demo;
         double mean, sd;
