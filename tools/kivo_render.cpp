@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
         text.resize(size_t(in.gcount()));
         if (std::streamsize(text.size()) > kMaxPredictionsFile) return usage("--predictions: the file is too large");
         std::string why;
-        auto list = core::ReadClassCsv(text, &why);
+        auto list = core::ReadClassCsv(text, &why, &request.classOneNumber);
         if (!list) return usage("--predictions: " + why);
         request.classPredictions = std::move(*list);
     }

@@ -40,6 +40,7 @@ struct RenderRequest {
     bool fixedScale = false;      // View > Fixed Scale (with the aids)
     // A class session's predictions, drawn over the run's picture with the comparison.
     std::optional<std::vector<core::ClassPrediction>> classPredictions;
+    bool classOneNumber = false;  // the file's one column is "value"
 };
 
 struct RenderResult {
