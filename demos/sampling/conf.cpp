@@ -762,7 +762,7 @@ void CConfView::DrawClassResult(gfx::Surface& dc) {
     const gfx::Color old = dc.SetTextColor(l.textColour);
     int y = l.resultTop;
     const int first = std::min(PredictionCount(), int(all.size()));
-    std::vector<std::string> lines = {fw::Format("Class: %.1f misses", sum.centre), fw::Format("(n = %d)", sum.n)};
+    std::vector<std::string> lines = {fw::Format("Class: %.1f misses", sum.centre), fw::Format("(n = %d students)", sum.n)};
     // The count, unless the window's own prediction has just said it.
     if (predicted_ < 0) lines.push_back(fw::Format("Missed: %d of %d", misses, first));
     for (const std::string& line : lines) {

@@ -54,9 +54,7 @@ float MinusOneDensity(float x) {
 }
 
 
-// The prompt and the status bar's hint while the figure waits for the prediction.
-// xgettext:no-c-format
-constexpr const char* kPowerPrompt = N_("Predict first: click on the scale the power you expect at n = %g; Enter skips.");
+// The status bar's hint while the figure waits for the prediction.
 constexpr const char* kPowerHint = N_("Click the power you expect on the scale; Enter skips");
 
 // With the aids, under the title: what the picture shows.
@@ -119,7 +117,8 @@ fw::Task<> CBetaView::AskPower(gfx::Surface& dc) {
     predicting_ = true;
     DrawFigure(dc);
     const int W = core::Resources().m_nRefWidth, H = core::Resources().m_nRefHeight;
-    const std::string prompt = fw::Format(kPowerPrompt, double(GetDocument()->m_fSampleSize));
+    const std::string prompt = fw::Format("Predict first: click on the scale the power you expect at n = %g; Enter skips.",
+                                          double(GetDocument()->m_fSampleSize));
     dc.SetTextColor(c.ink);
     dc.TextOut(std::max(0, (W - dc.GetTextExtent(prompt).cx) / 2), H - 40, prompt);
     Announce(prompt);

@@ -46,14 +46,14 @@
       qTail: "Sagen Sie ihre Mitte und ihre Standardabweichung voraus.",
       q1: {
         "confidence": "Wie viele der ersten {n} Intervalle werden den Mittelwert der Population verfehlen?",
-        "power": "Welche Güte (Power) wird der Test bei n = {n} haben?"
+        "power": "Welche Power wird der Test bei n = {n} haben?"
       },
       qTail1: "Tippen Sie auf die Achse oder geben Sie Ihre Vorhersage ein.", value: "Ihre Vorhersage",
       tapValue: "Tippen Sie dorthin, wo Sie den Wert erwarten.",
       sent1: "Gesendet: {v}. Warten Sie auf den Lauf.", yours1: "Sie sagten {v} voraus: {off} daneben.",
       cls1: "Die Klasse sagte im Mittel {c} voraus ({n}).",
       axis1: "Das liegt außerhalb der Achse: der Wert muss zwischen {lo} und {hi} liegen.",
-      result1: { "confidence": "{m} der ersten {n} haben ihn verfehlt.", "power": "Bei n = {n} ist die Güte {m}." },
+      result1: { "confidence": "{m} der ersten {n} haben ihn verfehlt.", "power": "Bei n = {n} ist die Power {m}." },
       sent: "Gesendet: {c} ± {s}. Warten Sie auf den Lauf.", already: "Sie haben Ihre Vorhersage schon gesendet.",
       closedNow: "Die Vorhersagen sind geschlossen.", result: "Der Lauf ergab {m} ± {d}.",
       yours: "Sie sagten {c} ± {s} voraus: Ihre Mitte lag {off} daneben.", cls: "Die Klasse sagte {c} ± {s} voraus ({n}).",
