@@ -48,22 +48,23 @@ std::vector<std::string_view> Split(std::string_view line) {
 
 }  // namespace
 
-std::string ClassCsv(const std::vector<ClassPrediction>& predictions, bool nicknames) {
-    std::string out = kHeader;
+std::string ClassCsv(const std::vector<ClassPrediction>& predictions, bool nicknames, bool oneNumber) {
+    std::string out = oneNumber ? "value" : kHeader;
     out += nicknames ? ",nickname\n" : "\n";
     // Nicknames are letters, digits and spaces (the session keeps no others), so no field
     // needs quoting.
     for (const ClassPrediction& p : predictions) {
-        out += Exact(p.centre) + "," + Exact(p.spread);
+        out += oneNumber ? Exact(p.centre) : Exact(p.centre) + "," + Exact(p.spread);
         if (nicknames) out += "," + p.nickname;
         out += "\n";
     }
     return out;
 }
 
-std::optional<std::vector<ClassPrediction>> ReadClassCsv(std::string_view text, std::string* error) {
+std::optional<std::vector<ClassPrediction>> ReadClassCsv(std::string_view text, std::string* error,
+                                                         bool* oneNumber) {
     std::vector<ClassPrediction> out;
-    bool header = true, withNames = false;
+    bool header = true, withNames = false, one = false;
     int lineNo = 0;
     while (!text.empty()) {
         const size_t nl = text.find('\n');
@@ -75,6 +76,15 @@ std::optional<std::vector<ClassPrediction>> ReadClassCsv(std::string_view text, 
         const std::vector<std::string_view> f = Split(line);
         if (header) {
             header = false;
+            one = !f.empty() && f[0] == "value";
+            if (one) {
+                withNames = f.size() == 2 && f[1] == "nickname";
+                if (f.size() > 2 || (f.size() == 2 && !withNames)) {
+                    *error = "line 1: the header is not \"value\" (with \",nickname\")";
+                    return std::nullopt;
+                }
+                continue;
+            }
             withNames = f.size() == 3 && f[2] == "nickname";
             if (f.size() < 2 || f[0] != "centre" || f[1] != "spread" || (f.size() == 3 && !withNames) || f.size() > 3) {
                 *error = "line 1: the header is not \"centre,spread\" (with \",nickname\")";
@@ -83,6 +93,15 @@ std::optional<std::vector<ClassPrediction>> ReadClassCsv(std::string_view text, 
             continue;
         }
         ClassPrediction p;
+        if (one) {
+            if (f.size() != (withNames ? 2u : 1u) || !ParseNumber(f[0], &p.centre)) {
+                *error = "line " + std::to_string(lineNo) + ": not a number";
+                return std::nullopt;
+            }
+            if (withNames) p.nickname = std::string(f[1]);
+            out.push_back(std::move(p));
+            continue;
+        }
         if (f.size() != (withNames ? 3u : 2u) || !ParseNumber(f[0], &p.centre) || !ParseNumber(f[1], &p.spread) ||
             p.spread < 0) {
             *error = "line " + std::to_string(lineNo) + ": not a centre and a spread of at least 0";
@@ -95,6 +114,7 @@ std::optional<std::vector<ClassPrediction>> ReadClassCsv(std::string_view text, 
         *error = "the file is empty";
         return std::nullopt;
     }
+    if (oneNumber) *oneNumber = one;
     return out;
 }
 

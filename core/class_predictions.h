@@ -17,11 +17,14 @@ struct ClassPrediction {
 };
 
 // The class's predictions as CSV: a header, then one line a student in the order they
-// answered. The nickname column is there only when `nicknames` is on.
-std::string ClassCsv(const std::vector<ClassPrediction>& predictions, bool nicknames);
+// answered. The nickname column is there only when `nicknames` is on. A question of one
+// number has the one column "value" in place of "centre,spread".
+std::string ClassCsv(const std::vector<ClassPrediction>& predictions, bool nicknames, bool oneNumber = false);
 // Reads what ClassCsv wrote (the nickname column optional); nullopt with *error on a line
-// that is not two numbers (and a nickname), or a negative spread.
-std::optional<std::vector<ClassPrediction>> ReadClassCsv(std::string_view text, std::string* error);
+// that is not two numbers (one for "value"; and a nickname), or a negative spread. A
+// "value" file's spreads are 0; *oneNumber says which it was.
+std::optional<std::vector<ClassPrediction>> ReadClassCsv(std::string_view text, std::string* error,
+                                                         bool* oneNumber = nullptr);
 
 // The class as a whole: the mean of its centres, and the mean of its spreads.
 struct ClassSummary {
@@ -55,8 +58,14 @@ public:
     // The axis a prediction is made on, while the run waits for its prediction.
     struct Axis {
         double lo = 0.0, hi = 0.0;
+        // A question of one number (see ClassSession::Question).
+        bool oneNumber = false;
+        double given = 0.0;
+        bool whole = false;
     };
     virtual std::optional<Axis> ClassAxis() const = 0;
+    // Whether each student predicts one number rather than a centre and a spread.
+    virtual bool ClassOneNumber() const { return false; }
     // The class's predictions: drawn at once over the waiting run, which then goes on, and
     // again with the comparison at its end. Before the run, kept for its end.
     virtual void TakeClassPredictions(std::vector<ClassPrediction> predictions) = 0;

@@ -81,19 +81,35 @@ ClassSession::Reply ClassSession::Receive(int connection, std::string_view messa
             if (PlainText(nick, kMaxNickname, true)) c.nickname = nick;
         }
         students_.insert(c.student);
-        return {Dump({{"t", "joined"},
-                      {"demo", question_.demo},
-                      {"lo", question_.lo},
-                      {"hi", question_.hi},
-                      {"nicknames", nicknames_},
-                      {"open", open_},
-                      {"answered", answeredStudents_.count(c.student) > 0}}),
-                false, true};
+        json joined = {{"t", "joined"},
+                       {"demo", question_.demo},
+                       {"lo", question_.lo},
+                       {"hi", question_.hi},
+                       {"nicknames", nicknames_},
+                       {"open", open_},
+                       {"answered", answeredStudents_.count(c.student) > 0},
+                       {"one", question_.oneNumber}};
+        if (question_.oneNumber) {
+            joined["given"] = question_.given;
+            joined["whole"] = question_.whole;
+        }
+        return {Dump(joined), false, true};
     }
     if (type == "answer") {
         if (c.student.empty()) return Refuse("join");
         if (!open_) return Refuse("closed");
         if (answeredStudents_.count(c.student)) return Refuse("twice");
+        if (question_.oneNumber) {
+            if (!j.contains("value") || !j["value"].is_number()) return Refuse("format");
+            const double value = j["value"].get<double>();
+            if (!std::isfinite(value) || value < question_.lo || value > question_.hi ||
+                (question_.whole && value != std::floor(value))) {
+                return Refuse("axis");
+            }
+            answeredStudents_.insert(c.student);
+            answers_.push_back({value, 0.0, c.nickname});
+            return {Dump({{"t", "accepted"}, {"value", value}}), false};
+        }
         if (!j.contains("centre") || !j["centre"].is_number() || !j.contains("spread") || !j["spread"].is_number()) {
             return Refuse("format");
         }

@@ -15,9 +15,10 @@ namespace core {
 // connection to Receive and sends back what it returns. The protocol is JSON, one object
 // a message, `"t"` its type:
 //   student: {"t":"join","code":"123456","id":"<the page's own>","nick":"..."}
-//            {"t":"answer","centre":0.5,"spread":1.2}
-//   server:  {"t":"joined","demo":"central-limit","lo":-2,"hi":2,"nicknames":false,"answered":false}
-//            {"t":"accepted","centre":...,"spread":...}  {"t":"refused","why":"..."}
+//            {"t":"answer","centre":0.5,"spread":1.2}   (a question of one number: {"t":"answer","value":0.8})
+//   server:  {"t":"joined","demo":"central-limit","lo":-2,"hi":2,"nicknames":false,"answered":false,"one":false}
+//            (with "one":true, also "given": the number the question names, and "whole": whole numbers only)
+//            {"t":"accepted","centre":...,"spread":...} (or "value")  {"t":"refused","why":"..."}
 //            {"t":"closed"}  (predictions closed)   {"t":"result",...}  (the run's outcome)
 // A student sees nothing of the others' answers until the result, which gives the class's
 // mean and spread only.
@@ -30,6 +31,11 @@ public:
     struct Question {
         std::string demo;  // the render name
         double lo = 0.0, hi = 0.0;
+        // One number a student (no spread): the power at n = `given`, the misses among the
+        // first `given` intervals; `whole` when it counts.
+        bool oneNumber = false;
+        double given = 0.0;
+        bool whole = false;
     };
     // `code` is the six digits the students type (NewCode for a session).
     ClassSession(Question question, std::string code, bool nicknames = false);

@@ -109,6 +109,27 @@ void DrawPredictionMarks(gfx::Surface& dc, const PredictionLayout& layout, const
     }
 }
 
+int DrawNumberScale(gfx::Surface& dc, const AxisScale& s, int y, int decimals, gfx::Color colour) {
+    const gfx::SavedState saved(dc);
+    dc.SelectPen(Palette::PenOf(colour));
+    const gfx::Color old = dc.SetTextColor(colour);
+    dc.MoveTo(s.left, y);
+    dc.LineTo(s.right + 1, y);
+    int bottom = y;
+    for (int x : {s.left, (s.left + s.right) / 2, s.right}) {
+        dc.MoveTo(x, y - 3);
+        dc.LineTo(x, y + 5);
+        double v = s.ValueAt(x);
+        if (std::fabs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0.0;
+        const std::string label = fw::Format("%.*f", decimals, v);
+        const gfx::Size e = dc.GetTextExtent(label);
+        dc.TextOut(x - e.cx / 2, y + 6, label);
+        bottom = std::max(bottom, y + 6 + e.cy);
+    }
+    dc.SetTextColor(old);
+    return bottom;
+}
+
 fw::Task<Prediction> AskPrediction(fw::View& view, gfx::Surface& dc, const PredictionLayout& layout, bool* asking) {
     Prediction p;
     const gfx::Color ink = Colours().ink, ground = Colours().ground;

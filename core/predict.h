@@ -80,6 +80,11 @@ void DrawPredictionText(gfx::Surface& dc, const PredictionLayout& layout, const 
 // The marks of what has been predicted so far.
 void DrawPredictionMarks(gfx::Surface& dc, const PredictionLayout& layout, const Prediction& p);
 
+// A short scale for a prediction of one number: a line at `y` across the scale's x range,
+// ticks at its ends and middle and their values below them with `decimals`. Returns the
+// bottom of the values.
+int DrawNumberScale(gfx::Surface& dc, const AxisScale& s, int y, int decimals, gfx::Color colour);
+
 // The run's wait for the prediction: the prompt, the clicks (within the scale's x range;
 // elsewhere ignored) with their marks drawn as they come, Enter to skip what is left.
 // `*asking` is true while it waits (for the status bar). The prompt is erased at the end.

@@ -175,8 +175,8 @@ int main(int argc, char** argv) {
         "Events: key NAME (0-9, kp0-kp9, esc, f1, f10, space, enter, numlock, letters, left, right, up, down; "
         "shift+NAME with Shift held), click X Y, rclick X Y "
         "(logical page coordinates), command ID, dialog ok [MEMBER=VALUE]... | dialog cancel (answers to "
-        "later dialogs). With --aids, events that click make the sampling demonstrations and Binomial wait for a "
-        "prediction before the run (Enter skips it); without a click it is skipped.\n"
+        "later dialogs). With --aids, events that click make the sampling demonstrations, Binomial and Power wait "
+        "for a prediction before the run (Enter skips it); without a click it is skipped.\n"
         "Exit status: 0 picture written, 2 usage error (nothing written), 3 the run was cut off, "
         "still waiting for input (picture written all the same).");
     auto usage = [](const std::string& what) {
@@ -281,7 +281,7 @@ int main(int argc, char** argv) {
         text.resize(size_t(in.gcount()));
         if (std::streamsize(text.size()) > kMaxPredictionsFile) return usage("--predictions: the file is too large");
         std::string why;
-        auto list = core::ReadClassCsv(text, &why);
+        auto list = core::ReadClassCsv(text, &why, &request.classOneNumber);
         if (!list) return usage("--predictions: " + why);
         request.classPredictions = std::move(*list);
     }

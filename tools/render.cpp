@@ -89,6 +89,11 @@ RenderResult Render(const RenderRequest& request, bool keepMovieAside) {
     if (request.classPredictions) {
         auto* round = dynamic_cast<core::ClassRound*>(&frame->GetView());
         if (round == nullptr) return Failed(std::move(result), request.demo + " takes no class predictions");
+        if (request.classOneNumber != round->ClassOneNumber()) {
+            return Failed(std::move(result), request.demo + (round->ClassOneNumber()
+                                                                 ? " takes one number a student (a \"value\" file)"
+                                                                 : " takes a centre and a spread a student"));
+        }
         round->TakeClassPredictions(*request.classPredictions);
     }
     demo.App().Run();

@@ -49,6 +49,8 @@ struct RenderRequest {
 
     // A shape drawn beforehand, offered to a sampling window's dialog (--shape).
     std::optional<core::DrawnShape> shape;
+
+    bool classOneNumber = false;  // the file's one column is "value"
 };
 
 struct RenderResult {

@@ -72,6 +72,7 @@ bool ClassSessionWindow::AxisOf(fw::WindowId view, double* lo, double* hi) {
 ClassSessionWindow::ClassSessionWindow(fw::WindowId view, const std::string& demo, const std::string& title, double lo,
                                        double hi, QWidget* parent)
     : QDialog(parent), view_(view), demo_(demo), lo_(lo), hi_(hi) {
+    if (core::ClassRound* round = RoundOf(view)) axis_ = round->ClassAxis().value_or(axis_);
     setWindowTitle(QString::fromStdString(fw::Format("Class Session: %s", title.c_str())));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QGridLayout(this);
@@ -160,7 +161,7 @@ void ClassSessionWindow::Listen(quint16 port) {
         server_ = std::move(old);
     } else {
         if (old) old->Stop();
-        server_ = std::make_unique<ClassServer>(core::ClassSession::Question{demo_, lo_, hi_}, nicknames_->isChecked());
+        server_ = std::make_unique<ClassServer>(core::ClassSession::Question{demo_, lo_, hi_, axis_.oneNumber, axis_.given, axis_.whole}, nicknames_->isChecked());
     }
     nicknames_->setEnabled(!keep);
     if (server_->Start(QHostAddress::Any, port) == 0) {
@@ -208,7 +209,8 @@ void ClassSessionWindow::SavePredictions() {
                                                       Q(_("CSV files (*.csv)")));
     if (path.isEmpty()) return;
     QFile f(path);
-    const std::string csv = core::ClassCsv(server_->Session().Answers(), server_->Session().Nicknames());
+    const std::string csv = core::ClassCsv(server_->Session().Answers(), server_->Session().Nicknames(),
+                                           server_->Session().GetQuestion().oneNumber);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         f.write(csv.data(), qint64(csv.size())) != qint64(csv.size())) {
         QMessageBox::warning(this, windowTitle(), Q(_("The predictions could not be saved.")));

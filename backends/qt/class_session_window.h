@@ -49,6 +49,7 @@ private:
     fw::WindowId view_;
     std::string demo_;
     double lo_, hi_;
+    core::ClassRound::Axis axis_;  // with what a question of one number names
     std::unique_ptr<ClassServer> server_;
     bool resultSent_ = false;
     QLabel* code_ = nullptr;

@@ -218,6 +218,7 @@ void CConfView::OnDraw(gfx::Surface& dc) {
     DrawRunning(dc);
     DrawClosing(dc);
     DrawPredictionResult(dc);
+    DrawClassResult(dc);
 }
 
 CConfView::Layout CConfView::MakeLayout(const gfx::Surface& dc) const {
@@ -648,6 +649,7 @@ fw::Task<> CConfView::RunDemo() {
     DrawRunning(dc);
     DrawClosing(dc);
     DrawPredictionResult(dc);
+    DrawClassResult(dc);
     doc.m_bDone = 1;
     AnnounceDescription();
 }
@@ -709,6 +711,106 @@ void CConfView::DrawPredictionResult(gfx::Surface& dc) {
     dc.SetTextColor(old);
 }
 
+// --- A class session ------------------------------------------------------------------------
+
+core::ClassLayout CConfView::ClassPlace(const gfx::Surface& dc) const {
+    const int W = core::Resources().m_nRefWidth;
+    const int step = dc.GetTextMetrics().tmHeight + 4;
+    // Under the settings, and under the window's own prediction's two lines if it has them.
+    const int top = resultY_ + (predicted_ >= 0 ? 2 * step : 0);
+    core::ClassLayout l;
+    core::AxisScale& s = l.prediction.scale;
+    s.left = s.x0 = columnX_;
+    s.right = W - 12;
+    s.v0 = 0.0;
+    // Misses are few at the usual levels: the scale runs to a tenth past the largest answer,
+    // in tens, and at least to a fifth of the intervals; the same before the run and after.
+    double most = 0.2 * PredictionCount();
+    for (const core::ClassPrediction& p : class_) most = std::max(most, p.centre);
+    most = std::min(double(PredictionCount()), 10.0 * std::ceil(most * 1.1 / 10.0));
+    s.perPixel = std::max(1.0, most) / double(std::max(1, s.right - s.left));
+    // Five rows of students, the class's mark under them down to the scale.
+    l.bandTop = top;
+    l.bandBottom = top + 15;
+    l.prediction.markTop = l.bandBottom + 1;
+    l.prediction.markBottom = l.bandBottom + 12;
+    l.prediction.spreadY = l.prediction.markTop + 4;
+    const core::Palette& c = core::Colours();
+    l.studentColour = c.sample;
+    l.classColour = c.overlay;
+    l.prediction.markColour = c.overlay;
+    l.textColour = c.mark;
+    l.resultTop = l.prediction.markBottom + 8 + dc.GetTextMetrics().tmHeight;
+    return l;
+}
+
+void CConfView::DrawClassResult(gfx::Surface& dc) {
+    if (class_.empty()) return;
+    const core::ClassLayout l = ClassPlace(dc);
+    core::DrawNumberScale(dc, l.prediction.scale, l.prediction.markBottom, 0, core::Colours().ink);
+    core::DrawClassPredictions(dc, l, class_);
+    const std::vector<IntervalRecord>& all = Doc().m_intervals;
+    if (all.empty() || running_) return;
+    // The class's mean and how many missed, with the misses as a tick in ink on the scale.
+    const int misses = MissesInPredicted();
+    const int x = std::min(l.prediction.scale.right, l.prediction.scale.XOf(double(misses)));
+    {
+        const gfx::SavedState saved(dc);
+        dc.SelectPen(core::Palette::PenOf(core::Colours().ink));
+        for (int dx : {-1, 0, 1}) {
+            dc.MoveTo(x + dx, l.prediction.markBottom - 8 + std::abs(dx) * 3);
+            dc.LineTo(x + dx, l.prediction.markBottom);
+        }
+    }
+    const core::ClassSummary sum = core::Summarise(class_);
+    const int W = core::Resources().m_nRefWidth;
+    const gfx::Color old = dc.SetTextColor(l.textColour);
+    int y = l.resultTop;
+    const int first = std::min(PredictionCount(), int(all.size()));
+    std::vector<std::string> lines = {fw::Format("Class: %.1f misses", sum.centre), fw::Format("(n = %d students)", sum.n)};
+    // The count, unless the window's own prediction has just said it.
+    if (predicted_ < 0) lines.push_back(fw::Format("Missed: %d of %d", misses, first));
+    for (const std::string& line : lines) {
+        dc.TextOut(std::min(columnX_, W - 4 - DrawnWidth(dc, line)), y, line);
+        y += dc.GetTextMetrics().tmHeight + 4;
+    }
+    dc.SetTextColor(old);
+}
+
+std::optional<core::ClassRound::Axis> CConfView::ClassAxis() const {
+    if (!predicting_) return std::nullopt;
+    Axis a;
+    a.lo = 0.0;
+    a.hi = double(PredictionCount());
+    a.oneNumber = a.whole = true;
+    a.given = a.hi;
+    return a;
+}
+
+void CConfView::TakeClassPredictions(std::vector<core::ClassPrediction> predictions) {
+    class_ = std::move(predictions);
+    if (!predicting_) {
+        // A finished window draws them with its result; a run going on, when it ends.
+        if (Doc().m_bDone) Invalidate(false);
+        return;
+    }
+    // Shown at once beside the waiting run, which then goes on as if Enter skipped.
+    DrawClassResult(RunSurface());
+    MarkChanged();
+    fw::Msg enter;
+    enter.type = fw::MsgType::KeyDown;
+    enter.window = Id();
+    enter.key = fw::Key::Enter;
+    fw::App::Get().Post(enter);
+}
+
+std::optional<core::Moments> CConfView::ClassOutcome() const {
+    if (!Doc().m_bDone || Doc().m_intervals.empty()) return std::nullopt;
+    core::Moments m;
+    m.Add(double(MissesInPredicted()));
+    return m;
+}
+
 // --- In words and numbers ------------------------------------------------------------------
 
 std::string CConfView::SettingsWords() const {
@@ -744,6 +846,10 @@ std::string CConfView::Description() const {
     if (predicted_ >= 0) {
         text += fw::Format("; you predicted %d misses in the first %d, and %d of the first %d missed", predicted_,
                            PredictionCount(), MissesInPredicted(), std::min(PredictionCount(), int(made)));
+    }
+    if (!class_.empty()) {
+        const core::ClassSummary sum = core::Summarise(class_);
+        text += fw::Format("; the class predicted %.1f misses on average (n = %d)", sum.centre, sum.n);
     }
     return text;
 }

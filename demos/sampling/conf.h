@@ -59,7 +59,7 @@ public:
     double m_dProb = 0.1;
 };
 
-class CConfView : public core::CStartDemoView<core::CPlotView> {
+class CConfView : public core::CStartDemoView<core::CPlotView>, public core::ClassRound {
 public:
     void OnInitialUpdate() override;
     void OnDraw(gfx::Surface& dc) override;
@@ -69,6 +69,12 @@ public:
     // One row per interval: its sample's mean and s, its ends, and whether it covers.
     std::optional<fw::DataTable> Data() const override;
     std::string Description() const override;
+
+    // A class session: each student predicts how many of the first intervals will miss.
+    std::optional<Axis> ClassAxis() const override;
+    bool ClassOneNumber() const override { return true; }
+    void TakeClassPredictions(std::vector<core::ClassPrediction> predictions) override;
+    std::optional<core::Moments> ClassOutcome() const override;
 
 protected:
     fw::Task<bool> AskParameters() override;
@@ -111,6 +117,11 @@ private:
     int PredictionCount() const;
     int MissesInPredicted() const;
     void DrawPredictionResult(gfx::Surface& dc);
+    // The class's predictions on a scale of misses in the settings' column, and at the end
+    // how they compare.
+    core::ClassLayout ClassPlace(const gfx::Surface& dc) const;
+    void DrawClassResult(gfx::Surface& dc);
+    std::vector<core::ClassPrediction> class_;
     int resultY_ = 0, columnX_ = 0;  // the settings' column, under the population panel
     int predicted_ = -1;
     bool predicting_ = false;

@@ -208,6 +208,78 @@ TEST(ClassPredictions, TheFileIsAnonymousUnlessNicknamesAreOn) {
     EXPECT_TRUE(core::ReadClassCsv("centre,spread\r\n1.5,2\r\n", &error));
 }
 
+// A question of one number: Power's power at n = 9 (0 to 1), Confidence Intervals' misses
+// among the first 100 (whole numbers). The page is told so; only "value" is taken, within
+// the axis; the file has the one column.
+TEST(ClassSession, AQuestionOfOneNumberTakesOneValueOnItsAxis) {
+    struct Case {
+        ClassSession::Question question;
+        double good;
+        std::vector<std::string> refused;  // each refused for "axis" or "format"
+    };
+    const Case cases[] = {
+        {{"power", 0.0, 1.0, true, 9.0, false},
+         0.85,
+         {R"({"t":"answer","value":-0.01})", R"({"t":"answer","value":1.5})", R"({"t":"answer","value":"0.5"})",
+          R"({"t":"answer","centre":0.5,"spread":0.1})", R"({"t":"answer","value":1e999})"}},
+        {{"confidence", 0.0, 100.0, true, 100.0, true},
+         7.0,
+         {R"({"t":"answer","value":2.5})", R"({"t":"answer","value":101})", R"({"t":"answer","value":-1})",
+          R"({"t":"answer"})"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question.demo);
+        ClassSession s(c.question, "123456");
+        const int a = s.Connect();
+        int64_t now = 0;
+        const json joined = json::parse(s.Receive(a, Join("123456", "a"), now += 1000).message);
+        EXPECT_TRUE(joined["one"].get<bool>());
+        EXPECT_EQ(joined["given"].get<double>(), c.question.given);
+        EXPECT_EQ(joined["whole"].get<bool>(), c.question.whole);
+        for (const std::string& m : c.refused) {
+            const std::string why = Why(s.Receive(a, m, now += 1000));
+            EXPECT_TRUE(why == "axis" || why == "format") << m << ": " << why;
+        }
+        EXPECT_TRUE(s.Answers().empty());
+        const json accepted =
+            json::parse(s.Receive(a, json{{"t", "answer"}, {"value", c.good}}.dump(), now += 1000).message);
+        EXPECT_EQ(accepted["t"], "accepted");
+        EXPECT_EQ(accepted["value"].get<double>(), c.good);
+        // The axis's own ends are on it, for another student.
+        const int b = s.Connect();
+        s.Receive(b, Join("123456", "b"), now += 1000);
+        EXPECT_EQ(Why(s.Receive(b, json{{"t", "answer"}, {"value", c.question.hi}}.dump(), now += 1000)), "accepted");
+        ASSERT_EQ(s.Answers().size(), 2u);
+        EXPECT_EQ(s.Answers()[0].centre, c.good);
+        EXPECT_EQ(s.Answers()[0].spread, 0.0);
+
+        const std::string csv = core::ClassCsv(s.Answers(), false, true);
+        EXPECT_EQ(csv.rfind("value\n", 0), 0u) << csv;
+        std::string error;
+        bool one = false;
+        const auto back = core::ReadClassCsv(csv, &error, &one);
+        ASSERT_TRUE(back) << error;
+        EXPECT_TRUE(one);
+        ASSERT_EQ(back->size(), 2u);
+        EXPECT_EQ((*back)[0].centre, c.good);
+    }
+    // A session of two numbers tells the page so, and takes no "value".
+    ClassSession two({"central-limit", -2.0, 2.0}, "123456");
+    const int a = two.Connect();
+    EXPECT_FALSE(json::parse(two.Receive(a, Join("123456", "a"), 0).message)["one"].get<bool>());
+    EXPECT_EQ(Why(two.Receive(a, R"({"t":"answer","value":0.5})", 1000)), "format");
+    std::string error;
+    bool one = true;
+    ASSERT_TRUE(core::ReadClassCsv("centre,spread\n1,2\n", &error, &one));
+    EXPECT_FALSE(one);
+    for (const char* bad : {"value\n1,2\n", "value\nx\n", "value,centre\n1,2\n", "value,nickname\n1\n"}) {
+        EXPECT_FALSE(core::ReadClassCsv(bad, &error)) << bad;
+    }
+    const auto named = core::ReadClassCsv("value,nickname\n0.5,Mia K\n", &error, &one);
+    ASSERT_TRUE(named) << error;
+    EXPECT_EQ((*named)[0].nickname, "Mia K");
+}
+
 TEST(ClassPredictions, EveryStudentHasAMarkAndTheClassALargerOne) {
     const gfx::Color ground = gfx::RGB(200, 200, 200), student = gfx::RGB(0, 0, 255), whole = gfx::RGB(255, 0, 0);
     gfx::Bitmap bmp(400, 200, ground);

@@ -449,3 +449,63 @@ TEST(PredictFirst, TheWindowSaysItWaitsForThePredictionUntilEnter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Power asks one number: the power at the figure's n, by a click on its scale of 0 to 1
+// under the test's labels. A click off the scale is not taken; the figure's power and beta
+// come only after; the line and the description compare.
+TEST(PredictFirst, PowerTakesOneClickOnItsScaleAndComparesWithTheFiguresPower) {
+    const core::Palette& colours = core::PaletteFor(core::Contrast::Classic);
+    const Case power{"power", Kind::Sampling, "", {{"m_fSampleSize", "9"}}};
+    const double expectedPower = 0.5 * std::erfc(-(1.0 - 1.645 / 3.0) * 3.0 / std::sqrt(2.0));
+    for (gfx::Size page : {gfx::Size{1024, 700}, gfx::Size{640, 442}}) {
+        SCOPED_TRACE(page.cx);
+        const int left = 13 * (page.cx - 16) / 16, right = page.cx - 12;
+        const int x = left + (right - left) * 7 / 10;
+        // A click left of the scale first: ignored, the figure still waits.
+        const tools::RenderResult r =
+            RunCase(power, page, {Click(1000, left - 40, page.cy / 2), Click(2000, x, page.cy / 2)}, true);
+        ASSERT_EQ(r.status, tools::RenderResult::Written) << r.message;
+        const double predicted = double(x - left) / double(right - left);
+        char line[120];
+        std::snprintf(line, sizeof line, "You predicted a power of %.2f; at n = 9 it is %.3f.", predicted,
+                      expectedPower);
+        size_t prompt = r.texts.size(), result = r.texts.size(), firstPower = r.texts.size();
+        for (size_t i = 0; i < r.texts.size(); ++i) {
+            const std::string& t = r.texts[i].text;
+            if (t.rfind("Predict first", 0) == 0 && prompt == r.texts.size()) prompt = i;
+            if (t == line) result = i;
+            if (t.rfind("power = ", 0) == 0 && firstPower == r.texts.size()) firstPower = i;
+        }
+        ASSERT_LT(prompt, r.texts.size());
+        ASSERT_LT(result, r.texts.size()) << line;
+        ASSERT_LT(firstPower, r.texts.size());
+        // The power is drawn only once the prediction is in.
+        EXPECT_GT(firstPower, prompt);
+        char shown[40];
+        std::snprintf(shown, sizeof shown, "power = %.3f", expectedPower);
+        EXPECT_EQ(r.texts[firstPower].text, shown);
+        // The prediction's mark stands at the click, above the scale.
+        const auto [top, bottom] = ColumnRun(r, page, x, colours.mark);
+        EXPECT_GE(bottom - top, 20);
+        EXPECT_GT(top, (page.cy - 40) / 5 + 120);
+        EXPECT_NE(r.description.find("you predicted a power of"), std::string::npos) << r.description;
+
+        // Enter skips: the figure as the aids draw it without a prediction.
+        const tools::RenderResult plain = RunCase(power, page, {}, true);
+        const tools::RenderResult skipped = RunCase(power, page, {Enter(1000), Click(3000, x, page.cy / 2)}, true);
+        ASSERT_EQ(skipped.status, tools::RenderResult::Written);
+        EXPECT_EQ(skipped.picture, plain.picture);
+        EXPECT_EQ(skipped.description, plain.description);
+        for (const auto& t : plain.texts) EXPECT_EQ(t.text.find("redict"), std::string::npos) << t.text;
+
+        // The aids off: the clicks change nothing.
+        const tools::RenderResult off = RunCase(power, page, {Click(1000, x, page.cy / 2)}, false);
+        const tools::RenderResult offPlain = RunCase(power, page, {}, false);
+        EXPECT_EQ(off.picture, offPlain.picture);
+        EXPECT_EQ(testutil::Texts(off), testutil::Texts(offPlain));
+    }
+}
+
+}  // namespace

@@ -196,6 +196,41 @@ private slots:
         QCOMPARE(int(server.Session().Answers().size()), 1);
     }
 
+    // The questions of one number, as the page asks them: told so on joining, one value
+    // taken within the axis (whole for a count), the rest refused and the session unharmed.
+    void QuestionsOfOneNumber() {
+        struct Case {
+            core::ClassSession::Question question;
+            double good, offAxis;
+        };
+        const Case cases[] = {{{"power", 0.0, 1.0, true, 9.0, false}, 0.8, 1.2},
+                              {{"confidence", 0.0, 100.0, true, 100.0, true}, 6.0, 6.5}};
+        for (const Case& c : cases) {
+            ClassServer server(c.question);
+            const quint16 port = server.Start(QHostAddress::LocalHost, 0);
+            QVERIFY(port != 0);
+            Student s(port);
+            QVERIFY(s.Opened());
+            QCOMPARE(s.Say(Join(server.Session().Code(), "a")), std::string("joined"));
+            const json joined = json::parse(s.replies.back().toStdString());
+            QVERIFY(joined["one"].get<bool>());
+            QCOMPARE(joined["given"].get<double>(), c.question.given);
+            QCOMPARE(s.Say({{"t", "answer"}, {"value", c.offAxis}}), std::string("axis"));
+            QTest::qWait(600);  // the bucket refills a little; no timing is asserted
+            QCOMPARE(s.Say(Answer(c.good, 0)), std::string("format"));
+            QTest::qWait(600);
+            QCOMPARE(s.Say({{"t", "answer"}, {"value", c.good}}), std::string("accepted"));
+            QCOMPARE(int(server.Session().Answers().size()), 1);
+            QCOMPARE(server.Session().Answers().front().centre, c.good);
+            server.ClosePredictions();
+            core::Moments outcome;
+            outcome.Add(c.good / 2);
+            server.SendResult(outcome);
+            QVERIFY(QTest::qWaitFor([&] { return s.replies.back().contains("\"result\""); }, kWait));
+            QCOMPARE(json::parse(s.replies.back().toStdString())["classCentre"].get<double>(), c.good);
+        }
+    }
+
     // 300 students of the page's protocol, from another process: all accepted, 300 marks.
     void AClassOf300() {
         constexpr int kStudents = 300;

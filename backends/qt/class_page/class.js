@@ -14,6 +14,15 @@
         "binomial": "Where will the 256 balls pile up, counted in moves to the right?"
       },
       qTail: "Predict their centre and their standard deviation.",
+      // A question of one number.
+      q1: {
+        "confidence": "How many of the first {n} intervals will miss the population mean?",
+        "power": "What power will the test have at n = {n}?"
+      },
+      qTail1: "Tap the axis or type your prediction.", value: "Your prediction", tapValue: "Tap where you expect it.",
+      sent1: "Sent: {v}. Wait for the run.", yours1: "You predicted {v}: {off} away.",
+      cls1: "The class predicted {c} on average ({n}).", axis1: "That is off the axis: it must lie between {lo} and {hi}.",
+      result1: { "confidence": "{m} of the first {n} missed.", "power": "At n = {n} the power is {m}." },
       sent: "Sent: {c} ± {s}. Wait for the run.", already: "You have already sent your prediction.",
       closedNow: "Predictions are closed.", result: "The run gave {m} ± {d}.",
       yours: "You predicted {c} ± {s}: your centre was {off} away.", cls: "The class predicted {c} ± {s} ({n}).",
@@ -35,6 +44,16 @@
         "binomial": "Wo häufen sich die 256 Kugeln, gezählt in Schritten nach rechts?"
       },
       qTail: "Sagen Sie ihre Mitte und ihre Standardabweichung voraus.",
+      q1: {
+        "confidence": "Wie viele der ersten {n} Intervalle werden den Mittelwert der Population verfehlen?",
+        "power": "Welche Power wird der Test bei n = {n} haben?"
+      },
+      qTail1: "Tippen Sie auf die Achse oder geben Sie Ihre Vorhersage ein.", value: "Ihre Vorhersage",
+      tapValue: "Tippen Sie dorthin, wo Sie den Wert erwarten.",
+      sent1: "Gesendet: {v}. Warten Sie auf den Lauf.", yours1: "Sie sagten {v} voraus: {off} daneben.",
+      cls1: "Die Klasse sagte im Mittel {c} voraus ({n}).",
+      axis1: "Das liegt außerhalb der Achse: der Wert muss zwischen {lo} und {hi} liegen.",
+      result1: { "confidence": "{m} der ersten {n} haben ihn verfehlt.", "power": "Bei n = {n} ist die Power {m}." },
       sent: "Gesendet: {c} ± {s}. Warten Sie auf den Lauf.", already: "Sie haben Ihre Vorhersage schon gesendet.",
       closedNow: "Die Vorhersagen sind geschlossen.", result: "Der Lauf ergab {m} ± {d}.",
       yours: "Sie sagten {c} ± {s} voraus: Ihre Mitte lag {off} daneben.", cls: "Die Klasse sagte {c} ± {s} voraus ({n}).",
@@ -57,6 +76,14 @@
         "binomial": "¿Dónde se amontonarán las 256 bolas, contadas en pasos a la derecha?"
       },
       qTail: "Prediga su centro y su desviación estándar.",
+      q1: {
+        "confidence": "¿Cuántos de los primeros {n} intervalos no cubrirán la media de la población?",
+        "power": "¿Qué potencia tendrá la prueba con n = {n}?"
+      },
+      qTail1: "Toque el eje o escriba su predicción.", value: "Su predicción", tapValue: "Toque donde lo espera.",
+      sent1: "Enviado: {v}. Espere a la ejecución.", yours1: "Predijo {v}: a {off} del resultado.",
+      cls1: "La clase predijo {c} de media ({n}).", axis1: "Eso está fuera del eje: debe estar entre {lo} y {hi}.",
+      result1: { "confidence": "{m} de los primeros {n} no la cubrieron.", "power": "Con n = {n} la potencia es {m}." },
       sent: "Enviado: {c} ± {s}. Espere a la ejecución.", already: "Ya ha enviado su predicción.",
       closedNow: "Las predicciones están cerradas.", result: "La ejecución dio {m} ± {d}.",
       yours: "Predijo {c} ± {s}: su centro quedó a {off}.", cls: "La clase predijo {c} ± {s} ({n}).",
@@ -95,6 +122,10 @@
   if (fromHash.length === 6) $("code").value = fromHash;
 
   let ws = null, lo = 0, hi = 1, mine = null, centre = null, spread = null, closing = false;
+  // A question of one number: no spread; `given` is the number it names, `whole` a count.
+  let one = false, given = 0, whole = false, demo = "";
+  const val = (x) => (whole ? String(Math.round(x)) : num(x));
+  const givenText = () => Number(given).toLocaleString(lang, { maximumFractionDigits: 2 });
   const status = (s) => { $("status").textContent = s || ""; };
   const show = (name) => { for (const s of ["join", "predict", "done"]) $(s).hidden = s !== name; };
 
@@ -115,7 +146,7 @@
     for (let i = 0; i <= 4; ++i) {
       const v = lo + ((hi - lo) * i) / 4, x = xOf(v);
       svg.appendChild(el("line", { x1: x, y1: 55, x2: x, y2: 66, stroke: "#000" }));
-      svg.appendChild(el("text", { x: x, y: 84, "font-size": 13, "text-anchor": "middle" }, num(v)));
+      svg.appendChild(el("text", { x: x, y: 84, "font-size": 13, "text-anchor": "middle" }, val(v)));
     }
     if (centre !== null) {
       const c = xOf(centre);
@@ -125,13 +156,18 @@
       }
       svg.appendChild(el("line", { x1: c, y1: 12, x2: c, y2: 60, stroke: "#c00", "stroke-width": 4 }));
     }
-    $("step").textContent = centre === null ? t.tapCentre : spread === null ? t.tapSpread : t.tapAgain;
+    if (one) $("step").textContent = centre === null ? t.tapValue : t.tapAgain;
+    else $("step").textContent = centre === null ? t.tapCentre : spread === null ? t.tapSpread : t.tapAgain;
   }
   $("axis").addEventListener("click", (ev) => {
     const svg = $("axis"), r = svg.getBoundingClientRect();
     const x = ((ev.clientX - r.left) / r.width) * 360;
-    const v = Math.min(hi, Math.max(lo, valueOf(x)));
-    if (centre === null || spread !== null) {
+    let v = Math.min(hi, Math.max(lo, valueOf(x)));
+    if (one) {
+      if (whole) v = Math.round(v);
+      centre = v;
+      $("centre").value = whole ? String(v) : v.toFixed(2);
+    } else if (centre === null || spread !== null) {
       centre = v;
       spread = null;
       $("centre").value = v.toFixed(2);
@@ -156,24 +192,52 @@
     let m;
     try { m = JSON.parse(ev.data); } catch (e) { return; }
     if (m.t === "joined") {
-      lo = m.lo; hi = m.hi;
-      $("question").textContent = (t.q[m.demo] || "") + " " + t.qTail;
+      lo = m.lo; hi = m.hi; demo = m.demo;
+      one = m.one === true; given = Number(m.given) || 0; whole = one && m.whole === true;
+      if (one) {
+        $("question").textContent = fill(t.q1[m.demo] || "", { n: givenText() }) + " " + t.qTail1;
+        $("spreadLabel").hidden = true;
+        $("spread").required = false;
+        $("centreName").textContent = t.value;
+        $("centre").min = String(lo);
+        $("centre").max = String(hi);
+        $("centre").step = whole ? "1" : "any";
+        $("centre").inputMode = whole ? "numeric" : "decimal";
+      } else {
+        $("question").textContent = (t.q[m.demo] || "") + " " + t.qTail;
+      }
       status("");
       if (m.answered) { show("done"); $("confirm").textContent = t.already; }
       else if (!m.open) { show("done"); $("confirm").textContent = t.closedNow; }
       else { show("predict"); drawAxis(); }
     } else if (m.t === "accepted") {
-      mine = { c: m.centre, s: m.spread };
+      mine = one ? { c: m.value, s: 0 } : { c: m.centre, s: m.spread };
       show("done");
-      $("confirm").textContent = fill(t.sent, { c: num(m.centre), s: num(m.spread) });
+      $("confirm").textContent = one ? fill(t.sent1, { v: val(m.value) })
+        : fill(t.sent, { c: num(m.centre), s: num(m.spread) });
     } else if (m.t === "refused") {
-      status(fill(t.why[m.why] || t.why.format, { lo: num(lo), hi: num(hi) }));
+      const why = one && m.why === "axis" ? t.axis1 : t.why[m.why] || t.why.format;
+      status(fill(why, { lo: val(lo), hi: val(hi) }));
       if (m.why === "twice") { show("done"); $("confirm").textContent = t.already; }
       if (m.why === "closed") { show("done"); $("confirm").textContent = t.closedNow; }
     } else if (m.t === "closed") {
       if (!mine) { show("done"); $("confirm").textContent = t.closedNow; }
     } else if (m.t === "result") {
       show("done");
+      if (one) {
+        // The run's number: whole for a count, to three decimals for a power.
+        const res = whole ? val(m.mean)
+          : Number(m.mean).toLocaleString(lang, { minimumFractionDigits: 3, maximumFractionDigits: 3 });
+        let text = fill(t.result1[demo] || "{m}", { m: res, n: givenText() });
+        if (mine) {
+          $("confirm").textContent = "";
+          text += " " + fill(t.yours1, { v: val(mine.c), off: val(Math.abs(mine.c - m.mean)) });
+        }
+        text += " " + fill(t.cls1, { c: num(m.classCentre), n: "n = " + m.n });
+        $("result").textContent = text;
+        closing = true;
+        return;
+      }
       let text = fill(t.result, { m: num(m.mean), d: num(m.sd) });
       // The result says what was sent: the wait is over.
       if (mine) $("confirm").textContent = "";
@@ -195,6 +259,10 @@
   $("answerForm").addEventListener("submit", (ev) => {
     ev.preventDefault();
     const c = parseFloat($("centre").value), s = parseFloat($("spread").value);
+    if (one) {
+      if (isFinite(c)) send({ t: "answer", value: c });
+      return;
+    }
     if (!isFinite(c) || !isFinite(s)) return;
     send({ t: "answer", centre: c, spread: Math.abs(s) });
   });
