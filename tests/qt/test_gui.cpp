@@ -1958,6 +1958,72 @@ private slots:
         QVERIFY(d.unexpected.isEmpty());
     }
 
+    // Nothing polls the toolbar and the status bar: the program's own loop brings them up to
+    // date once it has handled what woke it, so a window switched to or a run that ends
+    // shows at once, and an idle program sleeps.
+    void theBarsFollowWithoutBeingAsked() {
+        Session s;
+        ModalDriver d;
+        const QString running = "1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop";
+        auto shown = [&] {
+            for (QLabel* l : s.window.statusBar()->findChildren<QLabel*>()) {
+                if (l->property("kivoIndicator").isNull()) return l->text();
+            }
+            return QString();
+        };
+        // Each toolbar button as the active window's commands say.
+        auto toolbarFollows = [&] {
+            const fw::WindowId active = s.Active() ? s.Active()->Id() : fw::kMainWindow;
+            for (QAction* a : s.window.ToolBar()->actions()) {
+                const int command = a->property("kivoCommand").toInt();
+                if (a->isEnabled() != s.app.UpdateCommand(command, active).enabled) return false;
+            }
+            return true;
+        };
+        StartWithNew(s, d, "Central Limit Demonstration");
+        fw::Frame* sampling = s.Active();
+        QVERIFY(s.PumpUntil([&] { return sampling->GetView().RunInProgress(); }));
+        s.PumpRounds(5);
+        QCOMPARE(shown(), running);
+        QVERIFY(toolbarFollows());
+
+        d.Then(ChooseNew("Binomial Spinner Demonstration"));
+        d.Then(AcceptParameters());
+        s.app.PostCommand(fw::ID_FILE_NEW);
+        QVERIFY(s.PumpUntil([&] { return s.Active() != sampling && s.Active()->GetView().RunWaitsForKey(); }, 10000));
+        fw::Frame* spinner = s.Active();
+        s.PumpRounds(2);
+        QCOMPARE(shown(), QString("Press any key to spin"));
+        QVERIFY(toolbarFollows());
+
+        // Switching windows, either way.
+        s.window.ActivateFrame(sampling->Id());
+        s.PumpRounds(2);
+        QCOMPARE(shown(), running);
+        s.window.ActivateFrame(spinner->Id());
+        s.PumpRounds(2);
+        QCOMPARE(shown(), QString("Press any key to spin"));
+        s.window.ActivateFrame(sampling->Id());
+        s.PumpRounds(2);
+        QCOMPARE(shown(), running);
+
+        // The run ends by itself once 0 lets it go at full speed: the pane says so with no
+        // key or click after it.
+        QTest::keyClick(s.ActiveView(), Qt::Key_0);
+        QVERIFY(s.PumpUntil([&] { return !sampling->GetView().RunInProgress(); }, 4000));
+        s.PumpRounds(2);
+        QCOMPARE(shown(), QString("For Help, press F1"));
+        QVERIFY(toolbarFollows());
+
+        // Closing the active window: the spinner's keys again.
+        s.app.CloseFrame(sampling->Id());
+        QVERIFY(s.PumpUntil([&] { return s.Active() == spinner; }));
+        s.PumpRounds(2);
+        QCOMPARE(shown(), QString("Press any key to spin"));
+        QVERIFY(toolbarFollows());
+        QVERIFY(d.unexpected.isEmpty());
+    }
+
     // --- Files ---------------------------------------------------------------------------
 
     void openingFilesCreatesWindowsOfTheirType() {
