@@ -32,6 +32,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QScreen>
 #include <QTest>
 #include <QWebSocket>
 #include <QTimer>
@@ -2022,6 +2023,68 @@ private slots:
         QCOMPARE(shown(), QString("Press any key to spin"));
         QVERIFY(toolbarFollows());
         QVERIFY(d.unexpected.isEmpty());
+    }
+
+    // A step of a run repaints what it changed, not the whole view, and the screen shows
+    // exactly the bitmap all the same: after steps, and after a resize with bands beside.
+    void aRunRepaintsOnlyWhatChanged() {
+        Session s;
+        ModalDriver d;
+        s.window.show();
+        StartWithNew(s, d, "Central Limit Demonstration");
+        fw::Frame* sampling = s.Active();
+        qtui::ViewWidget* view = s.ActiveView();
+        QVERIFY(s.PumpUntil([&] { return sampling->GetView().RunInProgress(); }));
+        // What the screen has: the window's backing store, not a fresh paint.
+        auto screenShowsBitmap = [&] {
+            QWidget* top = view->window();
+            const QImage screen = top->screen()->grabWindow(top->winId()).toImage();
+            const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
+            const gfx::Bitmap& bm = sampling->GetView().Bitmap();
+            const gfx::Rect page = view->PageRect();
+            for (int y = 0; y < bm.Height(); ++y) {
+                for (int x = 0; x < bm.Width(); ++x) {
+                    const QRgb px = screen.pixel(at.x() + page.left + x, at.y() + page.top + y);
+                    const gfx::Color c = bm.At(x, y);
+                    if (qRed(px) != c.r || qGreen(px) != c.g || qBlue(px) != c.b) {
+                        qWarning("differs at %d,%d", x, y);
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        const qint64 whole = qint64(view->width()) * view->height();
+        qint64 most = 0, total = 0;
+        int refreshes = 0;
+        // The quickest pace that still draws every sample: one each half second.
+        QTest::keyClick(view, Qt::Key_1);
+        const int first = view->ScreenPaints();
+        QVERIFY(s.PumpUntil([&] { return view->ScreenPaints() != first; }, 2000));
+        for (int step = 0; step < 6; ++step) {
+            const int before = view->ScreenPaints();
+            if (!s.PumpUntil([&] { return view->ScreenPaints() != before; }, 2000)) break;
+            qint64 area = 0;
+            for (const QRect& r : view->LastRefreshed()) area += qint64(r.width()) * r.height();
+            most = std::max(most, area);
+            total += area;
+            ++refreshes;
+        }
+        QVERIFY(refreshes >= 5);
+        QVERIFY2(most < whole / 4, qPrintable(QString("%1 of %2").arg(most).arg(whole)));
+        qInfo("pixels repainted per refresh: %lld on average, at most %lld, of %lld", total / refreshes, most, whole);
+        QVERIFY(screenShowsBitmap());
+
+        // A window of another shape: the page with bands beside, all of it painted again.
+        QMdiSubWindow* sub = s.window.SubWindowOf(sampling->Id());
+        sub->resize(sub->width() - 150, sub->height());
+        s.PumpRounds(10);
+        QVERIFY(screenShowsBitmap());
+        s.PumpRounds(20);
+        QVERIFY(screenShowsBitmap());
+        QTest::keyClick(view, Qt::Key_Escape);
+        s.PumpIdle();
+        QVERIFY(screenShowsBitmap());
     }
 
     // --- Files ---------------------------------------------------------------------------
