@@ -16,8 +16,9 @@ Rows (--only takes their numbers):
   8 the Binomial movie / what gifsicle -O3 makes of it
   9 movie encoding, the whole screen changing (kivo_bench)
  10 peak memory of a 4096x2800 picture
-The desktop's idle wake-ups and repaints and the web page's run are measured with the desktop
-and the page, not here.
+ 11 the text-heavy Central Limit README example: its run inside the web page (headless
+    Chromium, bench/page_run.cjs) / the same example as a kivo-render process
+The desktop's idle wake-ups and repaints are measured with the desktop, not here.
 
 With --old, every row is measured for both programs in the same run, interleaved; row 5
 compiles the encoder of --old-source (a git revision, default main) for the old side. Rows
@@ -101,6 +102,9 @@ def main():
     ap.add_argument('--each', action='store_true', help='a row for every README example too')
     ap.add_argument('--only', help='only the rows whose number is in this list, e.g. 1,3')
     ap.add_argument('--sticks', default=os.path.join(ROOT, '..', 'shared', 'bench'))
+    ap.add_argument('--web', default=os.path.join(ROOT, 'build-web', 'backends', 'web'),
+                    help="the page's build that row 11 times (scripts/web makes it)")
+    ap.add_argument('--old-web', help="the page's build for --old's side of row 11")
     a = ap.parse_args()
     tools = [('now', os.path.abspath(a.tool))]
     if a.old: tools.insert(0, ('before', os.path.abspath(a.old)))
@@ -276,6 +280,28 @@ def main():
             big = 'alpha --set m_nDistribution=1 --set m_nTails=1 --window 4096x2800'
             return [f'{peak_kb(render(p, big)) / 1024:.0f} MB' for _, p in tools]
         row(10, 'peak memory of a 4096x2800 picture', big_picture)
+
+        def page_run():
+            example = dict(README_EXAMPLES)['Central Limit']
+            node = shutil.which('node')
+            if not node: raise Missing('no node here')
+            if not os.path.isdir(os.path.join(ROOT, 'tests', 'web', 'node_modules', 'puppeteer-core')):
+                raise Missing('no puppeteer-core (scripts/test-web installs it)')
+            webs = ([a.old_web] if a.old else []) + [a.web]
+            words = example.split()
+            cells = []
+            for (_, p), web in zip(tools, webs):
+                if not web or not os.path.exists(os.path.join(web, 'kivo.html')):
+                    cells.append(f'no page built at {web}')
+                    continue
+                native = paired(a.runs, [render(p, example)])[0][0]
+                sets = [words[i + 1] for i in range(len(words)) if words[i] == '--set']
+                out = subprocess.run([node, os.path.join(HERE, 'page_run.cjs'), web, str(a.runs), words[0]] + sets,
+                                     capture_output=True, text=True, check=True).stdout
+                inside = float(out.split()[0])
+                cells.append(f'{ratio(inside, native)} ({inside * 1000:.0f} ms in the page, {native * 1000:.0f} ms native)')
+            return cells
+        row(11, 'the text-heavy Central Limit example: its run in the web page / kivo-render', page_run)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 

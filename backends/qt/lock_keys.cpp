@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <QGuiApplication>
+#include <QSocketNotifier>
 
 namespace qtui {
 
@@ -16,6 +17,10 @@ struct X11 {
     Display* (*openDisplay)(const char*) = nullptr;
     Atom (*internAtom)(Display*, const char*, int) = nullptr;
     int (*getNamedIndicator)(Display*, Atom, int*, int*, void*, int*) = nullptr;
+    int (*selectEvents)(Display*, unsigned, unsigned long, unsigned long) = nullptr;
+    int (*connectionNumber)(Display*) = nullptr;
+    int (*pending)(Display*) = nullptr;
+    int (*nextEvent)(Display*, void*) = nullptr;
     Display* display = nullptr;
     Atom caps = 0, num = 0, scroll = 0;
     bool ok = false;
@@ -28,6 +33,11 @@ struct X11 {
         internAtom = reinterpret_cast<Atom (*)(Display*, const char*, int)>(dlsym(lib, "XInternAtom"));
         getNamedIndicator =
             reinterpret_cast<int (*)(Display*, Atom, int*, int*, void*, int*)>(dlsym(lib, "XkbGetNamedIndicator"));
+        selectEvents = reinterpret_cast<int (*)(Display*, unsigned, unsigned long, unsigned long)>(
+            dlsym(lib, "XkbSelectEvents"));
+        connectionNumber = reinterpret_cast<int (*)(Display*)>(dlsym(lib, "XConnectionNumber"));
+        pending = reinterpret_cast<int (*)(Display*)>(dlsym(lib, "XPending"));
+        nextEvent = reinterpret_cast<int (*)(Display*, void*)>(dlsym(lib, "XNextEvent"));
         if (!openDisplay || !internAtom || !getNamedIndicator) return;
         display = openDisplay(nullptr);
         if (display == nullptr) return;
@@ -42,6 +52,22 @@ struct X11 {
         if (!getNamedIndicator(display, name, &index, &state, nullptr, &real)) return false;
         *on = state != 0;
         return true;
+    }
+
+    // Asks the server for an event whenever an indicator changes; the connection's file
+    // descriptor, or -1.
+    int Watch() const {
+        if (!ok || !selectEvents || !connectionNumber || !pending || !nextEvent) return -1;
+        constexpr unsigned kUseCoreKeyboard = 0x0100;
+        constexpr unsigned long kIndicatorStateNotifyMask = 1UL << 4;
+        if (!selectEvents(display, kUseCoreKeyboard, kIndicatorStateNotifyMask, kIndicatorStateNotifyMask)) return -1;
+        return connectionNumber(display);
+    }
+
+    // Reads the events that have come: only indicator changes were asked for.
+    void Drain() const {
+        alignas(long) unsigned char event[256];  // an XEvent is 24 longs
+        while (pending(display) > 0) nextEvent(display, event);
     }
 };
 
@@ -70,6 +96,22 @@ LockKeys::State LockKeys::Current() {
         return s;
     }
     return tracked_;
+}
+
+void LockKeys::WatchChanges(QObject* owner, std::function<void()> changed) {
+    if (watch_) return;
+    X11& x = Server();
+    const int fd = x.Watch();
+    if (fd < 0) return;
+    x.Drain();
+    watch_ = new QSocketNotifier(fd, QSocketNotifier::Read, owner);
+    QObject::connect(watch_, &QSocketNotifier::activated, owner, [changed = std::move(changed)] {
+        X11& server = Server();
+        server.Drain();
+        changed();
+        // Reading the indicators may have queued an event that came meanwhile.
+        server.Drain();
+    });
 }
 
 void LockKeys::KeyPressed(int qtKey) {

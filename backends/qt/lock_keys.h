@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QPointer>
+#include <functional>
+
+class QObject;
+class QSocketNotifier;
+
 namespace qtui {
 
 // The state of the three lock keys, for the status bar's CAP, NUM and SCRL panes. Read
@@ -14,10 +20,15 @@ public:
     State Current();
     // A lock key went down in one of the program's windows (Qt key code).
     void KeyPressed(int qtKey);
+    // `changed` runs whenever the X server's indicators change, in any program's window
+    // (nothing is watched without an X server: the program's own key presses are all
+    // there is to follow). Woken by the server, never polled.
+    void WatchChanges(QObject* owner, std::function<void()> changed);
 
 private:
     bool ReadFromX(State* out);
     State tracked_;
+    QPointer<QSocketNotifier> watch_;
 };
 
 }  // namespace qtui

@@ -162,12 +162,8 @@ MainWindow::MainWindow(QtPlatform& platform, gfx::Size clientSize) : platform_(p
     platform_.SetMainWindow(this);
     setContextMenuPolicy(Qt::PreventContextMenu);
     setWindowIcon(ToIcon(resources::ApplicationIcon()));
-    idleTimer_.setInterval(250);
-    connect(&idleTimer_, &QTimer::timeout, this, [this] {
-        UpdateIndicators();
-        UpdateCommandStates();
-        UpdateKeyHint();
-    });
+    // The lock keys can change in another program's window: the X server says so.
+    locks_.WatchChanges(this, [this] { UpdateIndicators(); });
 }
 
 MainWindow::~MainWindow() {
@@ -356,7 +352,7 @@ void MainWindow::ShowMainWindow() {
         help->activateWindow();
     }
     UpdateIndicators();
-    idleTimer_.start();
+    UpdateShellState();
 }
 
 // --- Shell: bars, windows, help mode ---------------------------------------------------
@@ -983,6 +979,11 @@ void MainWindow::UpdateMenuStates(QMenu* menu) {
 void MainWindow::UpdateCommandStates() {
     if (!fw::App::Exists()) return;
     for (auto& [action, cmd] : toolActions_) action->setEnabled(fw::App::Get().UpdateCommand(cmd, ActiveId()).enabled);
+}
+
+void MainWindow::UpdateShellState() {
+    UpdateCommandStates();
+    UpdateKeyHint();
 }
 
 void MainWindow::UpdateKeyHint() {

@@ -1,7 +1,6 @@
 #pragma once
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 #include <functional>
 #include <map>
 #include <optional>
@@ -83,11 +82,14 @@ public:
     QToolBar* ToolBar() const { return toolBar_; }
     bool InContextHelpMode() const { return helpMode_; }
     // Brings the toolbar up to date with the commands' states, and the status bar's
-    // lock indicators with the keys (both also done from time to time).
+    // lock indicators with the keys.
     void UpdateCommandStates();
     void UpdateIndicators();
     // The status bar's pane says which keys the active window understands now.
     void UpdateKeyHint();
+    // The toolbar and the key hint, which follow the commands' states and the runs: the
+    // platform calls it once the program has handled what woke it, never on a timer.
+    void UpdateShellState();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -150,7 +152,6 @@ private:
     bool helpMode_ = false;
     QPointer<QDialog> classSession_;
     bool removing_ = false;
-    QTimer idleTimer_;
     LockKeys locks_;
     LockKeys::State shownLocks_;
     bool locksShown_ = false;

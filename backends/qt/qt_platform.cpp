@@ -72,6 +72,8 @@ void QtPlatform::Poll() {
     lastPoll_ = now;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     RefreshViews(false);
+    // A run is going on, or what the events just taken ask is still to be done.
+    shellStale_ = true;
 }
 
 void QtPlatform::WaitQt(std::optional<uint32_t> ms) {
@@ -84,6 +86,13 @@ void QtPlatform::WaitQt(std::optional<uint32_t> ms) {
     // where nothing of ours is on the stack.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     lastPoll_ = TickCount();
+    shellStale_ = true;
+}
+
+void QtPlatform::UpdateShellState() {
+    if (!shellStale_ || window_ == nullptr) return;
+    shellStale_ = false;
+    window_->UpdateShellState();
 }
 
 bool QtPlatform::WaitForInput(std::optional<uint32_t> deadline) {
@@ -101,6 +110,9 @@ bool QtPlatform::WaitForInput(std::optional<uint32_t> deadline) {
         if (since >= kRefreshIntervalMs) RefreshViews(false);
         else ms = std::min(ms.value_or(kRefreshIntervalMs), kRefreshIntervalMs - since);
     }
+    // Everything the last wake-up brought has been handled: the states shown follow it
+    // before the loop sleeps, so nothing needs to wake it to look again.
+    UpdateShellState();
     WaitQt(ms);
     return true;
 }
@@ -116,6 +128,8 @@ void QtPlatform::RefreshViews(bool force) {
     refreshed_ = true;
     lastRefresh_ = now;
     for (ViewWidget* v : window_->Views()) v->RefreshIfChanged();
+    // While a run keeps the loop from waiting, as often as its pictures.
+    UpdateShellState();
 }
 
 QWidget* QtPlatform::DialogParent() const {

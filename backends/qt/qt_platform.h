@@ -86,6 +86,8 @@ private:
     Open* Find(const QDialog* window);
     // Waits in Qt's event processing until input arrives or `ms` have passed.
     void WaitQt(std::optional<uint32_t> ms);
+    // The toolbar's and the status bar's states, when anything may have changed them.
+    void UpdateShellState();
 
     QElapsedTimer clock_;
     void Say(int window, const std::string& text, bool passing);
@@ -100,6 +102,9 @@ private:
     uint32_t lastRefresh_ = 0;
     bool refreshed_ = false;
     bool stale_ = false;  // a refresh was put off by the rate limit
+    // Something woke the loop or a run went on since the toolbar and the key hint were
+    // last brought up to date: they are, before the next wait.
+    bool shellStale_ = true;
     std::vector<Open> open_;
 };
 

@@ -5,8 +5,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "backends/qt/key_map.h"
@@ -89,8 +91,103 @@ void ViewWidget::RefreshIfChanged() {
     // At every wait of a run, and whenever the window settles.
     UpdateAccessibleDescription();
     // A run draws straight into the bitmap between its waits.
-    if (view->ChangeCount() == shownChange_) return;
-    if (isVisible()) repaint();
+    if (view->ChangeCount() == shownChange_ || !isVisible()) return;
+    // Only what changed: a step of a run touches a few lines of a big picture.
+    lastRefreshed_ = ChangedOnScreen(view->Bitmap(), PageRect());
+    shownChange_ = view->ChangeCount();
+    if (!lastRefreshed_.isEmpty()) repaint(lastRefreshed_);
+}
+
+QRegion ViewWidget::ChangedOnScreen(const gfx::Bitmap& bm, const gfx::Rect& page) const {
+    const QRegion all(rect());
+    const int w = bm.Width(), h = bm.Height();
+    // A scaled screen rounds pixels: no telling which it has.
+    if (devicePixelRatioF() != 1.0 || onScreen_.Width() != w || onScreen_.Height() != h || !(onScreenPage_ == page) ||
+        w <= 0 || h <= 0) {
+        return all;
+    }
+    // Bands of rows that changed, each as wide as its changes.
+    struct Band {
+        int top, bottom, left, right;
+    };
+    std::vector<Band> bands;
+    bool edge = false;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* now = bm.Row(y);
+        const uint32_t* was = onScreen_.Row(y);
+        if (std::memcmp(now, was, size_t(w) * sizeof(uint32_t)) == 0) continue;
+        int left = 0, right = w;
+        while (now[left] == was[left]) ++left;
+        while (now[right - 1] == was[right - 1]) --right;
+        edge = edge || y == 0 || y == h - 1 || left == 0 || right == w;
+        if (!bands.empty() && bands.back().bottom == y) {
+            Band& b = bands.back();
+            b.bottom = y + 1;
+            b.left = std::min(b.left, left);
+            b.right = std::max(b.right, right);
+        } else {
+            bands.push_back({y, y + 1, left, right});
+        }
+    }
+    // The bands beside the page take the colour of the picture's edge.
+    const bool bandsBeside = page.Width() != width() || page.Height() != height();
+    if (edge && bandsBeside) return all;
+    QRegion changed;
+    // Past a few rectangles their outline costs less than Qt's bookkeeping.
+    constexpr size_t kMostRects = 16;
+    if (bands.size() > kMostRects) {
+        Band box = bands.front();
+        for (const Band& b : bands) {
+            box.left = std::min(box.left, b.left);
+            box.right = std::max(box.right, b.right);
+            box.bottom = b.bottom;
+        }
+        bands.assign(1, box);
+    }
+    for (const Band& b : bands) {
+        changed += QRect(page.left + b.left, page.top + b.top, b.right - b.left, b.bottom - b.top);
+    }
+    return changed;
+}
+
+void ViewWidget::KeepShown(const gfx::Bitmap& bm, const gfx::Rect& page, const QRegion& painted) {
+    const int w = bm.Width(), h = bm.Height();
+    if (devicePixelRatioF() != 1.0 || w <= 0 || h <= 0) {
+        onScreen_ = gfx::Bitmap();
+        return;
+    }
+    if (onScreen_.Width() != w || onScreen_.Height() != h || !(onScreenPage_ == page)) {
+        // A new size or place: known only once all of the page has been painted.
+        if (!(QRegion(rect()) - painted).isEmpty()) {
+            onScreen_ = gfx::Bitmap();
+            return;
+        }
+        onScreen_ = bm;
+        onScreenPage_ = page;
+        return;
+    }
+    const bool whole = (QRegion(rect()) - painted).isEmpty();
+    if (!whole && (page.Width() != width() || page.Height() != height())) {
+        // The bands beside were painted in the colour of the edge as it is now: if that
+        // changed, the rest of them must follow.
+        bool same = true;
+        for (int x = 0; x < w && same; ++x) same = bm.Row(0)[x] == onScreen_.Row(0)[x] && bm.Row(h - 1)[x] == onScreen_.Row(h - 1)[x];
+        for (int y = 0; y < h && same; ++y) same = bm.Row(y)[0] == onScreen_.Row(y)[0] && bm.Row(y)[w - 1] == onScreen_.Row(y)[w - 1];
+        if (!same) {
+            onScreen_ = gfx::Bitmap();
+            return;
+        }
+    }
+    if (whole) {
+        onScreen_ = bm;
+        return;
+    }
+    for (const QRect& r : painted) {
+        const QRect in = r.translated(-page.left, -page.top).intersected(QRect(0, 0, w, h));
+        for (int y = in.top(); y <= in.bottom(); ++y) {
+            std::memcpy(onScreen_.Row(y) + in.left(), bm.Row(y) + in.left(), size_t(in.width()) * sizeof(uint32_t));
+        }
+    }
 }
 
 namespace {
@@ -127,7 +224,7 @@ QColor EdgeColour(const gfx::Bitmap& bm, bool sides) {
 
 }  // namespace
 
-void ViewWidget::paintEvent(QPaintEvent*) {
+void ViewWidget::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     fw::View* view = fw::App::Exists() ? fw::App::Get().FindView(id_) : nullptr;
     if (view == nullptr) {
@@ -161,6 +258,7 @@ void ViewWidget::paintEvent(QPaintEvent*) {
         for (const QRect& r : rest) p.fillRect(r, band);
         p.restore();
     }
+    KeepShown(bm, page, event->region());
 }
 
 void ViewWidget::resizeEvent(QResizeEvent*) { ApplySize(); }

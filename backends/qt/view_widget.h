@@ -1,9 +1,11 @@
 #pragma once
+#include <QRegion>
 #include <QWidget>
 #include <cstdint>
 #include <set>
 
 #include "fw/message.h"
+#include "gfx/bitmap.h"
 #include "gfx/geometry.h"
 
 namespace qtui {
@@ -30,6 +32,9 @@ public:
     void RefreshIfChanged();
     // How many times the bitmap has been copied to the screen.
     int ScreenPaints() const { return screenPaints_; }
+    // What the last refresh asked Qt to repaint, in the widget's coordinates: only the
+    // pixels that differ from what the screen shows.
+    QRegion LastRefreshed() const { return lastRefreshed_; }
     // Posts a key message to this window's view. A release goes only after a press this
     // window took: the release of a key that closed a menu, a dialog or a message box
     // is not the demonstration's.
@@ -59,6 +64,11 @@ protected:
 private:
     // `press`: a press outside the page is no click on it.
     void PostMouse(fw::MsgType type, QMouseEvent* event, bool press = false);
+    // The parts of the widget where `bm`, shown at `page`, differs from the screen; all of
+    // it when the screen's copy cannot tell.
+    QRegion ChangedOnScreen(const gfx::Bitmap& bm, const gfx::Rect& page) const;
+    // The screen's copy takes what a paint of `painted` put there.
+    void KeepShown(const gfx::Bitmap& bm, const gfx::Rect& page, const QRegion& painted);
 
     fw::WindowId id_;
     LockKeys& locks_;
@@ -66,6 +76,10 @@ private:
     int screenPaints_ = 0;
     std::set<fw::Key> pressed_;  // keys whose press this window took
     QString shownDescription_;
+    // The view's pixels as the screen has them (at onScreenPage_); empty when unknown.
+    gfx::Bitmap onScreen_;
+    gfx::Rect onScreenPage_{};
+    QRegion lastRefreshed_;
 };
 
 }  // namespace qtui

@@ -172,6 +172,7 @@ window.kivoUpdateWords = updateWords;
 // region, the newest text replacing one not yet spoken; a text shown in passing (a run's
 // formula lines) gives way to one that matters for a second and a half, on the page's clock.
 let announcedAt = -1e9;
+let announceNext = '', announceTimer = 0;
 window.kivoAnnounced = [];
 function kivoAnnounce(text, passing) {
   const now = performance.now();
@@ -180,9 +181,15 @@ function kivoAnnounce(text, passing) {
   // For tests and the curious: the texts given to the live region, the last hundred.
   window.kivoAnnounced.push(text);
   if (window.kivoAnnounced.length > 100) window.kivoAnnounced.shift();
-  const live = $('announce');
-  live.textContent = '';
-  setTimeout(() => { live.textContent = text; }, 50);
+  // The region is emptied, then given the newest text a moment later: one timer however
+  // many texts come meanwhile (a run's formula lines come thousands a second).
+  announceNext = text;
+  if (announceTimer) return;
+  $('announce').textContent = '';
+  announceTimer = setTimeout(() => {
+    announceTimer = 0;
+    $('announce').textContent = announceNext;
+  }, 50);
 }
 // A dialog or a message box is up: the rest of the page is out of reach, as on the desktop.
 function modalOpen() { return !!($('dialog') || $('box')); }

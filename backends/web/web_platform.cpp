@@ -137,6 +137,7 @@ void WebPlatform::Refresh() {
 }
 
 void WebPlatform::Paint() {
+    SayPassing();
     if (!paintPending_) return;
     paintPending_ = false;
     fw::App& app = fw::App::Get();
@@ -225,11 +226,21 @@ void WebPlatform::OpenDialog(fw::Dialog& dialog, std::function<void(int)> done) 
 }
 
 void WebPlatform::Announce(int, const std::string& text) {
+    SayPassing();
     EM_ASM({ kivoAnnounce(UTF8ToString($0), false); }, text.c_str());
 }
 
 void WebPlatform::AnnouncePassing(int, const std::string& text) {
-    EM_ASM({ kivoAnnounce(UTF8ToString($0), true); }, text.c_str());
+    // Thousands a second at full speed: each handed over would be decoded for nothing.
+    passing_ = text;
+    passingPending_ = true;
+    Refresh();
+}
+
+void WebPlatform::SayPassing() {
+    if (!passingPending_) return;
+    passingPending_ = false;
+    EM_ASM({ kivoAnnounce(UTF8ToString($0), true); }, passing_.c_str());
 }
 
 void WebPlatform::ShowDialogForm() {

@@ -104,6 +104,11 @@ private:
     bool boxOpen_ = false;
     fw::WindowId shown_ = 0;
     bool paintPending_ = false;
+    // The newest text said in passing (a run's formula line), handed to the page with the
+    // next paint: the live region only ever shows the newest of those between two frames.
+    std::string passing_;
+    bool passingPending_ = false;
+    void SayPassing();
 };
 
 }  // namespace web

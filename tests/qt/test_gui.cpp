@@ -32,6 +32,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -2172,6 +2173,134 @@ private slots:
                  QString("Click the target, or aim with the arrow keys and shoot with Space; S slows the targets; "
                          "Esc ends the session"));
         QVERIFY(d.unexpected.isEmpty());
+    }
+
+    // Nothing polls the toolbar and the status bar: the program's own loop brings them up to
+    // date once it has handled what woke it, so a window switched to or a run that ends
+    // shows at once, and an idle program sleeps.
+    void theBarsFollowWithoutBeingAsked() {
+        Session s;
+        ModalDriver d;
+        const QString running = "1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop";
+        auto shown = [&] {
+            for (QLabel* l : s.window.statusBar()->findChildren<QLabel*>()) {
+                if (l->property("kivoIndicator").isNull()) return l->text();
+            }
+            return QString();
+        };
+        // Each toolbar button as the active window's commands say.
+        auto toolbarFollows = [&] {
+            const fw::WindowId active = s.Active() ? s.Active()->Id() : fw::kMainWindow;
+            for (QAction* a : s.window.ToolBar()->actions()) {
+                const int command = a->property("kivoCommand").toInt();
+                if (a->isEnabled() != s.app.UpdateCommand(command, active).enabled) return false;
+            }
+            return true;
+        };
+        StartWithNew(s, d, "Central Limit Demonstration");
+        fw::Frame* sampling = s.Active();
+        QVERIFY(s.PumpUntil([&] { return sampling->GetView().RunInProgress(); }));
+        s.PumpRounds(5);
+        QCOMPARE(shown(), running);
+        QVERIFY(toolbarFollows());
+
+        d.Then(ChooseNew("Binomial Spinner Demonstration"));
+        d.Then(AcceptParameters());
+        s.app.PostCommand(fw::ID_FILE_NEW);
+        QVERIFY(s.PumpUntil([&] { return s.Active() != sampling && s.Active()->GetView().RunWaitsForKey(); }, 10000));
+        fw::Frame* spinner = s.Active();
+        s.PumpRounds(2);
+        QCOMPARE(shown(), QString("Press any key to spin"));
+        QVERIFY(toolbarFollows());
+
+        // Switching windows, either way.
+        s.window.ActivateFrame(sampling->Id());
+        s.PumpRounds(2);
+        QCOMPARE(shown(), running);
+        s.window.ActivateFrame(spinner->Id());
+        s.PumpRounds(2);
+        QCOMPARE(shown(), QString("Press any key to spin"));
+        s.window.ActivateFrame(sampling->Id());
+        s.PumpRounds(2);
+        QCOMPARE(shown(), running);
+
+        // The run ends by itself once 0 lets it go at full speed: the pane says so with no
+        // key or click after it.
+        QTest::keyClick(s.ActiveView(), Qt::Key_0);
+        QVERIFY(s.PumpUntil([&] { return !sampling->GetView().RunInProgress(); }, 4000));
+        s.PumpRounds(2);
+        QCOMPARE(shown(), QString("For Help, press F1"));
+        QVERIFY(toolbarFollows());
+
+        // Closing the active window: the spinner's keys again.
+        s.app.CloseFrame(sampling->Id());
+        QVERIFY(s.PumpUntil([&] { return s.Active() == spinner; }));
+        s.PumpRounds(2);
+        QCOMPARE(shown(), QString("Press any key to spin"));
+        QVERIFY(toolbarFollows());
+        QVERIFY(d.unexpected.isEmpty());
+    }
+
+    // A step of a run repaints what it changed, not the whole view, and the screen shows
+    // exactly the bitmap all the same: after steps, and after a resize with bands beside.
+    void aRunRepaintsOnlyWhatChanged() {
+        Session s;
+        ModalDriver d;
+        s.window.show();
+        StartWithNew(s, d, "Central Limit Demonstration");
+        fw::Frame* sampling = s.Active();
+        qtui::ViewWidget* view = s.ActiveView();
+        QVERIFY(s.PumpUntil([&] { return sampling->GetView().RunInProgress(); }));
+        // What the screen has: the window's backing store, not a fresh paint.
+        auto screenShowsBitmap = [&] {
+            QWidget* top = view->window();
+            const QImage screen = top->screen()->grabWindow(top->winId()).toImage();
+            const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
+            const gfx::Bitmap& bm = sampling->GetView().Bitmap();
+            const gfx::Rect page = view->PageRect();
+            for (int y = 0; y < bm.Height(); ++y) {
+                for (int x = 0; x < bm.Width(); ++x) {
+                    const QRgb px = screen.pixel(at.x() + page.left + x, at.y() + page.top + y);
+                    const gfx::Color c = bm.At(x, y);
+                    if (qRed(px) != c.r || qGreen(px) != c.g || qBlue(px) != c.b) {
+                        qWarning("differs at %d,%d", x, y);
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        const qint64 whole = qint64(view->width()) * view->height();
+        qint64 most = 0, total = 0;
+        int refreshes = 0;
+        // The quickest pace that still draws every sample: one each half second.
+        QTest::keyClick(view, Qt::Key_1);
+        const int first = view->ScreenPaints();
+        QVERIFY(s.PumpUntil([&] { return view->ScreenPaints() != first; }, 2000));
+        for (int step = 0; step < 6; ++step) {
+            const int before = view->ScreenPaints();
+            if (!s.PumpUntil([&] { return view->ScreenPaints() != before; }, 2000)) break;
+            qint64 area = 0;
+            for (const QRect& r : view->LastRefreshed()) area += qint64(r.width()) * r.height();
+            most = std::max(most, area);
+            total += area;
+            ++refreshes;
+        }
+        QVERIFY(refreshes >= 5);
+        QVERIFY2(most < whole / 4, qPrintable(QString("%1 of %2").arg(most).arg(whole)));
+        qInfo("pixels repainted per refresh: %lld on average, at most %lld, of %lld", total / refreshes, most, whole);
+        QVERIFY(screenShowsBitmap());
+
+        // A window of another shape: the page with bands beside, all of it painted again.
+        QMdiSubWindow* sub = s.window.SubWindowOf(sampling->Id());
+        sub->resize(sub->width() - 150, sub->height());
+        s.PumpRounds(10);
+        QVERIFY(screenShowsBitmap());
+        s.PumpRounds(20);
+        QVERIFY(screenShowsBitmap());
+        QTest::keyClick(view, Qt::Key_Escape);
+        s.PumpIdle();
+        QVERIFY(screenShowsBitmap());
     }
 
     // --- Files ---------------------------------------------------------------------------
