@@ -2181,7 +2181,7 @@ private slots:
     void theBarsFollowWithoutBeingAsked() {
         Session s;
         ModalDriver d;
-        const QString running = "1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop";
+        const QString running = "1-9 speed, 0 full speed, Space or Num Lock one sample at a time, Esc stop";
         auto shown = [&] {
             for (QLabel* l : s.window.statusBar()->findChildren<QLabel*>()) {
                 if (l->property("kivoIndicator").isNull()) return l->text();
@@ -2229,7 +2229,7 @@ private slots:
         QTest::keyClick(s.ActiveView(), Qt::Key_0);
         QVERIFY(s.PumpUntil([&] { return !sampling->GetView().RunInProgress(); }, 4000));
         s.PumpRounds(2);
-        QCOMPARE(shown(), QString("For Help, press F1"));
+        QVERIFY2(shown().startsWith("The run ended: "), qPrintable(shown()));
         QVERIFY(toolbarFollows());
 
         // Closing the active window: the spinner's keys again.
