@@ -99,7 +99,7 @@ void ViewWidget::RefreshIfChanged() {
 }
 
 QRegion ViewWidget::ChangedOnScreen(const gfx::Bitmap& bm, const gfx::Rect& page) const {
-    const QRegion all(rect());
+    QRegion all(rect());
     const int w = bm.Width(), h = bm.Height();
     // A scaled screen rounds pixels: no telling which it has.
     if (devicePixelRatioF() != 1.0 || onScreen_.Width() != w || onScreen_.Height() != h || !(onScreenPage_ == page) ||
