@@ -694,7 +694,9 @@ std::string CSamplingView::Description() const {
     }
     if (S.running) {
         std::string text = fw::Format("Drawing %ld ", long(doc.m_nSamples)) + StatisticNames() + source +
-                           fw::Format("; %ld so far", long(S.drawn)) + spread() + leftOut(S.drawn);
+                           fw::Format("; %ld so far", long(S.drawn)) + spread();
+        // What was left out is said at the end: mid-run the sample on show is drawn but not yet
+        // counted, and would read as left out.
         return text;
     }
     if (!doc.m_bDone) {
