@@ -337,7 +337,7 @@ async function filesAndClipboard(browser, base, outDir) {
     return { heading: out.querySelector('pre').textContent, bytes: Array.from(bytes) };
   });
   if (!Buffer.from(printed.bytes).equals(fs.readFileSync(ref))) problems.push('the printout is not kivo-render\'s picture');
-  if (!/^Central Limit.*\nSettings: .*m_nSamples = 2000/s.test(printed.heading)) problems.push('the printout heading is ' + JSON.stringify(printed.heading));
+  if (!/^Central Limit.*\nSettings: .*Number of Samples = 2000/s.test(printed.heading)) problems.push('the printout heading is ' + JSON.stringify(printed.heading));
 
   // Open (from the menu, by keyboard): the browser's file chooser; the file opens by its name
   // as the type its extension names, nothing read. Save then downloads its zero bytes.
@@ -433,9 +433,9 @@ async function oneExample(browser, base, c) {
   return { ok, line };
 }
 
-// The keypad's digits are keys of their own: keypad 3 sets Binomial's speed, the main row's 3
-// does nothing there. The run stopped part way must match kivo-render's with keypad 3, and
-// that picture must differ from the main row's, or the case could not tell them apart.
+// The keypad's digits and the main row's set Binomial's speed alike (a laptop has no keypad):
+// the run stopped part way with keypad 3 must match kivo-render's, and kivo-render's with the
+// main row's 3 must be that same picture.
 async function keypadDigits(browser, base) {
   const example = (name, key) => {
     const events = path.resolve(outDir, name + '.events');
@@ -445,8 +445,8 @@ async function keypadDigits(browser, base) {
   const keypad = example('keypad', 'kp3');
   const r = await oneExample(browser, base, keypad);
   const mainRow = renderReference(example('keypad-main-row', '3'));
-  if (fs.readFileSync(mainRow).equals(fs.readFileSync(path.join(outDir, 'keypad.png')))) {
-    return { ok: false, line: 'FAIL keypad digits: keypad 3 and the main row\'s 3 give one picture' };
+  if (!fs.readFileSync(mainRow).equals(fs.readFileSync(path.join(outDir, 'keypad.png')))) {
+    return { ok: false, line: 'FAIL keypad digits: keypad 3 and the main row\'s 3 give different pictures' };
   }
   return { ok: r.ok, line: r.line.replace(' keypad ', ' keypad digits ') };
 }

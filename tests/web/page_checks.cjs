@@ -261,8 +261,8 @@ async function statusHints(ctx) {
   const started = Date.now();
   const problems = [];
   const cases = [
-    { q: { demo: 'central-limit', ok: '1' }, at: 1000, hint: '1-9 speed, 0 full speed, Num Lock one sample at a time, Esc stop' },
-    { q: { demo: 'binomial', ok: '1' }, at: 500, hint: 'Keypad 1-9 speed, keypad 0 full speed (with Num Lock on), Esc stop' },
+    { q: { demo: 'central-limit', ok: '1' }, at: 1000, hint: '1-9 speed, 0 full speed, Space or Num Lock one sample at a time, Esc stop' },
+    { q: { demo: 'binomial', ok: '1' }, at: 500, hint: '1-9 speed, 0 full speed, Space one step at a time, Esc stop' },
     { q: { demo: 'binomial-spinner', ok: '1' }, at: 2900, hint: 'Press any key to spin' },
     { q: { demo: 'correlation' }, at: 500, hint: '1-9 interchange that many pairs; the right button asks how many' },
     { q: { demo: 'bootstrap', ok: '1' }, at: 1000, hint: '1-9 speed, 0 full speed, Num Lock one resample at a time, Esc stop' },
@@ -534,7 +534,7 @@ async function settings(ctx) {
   const cases = [
     // Demonstrations whose aids ask for no prediction: the page asks for one where the
     // desktop does, kivo-render never without a click.
-    { q: { aids: '1' }, args: ['--aids'], demo: 'power', sets: { m_fSampleSize: '9' } },
+    { q: { aids: '1' }, args: ['--aids'], demo: 'alpha', sets: { m_nDistribution: '1' } },
     { q: { contrast: 'high' }, args: ['--contrast', 'high'], demo: 'central-limit', sets: { m_nSamples: '1000' } },
     { q: { lang: 'de' }, args: ['--lang', 'de'], demo: 'alpha', sets: { m_nDistribution: '1' } },
     { q: { lang: 'de', aids: '1' }, args: ['--lang', 'de', '--aids'], demo: 'alpha', sets: { m_nTails: '1' }, shot: 'german-aids' },
