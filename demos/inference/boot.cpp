@@ -83,19 +83,17 @@ void CBootDlg::DoDataExchange(fw::DataExchange& dx) {
     fw::DDV_MinMaxInt(dx, m_lResamples, 1, 10000);
     fw::DDX_Radio(dx, resources::IDC_BOOT_LEVEL_90, m_nLevel, "m_nLevel");
     const bool own = m_nDataSet == kBootOwnData;
-    m_own.Exchange(*this, dx, own, false);
-    if (!dx.Saving() || dx.Failed() || m_nStatistic != int16_t(BootStatistic::Proportion)) return;
+    const bool proportion = m_nStatistic == int16_t(BootStatistic::Proportion);
     // A proportion is the share of ones: it needs data of 0s and 1s.
-    if (own) {
-        const std::vector<double>& values = m_own.m_pData->values;
-        const auto other = std::find_if(values.begin(), values.end(), [](double v) { return v != 0.0 && v != 1.0; });
-        if (other != values.end()) {
-            dx.Fail(resources::IDC_DATA_TEXT,
-                    fw::Format("The proportion is for data of 0s and 1s: your data holds %s.",
-                               fw::LocalNumber(fw::NumberText(*other)).c_str()));
-        }
-        return;
-    }
+    m_own.Exchange(*this, dx, own, false, [proportion](const core::DataSet& data, std::string* error) {
+        const auto other = std::find_if(data.values.begin(), data.values.end(),
+                                        [](double v) { return v != 0.0 && v != 1.0; });
+        if (!proportion || other == data.values.end()) return true;
+        *error = fw::Format("The proportion is for data of 0s and 1s: your data holds %s.",
+                            fw::LocalNumber(fw::NumberText(*other)).c_str());
+        return false;
+    });
+    if (own || !proportion || !dx.Saving() || dx.Failed()) return;
     const std::vector<core::DataSet>& sets = OneSampleDataSets();
     const bool zeroOne = m_nDataSet >= 0 && m_nDataSet < int16_t(sets.size()) && ZeroOneData(sets[size_t(m_nDataSet)]);
     if (!zeroOne) {

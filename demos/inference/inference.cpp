@@ -37,7 +37,7 @@ void CInferenceDoc::SetData(core::DataSet data) {
     m_bDone = 0;
 }
 
-void OwnDataField::Exchange(fw::Dialog& dlg, fw::DataExchange& dx, bool chosen, bool grouped) {
+void OwnDataField::Exchange(fw::Dialog& dlg, fw::DataExchange& dx, bool chosen, bool grouped, const Check& check) {
     if (dx.Failed()) return;
     dx.Bind("m_sData", resources::IDC_DATA_TEXT, false);
     if (dx.Describing()) return;
@@ -55,7 +55,7 @@ void OwnDataField::Exchange(fw::Dialog& dlg, fw::DataExchange& dx, bool chosen, 
     const std::string name = fw::Tr(N_("Your data"));
     const bool read = grouped ? core::ParseGroupedText(m_sData, name, options, &data, &error)
                               : core::ParseDataAny(m_sData, name, options, &data, &error);
-    if (!read) {
+    if (!read || (check && !check(data, &error))) {
         dx.Fail(resources::IDC_DATA_TEXT, error);
         return;
     }

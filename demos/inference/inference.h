@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,12 +95,14 @@ protected:
 };
 
 // The "Your data..." field both dialogs share, IDC_DATA_TEXT: the text as typed, and when
-// `chosen` on OK the data set read from it (with `grouped` each value's group beside it).
-// A refusal names the line and leaves the text as it was typed.
+// `chosen` on OK the data set read from it (with `grouped` each value's group beside it) and
+// passed by `check`. A refusal says why, naming the line, and leaves the text as typed and
+// the data set as it was.
 struct OwnDataField {
+    using Check = std::function<bool(const core::DataSet&, std::string*)>;
     std::string m_sData;
     std::shared_ptr<const core::DataSet> m_pData;
-    void Exchange(fw::Dialog& dlg, fw::DataExchange& dx, bool chosen, bool grouped);
+    void Exchange(fw::Dialog& dlg, fw::DataExchange& dx, bool chosen, bool grouped, const Check& check = {});
 };
 
 // Pause shares Num Lock's scan code on a PC keyboard, and steps as in the sampling windows.

@@ -86,11 +86,7 @@ void CRandDlg::DoDataExchange(fw::DataExchange& dx) {
     fw::DDX_Radio(dx, resources::IDC_RAND_ONE_SIDED, m_nTails, "m_nTails");
     fw::DDX_Text(dx, resources::IDC_RAND_SHUFFLES, m_lShuffles, "m_lShuffles");
     fw::DDV_MinMaxInt(dx, m_lShuffles, 1, 10000);
-    const bool own = m_nDataSet == kRandOwnData;
-    m_own.Exchange(*this, dx, own, true);
-    if (!own || !dx.Saving() || dx.Failed()) return;
-    std::string error;
-    if (!TwoGroups(*m_own.m_pData, &error)) dx.Fail(resources::IDC_DATA_TEXT, error);
+    m_own.Exchange(*this, dx, m_nDataSet == kRandOwnData, true, TwoGroups);
 }
 
 void TakeRandSettings(CRandDoc& doc, const CRandDlg& dlg) {
