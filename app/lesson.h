@@ -11,8 +11,8 @@
 // gives a new window in place of its dialog.
 namespace app {
 
-// Whether a demonstration keeps a lesson: the sampling demonstrations that take the class's
-// numbers.
+// Whether a demonstration keeps a lesson: those whose dialog takes the class's numbers (the
+// sampling demonstrations, Bootstrap and the Randomization Test).
 bool KeepsLessons(const CatalogueEntry& entry);
 
 // The lesson a window keeps: its demonstration, settings and data once its dialog has been
@@ -23,5 +23,9 @@ std::optional<core::Lesson> LessonOf(const fw::Frame& frame, const CatalogueEntr
 // step that gives them to a new window of `kind`, or none with the dialog's reason.
 fw::Document::Settings LessonSettings(const core::Lesson& lesson, const CatalogueEntry& entry,
                                       const fw::DocTemplate* kind, std::string* error);
+
+// A lesson's data as the demonstration's dialog shows it: one value a line, or for the
+// Randomization Test each value and its group.
+std::string LessonDataText(const CatalogueEntry& entry, const core::DataSet& data);
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/data_reader_detail.h"
@@ -384,6 +385,67 @@ bool ParseDataAny(std::string_view text, const std::string& name, const ReadOpti
     }
     if (table || !options.column.empty()) return ParseDataTable(text, name, options, out, error);
     return ParseDataText(text, name, options, out, error);
+}
+
+bool ParseGroupedText(std::string_view text, const std::string& name, const ReadOptions& options, DataSet* out,
+                      std::string* error) {
+    text = WithoutBom(text);
+    const char sep = SeparatorOf(FirstLine(text));
+    std::vector<Record> records;
+    if (!SplitRecords(text, sep == 0 ? '\t' : sep, &records, error)) return false;
+    if (records.empty()) {
+        *error = fw::Format("There are no numbers.");
+        return false;
+    }
+    double v = 0.0;
+    const std::string& firstCell = records.front().fields.front();
+    const bool header = ParseCell(firstCell, options.decimalComma, &v) == Cell::NotNumber &&
+                        LooksLikeHeader(firstCell, options.decimalComma);
+    int column = 0, groupColumn = 1;
+    DataSet data;
+    data.name = name;
+    if (header) {
+        std::vector<std::string> headers;
+        for (const std::string& f : records.front().fields) headers.push_back(HeaderText(f));
+        for (auto [wanted, index] : {std::pair{&options.column, &column}, std::pair{&options.groupColumn, &groupColumn}}) {
+            if (wanted->empty()) continue;
+            *index = FindColumn(headers, *wanted);
+            if (*index < 0) {
+                *error = fw::Format("There is no column \"%s\"; the columns are %s.",
+                                    fw::Printable(*wanted, kShown).c_str(), ColumnList(headers).c_str());
+                return false;
+            }
+        }
+        if (!headers[size_t(column)].empty()) data.name = headers[size_t(column)];
+    } else if (!options.column.empty() || !options.groupColumn.empty()) {
+        *error = fw::Format("Line 1 is no header: there are no columns to choose by name.");
+        return false;
+    }
+    for (size_t r = header ? 1 : 0; r < records.size(); ++r) {
+        const Record& rec = records[r];
+        // Without a header the two cells are all a line holds: a third is a slip of the separator.
+        if (!header && rec.fields.size() > 2) {
+            *error = fw::Format("Line %ld holds more than two cells: give a value and its group.", long(rec.line));
+            return false;
+        }
+        const std::string cell = size_t(column) < rec.fields.size() ? rec.fields[size_t(column)] : std::string();
+        const Cell kind = ParseCell(cell, options.decimalComma, &v);
+        if (kind == Cell::Empty) continue;
+        if (kind != Cell::Number) {
+            *error = CellError(kind, rec.line, cell);
+            return false;
+        }
+        const std::string group =
+            size_t(groupColumn) < rec.fields.size() ? HeaderText(rec.fields[size_t(groupColumn)]) : std::string();
+        if (group.empty()) {
+            *error = fw::Format("Line %ld: the value has no group; give a value and its group.", long(rec.line));
+            return false;
+        }
+        if (TooMany(data.values.size() + 1, error)) return false;
+        data.values.push_back(v);
+        data.groups.push_back(group);
+    }
+    return Finish(std::move(data), out, error);
 }
 
 namespace detail {

@@ -43,6 +43,13 @@ bool ParseDataTable(std::string_view text, const std::string& name, const ReadOp
 bool ParseDataAny(std::string_view text, const std::string& name, const ReadOptions& options, DataSet* out,
                   std::string* error);
 
+// Two columns, each value and its group, pasted from a spreadsheet (tab) or written with
+// commas or semicolons. A first line whose value cell is not a number is a header: it names
+// the data, and `column` and `groupColumn` may then choose the columns by it (default the
+// first two). Empty value cells are missing values; a value needs its group.
+bool ParseGroupedText(std::string_view text, const std::string& name, const ReadOptions& options, DataSet* out,
+                      std::string* error);
+
 // A whole file's bytes, refused when it is not a regular file, larger than `maxBytes`, not
 // text, or changed while it was read.
 bool ReadTextFile(const std::string& path, int64_t maxBytes, std::string* text, std::string* error);

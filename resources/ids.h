@@ -141,6 +141,7 @@ enum ControlId : int {
     IDC_BOOT_DATA_SKEWED = 1032,
     IDC_BOOT_DATA_OUTLIER = 1033,
     IDC_BOOT_DATA_ZERO_ONE = 1034,
+    IDC_BOOT_DATA_OWN = 1035,  // "Your data...", its numbers in IDC_DATA_TEXT
     IDC_BOOT_MEAN = 1041,
     IDC_BOOT_MEDIAN = 1042,
     IDC_BOOT_SD = 1043,
@@ -154,6 +155,7 @@ enum ControlId : int {
     IDC_RAND_SHUFFLES = 1002,
     IDC_RAND_DATA_EFFECT = 1061,
     IDC_RAND_DATA_NONE = 1062,
+    IDC_RAND_DATA_OWN = 1063,  // "Your data...", its values and groups in IDC_DATA_TEXT
     IDC_RAND_MEANS = 1071,
     IDC_RAND_MEDIANS = 1072,
     IDC_RAND_ONE_SIDED = 1081,

@@ -16,6 +16,10 @@
 
 #include "core/data_reader.h"
 #include "core/lesson_file.h"
+#include "app/lesson.h"
+#include "demos/inference/boot.h"
+#include "demos/inference/data_sets.h"
+#include "demos/inference/rand.h"
 #include "demos/sampling/sampling_dlg.h"
 #include "fw/i18n.h"
 #include "fw/platform.h"
@@ -164,7 +168,9 @@ int main(int argc, char** argv) {
 
     cli.add_option("--data", dataFile,
                    "Sample from the class's own numbers: a CSV or TSV file and the header of its column "
-                   "(default the first), or a file of one number a line (cent, zent, stut, vari)")
+                   "(default the first), or a file of one number a line (cent, zent, stut, vari, bootstrap); "
+                   "for randomization the headers of the value and the group column, FILE:VALUE,GROUP "
+                   "(default the first two)")
         ->type_name("FILE[:COLUMN]");
     cli.add_option("--shape", shape,
                    "Sample from a drawn population shape: 10 to 50 bar heights from 0 to 10 over -5 to 5 "
@@ -222,7 +228,11 @@ int main(int argc, char** argv) {
         if (read == core::LessonRead::Refused) return usage(tools::Printable(demo) + ": " + error);
         request.demo = lesson.demonstration;
         for (const auto& [name, value] : lesson.settings) request.sets.emplace_back(name, std::to_string(value));
-        if (lesson.data) request.sets.emplace_back("m_sData", demos::DataText(*lesson.data));
+        if (lesson.data) {
+            const app::CatalogueEntry* entry = app::FindByRenderName(lesson.demonstration);
+            request.sets.emplace_back("m_sData", entry ? app::LessonDataText(*entry, *lesson.data)
+                                                       : demos::DataText(*lesson.data));
+        }
         if (lesson.shape) request.shape = lesson.shape;
     }
     // Far from int64_t's ends, so that the clock can add to it.
@@ -337,9 +347,32 @@ int main(int argc, char** argv) {
             options.column = dataFile.substr(colon + 1);
         }
         core::DataSet data;
-        if (!core::ReadDataFile(path, options, &data, &error)) return usage("--data: " + error);
-        request.sets.emplace_back("m_nShape", std::to_string(demos::kDataShape));
-        request.sets.emplace_back("m_sData", demos::DataText(data));
+        if (request.demo == "randomization") {
+            // FILE:VALUE,GROUP names both columns by their headers; a file alone gives its
+            // first two.
+            const size_t comma = options.column.rfind(',');
+            if (!options.column.empty() && comma == std::string::npos)
+                return usage("--data: name the value column and the group column, FILE:VALUE,GROUP");
+            if (comma != std::string::npos) {
+                options.groupColumn = options.column.substr(comma + 1);
+                options.column.resize(comma);
+            }
+            std::string text;
+            if (!core::ReadTextFile(path, core::kMaxDataFileBytes, &text, &error) ||
+                !core::ParseGroupedText(text, std::filesystem::path(path).stem().string(), options, &data, &error) ||
+                !demos::TwoGroups(data, &error))
+                return usage("--data: " + error);
+            request.sets.emplace_back("m_nDataSet", std::to_string(demos::kRandOwnData));
+            request.sets.emplace_back("m_sData", demos::GroupedDataText(data));
+        } else {
+            if (!core::ReadDataFile(path, options, &data, &error)) return usage("--data: " + error);
+            if (request.demo == "bootstrap") {
+                request.sets.emplace_back("m_nDataSet", std::to_string(demos::kBootOwnData));
+            } else {
+                request.sets.emplace_back("m_nShape", std::to_string(demos::kDataShape));
+            }
+            request.sets.emplace_back("m_sData", demos::DataText(data));
+        }
     }
     if (!shape.empty()) {
         if (!dataFile.empty()) return usage("--data and --shape exclude each other");

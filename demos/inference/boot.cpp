@@ -82,13 +82,31 @@ void CBootDlg::DoDataExchange(fw::DataExchange& dx) {
     fw::DDX_Text(dx, resources::IDC_BOOT_RESAMPLES, m_lResamples, "m_lResamples");
     fw::DDV_MinMaxInt(dx, m_lResamples, 1, 10000);
     fw::DDX_Radio(dx, resources::IDC_BOOT_LEVEL_90, m_nLevel, "m_nLevel");
-    if (!dx.Saving() || dx.Failed()) return;
+    const bool own = m_nDataSet == kBootOwnData;
+    const bool proportion = m_nStatistic == int16_t(BootStatistic::Proportion);
     // A proportion is the share of ones: it needs data of 0s and 1s.
+    m_own.Exchange(*this, dx, own, false, [proportion](const core::DataSet& data, std::string* error) {
+        const auto other = std::find_if(data.values.begin(), data.values.end(),
+                                        [](double v) { return v != 0.0 && v != 1.0; });
+        if (!proportion || other == data.values.end()) return true;
+        *error = fw::Format("The proportion is for data of 0s and 1s: your data holds %s.",
+                            fw::LocalNumber(fw::NumberText(*other)).c_str());
+        return false;
+    });
+    if (own || !proportion || !dx.Saving() || dx.Failed()) return;
     const std::vector<core::DataSet>& sets = OneSampleDataSets();
     const bool zeroOne = m_nDataSet >= 0 && m_nDataSet < int16_t(sets.size()) && ZeroOneData(sets[size_t(m_nDataSet)]);
-    if (m_nStatistic == int16_t(BootStatistic::Proportion) && !zeroOne) {
+    if (!zeroOne) {
         dx.Fail(resources::IDC_BOOT_PROPORTION, _("The proportion is for data of 0s and 1s: choose Left-handed."));
     }
+}
+
+void TakeBootSettings(CBootDoc& doc, const CBootDlg& dlg) {
+    doc.m_nDataSet = dlg.m_nDataSet;
+    doc.m_nStatistic = dlg.m_nStatistic;
+    doc.m_lCount = dlg.m_lResamples;
+    doc.m_nLevel = dlg.m_nLevel;
+    doc.TakeChoice(dlg.m_nDataSet == kBootOwnData ? dlg.m_own.m_pData.get() : nullptr);
 }
 
 // --- View -----------------------------------------------------------------------------
@@ -99,13 +117,7 @@ const char* CBootView::PaceHint() const {
 }
 
 fw::Task<bool> CBootView::AskParameters() {
-    return core::AskSettings<CBootDlg>(Doc(), [](CBootDoc& doc, const CBootDlg& dlg) {
-        doc.m_nDataSet = dlg.m_nDataSet;
-        doc.m_nStatistic = dlg.m_nStatistic;
-        doc.m_lCount = dlg.m_lResamples;
-        doc.m_nLevel = dlg.m_nLevel;
-        doc.TakeData();
-    });
+    return core::AskSettings<CBootDlg>(Doc(), TakeBootSettings);
 }
 
 std::string CBootView::StatisticWord() const { return fw::Tr(StatisticName(Doc().Statistic())); }

@@ -35,16 +35,23 @@ protected:
     void TakeBuiltInData() override;
 };
 
+// "Your data...", after the four built-in data sets.
+inline constexpr int16_t kBootOwnData = 4;
+
 class CBootDlg : public fw::Dialog {
 public:
     CBootDlg();
     void DoDataExchange(fw::DataExchange& dx) override;
 
     int16_t m_nDataSet = 0;
+    OwnDataField m_own;
     int16_t m_nStatistic = 0;
     int32_t m_lResamples = 1000;
     int16_t m_nLevel = 1;
 };
+
+// The dialog's answer into a window's document: what OK gives and what a lesson gives.
+void TakeBootSettings(CBootDoc& doc, const CBootDlg& dlg);
 
 class CBootView : public CInferenceView {
 public:

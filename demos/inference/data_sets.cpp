@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/data_reader.h"
+#include "fw/data_table.h"
+#include "fw/format.h"
 #include "fw/i18n.h"
 
 namespace demos {
@@ -71,6 +74,39 @@ std::vector<uint8_t> GroupIndices(const core::DataSet& data) {
     index.reserve(data.groups.size());
     for (const std::string& g : data.groups) index.push_back(labels.empty() || g == labels[0] ? 0 : 1);
     return index;
+}
+
+bool TwoGroups(const core::DataSet& data, std::string* error) {
+    const std::vector<std::string> labels = GroupLabels(data);
+    if (labels.size() == 2) return true;
+    std::string found;
+    for (size_t i = 0; i < labels.size() && i < 6; ++i) {
+        if (i > 0) found += ", ";
+        found += "\"" + fw::Printable(labels[i], 30) + "\"";
+    }
+    if (labels.size() > 6) found += ", ...";
+    if (labels.empty()) *error = fw::Format("The data has no groups: give each value its group.");
+    else if (labels.size() == 1) *error = fw::Format("The data has one group, %s: the test compares two.", found.c_str());
+    else *error = fw::Format("The data has %ld groups, %s: the test compares exactly two.", long(labels.size()), found.c_str());
+    return false;
+}
+
+std::string GroupedDataText(const core::DataSet& data) {
+    // The name heads the value column unless it would read as a value.
+    const std::string header = data.name + "\t" + fw::Tr(N_("Group")) + "\n";
+    core::ReadOptions options;
+    options.decimalComma = fw::DecimalComma();
+    core::DataSet named;
+    std::string ignored;
+    const bool heads = !data.name.empty() &&
+                       core::ParseGroupedText(header + "1\ta\n2\tb\n", "", options, &named, &ignored) &&
+                       named.name == data.name;
+    std::string text = heads ? header : std::string();
+    for (size_t i = 0; i < data.values.size(); ++i) {
+        text += fw::LocalNumber(fw::NumberText(data.values[i])) + "\t" + (i < data.groups.size() ? data.groups[i] : "") +
+                "\n";
+    }
+    return text;
 }
 
 }  // namespace demos

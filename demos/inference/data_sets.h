@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "core/data_set.h"
@@ -20,5 +21,12 @@ bool ZeroOneData(const core::DataSet& data);
 std::vector<std::string> GroupLabels(const core::DataSet& data);
 // Each value's group, 0 or 1, by those labels.
 std::vector<uint8_t> GroupIndices(const core::DataSet& data);
+
+// The Randomization Test compares exactly two groups: false otherwise, naming those found.
+bool TwoGroups(const core::DataSet& data, std::string* error);
+
+// A two-group data set as the dialog's text shows it: a header of its name, then each value
+// and its group, a tab between them, as a spreadsheet pastes them.
+std::string GroupedDataText(const core::DataSet& data);
 
 }  // namespace demos

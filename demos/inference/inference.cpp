@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/data_reader.h"
 #include "core/frame_resources.h"
 #include "core/palette.h"
 #include "core/random.h"
@@ -10,6 +11,7 @@
 #include "fw/i18n.h"
 #include "fw/keys.h"
 #include "fw/run.h"
+#include "resources/ids.h"
 
 namespace demos {
 
@@ -33,6 +35,31 @@ void CInferenceDoc::SetData(core::DataSet data) {
     m_results.clear();
     DataChanged();
     m_bDone = 0;
+}
+
+void OwnDataField::Exchange(fw::Dialog& dlg, fw::DataExchange& dx, bool chosen, bool grouped, const Check& check) {
+    if (dx.Failed()) return;
+    dx.Bind("m_sData", resources::IDC_DATA_TEXT, false);
+    if (dx.Describing()) return;
+    if (!dx.Saving()) {
+        dlg.SetDlgItemText(resources::IDC_DATA_TEXT, m_sData);
+        return;
+    }
+    m_sData = dlg.GetDlgItemText(resources::IDC_DATA_TEXT);
+    // The text matters only when it is the data chosen.
+    if (!chosen) return;
+    core::ReadOptions options;
+    options.decimalComma = fw::DecimalComma();
+    core::DataSet data;
+    std::string error;
+    const std::string name = fw::Tr(N_("Your data"));
+    const bool read = grouped ? core::ParseGroupedText(m_sData, name, options, &data, &error)
+                              : core::ParseDataAny(m_sData, name, options, &data, &error);
+    if (!read || (check && !check(data, &error))) {
+        dx.Fail(resources::IDC_DATA_TEXT, error);
+        return;
+    }
+    m_pData = std::make_shared<const core::DataSet>(std::move(data));
 }
 
 void CInferenceView::OnInitialUpdate() {

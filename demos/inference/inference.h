@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/data_set.h"
 #include "core/start_demo.h"
+#include "fw/dialog.h"
 #include "fw/task.h"
 #include "fw/view.h"
 #include "gfx/surface.h"
@@ -23,6 +26,15 @@ public:
     // The dialog's built-in data set, unless the class's own stands there.
     void TakeData() {
         if (!OwnData()) TakeBuiltInData();
+    }
+    // The dialog's choice: the class's own data when it gives one, else the built-in set.
+    void TakeChoice(const core::DataSet* own) {
+        if (own != nullptr) {
+            SetData(*own);
+            return;
+        }
+        m_bOwnData = 0;
+        TakeBuiltInData();
     }
 
     int16_t m_nDataSet = 0;   // the built-in data set, by the dialog's index
@@ -80,6 +92,17 @@ protected:
     bool stoppedForHelp_ = false;
     bool escReleased_ = false;
     bool running_ = false;
+};
+
+// The "Your data..." field both dialogs share, IDC_DATA_TEXT: the text as typed, and when
+// `chosen` on OK the data set read from it (with `grouped` each value's group beside it) and
+// passed by `check`. A refusal says why, naming the line, and leaves the text as typed and
+// the data set as it was.
+struct OwnDataField {
+    using Check = std::function<bool(const core::DataSet&, std::string*)>;
+    std::string m_sData;
+    std::shared_ptr<const core::DataSet> m_pData;
+    void Exchange(fw::Dialog& dlg, fw::DataExchange& dx, bool chosen, bool grouped, const Check& check = {});
 };
 
 // Pause shares Num Lock's scan code on a PC keyboard, and steps as in the sampling windows.

@@ -86,6 +86,15 @@ void CRandDlg::DoDataExchange(fw::DataExchange& dx) {
     fw::DDX_Radio(dx, resources::IDC_RAND_ONE_SIDED, m_nTails, "m_nTails");
     fw::DDX_Text(dx, resources::IDC_RAND_SHUFFLES, m_lShuffles, "m_lShuffles");
     fw::DDV_MinMaxInt(dx, m_lShuffles, 1, 10000);
+    m_own.Exchange(*this, dx, m_nDataSet == kRandOwnData, true, TwoGroups);
+}
+
+void TakeRandSettings(CRandDoc& doc, const CRandDlg& dlg) {
+    doc.m_nDataSet = dlg.m_nDataSet;
+    doc.m_nStatistic = dlg.m_nStatistic;
+    doc.m_nTails = dlg.m_nTails;
+    doc.m_lCount = dlg.m_lShuffles;
+    doc.TakeChoice(dlg.m_nDataSet == kRandOwnData ? dlg.m_own.m_pData.get() : nullptr);
 }
 
 // --- View -----------------------------------------------------------------------------
@@ -96,13 +105,7 @@ const char* CRandView::PaceHint() const {
 }
 
 fw::Task<bool> CRandView::AskParameters() {
-    return core::AskSettings<CRandDlg>(Doc(), [](CRandDoc& doc, const CRandDlg& dlg) {
-        doc.m_nDataSet = dlg.m_nDataSet;
-        doc.m_nStatistic = dlg.m_nStatistic;
-        doc.m_nTails = dlg.m_nTails;
-        doc.m_lCount = dlg.m_lShuffles;
-        doc.TakeData();
-    });
+    return core::AskSettings<CRandDlg>(Doc(), TakeRandSettings);
 }
 
 std::string CRandView::ValueText(double v) const {

@@ -42,16 +42,23 @@ private:
     mutable std::optional<std::optional<ExactResult>> exact_;
 };
 
+// "Your data...", after the two built-in data sets.
+inline constexpr int16_t kRandOwnData = 2;
+
 class CRandDlg : public fw::Dialog {
 public:
     CRandDlg();
     void DoDataExchange(fw::DataExchange& dx) override;
 
     int16_t m_nDataSet = 0;
+    OwnDataField m_own;
     int16_t m_nStatistic = 0;
     int16_t m_nTails = 1;
     int32_t m_lShuffles = 1000;
 };
+
+// The dialog's answer into a window's document: what OK gives and what a lesson gives.
+void TakeRandSettings(CRandDoc& doc, const CRandDlg& dlg);
 
 class CRandView : public CInferenceView {
 public:

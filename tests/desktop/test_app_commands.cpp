@@ -3,6 +3,7 @@
 // user saves is handed to the shell once written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "backends/headless/headless_platform.h"
 #include "core/frame_resources.h"
 #include "core/drawn_shape.h"
+#include "demos/inference/inference.h"
 #include "demos/sampling/sampling.h"
 #include "scratch_folder.h"
 
@@ -167,6 +169,27 @@ TEST(Lessons, ASavedLessonOpensAgainToTheSamePicture) {
          {{"m_nSamples", "1000"}, {"m_nSampleSize", "5"}, {"m_nShape", "5"}, {"m_nBars", "12"}},
          std::vector<double>{0, 1, 2, 4, 8, 10, 7, 3, 1, 0, 5, 2}},
         {"variance", {{"m_nSamples", "1000"}, {"m_nSampleSize", "6"}, {"m_nShape", "2"}}, std::nullopt},
+        {"bootstrap",
+         {{"m_nDataSet", "4"},
+          {"m_nStatistic", "2"},
+          {"m_lResamples", "300"},
+          {"m_nLevel", "2"},
+          {"m_sData", "Sleep (h)\n7.5\n6\n8\n5.5\n9\n6.5\n"}},
+         std::nullopt},
+        {"bootstrap", {{"m_nDataSet", "1"}, {"m_lResamples", "200"}}, std::nullopt},
+        {"randomization",
+         {{"m_nDataSet", "2"},
+          {"m_nStatistic", "1"},
+          {"m_nTails", "0"},
+          {"m_lShuffles", "300"},
+          {"m_sData", "hours\tclass\n7\tA\n8\tA\n6.5\tA\n5\tB\n6\tB\n4.5\tB\n"}},
+         std::nullopt},
+    };
+    // Whether a window's run is over, for either kind of document.
+    auto done = [](const fw::Frame* frame) {
+        if (const auto* inference = dynamic_cast<const demos::CInferenceDoc*>(&frame->GetDocument()))
+            return inference->m_bDone != 0;
+        return static_cast<const demos::CSamplingDoc&>(frame->GetDocument()).m_bDone != 0;
     };
     // The shape is given as drawn, as a lesson gives it: no drawing is waited for.
     struct NoDrawing {
@@ -188,7 +211,7 @@ TEST(Lessons, ASavedLessonOpensAgainToTheSamePicture) {
                 doc.m_bShapeDrawn = 1;
             }
             p.app.Run();
-            ASSERT_TRUE(static_cast<demos::CSamplingDoc&>(frame->GetDocument()).m_bDone);
+            ASSERT_TRUE(done(frame));
             first = frame->GetView().Bitmap();
             p.app.ExecuteCommand(fw::ID_FILE_SAVE, frame->Id());
             ASSERT_EQ(p.shell.saved.size(), 1u);
@@ -197,11 +220,15 @@ TEST(Lessons, ASavedLessonOpensAgainToTheSamePicture) {
         const std::string text = ReadAll(saved);
         EXPECT_NE(text.find("\"kivo-lesson\": 1"), std::string::npos) << text;
         EXPECT_NE(text.find(std::string("\"demonstration\": \"") + c.demo + "\""), std::string::npos) << text;
+        // The class's data is kept with the lesson, a built-in set by its number only.
+        const bool ownData = std::any_of(c.answer.begin(), c.answer.end(), [](const auto& a) { return a.first == "m_sData"; });
+        EXPECT_EQ(text.find("\"data\"") != std::string::npos, ownData) << text;
         Program again(false);
         fw::Frame* reopened = again.kivo.OpenDocumentFile(saved.string());
         ASSERT_NE(reopened, nullptr) << again.kivo.LastRefusal();
         again.app.Run();
         EXPECT_EQ(again.platform.dialogsShown, 0);  // ready to run: no dialog
+        EXPECT_TRUE(done(reopened));
         const gfx::Bitmap& second = reopened->GetView().Bitmap();
         ASSERT_EQ(second.Width(), first.Width());
         ASSERT_EQ(second.Height(), first.Height());

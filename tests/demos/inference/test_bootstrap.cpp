@@ -17,6 +17,7 @@
 #include "demos/inference/boot.h"
 #include "demos/inference/data_sets.h"
 #include "demos/render_util.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -184,10 +185,22 @@ INSTANTIATE_TEST_SUITE_P(DataAndStatistics, BootstrapNumbers,
 // plug-in standard error s sqrt((n - 1) / n) / sqrt(n), within five standard errors of a
 // standard deviation estimated from B draws: sigma sqrt((kurtosis - 1) / (4 B)), with the
 // resampled mean's kurtosis 3 + (the data's - 3) / n. The sample's s / sqrt(n) lies outside
-// that margin for the pooled draws.
+// that margin for the pooled draws. The class's own numbers, pasted with a header and a
+// decimal point, resample as the built-in ones do.
 TEST(BootstrapStandardError, OfTheMeanIsThePlugInValue) {
-    for (int dataSet : {0, 2}) {
-        const std::vector<double>& data = demos::OneSampleDataSets()[size_t(dataSet)].values;
+    const struct {
+        const char* name;
+        Sets sets;
+        std::vector<double> data;
+    } cases[] = {
+        {"heights", {{"m_nDataSet", "0"}}, demos::OneSampleDataSets()[0].values},
+        {"lap times", {{"m_nDataSet", "2"}}, demos::OneSampleDataSets()[2].values},
+        {"pasted", {{"m_nDataSet", "4"}, {"m_sData", "Sleep (h)\n7.5\n6\n8\n5.5\n9\n6.5\n7\n4\n8.5\n7\n11\n"}},
+         {7.5, 6, 8, 5.5, 9, 6.5, 7, 4, 8.5, 7, 11}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double>& data = c.data;
         const double n = double(data.size()), m = Mean(data);
         double m2 = 0, m4 = 0;
         for (double x : data) {
@@ -198,18 +211,20 @@ TEST(BootstrapStandardError, OfTheMeanIsThePlugInValue) {
         const double kurtosis = 3 + (m4 / (m2 * m2) - 3) / n;
         std::vector<double> pooled;
         for (int64_t seed = 0; seed < 8; ++seed) {
-            const tools::RenderResult r = FullSpeed(
-                {{"m_nDataSet", std::to_string(dataSet)}, {"m_lResamples", "10000"}}, 3000 + seed);
+            Sets sets = c.sets;
+            sets.emplace_back("m_lResamples", "10000");
+            const tools::RenderResult r = FullSpeed(sets, 3000 + seed);
             ASSERT_EQ(r.status, tools::RenderResult::Written) << r.message;
             const Table t = Rows(r);
+            ASSERT_EQ(t.data, data);
             ASSERT_EQ(t.resampled.size(), 10000u);
             const double margin = 5 * plugIn * std::sqrt((kurtosis - 1) / (4.0 * 10000));
-            EXPECT_NEAR(Sd(t.resampled), plugIn, margin) << "data set " << dataSet << " seed " << seed;
+            EXPECT_NEAR(Sd(t.resampled), plugIn, margin) << "seed " << seed;
             pooled.insert(pooled.end(), t.resampled.begin(), t.resampled.end());
         }
         const double margin = 5 * plugIn * std::sqrt((kurtosis - 1) / (4.0 * double(pooled.size())));
-        EXPECT_NEAR(Sd(pooled), plugIn, margin) << "data set " << dataSet;
-        EXPECT_GT(std::fabs(Sd(data) / std::sqrt(n) - plugIn), margin) << "data set " << dataSet;
+        EXPECT_NEAR(Sd(pooled), plugIn, margin);
+        EXPECT_GT(std::fabs(Sd(data) / std::sqrt(n) - plugIn), margin);
         EXPECT_NEAR(Mean(pooled), m, 5 * plugIn / std::sqrt(double(pooled.size())));
     }
 }
@@ -251,6 +266,9 @@ TEST(BootstrapDialog, RefusesAProportionOfOtherDataAndCountsOutOfRange) {
         {{{"m_nDataSet", "0"}, {"m_nStatistic", "3"}}, "The proportion is for data of 0s and 1s: choose Left-handed."},
         {{{"m_lResamples", "0"}}, "Please enter an integer between 1 and 10000."},
         {{{"m_lResamples", "10001"}}, "Please enter an integer between 1 and 10000."},
+        {{{"m_nDataSet", "4"}, {"m_nStatistic", "3"}, {"m_sData", "0\n1\n1\n0.5\n"}},
+         "The proportion is for data of 0s and 1s: your data holds 0.5."},
+        {{{"m_nDataSet", "4"}, {"m_sData", "3\n4\nfive\n"}}, "Line 3: \"five\" is not a number."},
     };
     for (const Case& c : cases) {
         const tools::RenderResult r = RunBoot(c.sets);
@@ -261,6 +279,35 @@ TEST(BootstrapDialog, RefusesAProportionOfOtherDataAndCountsOutOfRange) {
     const tools::RenderResult r = FullSpeed({{"m_nDataSet", "3"}, {"m_nStatistic", "1"}, {"m_lResamples", "10000"}});
     EXPECT_EQ(r.status, tools::RenderResult::Written) << r.message;
     EXPECT_EQ(Rows(r).resampled.size(), 10000u);
+    // The class's own 0s and 1s take the proportion.
+    const tools::RenderResult own =
+        FullSpeed({{"m_nDataSet", "4"}, {"m_nStatistic", "3"}, {"m_sData", "Passed\n1\n0\n1\n1\n0\n1\n"}});
+    ASSERT_EQ(own.status, tools::RenderResult::Written) << own.message;
+    EXPECT_EQ(Rows(own).data, (std::vector<double>{1, 0, 1, 1, 0, 1}));
+}
+
+// A refusal leaves the dialog as it was typed, for the mistake to be put right, and the data
+// set it held before: the window takes nothing from it.
+TEST(BootstrapDialog, ARefusedDataSetLeavesTheTextAsTyped) {
+    demos::CBootDlg dlg;
+    dlg.SetQuiet(true);
+    dlg.OnInitDialog();
+    const auto before = std::make_shared<const core::DataSet>(core::DataSet{"kept", {1, 2}, {}});
+    dlg.m_own.m_pData = before;
+    for (const auto& [statistic, text] :
+         {std::pair{"0", "Sleep\n7\nseven\n"}, std::pair{"3", "0\n1\n2\n"}}) {
+        ASSERT_TRUE(dlg.SetMember("m_nDataSet", "4"));
+        ASSERT_TRUE(dlg.SetMember("m_nStatistic", statistic));
+        ASSERT_TRUE(dlg.SetMember("m_sData", text));
+        EXPECT_FALSE(dlg.UpdateData(true)) << text;
+        EXPECT_FALSE(dlg.LastError().empty());
+        EXPECT_EQ(dlg.GetDlgItemText(resources::IDC_DATA_TEXT), text);
+        EXPECT_EQ(dlg.m_own.m_pData, before);
+    }
+    ASSERT_TRUE(dlg.SetMember("m_nStatistic", "0"));
+    ASSERT_TRUE(dlg.SetMember("m_sData", "1\n2\n3\n"));
+    ASSERT_TRUE(dlg.UpdateData(true)) << dlg.LastError();
+    EXPECT_EQ(dlg.m_own.m_pData->values, (std::vector<double>{1, 2, 3}));
 }
 
 // At the starting pace each resample shows for 2.5 s with its statistic, said in passing;

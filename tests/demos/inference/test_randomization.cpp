@@ -18,6 +18,7 @@
 #include "demos/inference/inference_math.h"
 #include "demos/inference/rand.h"
 #include "demos/render_util.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -241,13 +242,18 @@ INSTANTIATE_TEST_SUITE_P(DataAndTests, RandomizationNumbers,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Over four seeds of 10000 shuffles each, the share as extreme lies within 4.5 standard
-// errors sqrt(p (1 - p) / N) of the exact permutation p, seed by seed and pooled.
+// errors sqrt(p (1 - p) / N) of the exact permutation p, seed by seed and pooled. The class's
+// own two columns, pasted with a header and commas, are tested as the built-in sets are.
 TEST(RandomizationP, AgreesWithTheExactPermutationPWithinItsMargin) {
+    const std::string pasted = "hours,class\n7,A\n8,A\n6.5,A\n9,A\n5,A\n7.5,A\n5,B\n6,B\n4.5,B\n7,B\n5.5,B\n6,B\n";
+    const core::DataSet pastedSet{"hours", {7, 8, 6.5, 9, 5, 7.5, 5, 6, 4.5, 7, 5.5, 6},
+                                  {"A", "A", "A", "A", "A", "A", "B", "B", "B", "B", "B", "B"}};
     struct Case {
         int dataSet, statistic, tails;
     };
-    for (const Case& c : {Case{0, 0, 1}, Case{0, 0, 0}, Case{1, 0, 1}, Case{0, 1, 1}}) {
-        const core::DataSet& built = demos::TwoGroupDataSets()[size_t(c.dataSet)];
+    for (const Case& c : {Case{0, 0, 1}, Case{0, 0, 0}, Case{1, 0, 1}, Case{0, 1, 1}, Case{2, 0, 1}, Case{2, 1, 0}}) {
+        SCOPED_TRACE(c.dataSet);
+        const core::DataSet& built = c.dataSet == 2 ? pastedSet : demos::TwoGroupDataSets()[size_t(c.dataSet)];
         const std::vector<uint8_t> second = demos::GroupIndices(built);
         const auto exact = demos::ExactPermutationP(demos::GroupStatistic(c.statistic), built.values, second,
                                                     c.tails == 1);
@@ -256,23 +262,64 @@ TEST(RandomizationP, AgreesWithTheExactPermutationPWithinItsMargin) {
         ASSERT_GT(p, 0.0);
         int64_t hits = 0, total = 0;
         for (int64_t seed = 0; seed < 4; ++seed) {
-            const tools::RenderResult r = FullSpeed({{"m_nDataSet", std::to_string(c.dataSet)},
-                                                     {"m_nStatistic", std::to_string(c.statistic)},
-                                                     {"m_nTails", std::to_string(c.tails)},
-                                                     {"m_lShuffles", "10000"}},
-                                                    5000 + seed);
+            Sets sets = {{"m_nDataSet", std::to_string(c.dataSet)},
+                         {"m_nStatistic", std::to_string(c.statistic)},
+                         {"m_nTails", std::to_string(c.tails)},
+                         {"m_lShuffles", "10000"}};
+            if (c.dataSet == 2) sets.emplace_back("m_sData", pasted);
+            const tools::RenderResult r = FullSpeed(sets, 5000 + seed);
+            ASSERT_EQ(r.status, tools::RenderResult::Written) << r.message;
             const Table t = Rows(r);
+            ASSERT_EQ(t.values, built.values);
+            ASSERT_EQ(t.groups, built.groups);
             ASSERT_EQ(t.differences.size(), 10000u);
             const double observed = Difference(t.values, SecondOf(t.groups), c.statistic == 1);
             const int64_t extreme = std::count_if(t.differences.begin(), t.differences.end(),
                                                   [&](double d) { return Extreme(d, observed, c.tails == 1); });
-            EXPECT_NEAR(double(extreme) / 10000.0, p, 4.5 * std::sqrt(p * (1 - p) / 10000.0))
-                << "data " << c.dataSet << " seed " << seed;
+            EXPECT_NEAR(double(extreme) / 10000.0, p, 4.5 * std::sqrt(p * (1 - p) / 10000.0)) << "seed " << seed;
             hits += extreme;
             total += 10000;
         }
         EXPECT_NEAR(double(hits) / double(total), p, 4.5 * std::sqrt(p * (1 - p) / double(total)));
     }
+}
+
+// The class's own data is refused, naming what is wrong, unless it holds a number and a group
+// a line in exactly two groups; the refused dialog keeps the text as typed and the data set
+// it held, and no window runs.
+TEST(RandomizationDialog, RefusesOwnDataThatIsNotTwoGroups) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"5\ta\n6\ta\nsix\tb\n", "Line 3: \"six\" is not a number."},
+        {"5\ta\n6\ta\n7\ta\n", "The data has one group, \"a\": the test compares two."},
+        {"5,a\n6,b\n7,c\n8,a\n", "The data has 3 groups, \"a\", \"b\", \"c\": the test compares exactly two."},
+        {"5\ta\n6\n7\tb\n", "Line 2: the value has no group; give a value and its group."},
+        {"5,1,a\n6,2,b\n", "Line 1 holds more than two cells: give a value and its group."},
+    };
+    const auto before = std::make_shared<const core::DataSet>(core::DataSet{"kept", {1, 2}, {"x", "y"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const tools::RenderResult r = RunRand({{"m_nDataSet", "2"}, {"m_sData", c.text}});
+        EXPECT_EQ(r.status, tools::RenderResult::Usage);
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        EXPECT_FALSE(r.data.has_value());
+
+        demos::CRandDlg dlg;
+        dlg.SetQuiet(true);
+        dlg.OnInitDialog();
+        dlg.m_own.m_pData = before;
+        ASSERT_TRUE(dlg.SetMember("m_nDataSet", "2"));
+        ASSERT_TRUE(dlg.SetMember("m_sData", c.text));
+        EXPECT_FALSE(dlg.UpdateData(true));
+        EXPECT_EQ(dlg.LastError(), c.message);
+        EXPECT_EQ(dlg.GetDlgItemText(resources::IDC_DATA_TEXT), c.text);
+        EXPECT_EQ(dlg.m_own.m_pData, before);
+    }
+    // With a built-in set chosen the text is not read.
+    const tools::RenderResult built = FullSpeed({{"m_nDataSet", "0"}, {"m_sData", "nonsense"}, {"m_lShuffles", "10"}});
+    EXPECT_EQ(built.status, tools::RenderResult::Written) << built.message;
 }
 
 TEST(RandomizationDialog, RefusesCountsOutOfRange) {
