@@ -117,7 +117,9 @@ const char* CBootView::PaceHint() const {
 }
 
 fw::Task<bool> CBootView::AskParameters() {
-    return core::AskSettings<CBootDlg>(Doc(), TakeBootSettings);
+    // A lambda, not the function itself: clang 14 with the sanitizers cannot build this
+    // coroutine handed a plain function ("Cannot represent a difference across sections").
+    return core::AskSettings<CBootDlg>(Doc(), [](CBootDoc& doc, const CBootDlg& dlg) { TakeBootSettings(doc, dlg); });
 }
 
 std::string CBootView::StatisticWord() const { return fw::Tr(StatisticName(Doc().Statistic())); }

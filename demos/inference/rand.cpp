@@ -105,7 +105,9 @@ const char* CRandView::PaceHint() const {
 }
 
 fw::Task<bool> CRandView::AskParameters() {
-    return core::AskSettings<CRandDlg>(Doc(), TakeRandSettings);
+    // A lambda, not the function itself: clang 14 with the sanitizers cannot build this
+    // coroutine handed a plain function ("Cannot represent a difference across sections").
+    return core::AskSettings<CRandDlg>(Doc(), [](CRandDoc& doc, const CRandDlg& dlg) { TakeRandSettings(doc, dlg); });
 }
 
 std::string CRandView::ValueText(double v) const {

@@ -715,7 +715,9 @@ async function inference(ctx) {
 
   // The dialogs, reached three ways: the New list in English, the page's list in German, the
   // address in Spanish. Their fields and radio buttons named, F1 to their topic in the language.
-  const dialogs = [{ demo: 'bootstrap', topic: '20083', field: /Resamples/ }, { demo: 'randomization', topic: '20085', field: /Shuffles/ }];
+  // Each dialog's fields in screen order: the class's own data, then the count.
+  const dialogs = [{ demo: 'bootstrap', topic: '20083', fields: [/^Your data/, /Resamples/] },
+                   { demo: 'randomization', topic: '20085', fields: [/^Your data/, /Shuffles/] }];
   for (const lang of ['en', 'de', 'es']) {
     for (const dl of dialogs) {
       const label = `${dl.demo} in ${lang}`;
@@ -750,7 +752,10 @@ async function inference(ctx) {
       const value = (n, k) => (n[k] && n[k].value) || '';
       const fields = nodes.filter((n) => ['textbox', 'textField'].includes(value(n, 'role'))).map((n) => value(n, 'name'));
       const radios = nodes.filter((n) => value(n, 'role') === 'radio').map((n) => value(n, 'name'));
-      if (fields.length !== 1 || !fields[0] || (lang === 'en' && !dl.field.test(fields[0]))) problems.push(`${label}: fields named ${JSON.stringify(fields)}`);
+      if (fields.length !== dl.fields.length || fields.some((f) => !f) ||
+          (lang === 'en' && dl.fields.some((want, i) => !want.test(fields[i])))) {
+        problems.push(`${label}: fields named ${JSON.stringify(fields)}`);
+      }
       if (radios.length < 6 || radios.some((n) => !n)) problems.push(`${label}: radio buttons ${JSON.stringify(radios)}`);
       await page.keyboard.press('F1');
       await until(page, 0);
