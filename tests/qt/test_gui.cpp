@@ -2251,8 +2251,9 @@ private slots:
         fw::Frame* sampling = s.Active();
         qtui::ViewWidget* view = s.ActiveView();
         QVERIFY(s.PumpUntil([&] { return sampling->GetView().RunInProgress(); }));
-        // What the screen has: the window's backing store, not a fresh paint.
-        auto screenShowsBitmap = [&] {
+        // Where the screen (the window's backing store, not a fresh paint) first differs from
+        // the bitmap; empty where it shows it all.
+        auto firstDifference = [&]() -> QString {
             QWidget* top = view->window();
             const QImage screen = top->screen()->grabWindow(top->winId()).toImage();
             const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
@@ -2263,12 +2264,18 @@ private slots:
                     const QRgb px = screen.pixel(at.x() + page.left + x, at.y() + page.top + y);
                     const gfx::Color c = bm.At(x, y);
                     if (qRed(px) != c.r || qGreen(px) != c.g || qBlue(px) != c.b) {
-                        qWarning("differs at %d,%d", x, y);
-                        return false;
+                        return QString("the screen differs from the bitmap at %1,%2").arg(x).arg(y);
                     }
                 }
             }
-            return true;
+            return {};
+        };
+        // The loop refreshes the screen before it waits: once it has, the screen shows the
+        // bitmap (a rectangle left out would stay wrong however long the loop turns).
+        auto screenShowsBitmap = [&] {
+            if (s.PumpUntil([&] { return firstDifference().isEmpty(); }, 300)) return true;
+            qWarning("%s", qPrintable(firstDifference()));
+            return false;
         };
         const qint64 whole = qint64(view->width()) * view->height();
         qint64 most = 0, total = 0;
