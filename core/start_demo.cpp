@@ -10,6 +10,12 @@ void FillBackground(gfx::Surface& dc, gfx::Color colour) {
     dc.FloodFill(kHintX, kHintY, kFillBoundary);
 }
 
+void ClearScreen(gfx::Surface& dc) {
+    dc.SetBkColor(Colours().ground);
+    dc.SetBkMode(gfx::BkMode::Transparent);
+    FillBackground(dc, Colours().ground);
+}
+
 bool CStartDemoDoc::OnNewDocument() {
     if (!fw::Document::OnNewDocument()) return false;
     m_bShowPrompt = 0;

@@ -33,6 +33,10 @@ constexpr gfx::Color kFillBoundary = gfx::RGB(4, 8, 12);
 // kFillBoundary with a solid brush; the previous brush is selected again.
 void FillBackground(gfx::Surface& dc, gfx::Color colour);
 
+// Clears the view to the palette's ground, text then drawn without a background: where the
+// sampling, interval and inference views start each paint.
+void ClearScreen(gfx::Surface& dc);
+
 // The parameter dialog of a new window's first paint, or of "Start Demo" after a cancel:
 // `ask` opens the demonstration's dialog and takes an OK into the document; then the
 // window is painted again, which starts the run. A cancel at the first paint leaves the

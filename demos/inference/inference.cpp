@@ -100,12 +100,6 @@ bool CInferenceView::OnHelp() {
     return false;  // the frame opens the demonstration's topic
 }
 
-void CInferenceView::ClearScreen(gfx::Surface& dc) {
-    dc.SetBkColor(core::Colours().ground);
-    dc.SetBkMode(gfx::BkMode::Transparent);
-    core::FillBackground(dc, core::Colours().ground);
-}
-
 void CInferenceView::OnDraw(gfx::Surface& dc) {
     CInferenceDoc& doc = BaseDoc();
     // A run draws its whole screen itself.
@@ -113,7 +107,7 @@ void CInferenceView::OnDraw(gfx::Surface& dc) {
         StartRun(RunDemo());
         return;
     }
-    ClearScreen(dc);
+    core::ClearScreen(dc);
     if (doc.m_bShowPrompt) {
         dc.TextOut(core::kHintX, core::kHintY, core::kStartHint);
         return;
@@ -133,7 +127,7 @@ void CInferenceView::OnDraw(gfx::Surface& dc) {
 }
 
 void CInferenceView::StartRunScreen(gfx::Surface& dc) {
-    ClearScreen(dc);
+    core::ClearScreen(dc);
     dc.SetTextColor(core::Colours().ground);
     dc.TextOut(core::kHintX, core::kHintY, core::kStartHint);
     // Each run draws from a generator of its own.

@@ -71,7 +71,6 @@ protected:
     virtual const char* StepHint() const = 0;
     virtual const char* PaceHint() const = 0;
 
-    void ClearScreen(gfx::Surface& dc);
     // The opening of every run: the ground, the hint erased, a fresh generator and pace.
     void StartRunScreen(gfx::Surface& dc);
     // What the run does at the end of each step: a timed wait, or a key in step mode.

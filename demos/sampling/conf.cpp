@@ -181,12 +181,6 @@ fw::Task<bool> CConfView::AskParameters() {
 
 // --- Paint ----------------------------------------------------------------------------
 
-void CConfView::ClearScreen(gfx::Surface& dc) {
-    dc.SetBkColor(core::Colours().ground);
-    dc.SetBkMode(gfx::BkMode::Transparent);
-    core::FillBackground(dc, core::Colours().ground);
-}
-
 void CConfView::OnDraw(gfx::Surface& dc) {
     CConfDoc& doc = Doc();
     // A run draws its whole screen itself.
@@ -194,7 +188,7 @@ void CConfView::OnDraw(gfx::Surface& dc) {
         StartRun(RunDemo());
         return;
     }
-    ClearScreen(dc);
+    core::ClearScreen(dc);
     if (doc.m_bShowPrompt) {
         dc.TextOut(core::kHintX, core::kHintY, core::kStartHint);
         return;
@@ -542,7 +536,7 @@ fw::Task<> CConfView::WaitForFormula() {
 fw::Task<> CConfView::RunDemo() {
     gfx::Surface& dc = RunSurface();
     CConfDoc& doc = Doc();
-    ClearScreen(dc);
+    core::ClearScreen(dc);
     dc.SetTextColor(core::Colours().ground);
     dc.TextOut(core::kHintX, core::kHintY, core::kStartHint);
     // Each run draws from a generator of its own.

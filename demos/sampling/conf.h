@@ -91,7 +91,6 @@ private:
         int runningY = 0, formulaY = 0;
     };
     Layout MakeLayout(const gfx::Surface& dc) const;
-    void ClearScreen(gfx::Surface& dc);
     // The fixed parts: title, population panel, axis, the mean's line, the settings.
     void DrawScreen(gfx::Surface& dc);
     void DrawPopulationPanel(gfx::Surface& dc);

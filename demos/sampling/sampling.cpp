@@ -139,12 +139,6 @@ fw::Task<bool> CSamplingView::AskParameters() {
 
 // --- Paint ----------------------------------------------------------------------------
 
-void CSamplingView::ClearScreen(gfx::Surface& dc) {
-    dc.SetBkColor(Colours().ground);
-    dc.SetBkMode(gfx::BkMode::Transparent);
-    FillBackground(dc, Colours().ground);
-}
-
 void CSamplingView::OnDraw(gfx::Surface& dc) {
     CSamplingDoc& doc = Doc();
     // A run draws its whole screen itself, in RunDemo.
@@ -152,7 +146,7 @@ void CSamplingView::OnDraw(gfx::Surface& dc) {
         StartRun(RunDemo());
         return;
     }
-    ClearScreen(dc);
+    core::ClearScreen(dc);
     // The start hint, while the prompt stands.
     if (doc.m_bShowPrompt) {
         dc.TextOut(kHintX, kHintY, kStartHint);
@@ -179,7 +173,7 @@ fw::Task<> CSamplingView::RunDemo() {
     gfx::Surface& dc = RunSurface();
     CSamplingDoc& doc = Doc();
     // The screen cleared, the start hint erased, text in blue.
-    ClearScreen(dc);
+    core::ClearScreen(dc);
     dc.SetTextColor(Colours().ground);
     dc.TextOut(kHintX, kHintY, kStartHint);
     dc.SetTextColor(Colours().accent);
@@ -192,7 +186,7 @@ fw::Task<> CSamplingView::RunDemo() {
     dc.SelectFont(Resources().PageFont());
     if (doc.UsesShape() && !doc.m_bShapeDrawn && DrawingAsked()) {
         co_await DrawShape(dc);
-        ClearScreen(dc);
+        core::ClearScreen(dc);
         dc.SetTextColor(Colours().accent);
     }
     gfx::Rect plot;

@@ -186,8 +186,6 @@ private:
     fw::Task<bool> AskParameters() override;
     // The paint that performs the run, drawn step by step by the window's run.
     fw::Task<> RunDemo();
-    // Clears to grey, text drawn without a background: every paint starts with it.
-    void ClearScreen(gfx::Surface& dc);
     // The fixed parts of the screen; returns the axes, and the histogram's rectangle in *plot.
     SamplingAxes DrawRunScreen(gfx::Surface& dc, gfx::Rect* plot);
     // With aids on, the caption under the title.
